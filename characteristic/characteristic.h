@@ -1,0 +1,61 @@
+// The characteristic of a person and the rows of its lists, as the window shows them.
+#pragma once
+
+#include "datetime.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One row of the criminal or the administrative liability list, held as display texts.
+struct TLiabilityEntry
+{
+    QString date;        // short date text
+    QString heaviness;   // free text, normally one of the severity names
+    QString deprivation; // yes/no text: real deprivation of liberty
+    QString infancy;     // yes/no text: committed as a minor
+    QString respite;     // yes/no text: deferred execution
+
+    friend bool operator==(const TLiabilityEntry &, const TLiabilityEntry &) = default;
+};
+
+// One characterising statement: what is characterised and how.
+struct TDescriptionEntry
+{
+    QString title;
+    QString value;
+
+    friend bool operator==(const TDescriptionEntry &, const TDescriptionEntry &) = default;
+};
+
+// The values of one characteristic, in the order the file writes them. Texts are what the
+// controls show: years in marriage and salary stay texts until a save converts them.
+struct TCharacteristic
+{
+    QString surname;    // stored under the key "name"
+    QString givenName;  // stored under the key "lastname"
+    QString patronymic;
+    QString registrationAddress;
+    TDateTime registrationDate; // keeps the pickers' time of day, see kPickerTimeOfDay
+    QString resideAddress;
+    TDateTime resideDate;
+    QString birthDate; // free text, normally DD/MM/YYYY with ?? and ???? for unknown parts
+    int sex = -1;      // 0 male, 1 female, -1 nothing chosen
+    bool inMarriage = false;
+    QString inMarriageYears;
+    bool liveTogether = false;
+    bool criminalOnus = false;
+    bool administrativeOnus = false;
+    bool working = false;
+    QString salary;
+    QList<TLiabilityEntry> previousConviction;
+    QList<TLiabilityEntry> previousAdministrative;
+    QList<TDescriptionEntry> description;
+    QStringList comment; // the paragraphs of the notes
+
+    // The start values of the program: everything empty, both address dates on `today` at the
+    // pickers' time of day.
+    static TCharacteristic blank(QDate today);
+
+    friend bool operator==(const TCharacteristic &, const TCharacteristic &) = default;
+};

@@ -1,0 +1,271 @@
+// Reading and writing characteristic files (.har).
+#include "harfile.h"
+
+#include "inifile.h"
+
+#include <algorithm>
+
+namespace har {
+namespace {
+
+const QString kMain = QStringLiteral("main");
+const QString kConviction = QStringLiteral("previous_conviction");
+const QString kAdministrative = QStringLiteral("previous_administrative");
+const QString kDescription = QStringLiteral("description");
+const QString kComment = QStringLiteral("comment");
+
+QString indexed(const char *stem, int i)
+{
+    return QLatin1String(stem) + QString::number(i);
+}
+
+TDateTime storedDateTime(const IniFile &ini, const QString &section, const QString &key, const FormatSettings &fs)
+{
+    const QString text = ini.text(section, key);
+    if (text.isEmpty())
+        return TDateTime();
+    return readStoredDateTime(text, fs).value_or(TDateTime());
+}
+
+// The address pickers take only the date of a stored value and keep their own time of day.
+TDateTime storedAddressDate(const IniFile &ini, const QString &key, const FormatSettings &fs)
+{
+    QDate date = storedDateTime(ini, kMain, key, fs).date();
+    if (!date.isValid() || date < earliestPickerDate() || date > latestPickerDate())
+        date = TDateTime().date();
+    return TDateTime::fromDate(date, pickerTimeOfDay());
+}
+
+bool rowCount(const IniFile &ini, const QString &section, int *count, QString *error)
+{
+    *count = ini.integer(section, u"count", 0);
+    if (*count > kMaxRows) {
+        if (error)
+            *error = QStringLiteral("в разделе [%1] указано %2 строк, больше допустимых %3: файл повреждён")
+                         .arg(section)
+                         .arg(*count)
+                         .arg(kMaxRows);
+        return false;
+    }
+    return true;
+}
+
+bool readLiability(const IniFile &ini, const QString &section, const FormatSettings &fs,
+                   QList<TLiabilityEntry> *rows, QString *error)
+{
+    int count;
+    if (!rowCount(ini, section, &count, error))
+        return false;
+    rows->clear();
+    for (int i = 0; i < count; ++i) {
+        TLiabilityEntry row;
+        row.date = shortDateText(storedDateTime(ini, section, indexed("date", i), fs).date(), fs);
+        row.heaviness = ini.text(section, indexed("heaviness", i));
+        row.deprivation = yesNoText(ini.boolean(section, indexed("deprivation", i), false));
+        row.infancy = yesNoText(ini.boolean(section, indexed("infancy", i), false));
+        row.respite = yesNoText(ini.boolean(section, indexed("respite", i), false));
+        rows->append(row);
+    }
+    return true;
+}
+
+QString fieldError(const QString &field, const QString &reason)
+{
+    return QStringLiteral("поле «%1»: %2").arg(field, reason);
+}
+
+bool convertLiability(const QList<TLiabilityEntry> &rows, const QString &listName, const FormatSettings &fs,
+                      QStringList *dates, QString *error)
+{
+    dates->clear();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QString reason;
+        const std::optional<QDate> d = parseShortDate(rows[i].date, fs, &reason);
+        if (!d) {
+            if (error)
+                *error = QStringLiteral("%1, строка %2, «Дата осуждения»: %3").arg(listName).arg(i + 1).arg(reason);
+            return false;
+        }
+        dates->append(dateTimeText(TDateTime::fromDate(*d), fs));
+    }
+    return true;
+}
+
+void writeLiability(IniFile *ini, const QString &section, const QList<TLiabilityEntry> &rows,
+                    const QStringList &dates)
+{
+    const auto flag = [](const QString &cell) { return isYes(cell) ? QStringLiteral("1") : QStringLiteral("0"); };
+    ini->setValue(section, QStringLiteral("count"), QString::number(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int n = int(i);
+        ini->setValue(section, indexed("date", n), dates[i]);
+        ini->setValue(section, indexed("heaviness", n), rows[i].heaviness);
+        ini->setValue(section, indexed("deprivation", n), flag(rows[i].deprivation));
+        ini->setValue(section, indexed("infancy", n), flag(rows[i].infancy));
+        ini->setValue(section, indexed("respite", n), flag(rows[i].respite));
+    }
+}
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+QDate earliestPickerDate()
+{
+    return QDate(1601, 1, 1);
+}
+
+QDate latestPickerDate()
+{
+    return QDate(9999, 12, 31);
+}
+
+bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacteristic *out, QString *error)
+{
+    TCharacteristic c;
+    // "ver" is written but never read.
+    c.surname = ini.text(kMain, u"name");
+    c.givenName = ini.text(kMain, u"lastname");
+    c.patronymic = ini.text(kMain, u"patronymic");
+    c.registrationAddress = ini.text(kMain, u"registration_address");
+    c.registrationDate = storedAddressDate(ini, QStringLiteral("registration_date"), fs);
+    c.resideAddress = ini.text(kMain, u"reside_address");
+    c.resideDate = storedAddressDate(ini, QStringLiteral("reside_date"), fs);
+    c.birthDate = ini.text(kMain, u"bdate");
+    c.sex = std::clamp(ini.integer(kMain, u"sex", 1), -1, 1);
+    c.inMarriage = ini.boolean(kMain, u"in_marriage", false);
+    c.inMarriageYears = wholeNumberText(ini.integer(kMain, u"in_marriage_years", 2));
+    c.liveTogether = ini.boolean(kMain, u"live_togethe", false); // spelled so in every file
+    c.criminalOnus = ini.boolean(kMain, u"criminal_onus", false);
+    c.administrativeOnus = ini.boolean(kMain, u"administrative_onus", false);
+    c.working = ini.boolean(kMain, u"working", false);
+    const QString salary = ini.text(kMain, u"salary");
+    c.salary = decimalText(salary.isEmpty() ? 0.0 : readStoredDecimal(salary, fs).value_or(0.0), fs);
+
+    if (!readLiability(ini, kConviction, fs, &c.previousConviction, error) ||
+        !readLiability(ini, kAdministrative, fs, &c.previousAdministrative, error))
+        return false;
+
+    int count;
+    if (!rowCount(ini, kDescription, &count, error))
+        return false;
+    for (int i = 0; i < count; ++i)
+        c.description.append({ini.text(kDescription, indexed("title", i)), ini.text(kDescription, indexed("value", i))});
+
+    if (!rowCount(ini, kComment, &count, error))
+        return false;
+    for (int i = 0; i < count; ++i)
+        c.comment.append(ini.text(kComment, indexed("line", i)));
+
+    *out = std::move(c);
+    return true;
+}
+
+ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error)
+{
+    IniFile ini;
+    if (!ini.load(path, error))
+        return ReadStatus::Failed;
+    QString reason;
+    if (!readCharacteristic(ini, fs, out, &reason)) {
+        if (error)
+            *error = QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, reason);
+        return ReadStatus::Failed;
+    }
+    return ini.exists() ? ReadStatus::Ok : ReadStatus::Missing;
+}
+
+bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, IniFile *ini, QString *error)
+{
+    const auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    QString reason;
+    int years = 0;
+    if (!c.inMarriageYears.isEmpty()) {
+        const std::optional<int> v = parseWholeNumber(c.inMarriageYears, &reason);
+        if (!v)
+            return fail(fieldError(QStringLiteral("Сколько лет в браке"), reason));
+        years = *v;
+    }
+    double salary = 0;
+    if (!c.salary.isEmpty()) {
+        const std::optional<double> v = parseDecimal(c.salary, fs, &reason);
+        if (!v)
+            return fail(fieldError(QStringLiteral("Размер зарплаты"), reason));
+        salary = *v;
+    }
+    const QString registrationDate = dateTimeText(c.registrationDate, fs);
+    const QString resideDate = dateTimeText(c.resideDate, fs);
+    if (registrationDate.isEmpty())
+        return fail(fieldError(QStringLiteral("Дата регистрации"), QStringLiteral("дата вне допустимого диапазона")));
+    if (resideDate.isEmpty())
+        return fail(fieldError(QStringLiteral("Дата проживания"), QStringLiteral("дата вне допустимого диапазона")));
+    QStringList convictionDates, administrativeDates;
+    if (!convertLiability(c.previousConviction, QStringLiteral("Уголовная ответственность"), fs, &convictionDates,
+                          error) ||
+        !convertLiability(c.previousAdministrative, QStringLiteral("Административная ответственность"), fs,
+                          &administrativeDates, error))
+        return false;
+
+    // Every name below is valid, so no write can fail from here on.
+    ini->setValue(kMain, QStringLiteral("ver"), QStringLiteral("1.1"));
+    ini->setValue(kMain, QStringLiteral("name"), c.surname);
+    ini->setValue(kMain, QStringLiteral("lastname"), c.givenName);
+    ini->setValue(kMain, QStringLiteral("patronymic"), c.patronymic);
+    ini->setValue(kMain, QStringLiteral("registration_address"), c.registrationAddress);
+    ini->setValue(kMain, QStringLiteral("registration_date"), registrationDate);
+    ini->setValue(kMain, QStringLiteral("reside_address"), c.resideAddress);
+    ini->setValue(kMain, QStringLiteral("reside_date"), resideDate);
+    ini->setValue(kMain, QStringLiteral("bdate"), c.birthDate);
+    ini->setValue(kMain, QStringLiteral("sex"), QString::number(c.sex));
+    ini->setValue(kMain, QStringLiteral("in_marriage"), flagText(c.inMarriage));
+    ini->setValue(kMain, QStringLiteral("in_marriage_years"), wholeNumberText(years));
+    ini->setValue(kMain, QStringLiteral("live_togethe"), flagText(c.liveTogether));
+    ini->setValue(kMain, QStringLiteral("criminal_onus"), flagText(c.criminalOnus));
+    ini->setValue(kMain, QStringLiteral("administrative_onus"), flagText(c.administrativeOnus));
+    ini->setValue(kMain, QStringLiteral("working"), flagText(c.working));
+    ini->setValue(kMain, QStringLiteral("salary"), decimalText(salary, fs));
+
+    writeLiability(ini, kConviction, c.previousConviction, convictionDates);
+    writeLiability(ini, kAdministrative, c.previousAdministrative, administrativeDates);
+
+    ini->setValue(kDescription, QStringLiteral("count"), QString::number(c.description.size()));
+    for (qsizetype i = 0; i < c.description.size(); ++i) {
+        ini->setValue(kDescription, indexed("title", int(i)), c.description[i].title);
+        ini->setValue(kDescription, indexed("value", int(i)), c.description[i].value);
+    }
+    ini->setValue(kComment, QStringLiteral("count"), QString::number(c.comment.size()));
+    for (qsizetype i = 0; i < c.comment.size(); ++i)
+        ini->setValue(kComment, indexed("line", int(i)), c.comment[i]);
+    return true;
+}
+
+bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error)
+{
+    IniFile ini;
+    if (!ini.load(path, error))
+        return false;
+    QString reason;
+    if (!storeCharacteristic(c, fs, &ini, &reason)) {
+        if (error)
+            *error = reason.left(1).toUpper() + reason.mid(1);
+        return false;
+    }
+    return ini.save(path, error);
+}
+
+} // namespace har
+
+TCharacteristic TCharacteristic::blank(QDate today)
+{
+    TCharacteristic c;
+    c.registrationDate = TDateTime::fromDate(today, pickerTimeOfDay());
+    c.resideDate = c.registrationDate;
+    return c;
+}

@@ -1,0 +1,38 @@
+// Reading and writing characteristic files (.har).
+#pragma once
+
+#include "characteristic.h"
+#include "textforms.h"
+
+class IniFile;
+class QIODevice;
+
+namespace har {
+
+// Rows or lines beyond this in any list mean a damaged file.
+inline constexpr int kMaxRows = 100000;
+
+// The date pickers show dates in this range; a stored address date outside it reads as missing.
+QDate earliestPickerDate();
+QDate latestPickerDate();
+
+enum class ReadStatus { Ok, Missing, Failed };
+
+// Reads a characteristic from a document. Missing keys take their defaults; fails only on a
+// list count over kMaxRows, naming the section in *error.
+bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacteristic *out, QString *error);
+
+// Reads a file. Missing gives the characteristic of a file without any key; Failed sets *error
+// to a Russian message naming the file and the reason.
+ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error);
+
+// Converts every value first and then writes all keys into the document. Returns false and
+// leaves the document unchanged when a value does not convert, with *error naming the field or
+// row and the text. Empty years in marriage and salary are written as 0.
+bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, IniFile *ini, QString *error);
+
+// Saves into path, keeping the keys and sections the characteristic does not write. The file is
+// replaced atomically, or left exactly as it was when anything fails.
+bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error);
+
+} // namespace har

@@ -1,0 +1,305 @@
+// The JSON form of a characteristic.
+#include "harjson.h"
+
+#include "harfile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace har {
+namespace {
+
+// A small writer of our own: QJsonDocument sorts members, and the file's order reads better.
+class Writer
+{
+public:
+    QByteArray out;
+
+    void string(const QString &s)
+    {
+        out += '"';
+        for (QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u == '"' || u == '\\') {
+                out += '\\';
+                out += char(u);
+            } else if (u == '\n') {
+                out += "\\n";
+            } else if (u == '\r') {
+                out += "\\r";
+            } else if (u == '\t') {
+                out += "\\t";
+            } else if (u < 0x20 || u == 0x2028 || u == 0x2029) {
+                out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QChar(u'0')).toLatin1();
+            } else {
+                out += QString(c).toUtf8();
+            }
+        }
+        out += '"';
+    }
+    void indent(int level)
+    {
+        out += '\n';
+        out += QByteArray(level, ' ');
+    }
+    void member(int level, const char *name, bool first)
+    {
+        if (!first)
+            out += ',';
+        indent(level);
+        out += '"';
+        out += name;
+        out += "\": ";
+    }
+};
+
+QString isoDate(TDateTime v)
+{
+    return v.date().toString(Qt::ISODate);
+}
+
+bool kindError(QString *error, const QString &where, const char *kind)
+{
+    if (error)
+        *error = QStringLiteral("в JSON член «%1» должен быть %2").arg(where, QString::fromUtf8(kind));
+    return false;
+}
+
+bool readString(const QJsonObject &o, const char *name, const QString &where, QString *out, QString *error)
+{
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (v.isUndefined())
+        return true;
+    if (!v.isString())
+        return kindError(error, where + QLatin1String(name), "строкой");
+    *out = v.toString();
+    return true;
+}
+
+bool readBool(const QJsonObject &o, const char *name, bool *out, QString *error)
+{
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (v.isUndefined())
+        return true;
+    if (!v.isBool())
+        return kindError(error, QStringLiteral("main.") + QLatin1String(name), "true или false");
+    *out = v.toBool();
+    return true;
+}
+
+bool readDate(const QJsonObject &o, const char *name, TDateTime *out, QString *error)
+{
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (v.isUndefined())
+        return true;
+    const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
+    if (!v.isString() || !d.isValid() || d < earliestPickerDate() || d > latestPickerDate())
+        return kindError(error, QStringLiteral("main.") + QLatin1String(name), "датой ГГГГ-ММ-ДД от 1601-01-01 до 9999-12-31");
+    *out = out->withDate(d);
+    return true;
+}
+
+bool readArray(const QJsonObject &root, const char *name, QJsonArray *out, QString *error)
+{
+    const QJsonValue v = root.value(QLatin1String(name));
+    if (v.isUndefined())
+        return true;
+    if (!v.isArray())
+        return kindError(error, QLatin1String(name), "массивом");
+    *out = v.toArray();
+    return true;
+}
+
+bool readLiability(const QJsonObject &root, const char *name, QList<TLiabilityEntry> *rows, QString *error)
+{
+    QJsonArray array;
+    if (!readArray(root, name, &array, error))
+        return false;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QString where = QStringLiteral("%1[%2].").arg(QLatin1String(name)).arg(i);
+        if (!array[i].isObject())
+            return kindError(error, where.chopped(1), "объектом");
+        const QJsonObject o = array[i].toObject();
+        TLiabilityEntry row{QString(), QString(), yesNoText(false), yesNoText(false), yesNoText(false)};
+        if (!readString(o, "date", where, &row.date, error) || !readString(o, "heaviness", where, &row.heaviness, error) ||
+            !readString(o, "deprivation", where, &row.deprivation, error) ||
+            !readString(o, "infancy", where, &row.infancy, error) || !readString(o, "respite", where, &row.respite, error))
+            return false;
+        rows->append(row);
+    }
+    return true;
+}
+
+void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows)
+{
+    if (rows.isEmpty()) {
+        w.out += "[]";
+        return;
+    }
+    w.out += '[';
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i)
+            w.out += ',';
+        w.indent(2);
+        w.out += '{';
+        w.member(3, "date", true), w.string(rows[i].date);
+        w.member(3, "heaviness", false), w.string(rows[i].heaviness);
+        w.member(3, "deprivation", false), w.string(rows[i].deprivation);
+        w.member(3, "infancy", false), w.string(rows[i].infancy);
+        w.member(3, "respite", false), w.string(rows[i].respite);
+        w.indent(2);
+        w.out += '}';
+    }
+    w.indent(1);
+    w.out += ']';
+}
+
+} // namespace
+
+QByteArray toJson(const TCharacteristic &c)
+{
+    Writer w;
+    w.out += '{';
+    w.member(1, "main", true);
+    w.out += '{';
+    const auto text = [&](const char *name, const QString &value, bool first = false) {
+        w.member(2, name, first);
+        w.string(value);
+    };
+    const auto flag = [&](const char *name, bool value) {
+        w.member(2, name, false);
+        w.out += value ? "true" : "false";
+    };
+    text("name", c.surname, true);
+    text("lastname", c.givenName);
+    text("patronymic", c.patronymic);
+    text("registration_address", c.registrationAddress);
+    text("registration_date", isoDate(c.registrationDate));
+    text("reside_address", c.resideAddress);
+    text("reside_date", isoDate(c.resideDate));
+    text("bdate", c.birthDate);
+    w.member(2, "sex", false);
+    w.out += QByteArray::number(c.sex);
+    flag("in_marriage", c.inMarriage);
+    text("in_marriage_years", c.inMarriageYears);
+    flag("live_togethe", c.liveTogether);
+    flag("criminal_onus", c.criminalOnus);
+    flag("administrative_onus", c.administrativeOnus);
+    flag("working", c.working);
+    text("salary", c.salary);
+    w.indent(1);
+    w.out += '}';
+
+    w.member(1, "previous_conviction", false);
+    writeLiability(w, c.previousConviction);
+    w.member(1, "previous_administrative", false);
+    writeLiability(w, c.previousAdministrative);
+
+    w.member(1, "description", false);
+    if (c.description.isEmpty()) {
+        w.out += "[]";
+    } else {
+        w.out += '[';
+        for (qsizetype i = 0; i < c.description.size(); ++i) {
+            if (i)
+                w.out += ',';
+            w.indent(2);
+            w.out += '{';
+            w.member(3, "title", true), w.string(c.description[i].title);
+            w.member(3, "value", false), w.string(c.description[i].value);
+            w.indent(2);
+            w.out += '}';
+        }
+        w.indent(1);
+        w.out += ']';
+    }
+
+    w.member(1, "comment", false);
+    if (c.comment.isEmpty()) {
+        w.out += "[]";
+    } else {
+        w.out += '[';
+        for (qsizetype i = 0; i < c.comment.size(); ++i) {
+            if (i)
+                w.out += ',';
+            w.indent(2);
+            w.string(c.comment[i]);
+        }
+        w.indent(1);
+        w.out += ']';
+    }
+    w.out += "\n}\n";
+    return w.out;
+}
+
+bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (doc.isNull()) {
+        if (error)
+            *error = QStringLiteral("неверный JSON (позиция %1): %2").arg(parseError.offset).arg(parseError.errorString());
+        return false;
+    }
+    if (!doc.isObject())
+        return kindError(error, QStringLiteral("верхнего уровня"), "объектом");
+    const QJsonObject root = doc.object();
+    TCharacteristic c = TCharacteristic::blank(today);
+
+    const QJsonValue mainValue = root.value(QLatin1String("main"));
+    if (!mainValue.isUndefined() && !mainValue.isObject())
+        return kindError(error, QStringLiteral("main"), "объектом");
+    const QJsonObject m = mainValue.toObject();
+    const QString where = QStringLiteral("main.");
+    if (!readString(m, "name", where, &c.surname, error) || !readString(m, "lastname", where, &c.givenName, error) ||
+        !readString(m, "patronymic", where, &c.patronymic, error) ||
+        !readString(m, "registration_address", where, &c.registrationAddress, error) ||
+        !readDate(m, "registration_date", &c.registrationDate, error) ||
+        !readString(m, "reside_address", where, &c.resideAddress, error) ||
+        !readDate(m, "reside_date", &c.resideDate, error) || !readString(m, "bdate", where, &c.birthDate, error) ||
+        !readBool(m, "in_marriage", &c.inMarriage, error) ||
+        !readString(m, "in_marriage_years", where, &c.inMarriageYears, error) ||
+        !readBool(m, "live_togethe", &c.liveTogether, error) ||
+        !readBool(m, "criminal_onus", &c.criminalOnus, error) ||
+        !readBool(m, "administrative_onus", &c.administrativeOnus, error) ||
+        !readBool(m, "working", &c.working, error) || !readString(m, "salary", where, &c.salary, error))
+        return false;
+    const QJsonValue sex = m.value(QLatin1String("sex"));
+    if (!sex.isUndefined()) {
+        const double s = sex.toDouble(2);
+        if (!sex.isDouble() || (s != -1 && s != 0 && s != 1))
+            return kindError(error, QStringLiteral("main.sex"), "числом -1, 0 или 1");
+        c.sex = int(s);
+    }
+
+    if (!readLiability(root, "previous_conviction", &c.previousConviction, error) ||
+        !readLiability(root, "previous_administrative", &c.previousAdministrative, error))
+        return false;
+
+    QJsonArray array;
+    if (!readArray(root, "description", &array, error))
+        return false;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QString rowWhere = QStringLiteral("description[%1].").arg(i);
+        if (!array[i].isObject())
+            return kindError(error, rowWhere.chopped(1), "объектом");
+        TDescriptionEntry row;
+        if (!readString(array[i].toObject(), "title", rowWhere, &row.title, error) ||
+            !readString(array[i].toObject(), "value", rowWhere, &row.value, error))
+            return false;
+        c.description.append(row);
+    }
+    array = QJsonArray();
+    if (!readArray(root, "comment", &array, error))
+        return false;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        if (!array[i].isString())
+            return kindError(error, QStringLiteral("comment[%1]").arg(i), "строкой");
+        c.comment.append(array[i].toString());
+    }
+    *out = std::move(c);
+    return true;
+}
+
+} // namespace har

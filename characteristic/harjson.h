@@ -1,0 +1,17 @@
+// The JSON form of a characteristic, for scripts: the file's keys with the texts the window shows.
+#pragma once
+
+#include "characteristic.h"
+
+#include <QByteArray>
+
+namespace har {
+
+// UTF-8 JSON, members in the file's order.
+QByteArray toJson(const TCharacteristic &c);
+
+// Reads the JSON form. A member left out takes the start value (address dates: `today`).
+// Returns false and sets *error (in Russian) on malformed JSON or a member of the wrong kind.
+bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString *error);
+
+} // namespace har

@@ -1,0 +1,640 @@
+// Text forms of the values of a characteristic.
+#include "textforms.h"
+
+#include <QList>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace {
+
+// ---- Date and time patterns -------------------------------------------------------------------
+
+struct Token
+{
+    enum Kind { Literal, Day, Month, Year, Hour12, Hour24, Minute, Second, Marker };
+    Kind kind = Literal;
+    int width = 0; // digits written: 1 = no leading zero, 2 = two digits, 4 = year
+    QString text;  // for literals
+};
+
+using Tokens = QList<Token>;
+
+void appendLiteral(Tokens &tokens, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (!tokens.isEmpty() && tokens.last().kind == Token::Literal)
+        tokens.last().text += text;
+    else
+        tokens.append({Token::Literal, 0, text});
+}
+
+// Splits a Qt date or time pattern into fields and literals. Returns false when the pattern has
+// a field we cannot write as plain digits (month names, weekdays, eras).
+bool tokenize(const QString &pattern, bool time, Tokens *out)
+{
+    Tokens tokens;
+    bool marker = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == u'\'') {
+            QString literal;
+            ++i;
+            if (i < pattern.size() && pattern.at(i) == u'\'') { // '' is a quote
+                appendLiteral(tokens, QStringLiteral("'"));
+                ++i;
+                continue;
+            }
+            while (i < pattern.size()) {
+                if (pattern.at(i) == u'\'') {
+                    if (i + 1 < pattern.size() && pattern.at(i + 1) == u'\'') {
+                        literal += u'\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                literal += pattern.at(i++);
+            }
+            appendLiteral(tokens, literal);
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run) == c)
+            ++run;
+        const char16_t u = c.unicode();
+        const auto field = [&](Token::Kind kind, int width) { tokens.append({kind, width, {}}); };
+        if (!time && u == 'd' && run <= 2) {
+            field(Token::Day, int(run));
+        } else if (!time && u == 'M' && run <= 2) {
+            field(Token::Month, int(run));
+        } else if (!time && u == 'y') {
+            field(Token::Year, 4); // two-digit years would read back in the wrong century
+        } else if (time && (u == 'h' || u == 'H') && run <= 2) {
+            field(u == 'h' ? Token::Hour12 : Token::Hour24, int(run));
+        } else if (time && u == 'm' && run <= 2) {
+            field(Token::Minute, 2);
+        } else if (time && u == 's' && run <= 2) {
+            field(Token::Second, 2);
+        } else if (time && (u == 'a' || u == 'A')) {
+            // "AP", "ap", "A" and "a" all show the day half
+            if (i + run < pattern.size() && (pattern.at(i + run) == u'p' || pattern.at(i + run) == u'P'))
+                ++run;
+            field(Token::Marker, 0);
+            marker = true;
+        } else if (time && (u == 't' || u == 'z')) {
+            // time zones and milliseconds are not part of the stored time
+        } else if (QStringLiteral("dMyhHmszaAt").contains(c)) {
+            return false;
+        } else {
+            appendLiteral(tokens, pattern.mid(i, run));
+        }
+        i += run;
+    }
+    // what stood around a dropped time zone
+    if (!tokens.isEmpty() && tokens.first().kind == Token::Literal) {
+        QString &t = tokens.first().text;
+        while (!t.isEmpty() && t.front().isSpace())
+            t.remove(0, 1);
+    }
+    if (!tokens.isEmpty() && tokens.last().kind == Token::Literal) {
+        QString &t = tokens.last().text;
+        while (!t.isEmpty() && t.back().isSpace())
+            t.chop(1);
+    }
+    tokens.removeIf([](const Token &t) { return t.kind == Token::Literal && t.text.isEmpty(); });
+    if (!marker) {
+        for (Token &t : tokens) {
+            if (t.kind == Token::Hour12)
+                t.kind = Token::Hour24;
+        }
+    }
+    *out = tokens;
+    return true;
+}
+
+QString tokensToPattern(const Tokens &tokens)
+{
+    QString p;
+    for (const Token &t : tokens) {
+        switch (t.kind) {
+        case Token::Literal: {
+            bool plain = true;
+            for (QChar c : t.text)
+                plain = plain && !c.isLetter() && c != u'\'';
+            p += plain ? t.text : u'\'' + QString(t.text).replace(u'\'', QStringLiteral("''")) + u'\'';
+            break;
+        }
+        case Token::Day: p += QString(t.width, u'd'); break;
+        case Token::Month: p += QString(t.width, u'M'); break;
+        case Token::Year: p += QStringLiteral("yyyy"); break;
+        case Token::Hour12: p += QString(t.width, u'h'); break;
+        case Token::Hour24: p += QString(t.width, u'H'); break;
+        case Token::Minute: p += QStringLiteral("mm"); break;
+        case Token::Second: p += QStringLiteral("ss"); break;
+        case Token::Marker: p += QStringLiteral("AP"); break;
+        }
+    }
+    return p;
+}
+
+Tokens tokensOf(const QString &pattern, bool time)
+{
+    Tokens t;
+    tokenize(pattern, time, &t);
+    return t;
+}
+
+QString number(int value, int width)
+{
+    return QString::number(value).rightJustified(width, u'0');
+}
+
+QString format(const Tokens &tokens, QDate date, QTime time, const FormatSettings &fs)
+{
+    QString out;
+    for (const Token &t : tokens) {
+        switch (t.kind) {
+        case Token::Literal: out += t.text; break;
+        case Token::Day: out += number(date.day(), t.width); break;
+        case Token::Month: out += number(date.month(), t.width); break;
+        case Token::Year: out += number(date.year(), 4); break;
+        case Token::Hour24: out += number(time.hour(), t.width); break;
+        case Token::Hour12: {
+            const int h = time.hour() % 12;
+            out += number(h == 0 ? 12 : h, t.width);
+            break;
+        }
+        case Token::Minute: out += number(time.minute(), 2); break;
+        case Token::Second: out += number(time.second(), 2); break;
+        case Token::Marker: out += time.hour() < 12 ? fs.amText : fs.pmText; break;
+        }
+    }
+    return out;
+}
+
+struct Fields
+{
+    int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+    int half = -1; // -1 no marker, 0 am, 1 pm
+};
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool matchMarker(QStringView text, qsizetype *pos, const FormatSettings &fs, Fields *f)
+{
+    const QString candidates[] = {fs.amText, fs.pmText, QStringLiteral("AM"), QStringLiteral("PM")};
+    for (int i = 0; i < 4; ++i) {
+        const QString &m = candidates[i];
+        if (!m.isEmpty() && text.mid(*pos).startsWith(m, Qt::CaseInsensitive)) {
+            *pos += m.size();
+            f->half = i % 2;
+            return true;
+        }
+    }
+    return false;
+}
+
+enum class Match { Failed, Complete, StoppedAfterMinutes };
+
+// Matches the tokens from *pos on; numbers take one or two digits (a year four), a blank in the
+// pattern takes any run of blanks. When stopAfterMinutes is set, text may end once minutes (or
+// seconds) are read.
+Match match(const Tokens &tokens, QStringView text, qsizetype *pos, const FormatSettings &fs, Fields *f,
+            bool stopAfterMinutes)
+{
+    qsizetype p = *pos;
+    for (const Token &t : tokens) {
+        if (stopAfterMinutes && p == text.size() && f->minute >= 0 &&
+            (t.kind == Token::Literal || t.kind == Token::Second || t.kind == Token::Marker)) {
+            *pos = p; // the rest of the time is left out
+            return Match::StoppedAfterMinutes;
+        }
+        if (t.kind == Token::Literal) {
+            for (QChar c : t.text) {
+                if (isBlank(c) || c == QChar(0x00A0) || c == QChar(0x202F)) {
+                    while (p < text.size() && (isBlank(text[p]) || text[p] == QChar(0x00A0) || text[p] == QChar(0x202F)))
+                        ++p;
+                } else {
+                    if (p >= text.size() || text[p] != c)
+                        return Match::Failed;
+                    ++p;
+                }
+            }
+            continue;
+        }
+        if (t.kind == Token::Marker) {
+            if (!matchMarker(text, &p, fs, f))
+                return Match::Failed;
+            continue;
+        }
+        const int maxDigits = t.kind == Token::Year ? 4 : 2;
+        const int minDigits = t.kind == Token::Year ? 4 : 1;
+        int value = 0, digits = 0;
+        while (p < text.size() && digits < maxDigits && text[p] >= u'0' && text[p] <= u'9') {
+            value = value * 10 + (text[p].unicode() - '0');
+            ++p;
+            ++digits;
+        }
+        if (digits < minDigits)
+            return Match::Failed;
+        switch (t.kind) {
+        case Token::Day: f->day = value; break;
+        case Token::Month: f->month = value; break;
+        case Token::Year: f->year = value; break;
+        case Token::Hour12:
+        case Token::Hour24: f->hour = value; break;
+        case Token::Minute: f->minute = value; break;
+        case Token::Second: f->second = value; break;
+        default: break;
+        }
+    }
+    *pos = p;
+    return Match::Complete;
+}
+
+QStringView trimmedBlanks(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+std::optional<QDate> matchDate(QStringView text, qsizetype *pos, const FormatSettings &fs)
+{
+    Fields f;
+    if (match(tokensOf(fs.shortDatePattern, false), text, pos, fs, &f, false) != Match::Complete)
+        return std::nullopt;
+    const QDate d(f.year, f.month, f.day);
+    if (!d.isValid() || f.year < 1)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QTime> matchTime(QStringView text, qsizetype *pos, const FormatSettings &fs)
+{
+    Fields f;
+    f.minute = -1;
+    const Tokens tokens = tokensOf(fs.longTimePattern, true);
+    const Match m = match(tokens, text, pos, fs, &f, true);
+    if (m == Match::Failed)
+        return std::nullopt;
+    if (f.minute < 0)
+        f.minute = 0;
+    if (f.half >= 0) {
+        if (f.hour < 1 || f.hour > 12)
+            return std::nullopt;
+        f.hour = f.hour % 12 + (f.half == 1 ? 12 : 0);
+    }
+    if (f.hour > 23 || f.minute > 59 || f.second > 59)
+        return std::nullopt;
+    return QTime(f.hour, f.minute, f.second);
+}
+
+std::optional<TDateTime> dateTimeOf(QStringView text, const FormatSettings &fs)
+{
+    const QStringView t = trimmedBlanks(text);
+    qsizetype pos = 0;
+    const std::optional<QDate> date = matchDate(t, &pos, fs);
+    if (!date)
+        return std::nullopt;
+    if (pos == t.size())
+        return TDateTime::fromDate(*date);
+    if (!isBlank(t[pos]))
+        return std::nullopt;
+    while (pos < t.size() && isBlank(t[pos]))
+        ++pos;
+    const std::optional<QTime> time = matchTime(t, &pos, fs);
+    if (!time || pos != t.size())
+        return std::nullopt;
+    return TDateTime::fromDate(*date, *time);
+}
+
+QString quoted(const QString &text)
+{
+    return u'«' + text + u'»';
+}
+
+void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+// ---- Decimals ---------------------------------------------------------------------------------
+
+std::optional<double> decimalOf(QStringView text, QStringView separator)
+{
+    const QStringView t = trimmedBlanks(text);
+    std::string ascii;
+    ascii.reserve(size_t(t.size()));
+    qsizetype p = 0;
+    if (p < t.size() && (t[p] == u'+' || t[p] == u'-'))
+        ascii += char(t[p++].unicode());
+    int mantissaDigits = 0, separators = 0;
+    int leadingIntegerDigits = 0, leadingFractionZeros = 0; // for telling underflow from overflow
+    bool significantSeen = false;
+    while (p < t.size()) {
+        const QChar c = t[p];
+        if (c >= u'0' && c <= u'9') {
+            ascii += char(c.unicode());
+            ++mantissaDigits;
+            if (c != u'0')
+                significantSeen = true;
+            if (separators == 0 && significantSeen)
+                ++leadingIntegerDigits;
+            else if (separators == 1 && !significantSeen)
+                ++leadingFractionZeros;
+            ++p;
+        } else if (!separator.isEmpty() && t.mid(p).startsWith(separator) && separators == 0) {
+            ascii += '.';
+            ++separators;
+            p += separator.size();
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    long long exponent = 0;
+    if (p < t.size() && (t[p] == u'e' || t[p] == u'E')) {
+        ascii += 'e';
+        ++p;
+        bool negative = false;
+        if (p < t.size() && (t[p] == u'+' || t[p] == u'-')) {
+            negative = t[p] == u'-';
+            ascii += char(t[p++].unicode());
+        }
+        int expDigits = 0;
+        while (p < t.size() && t[p] >= u'0' && t[p] <= u'9') {
+            ascii += char(t[p].unicode());
+            if (exponent < 100000)
+                exponent = exponent * 10 + (t[p].unicode() - '0');
+            ++p;
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+        if (negative)
+            exponent = -exponent;
+    }
+    if (p != t.size())
+        return std::nullopt;
+    const char *first = ascii.data();
+    const char *last = ascii.data() + ascii.size();
+    const bool negative = *first == '-';
+    if (*first == '+' || *first == '-')
+        ++first;
+    double value = 0;
+    const auto result = std::from_chars(first, last, value);
+    if (result.ptr != last)
+        return std::nullopt;
+    if (result.ec == std::errc::result_out_of_range) {
+        const long long magnitude =
+            (leadingIntegerDigits > 0 ? leadingIntegerDigits : -leadingFractionZeros) + exponent;
+        if (magnitude > 0)
+            return std::nullopt; // beyond the double range
+        value = 0; // too small to hold: zero, as the platform conversion gives
+    } else if (result.ec != std::errc()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+// ---- Format settings --------------------------------------------------------------------------
+
+FormatSettings FormatSettings::russian()
+{
+    return {QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss"), QStringLiteral(":"),
+            QString(), QString(), QStringLiteral(",")};
+}
+
+FormatSettings FormatSettings::fromLocale(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return russian();
+    FormatSettings fs;
+    fs.amText = locale.amText();
+    fs.pmText = locale.pmText();
+    fs.decimalSeparator = locale.decimalPoint();
+
+    Tokens date;
+    if (tokenize(locale.dateFormat(QLocale::ShortFormat), false, &date))
+        fs.shortDatePattern = tokensToPattern(date);
+    if (fs.shortDatePattern.isEmpty())
+        fs.shortDatePattern = russian().shortDatePattern;
+
+    Tokens time;
+    if (locale.language() == QLocale::Russian) {
+        tokenize(russian().longTimePattern, true, &time);
+    } else if (!tokenize(locale.timeFormat(QLocale::LongFormat), true, &time)) {
+        tokenize(QStringLiteral("HH:mm:ss"), true, &time);
+    }
+    fs.longTimePattern = tokensToPattern(time);
+    fs.timeSeparator = QStringLiteral(":");
+    for (qsizetype i = 0; i + 1 < time.size(); ++i) {
+        if ((time[i].kind == Token::Hour12 || time[i].kind == Token::Hour24) &&
+            time[i + 1].kind == Token::Literal) {
+            fs.timeSeparator = time[i + 1].text;
+            break;
+        }
+    }
+    return fs;
+}
+
+// ---- Forms ------------------------------------------------------------------------------------
+
+bool isYes(const QString &cell)
+{
+    return cell == QStringLiteral("Да");
+}
+
+QString yesNoText(bool yes)
+{
+    return yes ? QStringLiteral("Да") : QStringLiteral("Нет");
+}
+
+QString shortDateText(QDate date, const FormatSettings &fs)
+{
+    if (!date.isValid())
+        return QString();
+    return format(tokensOf(fs.shortDatePattern, false), date, QTime(0, 0), fs);
+}
+
+QString dateTimeText(TDateTime value, const FormatSettings &fs)
+{
+    QDate date;
+    QTime time;
+    if (!value.decode(&date, &time))
+        return QString();
+    QString text = shortDateText(date, fs);
+    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
+        text += u' ' + format(tokensOf(fs.longTimePattern, true), date, time, fs);
+    return text;
+}
+
+QString decimalText(double value, const FormatSettings &fs)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0"); // also -0
+
+    // The exact decimal expansion (glibc prints every digit), rounded half away from zero at
+    // the 15th significant digit; fixed or scientific is chosen after rounding.
+    char buffer[800];
+    std::snprintf(buffer, sizeof buffer, "%.780e", std::fabs(value));
+    const std::string s(buffer);
+    const size_t e = s.find('e');
+    std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
+    int exponent = std::stoi(s.substr(e + 1));
+    std::string kept = digits.substr(0, 15);
+    if (digits[15] >= '5') {
+        int i = 14;
+        while (i >= 0 && kept[size_t(i)] == '9')
+            kept[size_t(i--)] = '0';
+        if (i < 0) {
+            kept.insert(kept.begin(), '1');
+            kept.pop_back();
+            ++exponent;
+        } else {
+            ++kept[size_t(i)];
+        }
+    }
+    while (kept.size() > 1 && kept.back() == '0')
+        kept.pop_back();
+
+    const QString sep = fs.decimalSeparator;
+    QString out = value < 0 ? QStringLiteral("-") : QString();
+    const QString d = QString::fromLatin1(kept.data(), qsizetype(kept.size()));
+    if (exponent >= -4 && exponent < 15) {
+        if (exponent >= 0) {
+            const qsizetype intDigits = exponent + 1;
+            if (d.size() <= intDigits) {
+                out += d + QString(intDigits - d.size(), u'0');
+            } else {
+                out += d.left(intDigits) + sep + d.mid(intDigits);
+            }
+        } else {
+            out += u'0' + sep + QString(-exponent - 1, u'0') + d;
+        }
+    } else {
+        out += d.left(1);
+        if (d.size() > 1)
+            out += sep + d.mid(1);
+        out += u'E' + QString::number(exponent);
+    }
+    return out;
+}
+
+QString wholeNumberText(int value)
+{
+    return QString::number(value);
+}
+
+std::optional<QDate> parseShortDate(const QString &text, const FormatSettings &fs, QString *error)
+{
+    const QStringView t = trimmedBlanks(text);
+    qsizetype pos = 0;
+    std::optional<QDate> d = matchDate(t, &pos, fs);
+    if (!d || pos != t.size()) {
+        setError(error, QStringLiteral("%1 не является датой").arg(quoted(text)));
+        return std::nullopt;
+    }
+    return d;
+}
+
+std::optional<TDateTime> parseDateTime(const QString &text, const FormatSettings &fs, QString *error)
+{
+    std::optional<TDateTime> v = dateTimeOf(text, fs);
+    if (!v)
+        setError(error, QStringLiteral("%1 не является датой и временем").arg(quoted(text)));
+    return v;
+}
+
+std::optional<double> parseDecimal(const QString &text, const FormatSettings &fs, QString *error)
+{
+    std::optional<double> v = decimalOf(text, fs.decimalSeparator);
+    if (!v)
+        setError(error, QStringLiteral("%1 не является числом").arg(quoted(text)));
+    return v;
+}
+
+std::optional<int> parseWholeNumber(const QString &text, QString *error)
+{
+    const auto fail = [&]() -> std::optional<int> {
+        setError(error, QStringLiteral("%1 не является целым числом").arg(quoted(text)));
+        return std::nullopt;
+    };
+    qsizetype p = 0;
+    while (p < text.size() && text[p] == u' ')
+        ++p;
+    bool negative = false;
+    if (p < text.size() && (text[p] == u'+' || text[p] == u'-'))
+        negative = text[p++] == u'-';
+    int base = 10;
+    if (p < text.size() && (text[p] == u'$' || text[p] == u'x' || text[p] == u'X')) {
+        base = 16;
+        ++p;
+    } else if (p + 1 < text.size() && text[p] == u'0' && (text[p + 1] == u'x' || text[p + 1] == u'X')) {
+        base = 16;
+        p += 2;
+    }
+    const qsizetype start = p;
+    quint64 magnitude = 0;
+    for (; p < text.size(); ++p) {
+        const char16_t c = text[p].unicode();
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return fail();
+        magnitude = magnitude * quint64(base) + quint64(digit);
+        if (magnitude > quint64(1) << 31)
+            return fail();
+    }
+    if (p == start)
+        return fail();
+    const qint64 value = negative ? -qint64(magnitude) : qint64(magnitude);
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return fail();
+    return int(value);
+}
+
+std::optional<TDateTime> readStoredDateTime(const QString &text, const FormatSettings &fs)
+{
+    if (std::optional<TDateTime> v = dateTimeOf(text, fs))
+        return v;
+    FormatSettings russian = FormatSettings::russian();
+    if (std::optional<TDateTime> v = dateTimeOf(text, russian))
+        return v;
+    russian.shortDatePattern = QStringLiteral("yyyy-MM-dd");
+    return dateTimeOf(text, russian);
+}
+
+std::optional<double> readStoredDecimal(const QString &text, const FormatSettings &fs)
+{
+    if (std::optional<double> v = decimalOf(text, fs.decimalSeparator))
+        return v;
+    const QString other = fs.decimalSeparator == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
+    return decimalOf(text, other);
+}

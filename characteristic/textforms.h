@@ -1,0 +1,58 @@
+// Text forms of the values of a characteristic: yes/no, dates, decimals and whole numbers.
+#pragma once
+
+#include "datetime.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// The user's format settings, made from a locale at the moment of a conversion and never kept.
+// Patterns use Qt's letters (d, M, yyyy, h, H, mm, ss, AP).
+struct FormatSettings
+{
+    QString shortDatePattern; // always with a four-digit year
+    QString longTimePattern;  // without a time zone
+    QString timeSeparator;
+    QString amText;
+    QString pmText;
+    QString decimalSeparator;
+
+    // Russian locales write time as H:mm:ss, as Windows does; the C locale and locales Qt does
+    // not know take the Russian conventions, the program's own language.
+    static FormatSettings fromLocale(const QLocale &locale);
+    static FormatSettings russian();
+    // The program's locale: the system one (LC_ALL, LC_TIME, LC_NUMERIC, LANG).
+    static FormatSettings system() { return fromLocale(QLocale::system()); }
+
+    friend bool operator==(const FormatSettings &, const FormatSettings &) = default;
+};
+
+// A cell counts as yes only when it is exactly "Да".
+bool isYes(const QString &cell);
+QString yesNoText(bool yes);
+
+QString shortDateText(QDate date, const FormatSettings &fs);
+// The short date, then a space and the time; the time is left out when h, m and s are all zero.
+// Returns an empty text for a value outside 01.01.0001 .. 31.12.9999.
+QString dateTimeText(TDateTime value, const FormatSettings &fs);
+// 15 significant digits, fixed notation from 0.0001 to below 1E15, otherwise scientific (1E15, 1E-5).
+QString decimalText(double value, const FormatSettings &fs);
+QString wholeNumberText(int value);
+
+// Strict parses of typed input. Each returns nothing and sets *error (a Russian message naming
+// the text) on empty text or text not of its kind.
+std::optional<QDate> parseShortDate(const QString &text, const FormatSettings &fs, QString *error = nullptr);
+// A date alone or a date with a time.
+std::optional<TDateTime> parseDateTime(const QString &text, const FormatSettings &fs, QString *error = nullptr);
+std::optional<double> parseDecimal(const QString &text, const FormatSettings &fs, QString *error = nullptr);
+// Optional leading spaces, one sign, decimal digits or hexadecimal after $, x, X, 0x or 0X;
+// nothing after; within signed 32 bits.
+std::optional<int> parseWholeNumber(const QString &text, QString *error = nullptr);
+
+// Reads of stored values: the locale form first, then, so that files written on Windows under a
+// Russian locale open anywhere, d.M.yyyy[ H:mm[:ss]] and ISO yyyy-MM-dd for dates and the other
+// decimal separator for decimals.
+std::optional<TDateTime> readStoredDateTime(const QString &text, const FormatSettings &fs);
+std::optional<double> readStoredDecimal(const QString &text, const FormatSettings &fs);

@@ -1,0 +1,115 @@
+// orvalis-har: reads and writes characteristic files from scripts.
+#include "harfile.h"
+#include "harjson.h"
+#include "inifile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+const char *const kUsage =
+    "Использование:\n"
+    "  orvalis-har dump FILE                      вывести характеристику в JSON\n"
+    "  orvalis-har write FILE                     сохранить характеристику из JSON со стандартного ввода\n"
+    "  orvalis-har get FILE SECTION KEY [DEFAULT] вывести значение одного ключа\n"
+    "  orvalis-har set FILE SECTION KEY VALUE     записать значение одного ключа\n"
+    "  orvalis-har --help | --version\n";
+
+void print(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+int fail(const QString &message)
+{
+    print(stderr, "orvalis-har: " + message.toUtf8() + '\n');
+    return 1;
+}
+
+int usage(const QString &message)
+{
+    print(stderr, "orvalis-har: " + message.toUtf8() + '\n' + kUsage);
+    return 2;
+}
+
+int dump(const QString &path)
+{
+    TCharacteristic c;
+    QString error;
+    switch (har::readFile(path, FormatSettings::system(), &c, &error)) {
+    case har::ReadStatus::Failed: return fail(error);
+    case har::ReadStatus::Missing: return fail(QStringLiteral("файл «%1» не найден").arg(path));
+    case har::ReadStatus::Ok: break;
+    }
+    print(stdout, har::toJson(c));
+    return 0;
+}
+
+int write(const QString &path)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return fail(QStringLiteral("не удалось прочитать стандартный ввод"));
+    const QByteArray json = in.readAll();
+    TCharacteristic c;
+    QString error;
+    if (!har::fromJson(json, QDate::currentDate(), &c, &error) ||
+        !har::saveFile(c, path, FormatSettings::system(), &error))
+        return fail(error);
+    return 0;
+}
+
+int get(const QStringList &args)
+{
+    IniFile ini;
+    QString error;
+    if (!ini.load(args[0], &error))
+        return fail(error);
+    print(stdout, ini.text(args[1], args[2], args.value(3)).toUtf8() + '\n');
+    return 0;
+}
+
+int set(const QStringList &args)
+{
+    IniFile ini;
+    QString error;
+    if (!ini.load(args[0], &error) || !ini.setValue(args[1], args[2], args[3], &error) || !ini.save(args[0], &error))
+        return fail(error);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvalis-har"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return usage(QStringLiteral("не указана команда"));
+    const QString command = args.takeFirst();
+    if (command == u"--help" || command == u"-h") {
+        print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION + " — чтение и запись файлов характеристик (.har).\n" +
+                          kUsage);
+        return 0;
+    }
+    if (command == u"--version") {
+        print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION + '\n');
+        return 0;
+    }
+    if (command == u"dump" && args.size() == 1)
+        return dump(args[0]);
+    if (command == u"write" && args.size() == 1)
+        return write(args[0]);
+    if (command == u"get" && (args.size() == 3 || args.size() == 4))
+        return get(args);
+    if (command == u"set" && args.size() == 4)
+        return set(args);
+    if (QStringList{QStringLiteral("dump"), QStringLiteral("write"), QStringLiteral("get"), QStringLiteral("set")}.contains(command))
+        return usage(QStringLiteral("неверное число аргументов команды %1").arg(command));
+    return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
+}
