@@ -1,0 +1,278 @@
+// The INI layer: reading rules, exact bytes after writes, encodings and the bounds on input.
+#include "failingdevice.h"
+#include "inifile.h"
+
+#include <QBuffer>
+#include <QStringEncoder>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray utf16(const QString &s)
+{
+    QByteArray b("\xFF\xFE", 2);
+    for (QChar c : s) {
+        b.append(char(c.unicode() & 0xFF));
+        b.append(char(c.unicode() >> 8));
+    }
+    return b;
+}
+
+QByteArray cp1251(const QString &s)
+{
+    QStringEncoder enc("windows-1251");
+    return enc.encode(s);
+}
+
+} // namespace
+
+class IniFileTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // null when missing
+        QTest::newRow("blanks around name and value") << QByteArray("[a]\r\n\t k = v \t\r\n") << "a" << "k" << "v";
+        QTest::newRow("double quotes removed") << QByteArray("[a]\r\nk=\" v \"\r\n") << "a" << "k" << " v ";
+        QTest::newRow("single quotes removed") << QByteArray("[a]\r\nk='v'\r\n") << "a" << "k" << "v";
+        QTest::newRow("only one pair removed") << QByteArray("[a]\r\nk=\"\"v\"\"\r\n") << "a" << "k" << "\"v\"";
+        QTest::newRow("unmatched quotes stay") << QByteArray("[a]\r\nk=\"v'\r\n") << "a" << "k" << "\"v'";
+        QTest::newRow("a lone quote stays") << QByteArray("[a]\r\nk=\"\r\n") << "a" << "k" << "\"";
+        QTest::newRow("empty value") << QByteArray("[a]\r\nk=\r\n") << "a" << "k" << "";
+        QTest::newRow("value holding =") << QByteArray("[a]\r\nk=x=y\r\n") << "a" << "k" << "x=y";
+        QTest::newRow("comment is not a key") << QByteArray("[a]\r\n ;k=1\r\n") << "a" << ";k" << QString();
+        QTest::newRow("key before any section") << QByteArray("k=1\r\n[a]\r\n") << "a" << "k" << QString();
+        QTest::newRow("section name trimmed") << QByteArray("  [ a ]  \r\nk=1") << "a" << "k" << "1";
+        QTest::newRow("section name up to first ]") << QByteArray("[a]b]\r\nk=1") << "a" << "k" << "1";
+        QTest::newRow("names ignore case") << QByteArray("[MAIN]\r\nKey=1\r\n") << "main" << "kEY" << "1";
+        QTest::newRow("Cyrillic names ignore case") << cp1251(QStringLiteral("[Раздел]\r\nКлюч=1\r\n")) << "раздел" << "ключ" << "1";
+        QTest::newRow("first duplicate key wins") << QByteArray("[a]\r\nk=1\r\nk=2\r\n") << "a" << "k" << "1";
+        QTest::newRow("first duplicate section wins")
+            << QByteArray("[a]\r\nk=1\r\n[a]\r\nk=2\r\nj=3\r\n") << "a" << "j" << QString();
+        QTest::newRow("LF line ends") << QByteArray("[a]\nk=1\nj=2\n") << "a" << "j" << "2";
+        QTest::newRow("CR line ends") << QByteArray("[a]\rk=1\rj=2\r") << "a" << "j" << "2";
+        QTest::newRow("missing section") << QByteArray("[a]\r\nk=1\r\n") << "b" << "k" << QString();
+        QTest::newRow("cp1251") << cp1251(QStringLiteral("[a]\r\nk=Пётр\r\n")) << "a" << "k" << QStringLiteral("Пётр");
+        QTest::newRow("UTF-16LE") << utf16(QStringLiteral("[a]\r\nk=Пётр\r\n")) << "a" << "k" << QStringLiteral("Пётр");
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[a]\nk=") + QStringLiteral("Пётр").toUtf8() << "a" << "k"
+                                        << QStringLiteral("Пётр");
+        QTest::newRow("UTF-8") << QByteArray("[a]\nk=") + QStringLiteral("Пётр €").toUtf8() << "a" << "k"
+                               << QStringLiteral("Пётр €");
+        QTest::newRow("long value read whole") << QByteArray("[a]\r\nk=") + QByteArray(5000, 'x') << "a" << "k"
+                                               << QString(5000, u'x');
+    }
+    void read()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        IniFile ini;
+        QString error;
+        QVERIFY2(ini.parse(file, &error), qPrintable(error));
+        const std::optional<QString> v = ini.value(section, key);
+        QCOMPARE(v.has_value(), !value.isNull());
+        if (v)
+            QCOMPARE(*v, value);
+    }
+
+    void typedReads()
+    {
+        IniFile ini;
+        QVERIFY(ini.parse("[a]\r\nhex=0x1F\r\nbad=12a\r\nzero=0\r\nsome=7\r\nempty=\r\n", nullptr));
+        QCOMPARE(ini.integer(u"a", u"hex", -1), 31);
+        QCOMPARE(ini.integer(u"a", u"bad", -1), -1);
+        QCOMPARE(ini.integer(u"a", u"empty", -1), -1);
+        QCOMPARE(ini.integer(u"a", u"missing", 2), 2);
+        QCOMPARE(ini.boolean(u"a", u"zero", true), false);
+        QCOMPARE(ini.boolean(u"a", u"some", false), true);
+        QCOMPARE(ini.boolean(u"a", u"bad", true), true);
+        QCOMPARE(ini.text(u"a", u"missing", QStringLiteral("тест")), QStringLiteral("тест"));
+    }
+
+    void write_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("writes"); // section, key, value, ...
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("replace in place")
+            << QByteArray("[main]\r\nname=old\r\nx=1\r\n") << QStringList{"main", "name", "new"}
+            << QByteArray("[main]\r\nname=new\r\nx=1\r\n");
+        QTest::newRow("key as spelled in the file")
+            << QByteArray("[Main]\r\n  NAME = old  \r\n") << QStringList{"main", "name", "v"}
+            << QByteArray("[Main]\r\nNAME=v\r\n");
+        QTest::newRow("new key before blank line and comment")
+            << QByteArray("[a]\r\nk=1\r\n\r\n;c\r\n[b]\r\n") << QStringList{"a", "n", "2", "a", "m", "3"}
+            << QByteArray("[a]\r\nk=1\r\nn=2\r\nm=3\r\n\r\n;c\r\n[b]\r\n");
+        QTest::newRow("new key in a section without keys")
+            << QByteArray("[a]\r\n\r\n[b]\r\n") << QStringList{"a", "n", "2"} << QByteArray("[a]\r\nn=2\r\n\r\n[b]\r\n");
+        QTest::newRow("new section at the end")
+            << QByteArray("[a]\r\nk=1\r\n\r\n") << QStringList{"b", "n", "2", "b", "m", "3"}
+            << QByteArray("[a]\r\nk=1\r\n\r\n[b]\r\nn=2\r\nm=3\r\n");
+        QTest::newRow("new section after a last line without break")
+            << QByteArray("[a]\r\nk=1") << QStringList{"b", "n", "2"} << QByteArray("[a]\r\nk=1\r\n[b]\r\nn=2\r\n");
+        QTest::newRow("new key after a last line without break")
+            << QByteArray("[a]\r\nk=1") << QStringList{"a", "n", "2"} << QByteArray("[a]\r\nk=1\r\nn=2\r\n");
+        QTest::newRow("rewritten last line gets a break")
+            << QByteArray("[a]\r\nk=1") << QStringList{"a", "k", "2"} << QByteArray("[a]\r\nk=2\r\n");
+        QTest::newRow("LF file keeps its other lines")
+            << QByteArray("[a]\nk=1\nj=2\n") << QStringList{"a", "k", "3"} << QByteArray("[a]\nk=3\r\nj=2\n");
+        QTest::newRow("CR file") << QByteArray("[a]\rk=1\r") << QStringList{"a", "k", "2"} << QByteArray("[a]\rk=2\r\n");
+        QTest::newRow("duplicates: the first is written")
+            << QByteArray("[a]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n") << QStringList{"a", "k", "9", "a", "n", "1"}
+            << QByteArray("[a]\r\nk=9\r\nk=2\r\nn=1\r\n[a]\r\nk=3\r\n");
+        QTest::newRow("comments, blanks and lines before sections stay")
+            << QByteArray(";c\r\nk=0\r\n  [a]  \r\n\t; x\r\n") << QStringList{"a", "k", "1"}
+            << QByteArray(";c\r\nk=0\r\n  [a]  \r\nk=1\r\n\t; x\r\n");
+        QTest::newRow("new file") << QByteArray() << QStringList{"a", "k", "v"} << QByteArray("[a]\r\nk=v\r\n");
+        QTest::newRow("outer blanks get quotes")
+            << QByteArray() << QStringList{"a", "k", " x "} << QByteArray("[a]\r\nk=\" x \"\r\n");
+        QTest::newRow("outer quotes get more quotes")
+            << QByteArray() << QStringList{"a", "k", "\"q\"", "a", "j", "'q'"}
+            << QByteArray("[a]\r\nk=\"\"q\"\"\r\nj=\"'q'\"\r\n");
+        QTest::newRow("inner quote stays bare")
+            << QByteArray() << QStringList{"a", "k", "a\"b", "a", "j", "\"x"} << QByteArray("[a]\r\nk=a\"b\r\nj=\"x\r\n");
+        QTest::newRow("line breaks become spaces")
+            << QByteArray() << QStringList{"a", "k", QStringLiteral("x\r\n[b]\ny\rz\u2028w")}
+            << QByteArray("[a]\r\nk=x  [b] y z w\r\n");
+        QTest::newRow("=, ; and [ inside a value")
+            << QByteArray() << QStringList{"a", "k", "=;[x]"} << QByteArray("[a]\r\nk==;[x]\r\n");
+        QTest::newRow("cp1251 stays cp1251")
+            << cp1251(QStringLiteral("[a]\r\nk=Пётр\r\n")) << QStringList{"a", "j", QStringLiteral("Иван")}
+            << cp1251(QStringLiteral("[a]\r\nk=Пётр\r\nj=Иван\r\n"));
+        QTest::newRow("cp1251 gains a character it lacks: UTF-16")
+            << cp1251(QStringLiteral("[a]\r\nk=Пётр\n")) << QStringList{"a", "j", QStringLiteral("日本")}
+            << utf16(QStringLiteral("[a]\r\nk=Пётр\nj=日本\r\n"));
+        QTest::newRow("UTF-16 stays UTF-16")
+            << utf16(QStringLiteral("[a]\r\nk=1\r\n")) << QStringList{"a", "k", QStringLiteral("Пётр")}
+            << utf16(QStringLiteral("[a]\r\nk=Пётр\r\n"));
+        QTest::newRow("UTF-8 stays UTF-8")
+            << QByteArray("[a]\nk=") + QStringLiteral("ё").toUtf8() + "\n" << QStringList{"a", "j", QStringLiteral("日本")}
+            << QByteArray("[a]\nk=") + QStringLiteral("ё").toUtf8() + "\nj=" + QStringLiteral("日本").toUtf8() + "\r\n";
+        QTest::newRow("UTF-8 BOM stays")
+            << QByteArray("\xEF\xBB\xBF[a]\r\n") << QStringList{"a", "k", QStringLiteral("ё")}
+            << QByteArray("\xEF\xBB\xBF[a]\r\nk=") + QStringLiteral("ё").toUtf8() + "\r\n";
+        QTest::newRow("undefined cp1251 byte kept") << QByteArray("[a]\r\nx=\x98\r\n") << QStringList{"a", "k", "1"}
+                                                    << QByteArray("[a]\r\nx=\x98\r\nk=1\r\n");
+    }
+    void write()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, writes);
+        QFETCH(QByteArray, expected);
+        IniFile ini;
+        QVERIFY(ini.parse(file, nullptr));
+        for (qsizetype i = 0; i + 2 < writes.size(); i += 3) {
+            QString error;
+            QVERIFY2(ini.setValue(writes[i], writes[i + 1], writes[i + 2], &error), qPrintable(error));
+        }
+        QCOMPARE(ini.toBytes(), expected);
+
+        // what was written reads back as written, also after a fresh parse
+        IniFile again;
+        QVERIFY(again.parse(ini.toBytes(), nullptr));
+        for (qsizetype i = 0; i + 2 < writes.size(); i += 3) {
+            QString v = writes[i + 2];
+            for (QChar &c : v) {
+                if (c == u'\r' || c == u'\n' || c == QChar(0x2028))
+                    c = u' ';
+            }
+            QCOMPARE(ini.value(writes[i], writes[i + 1]), std::optional<QString>(v));
+            QCOMPARE(again.value(writes[i], writes[i + 1]), std::optional<QString>(v));
+        }
+    }
+
+    void namesThatWouldChangeTheStructure_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("] in a section") << "a]b" << "k";
+        QTest::newRow("break in a section") << "a\nb" << "k";
+        QTest::newRow("blank around a section") << " a" << "k";
+        QTest::newRow("= in a key") << "a" << "k=v";
+        QTest::newRow("key as a comment") << "a" << ";k";
+        QTest::newRow("key as a section") << "a" << "[k]";
+        QTest::newRow("break in a key") << "a" << "k\r\n[x]";
+        QTest::newRow("blank around a key") << "a" << "k ";
+        QTest::newRow("empty key") << "a" << "";
+    }
+    void namesThatWouldChangeTheStructure()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        IniFile ini;
+        QVERIFY(ini.parse("[a]\r\nk=1\r\n", nullptr));
+        QString error;
+        QVERIFY(!ini.setValue(section, key, QStringLiteral("v"), &error));
+        QVERIFY(error.contains(QStringLiteral("недопустимое имя")));
+        QCOMPARE(ini.toBytes(), QByteArray("[a]\r\nk=1\r\n"));
+    }
+
+    void refusesDamagedInput()
+    {
+        IniFile ini;
+        QString error;
+        QVERIFY(!ini.parse(QByteArray("[a]\r\nk=1\0\r\n", 11), &error));
+        QVERIFY(error.contains(QStringLiteral("нулевые байты")));
+        // NUL is an ordinary byte in UTF-16
+        QVERIFY(ini.parse(utf16(QStringLiteral("[a]\r\nk=1\r\n")), &error));
+        QVERIFY(!ini.parse(QByteArray(IniFile::kMaxFileSize + 1, ' '), &error));
+        QVERIFY(error.contains(QStringLiteral("64 МиБ")));
+    }
+
+    void loadAndSave()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.har"));
+
+        IniFile ini;
+        QString error;
+        QVERIFY(ini.load(path, &error));
+        QVERIFY(!ini.exists());
+        QVERIFY(ini.setValue(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("Пётр"), &error));
+        QVERIFY2(ini.save(path, &error), qPrintable(error));
+
+        QFile f(path);
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        IniFile loaded;
+        QVERIFY(loaded.load(path, &error));
+        QVERIFY(loaded.exists());
+        QCOMPARE(loaded.value(u"a", u"k"), std::optional<QString>(QStringLiteral("Пётр")));
+        QVERIFY(loaded.setValue(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("Иван"), &error));
+        QVERIFY(loaded.save(path, &error));
+        QCOMPARE(QFile(path).permissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+                     QFileDevice::ReadGroup);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), cp1251(QStringLiteral("[a]\r\nk=Иван\r\n")));
+
+        // a folder is not a file; a missing folder cannot be written
+        QVERIFY(!loaded.load(dir.path(), &error));
+        QVERIFY(error.contains(dir.path()));
+        const QString nowhere = dir.filePath(QStringLiteral("missing/a.har"));
+        QVERIFY(!ini.save(nowhere, &error));
+        QVERIFY(error.contains(nowhere));
+    }
+
+    void failingDevice()
+    {
+        IniFile ini;
+        QVERIFY(ini.parse("[a]\r\nk=1\r\n", nullptr));
+        FailingDevice device(5);
+        QString error;
+        QVERIFY(!ini.write(&device, &error));
+        QCOMPARE(error, QStringLiteral("No space left on device"));
+        QCOMPARE(device.written, QByteArray("[a]\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(IniFileTest)
+#include "tst_inifile.moc"

@@ -1,0 +1,338 @@
+// Text forms: yes/no, dates, date-times, decimals and whole numbers, under explicit settings.
+#include "textforms.h"
+
+#include <QTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(FormatSettings)
+Q_DECLARE_METATYPE(std::optional<int>)
+
+namespace {
+FormatSettings ru()
+{
+    return FormatSettings::russian();
+}
+FormatSettings us()
+{
+    return FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+} // namespace
+
+class TextFormsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void settingsFromLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("ru: Windows time without leading zero") << "ru_RU" << "dd.MM.yyyy" << "H:mm:ss" << ",";
+        QTest::newRow("en_US: four-digit year, day half") << "en_US" << "M/d/yyyy" << "h:mm:ss AP" << ".";
+        QTest::newRow("de_DE: yy widened") << "de_DE" << "dd.MM.yyyy" << "HH:mm:ss" << ",";
+        QTest::newRow("en_GB") << "en_GB" << "dd/MM/yyyy" << "HH:mm:ss" << ".";
+        QTest::newRow("C takes Russian conventions") << "C" << "dd.MM.yyyy" << "H:mm:ss" << ",";
+        QTest::newRow("unknown locale takes Russian conventions") << "xx_YY" << "dd.MM.yyyy" << "H:mm:ss" << ",";
+    }
+    void settingsFromLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, decimal);
+        const FormatSettings fs = FormatSettings::fromLocale(QLocale(locale));
+        QCOMPARE(fs.shortDatePattern, date);
+        QCOMPARE(fs.longTimePattern, time);
+        QCOMPARE(fs.decimalSeparator, decimal);
+        QCOMPARE(fs.timeSeparator, QStringLiteral(":"));
+    }
+
+    void yesNo_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Да") << QStringLiteral("Да") << true;
+        QTest::newRow("lower case") << QStringLiteral("да") << false;
+        QTest::newRow("trailing space") << QStringLiteral("Да ") << false;
+        QTest::newRow("Нет") << QStringLiteral("Нет") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void yesNo()
+    {
+        QFETCH(QString, cell);
+        QFETCH(bool, yes);
+        QCOMPARE(isYes(cell), yes);
+        QCOMPARE(isYes(yesNoText(yes)), yes);
+    }
+
+    void dateTimeValue_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("day 0") << 0.0 << QDate(1899, 12, 30) << QTime(0, 0);
+        QTest::newRow("negative: day and time of day") << -1.25 << QDate(1899, 12, 29) << QTime(6, 0);
+        QTest::newRow("negative half") << -0.5 << QDate(1899, 12, 30) << QTime(12, 0);
+        QTest::newRow("pickers' value") << 39262.2429446875 << QDate(2007, 6, 29) << QTime(5, 49, 50, 421);
+        QTest::newRow("rounds into the next day") << 39262.9999999999 << QDate(2007, 6, 30) << QTime(0, 0);
+        QTest::newRow("first day") << -693593.0 << QDate(1, 1, 1) << QTime(0, 0);
+        QTest::newRow("last day") << 2958465.5 << QDate(9999, 12, 31) << QTime(12, 0);
+    }
+    void dateTimeValue()
+    {
+        QFETCH(double, value);
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QDate d;
+        QTime t;
+        QVERIFY(TDateTime(value).decode(&d, &t));
+        QCOMPARE(d, date);
+        QCOMPARE(t, time);
+        // composing gives back the same date and time (-0.5 and 0.5 name the same moment)
+        QCOMPARE(TDateTime::fromDate(date, time).date(), date);
+        QCOMPARE(TDateTime::fromDate(date, time).time(), time);
+    }
+    void dateTimeValueOutOfRange()
+    {
+        QVERIFY(!TDateTime(2958466.0).decode(nullptr, nullptr));
+        QVERIFY(!TDateTime(-693594.5).decode(nullptr, nullptr));
+        QVERIFY(!TDateTime(std::nan("")).decode(nullptr, nullptr));
+        QCOMPARE(TDateTime(39262.2429446875).withDate(QDate(2010, 3, 15)).time(), QTime(5, 49, 50, 421));
+        QCOMPARE(TDateTime(39262.2429446875).withDate(QDate(1800, 1, 1)).time(), QTime(5, 49, 50, 421));
+    }
+
+    void dateTimeText_data()
+    {
+        QTest::addColumn<FormatSettings>("fs");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("midnight is the date alone") << ru() << 39262.0 << "29.06.2007";
+        QTest::newRow("ru time without leading zero") << ru() << 39262.2429446875 << "29.06.2007 5:49:50";
+        QTest::newRow("us with day half") << us() << 39262.2429446875 << "6/29/2007 5:49:50 AM";
+        QTest::newRow("us afternoon") << us() << 0.75 << "12/30/1899 6:00:00 PM";
+        QTest::newRow("us midnight hour is 12") << us() << 0.0001 << "12/30/1899 12:00:08 AM";
+        QTest::newRow("rounding carries into the date") << ru() << 39262.9999999999 << "30.06.2007";
+        QTest::newRow("milliseconds alone do not count") << ru() << 0.000001 << "30.12.1899";
+        QTest::newRow("before day 0") << ru() << -1.25 << "29.12.1899 6:00:00";
+        QTest::newRow("year below 1000") << ru() << -693593.0 << "01.01.0001";
+        QTest::newRow("out of range") << ru() << 3e6 << "";
+    }
+    void dateTimeText()
+    {
+        QFETCH(FormatSettings, fs);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(::dateTimeText(TDateTime(value), fs), text);
+    }
+
+    void parseShortDate_data()
+    {
+        QTest::addColumn<FormatSettings>("fs");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("ru") << ru() << "01.02.2003" << QDate(2003, 2, 1);
+        QTest::newRow("ru one-digit day and month") << ru() << "1.2.2003" << QDate(2003, 2, 1);
+        QTest::newRow("ru outer blanks") << ru() << " 01.02.2003 " << QDate(2003, 2, 1);
+        QTest::newRow("us") << us() << "2/1/2003" << QDate(2003, 2, 1);
+        QTest::newRow("us two digits") << us() << "02/01/2003" << QDate(2003, 2, 1);
+        QTest::newRow("no such day") << ru() << "31.02.2003" << QDate();
+        QTest::newRow("two-digit year") << ru() << "01.02.03" << QDate();
+        QTest::newRow("another locale's form") << us() << "01.02.2003" << QDate();
+        QTest::newRow("with a time") << ru() << "01.02.2003 5:49:50" << QDate();
+        QTest::newRow("empty") << ru() << "" << QDate();
+        QTest::newRow("words") << ru() << "вчера" << QDate();
+        QTest::newRow("three-digit day") << ru() << "001.02.2003" << QDate();
+    }
+    void parseShortDate()
+    {
+        QFETCH(FormatSettings, fs);
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QString error;
+        const std::optional<QDate> d = ::parseShortDate(text, fs, &error);
+        QCOMPARE(d.value_or(QDate()), date);
+        if (!date.isValid())
+            QCOMPARE(error, QStringLiteral("«%1» не является датой").arg(text));
+        else
+            QCOMPARE(::parseShortDate(shortDateText(*d, fs), fs), d);
+    }
+
+    void parseDateTime_data()
+    {
+        QTest::addColumn<FormatSettings>("fs");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDate d(2007, 6, 29);
+        QTest::newRow("date alone") << ru() << "29.06.2007" << QDateTime(d, QTime(0, 0));
+        QTest::newRow("date and time") << ru() << "29.06.2007 5:49:50" << QDateTime(d, QTime(5, 49, 50));
+        QTest::newRow("hours with zero") << ru() << "29.06.2007 05:49:50" << QDateTime(d, QTime(5, 49, 50));
+        QTest::newRow("no seconds") << ru() << "29.06.2007 5:49" << QDateTime(d, QTime(5, 49));
+        QTest::newRow("us pm") << us() << "6/29/2007 5:49:50 PM" << QDateTime(d, QTime(17, 49, 50));
+        QTest::newRow("us 12 am") << us() << "6/29/2007 12:00:00 AM" << QDateTime(d, QTime(0, 0));
+        QTest::newRow("hour 25") << ru() << "29.06.2007 25:00:00" << QDateTime();
+        QTest::newRow("no blank before time") << ru() << "29.06.20075:49:50" << QDateTime();
+        QTest::newRow("trailing text") << ru() << "29.06.2007 5:49:50 x" << QDateTime();
+        QTest::newRow("empty") << ru() << "" << QDateTime();
+    }
+    void parseDateTime()
+    {
+        QFETCH(FormatSettings, fs);
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QString error;
+        const std::optional<TDateTime> v = ::parseDateTime(text, fs, &error);
+        QCOMPARE(v.has_value(), expected.isValid());
+        if (v) {
+            QCOMPARE(v->date(), expected.date());
+            QCOMPARE(v->time(), expected.time());
+        } else {
+            QVERIFY(error.contains(u'«' + text + u'»'));
+        }
+    }
+
+    void readStoredDateTimeFallbacks()
+    {
+        // A file written on a Russian Windows opens under any locale; typed input does not.
+        const std::optional<TDateTime> windows = readStoredDateTime(QStringLiteral("15.03.2010 5:49:50"), us());
+        QVERIFY(windows);
+        QCOMPARE(windows->date(), QDate(2010, 3, 15));
+        QCOMPARE(windows->time(), QTime(5, 49, 50));
+        QCOMPARE(readStoredDateTime(QStringLiteral("2010-03-15"), ru())->date(), QDate(2010, 3, 15));
+        QVERIFY(!::parseDateTime(QStringLiteral("15.03.2010 5:49:50"), us()));
+        QVERIFY(!readStoredDateTime(QStringLiteral("15/03/2010"), us()));
+    }
+
+    void decimalText_data()
+    {
+        QTest::addColumn<FormatSettings>("fs");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comma separator") << ru() << 1500.5 << "1500,5";
+        QTest::newRow("point separator") << us() << 1500.5 << "1500.5";
+        QTest::newRow("integral") << ru() << 2.0 << "2";
+        QTest::newRow("zero") << ru() << 0.0 << "0";
+        QTest::newRow("minus zero") << ru() << -0.0 << "0";
+        QTest::newRow("negative") << ru() << -35000.5 << "-35000,5";
+        QTest::newRow("0.0001 is fixed") << ru() << 0.0001 << "0,0001";
+        QTest::newRow("1E-5") << ru() << 0.00001 << "1E-5";
+        QTest::newRow("5E-5") << ru() << 0.00005 << "5E-5";
+        QTest::newRow("rounds up into fixed") << ru() << 0.00009999999999999999 << "0,0001";
+        QTest::newRow("largest fixed") << ru() << 999999999999999.0 << "999999999999999";
+        QTest::newRow("1E15") << ru() << 1e15 << "1E15";
+        QTest::newRow("rounds up into scientific") << ru() << 999999999999999.5 << "1E15";
+        QTest::newRow("tie rounds away from zero") << ru() << 100000000000000.5 << "100000000000001";
+        QTest::newRow("15 digits") << ru() << 1.0 / 3.0 << "0,333333333333333";
+        QTest::newRow("0.1") << ru() << 0.1 << "0,1";
+        QTest::newRow("scientific with fraction") << ru() << -1.5e20 << "-1,5E20";
+        QTest::newRow("scientific rounded") << us() << 123456789012345678.0 << "1.23456789012346E17";
+        QTest::newRow("tiny") << ru() << 1e-300 << "1E-300";
+        QTest::newRow("largest double") << ru() << 1.7976931348623157e308 << "1,79769313486232E308";
+    }
+    void decimalText()
+    {
+        QFETCH(FormatSettings, fs);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(::decimalText(value, fs), text);
+    }
+
+    void parseDecimal_data()
+    {
+        QTest::addColumn<FormatSettings>("fs");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma") << ru() << "1500,5" << true << 1500.5;
+        QTest::newRow("outer blanks") << ru() << "  1500,5 " << true << 1500.5;
+        QTest::newRow("sign") << ru() << "+2" << true << 2.0;
+        QTest::newRow("exponent") << ru() << "-1,5E20" << true << -1.5e20;
+        QTest::newRow("exponent lower case, signed") << ru() << "1e+3" << true << 1000.0;
+        QTest::newRow("no integer digits") << ru() << ",5" << true << 0.5;
+        QTest::newRow("no fraction digits") << ru() << "5," << true << 5.0;
+        QTest::newRow("underflow is zero") << ru() << "1E-400" << true << 0.0;
+        QTest::newRow("point under us") << us() << "1.5" << true << 1.5;
+        QTest::newRow("separator alone") << ru() << "," << false << 0.0;
+        QTest::newRow("point under ru") << ru() << "1.5" << false << 0.0;
+        QTest::newRow("comma under us") << us() << "1,5" << false << 0.0;
+        QTest::newRow("thousands separator") << ru() << "1 000" << false << 0.0;
+        QTest::newRow("two separators") << ru() << "1,2,3" << false << 0.0;
+        QTest::newRow("inf") << ru() << "inf" << false << 0.0;
+        QTest::newRow("nan") << ru() << "nan" << false << 0.0;
+        QTest::newRow("exponent without digits") << ru() << "1e" << false << 0.0;
+        QTest::newRow("exponent alone") << ru() << "e5" << false << 0.0;
+        QTest::newRow("two signs") << ru() << "--2" << false << 0.0;
+        QTest::newRow("beyond the double range") << ru() << "1E400" << false << 0.0;
+        QTest::newRow("empty") << ru() << "" << false << 0.0;
+        QTest::newRow("letters") << ru() << "abc" << false << 0.0;
+    }
+    void parseDecimal()
+    {
+        QFETCH(FormatSettings, fs);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        QString error;
+        const std::optional<double> v = ::parseDecimal(text, fs, &error);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(*v, value);
+        else
+            QCOMPARE(error, QStringLiteral("«%1» не является числом").arg(text));
+    }
+
+    void readStoredDecimalTakesEitherSeparator()
+    {
+        QCOMPARE(readStoredDecimal(QStringLiteral("35000,5"), us()).value_or(0), 35000.5);
+        QCOMPARE(readStoredDecimal(QStringLiteral("35000.5"), ru()).value_or(0), 35000.5);
+        QVERIFY(!readStoredDecimal(QStringLiteral("abc"), ru()));
+    }
+
+    void parseWholeNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<int>>("value");
+        const std::optional<int> none;
+        QTest::newRow("largest") << "2147483647" << std::optional<int>(2147483647);
+        QTest::newRow("one past largest") << "2147483648" << none;
+        QTest::newRow("smallest") << "-2147483648" << std::optional<int>(-2147483647 - 1);
+        QTest::newRow("leading zero") << "05" << std::optional<int>(5);
+        QTest::newRow("plus") << "+5" << std::optional<int>(5);
+        QTest::newRow("leading space") << " 5" << std::optional<int>(5);
+        QTest::newRow("trailing space") << "5 " << none;
+        QTest::newRow("$A") << "$A" << std::optional<int>(10);
+        QTest::newRow("0xA") << "0xA" << std::optional<int>(10);
+        QTest::newRow("0Xa") << "0Xa" << std::optional<int>(10);
+        QTest::newRow("xA") << "xA" << std::optional<int>(10);
+        QTest::newRow("-$A") << "-$A" << std::optional<int>(-10);
+        QTest::newRow("$7FFFFFFF") << "$7FFFFFFF" << std::optional<int>(2147483647);
+        QTest::newRow("$80000000") << "$80000000" << none;
+        QTest::newRow("$FFFFFFFF") << "$FFFFFFFF" << none;
+        QTest::newRow("-$80000000") << "-$80000000" << std::optional<int>(-2147483647 - 1);
+        QTest::newRow("12a") << "12a" << none;
+        QTest::newRow("3.5") << "3.5" << none;
+        QTest::newRow("empty") << "" << none;
+        QTest::newRow("sign alone") << "-" << none;
+        QTest::newRow("$ alone") << "$" << none;
+        QTest::newRow("0x alone") << "0x" << none;
+        QTest::newRow("two signs") << "+-5" << none;
+        QTest::newRow("many digits") << "99999999999999999999" << none;
+        QTest::newRow("other digits") << QStringLiteral("٥") << none;
+    }
+    void parseWholeNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<int>, value);
+        QString error;
+        QCOMPARE(::parseWholeNumber(text, &error), value);
+        if (!value)
+            QCOMPARE(error, QStringLiteral("«%1» не является целым числом").arg(text));
+        else
+            QCOMPARE(::parseWholeNumber(wholeNumberText(*value)), value);
+    }
+};
+
+QTEST_GUILESS_MAIN(TextFormsTest)
+#include "tst_textforms.moc"
