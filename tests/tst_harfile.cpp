@@ -1,0 +1,339 @@
+// The .har reader and writer: the Windows program's files, round trips, defaults and failed saves.
+#include "failingdevice.h"
+#include "harfile.h"
+#include "harjson.h"
+#include "inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const FormatSettings ru = FormatSettings::russian();
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QString data(const char *name)
+{
+    return QStringLiteral(ORVALIS_TEST_DATA "/") + QLatin1String(name);
+}
+
+TCharacteristic fixture()
+{
+    TCharacteristic c;
+    QString error;
+    [&] { QCOMPARE(har::readFile(data("full_cp1251.har"), ru, &c, &error), har::ReadStatus::Ok); }();
+    return c;
+}
+
+TCharacteristic read(const QByteArray &file, const FormatSettings &fs = ru)
+{
+    IniFile ini;
+    TCharacteristic c;
+    QString error;
+    [&] {
+        QVERIFY(ini.parse(file, &error));
+        QVERIFY2(har::readCharacteristic(ini, fs, &c, &error), qPrintable(error));
+    }();
+    return c;
+}
+
+} // namespace
+
+class HarFileTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void fixtures_data()
+    {
+        QTest::addColumn<QString>("har");
+        QTest::addColumn<QString>("json");
+        QTest::newRow("full, cp1251") << data("full_cp1251.har") << data("full.json");
+        QTest::newRow("full, UTF-16") << data("full_utf16.har") << data("full.json");
+        QTest::newRow("saved over a longer list") << data("resaved_cp1251.har") << data("resaved.json");
+        QTest::newRow("keys missing, bad values") << data("partial_cp1251.har") << data("partial.json");
+    }
+    void fixtures()
+    {
+        QFETCH(QString, har);
+        QFETCH(QString, json);
+        TCharacteristic c;
+        QString error;
+        QCOMPARE(har::readFile(har, ru, &c, &error), har::ReadStatus::Ok);
+        QCOMPARE(QJsonDocument::fromJson(har::toJson(c)), QJsonDocument::fromJson(readAll(json)));
+        // and the JSON form reads back to the same record
+        TCharacteristic back;
+        QVERIFY2(har::fromJson(har::toJson(c), QDate(2026, 1, 1), &back, &error), qPrintable(error));
+        QCOMPARE(back, c);
+    }
+
+    void savingAWindowsFileAgainChangesNoByte_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("cp1251") << "full_cp1251.har";
+        QTest::newRow("UTF-16") << "full_utf16.har";
+        QTest::newRow("stale rows, comment, foreign section") << "resaved_cp1251.har";
+    }
+    void savingAWindowsFileAgainChangesNoByte()
+    {
+        QFETCH(QString, name);
+        const QString copy = path(name);
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(data(name.toLatin1().constData()), copy));
+        QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        TCharacteristic c;
+        QString error;
+        QCOMPARE(har::readFile(copy, ru, &c, &error), har::ReadStatus::Ok);
+        QVERIFY2(har::saveFile(c, copy, ru, &error), qPrintable(error));
+        QCOMPARE(readAll(copy), readAll(data(name.toLatin1().constData())));
+    }
+
+    void missingFileAndDefaults()
+    {
+        TCharacteristic c;
+        QString error;
+        QCOMPARE(har::readFile(path("nothing.har"), ru, &c, &error), har::ReadStatus::Missing);
+        TCharacteristic expected = TCharacteristic::blank(QDate(1899, 12, 30));
+        expected.sex = 1;
+        expected.inMarriageYears = "2";
+        expected.salary = "0";
+        QCOMPARE(c, expected);
+        QCOMPARE(read("[other]\r\nx=1\r\n"), expected);
+        QCOMPARE(c.registrationDate.time(), QTime(5, 49, 50, 421));
+    }
+
+    void readingRules_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("json"); // members of the expected dump
+        QTest::newRow("sex below range") << QByteArray("[main]\r\nsex=-3\r\n") << R"("sex": -1)";
+        QTest::newRow("sex above range") << QByteArray("[main]\r\nsex=5\r\n") << R"("sex": 1)";
+        QTest::newRow("years in hexadecimal, leading zero")
+            << QByteArray("[main]\r\nin_marriage_years=05\r\n") << R"("in_marriage_years": "5")";
+        QTest::newRow("boolean from any whole number") << QByteArray("[main]\r\nworking=$10\r\n") << R"("working": true)";
+        QTest::newRow("boolean from bad text") << QByteArray("[main]\r\nworking=yes\r\n") << R"("working": false)";
+        QTest::newRow("salary with a point") << QByteArray("[main]\r\nsalary=1500.5\r\n") << R"("salary": "1500,5")";
+        QTest::newRow("address date before the pickers' range")
+            << QByteArray("[main]\r\nregistration_date=01.01.1600\r\n") << R"("registration_date": "1899-12-30")";
+        QTest::newRow("address date, time of day not taken")
+            << QByteArray("[main]\r\nreside_date=02.03.2004 17:00:00\r\n") << R"("reside_date": "2004-03-02")";
+        QTest::newRow("negative count") << QByteArray("[description]\r\ncount=-2\r\ntitle0=x\r\n") << R"("description": [])";
+        QTest::newRow("row read for every index below count")
+            << QByteArray("[previous_administrative]\r\ncount=1\r\n")
+            << R"("previous_administrative": [{"date": "30.12.1899", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"}])";
+        QTest::newRow("a row date with time")
+            << QByteArray("[previous_conviction]\r\ncount=1\r\ndate0=2.3.2004 10:00\r\ndeprivation0=7\r\n")
+            << R"("previous_conviction": [{"date": "02.03.2004", "heaviness": "", "deprivation": "Да", "infancy": "Нет", "respite": "Нет"}])";
+        QTest::newRow("notes are paragraphs")
+            << QByteArray("[comment]\r\ncount=3\r\nline0=a\r\nline2=c\r\n") << R"("comment": ["a", "", "c"])";
+        QTest::newRow("birth date as typed") << QByteArray("[main]\r\nbdate=в мае 1980 года\r\n")
+                                             << R"("bdate": "в мае 1980 года")";
+    }
+    void readingRules()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, json);
+        const QJsonObject dump = QJsonDocument::fromJson(har::toJson(read(file))).object();
+        const QJsonObject expected = QJsonDocument::fromJson(("{" + json + "}").toUtf8()).object();
+        QVERIFY(!expected.isEmpty());
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const QJsonValue actual = dump.contains(it.key()) ? dump.value(it.key()) : dump["main"].toObject()[it.key()];
+            QCOMPARE(actual, it.value());
+        }
+    }
+
+    void countBeyondTheBoundIsAnError()
+    {
+        IniFile ini;
+        QVERIFY(ini.parse("[description]\r\ncount=100001\r\n", nullptr));
+        TCharacteristic c;
+        QString error;
+        QVERIFY(!har::readCharacteristic(ini, ru, &c, &error));
+        QVERIFY(error.contains("[description]"));
+        QVERIFY(ini.parse("[comment]\r\ncount=100000\r\n", nullptr));
+        QVERIFY(har::readCharacteristic(ini, ru, &c, &error));
+        QCOMPARE(c.comment.size(), 100000);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<FormatSettings>("fs");
+        QTest::addColumn<QString>("text");
+        const QString tricky[] = {"\"в кавычках\"", "'одинарных'", "  пробелы  ", "a=b", ";точка с запятой", "[раздел]",
+                                  "\"", "日本語 и €", "Ёё ґ", "\ttab", ""};
+        int i = 0;
+        for (const QString &t : tricky) {
+            QTest::addRow("ru %d", i) << ru << t;
+            QTest::addRow("us %d", i++) << FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates)) << t;
+        }
+    }
+    void roundTrip()
+    {
+        QFETCH(FormatSettings, fs);
+        QFETCH(QString, text);
+        TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
+        c.surname = text;
+        c.givenName = text + "x";
+        c.patronymic = "x" + text;
+        c.registrationAddress = text;
+        c.resideAddress = text;
+        c.resideDate = c.resideDate.withDate(QDate(1601, 1, 1));
+        c.birthDate = text;
+        c.sex = 0;
+        c.inMarriage = true;
+        c.inMarriageYears = "12";
+        c.liveTogether = true;
+        c.criminalOnus = true;
+        c.administrativeOnus = true;
+        c.working = true;
+        c.salary = decimalText(35000.5, fs);
+        c.previousConviction = {{shortDateText(QDate(2003, 2, 1), fs), text, "Да", "Нет", "Да"},
+                                {shortDateText(QDate(1997, 11, 17), fs), "тяжкое", "Нет", "Да", "Нет"}};
+        c.previousAdministrative = {{shortDateText(QDate(9999, 12, 31), fs), text, "Нет", "Нет", "Нет"}};
+        c.description = {{text, text}, {"", ""}};
+        c.comment = {text, "", "вторая строка"};
+
+        const QString file = path("round.har");
+        QFile::remove(file);
+        QString error;
+        QVERIFY2(har::saveFile(c, file, fs, &error), qPrintable(error));
+        TCharacteristic back;
+        QCOMPARE(har::readFile(file, fs, &back, &error), har::ReadStatus::Ok);
+        QCOMPARE(back, c);
+        // nothing a value holds adds a line, a key or a section
+        const QByteArray bytes = readAll(file);
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? "UTF-16LE" : "windows-1251");
+        const QStringList lines = QString(decoder.decode(bytes)).split("\r\n");
+        QCOMPARE(lines.filter(QRegularExpression("^\\s*\\[")).size(), 5);
+        QCOMPARE(lines.size(), (1 + 17) + (2 + 2 * 5) + (2 + 5) + (2 + 2 * 2) + (2 + 3) + 1);
+    }
+
+    void savesOverALongerList()
+    {
+        const QString file = path("longer.har");
+        QFile::remove(file);
+        TCharacteristic c = fixture();
+        const TLiabilityEntry row{"11.11.2011", "особо тяжкое", "Да", "Нет", "Нет"};
+        c.previousConviction = {row, row, row, row, row};
+        QString error;
+        QVERIFY(har::saveFile(c, file, ru, &error));
+        c.previousConviction.resize(3);
+        QVERIFY(har::saveFile(c, file, ru, &error));
+        IniFile ini;
+        QVERIFY(ini.load(file, &error));
+        QCOMPARE(ini.text(u"previous_conviction", u"count"), "3");
+        QCOMPARE(ini.text(u"previous_conviction", u"date4"), "11.11.2011"); // stale rows stay
+        TCharacteristic back;
+        QCOMPARE(har::readFile(file, ru, &back, &error), har::ReadStatus::Ok);
+        QCOMPARE(back, c);
+    }
+
+    void writtenValues()
+    {
+        TCharacteristic c = TCharacteristic::blank(QDate(2007, 6, 29));
+        c.inMarriageYears = "05";
+        c.salary = "";
+        c.previousConviction = {{"01.02.2003", "", "да", "Да ", "Да"}};
+        c.comment = {"a", "b", "c"};
+        IniFile ini;
+        QString error;
+        QVERIFY2(har::storeCharacteristic(c, ru, &ini, &error), qPrintable(error));
+        QCOMPARE(ini.toBytes(),
+                 QByteArray("[main]\r\nver=1.1\r\nname=\r\nlastname=\r\npatronymic=\r\nregistration_address=\r\n"
+                            "registration_date=29.06.2007 5:49:50\r\nreside_address=\r\nreside_date=29.06.2007 5:49:50\r\n"
+                            "bdate=\r\nsex=-1\r\nin_marriage=0\r\nin_marriage_years=5\r\nlive_togethe=0\r\n"
+                            "criminal_onus=0\r\nadministrative_onus=0\r\nworking=0\r\nsalary=0\r\n"
+                            "[previous_conviction]\r\ncount=1\r\ndate0=01.02.2003\r\nheaviness0=\r\ndeprivation0=0\r\n"
+                            "infancy0=0\r\nrespite0=1\r\n[previous_administrative]\r\ncount=0\r\n"
+                            "[description]\r\ncount=0\r\n[comment]\r\ncount=3\r\nline0=a\r\nline1=b\r\nline2=c\r\n"));
+    }
+
+    void failedSaveLeavesTheFile_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("years") << "years" << "Поле «Сколько лет в браке»: «2 года» не является целым числом";
+        QTest::newRow("salary") << "salary" << "Поле «Размер зарплаты»: «много» не является числом";
+        QTest::newRow("row date") << "row" << "Административная ответственность, строка 2, «Дата осуждения»: «вчера» не является датой";
+    }
+    void failedSaveLeavesTheFile()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        const QString file = path("keep.har");
+        writeAll(file, readAll(data("resaved_cp1251.har")));
+        TCharacteristic c = fixture();
+        c.surname = "Другой";
+        if (field == "years")
+            c.inMarriageYears = "2 года";
+        else if (field == "salary")
+            c.salary = "много";
+        else
+            c.previousAdministrative.append({"вчера", "", "Нет", "Нет", "Нет"});
+        QString error;
+        QVERIFY(!har::saveFile(c, file, ru, &error));
+        QCOMPARE(error, message);
+        QCOMPARE(readAll(file), readAll(data("resaved_cp1251.har")));
+    }
+
+    void unwritablePlaces()
+    {
+        QString error;
+        const TCharacteristic c = fixture();
+        const QString underAFile = data("full.json") + "/x.har";
+        QVERIFY(!har::saveFile(c, underAFile, ru, &error));
+        QVERIFY(error.contains(underAFile));
+        const QString missingFolder = path("no/such/folder/x.har");
+        QVERIFY(!har::saveFile(c, missingFolder, ru, &error));
+        QVERIFY(error.startsWith("Не удалось записать файл"));
+
+        // a device failing mid-write reports it; nothing claims success
+        IniFile ini;
+        QVERIFY(har::storeCharacteristic(c, ru, &ini, &error));
+        FailingDevice device(100);
+        QVERIFY(!ini.write(&device, &error));
+        QCOMPARE(device.written.size(), 100);
+    }
+
+    void damagedFilesAreErrors()
+    {
+        TCharacteristic c = fixture();
+        const TCharacteristic before = c;
+        QString error;
+        QCOMPARE(har::readFile(m_dir.path(), ru, &c, &error), har::ReadStatus::Failed);
+        const QString binary = path("binary.har");
+        writeAll(binary, QByteArray("[main]\r\nname=\0\0\0", 16));
+        QCOMPARE(har::readFile(binary, ru, &c, &error), har::ReadStatus::Failed);
+        QVERIFY(error.contains(binary));
+        QVERIFY(error.contains("нулевые байты"));
+        QCOMPARE(c, before);
+        // and a damaged file is never saved over
+        QVERIFY(!har::saveFile(c, binary, ru, &error));
+        QCOMPARE(readAll(binary), QByteArray("[main]\r\nname=\0\0\0", 16));
+    }
+};
+
+QTEST_GUILESS_MAIN(HarFileTest)
+#include "tst_harfile.moc"
