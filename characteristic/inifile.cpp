@@ -94,9 +94,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-size_t IniFile::CaseInsensitiveHash::operator()(QStringView s) const noexcept
+IniFile::Name::Name(QStringView s) : text(s), hash(1469598103934665603ull)
 {
-    size_t h = 1469598103934665603ull;
     for (QChar c : s) {
         char16_t u = c.unicode();
         if (u < 0x80) {
@@ -105,9 +104,28 @@ size_t IniFile::CaseInsensitiveHash::operator()(QStringView s) const noexcept
         } else {
             u = c.toCaseFolded().unicode();
         }
-        h = (h ^ u) * 1099511628211ull;
+        hash = (hash ^ u) * 1099511628211ull;
     }
-    return h;
+}
+
+bool IniFile::NameEqual::operator()(const Name &a, const Name &b) const noexcept
+{
+    if (a.hash != b.hash || a.text.size() != b.text.size())
+        return false;
+    for (qsizetype i = 0; i < a.text.size(); ++i) {
+        char16_t x = a.text[i].unicode(), y = b.text[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+        if (x >= 'A' && x <= 'Z')
+            x = char16_t(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 IniFile::IniFile() = default;
@@ -221,11 +239,11 @@ void IniFile::index()
         } else if (t.front() == u'[') {
             const qsizetype close = t.indexOf(u']');
             const QStringView name = trimmed(t.mid(1, close < 0 ? t.size() - 1 : close - 1));
-            if (m_sectionIndex.find(name) == m_sectionIndex.end()) {
+            if (m_sectionIndex.find(Name(name)) == m_sectionIndex.end()) {
                 Section &s = m_sections.emplace_back();
                 s.name = name;
                 s.headerLine = lineIndex;
-                m_sectionIndex.emplace(name, int(m_sections.size() - 1));
+                m_sectionIndex.emplace(Name(name), int(m_sections.size() - 1));
                 current = &s;
             } else {
                 current = nullptr; // a later section of the same name is never looked at
@@ -236,7 +254,7 @@ void IniFile::index()
             const QStringView value = eq < 0 ? QStringView() : trimmed(t.mid(eq + 1));
             line.valueStart = eq < 0 ? 0 : value.utf16() - data;
             line.valueLength = value.size();
-            current->keys.emplace(name, lineIndex); // the first of duplicate keys stays
+            current->keys.emplace(Name(name), lineIndex); // the first of duplicate keys stays
             current->lastKeyLine = lineIndex;
         }
         m_lines.push_back(std::move(line));
@@ -260,11 +278,11 @@ QString IniFile::lineValue(const Line &line) const
 
 const IniFile::Line *IniFile::find(QStringView section, QStringView key) const
 {
-    const auto s = m_sectionIndex.find(section);
+    const auto s = m_sectionIndex.find(Name(section));
     if (s == m_sectionIndex.end())
         return nullptr;
     const Section &sec = m_sections[size_t(s->second)];
-    const auto k = sec.keys.find(key);
+    const auto k = sec.keys.find(Name(key));
     return k == sec.keys.end() ? nullptr : &m_lines[size_t(k->second)];
 }
 
@@ -321,35 +339,46 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
 
     // A value can never add lines to the file.
     QString v = value;
-    for (QChar &c : v) {
-        if (isLineBreak(c) || c.unicode() == 0)
-            c = u' ';
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (isLineBreak(v.at(i)) || v.at(i).unicode() == 0)
+            v[i] = u' '; // detaches only when there is something to replace
     }
     const bool needsQuotes = (!v.isEmpty() && (isBlank(v.front()) || isBlank(v.back()))) ||
                              (v.size() >= 2 && v.front() == v.back() && (v.front() == u'"' || v.front() == u'\''));
-    const QString written = needsQuotes ? u'"' + v + u'"' : v;
+    const auto lineFor = [&](QStringView name) {
+        QString line;
+        line.reserve(name.size() + v.size() + 3);
+        line += name;
+        line += u'=';
+        if (needsQuotes)
+            line += u'"';
+        line += v;
+        if (needsQuotes)
+            line += u'"';
+        return line;
+    };
 
-    auto s = m_sectionIndex.find(QStringView(section));
+    auto s = m_sectionIndex.find(Name(section));
     if (s == m_sectionIndex.end()) {
         Section &added = m_sections.emplace_back();
         added.name = keep(section);
-        s = m_sectionIndex.emplace(added.name, int(m_sections.size() - 1)).first;
+        s = m_sectionIndex.emplace(Name(added.name), int(m_sections.size() - 1)).first;
         m_addedSections.push_back(s->second);
         if (m_encoding == Encoding::Cp1251 && !cp1251().canEncode(section))
             m_needsUnicode = true;
     }
     const int sectionIndex = s->second;
     Section &sec = m_sections[size_t(sectionIndex)];
-    const auto k = sec.keys.find(QStringView(key));
+    const auto k = sec.keys.find(Name(key));
     Line *line;
     if (k != sec.keys.end()) {
         line = &m_lines[size_t(k->second)];
-        line->newText = k->first.toString() + u'=' + written; // the key as spelled in the file
+        line->newText = lineFor(k->first.text); // the key as spelled in the file
     } else {
         const int lineIndex = int(m_lines.size());
         line = &m_lines.emplace_back();
-        line->newText = key + u'=' + written;
-        sec.keys.emplace(keep(key), lineIndex);
+        line->newText = lineFor(key);
+        sec.keys.emplace(Name(keep(key)), lineIndex);
         if (sec.addedLines.empty() && sec.headerLine >= 0) {
             const int anchor = sec.lastKeyLine >= 0 ? sec.lastKeyLine : sec.headerLine;
             m_lines[size_t(anchor)].anchoredSection = sectionIndex;
@@ -368,32 +397,32 @@ QByteArray IniFile::toBytes() const
     QString out;
     out.reserve(m_text.size() + qsizetype(m_names.size()) * 32);
     bool openLine = false; // the last line written has no line break
-    const auto emit = [&](QStringView text, QStringView lineBreak) {
+    const auto put = [&](QStringView text, QStringView lineBreak) {
         if (openLine)
             out += kCrLf;
         out += text;
         out += lineBreak;
         openLine = lineBreak.isEmpty();
     };
-    const auto emitAdded = [&](const Section &sec) {
+    const auto putAdded = [&](const Section &sec) {
         for (int i : sec.addedLines)
-            emit(m_lines[size_t(i)].newText, kCrLf);
+            put(m_lines[size_t(i)].newText, kCrLf);
     };
     const QStringView text(m_text);
     // Added lines follow the file's own and are written with their sections.
     for (size_t i = 0; i < m_fileLineCount; ++i) {
         const Line &line = m_lines[i];
         if (line.rewritten)
-            emit(line.newText, kCrLf);
+            put(line.newText, kCrLf);
         else
-            emit(lineText(line), text.mid(line.start + line.length, line.breakLength));
+            put(lineText(line), text.mid(line.start + line.length, line.breakLength));
         if (line.anchoredSection >= 0)
-            emitAdded(m_sections[size_t(line.anchoredSection)]);
+            putAdded(m_sections[size_t(line.anchoredSection)]);
     }
     for (int s : m_addedSections) {
         const Section &sec = m_sections[size_t(s)];
-        emit(u'[' + sec.name.toString() + u']', kCrLf);
-        emitAdded(sec);
+        put(u'[' + sec.name.toString() + u']', kCrLf);
+        putAdded(sec);
     }
 
     QByteArray bytes;

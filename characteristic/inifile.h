@@ -76,18 +76,23 @@ private:
         QString newValue;
     };
 
-    struct CaseInsensitiveHash
+    // A name with its case-insensitive hash, computed once: a file of ten thousand rows has
+    // fifty thousand keys, and rehashing them should not fold every name again.
+    struct Name
     {
-        size_t operator()(QStringView s) const noexcept;
+        QStringView text;
+        size_t hash;
+        explicit Name(QStringView s);
     };
-    struct CaseInsensitiveEqual
+    struct NameHash
     {
-        bool operator()(QStringView a, QStringView b) const noexcept
-        {
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        }
+        size_t operator()(const Name &n) const noexcept { return n.hash; }
     };
-    using Index = std::unordered_map<QStringView, int, CaseInsensitiveHash, CaseInsensitiveEqual>;
+    struct NameEqual
+    {
+        bool operator()(const Name &a, const Name &b) const noexcept;
+    };
+    using Index = std::unordered_map<Name, int, NameHash, NameEqual>;
 
     struct Section
     {

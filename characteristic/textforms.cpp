@@ -143,11 +143,25 @@ QString tokensToPattern(const Tokens &tokens)
     return p;
 }
 
-Tokens tokensOf(const QString &pattern, bool time)
+// Patterns change only with the locale, so the last one of each kind is kept tokenized: a file
+// of ten thousand rows converts as many dates.
+const Tokens &tokensOf(const QString &pattern, bool time)
 {
-    Tokens t;
-    tokenize(pattern, time, &t);
-    return t;
+    struct Cache
+    {
+        QString pattern;
+        Tokens tokens;
+        bool valid = false;
+    };
+    thread_local Cache caches[2];
+    Cache &cache = caches[time ? 1 : 0];
+    if (!cache.valid || cache.pattern != pattern) {
+        cache.tokens.clear();
+        tokenize(pattern, time, &cache.tokens);
+        cache.pattern = pattern;
+        cache.valid = true;
+    }
+    return cache.tokens;
 }
 
 QString number(int value, int width)
@@ -286,8 +300,7 @@ std::optional<QTime> matchTime(QStringView text, qsizetype *pos, const FormatSet
 {
     Fields f;
     f.minute = -1;
-    const Tokens tokens = tokensOf(fs.longTimePattern, true);
-    const Match m = match(tokens, text, pos, fs, &f, true);
+    const Match m = match(tokensOf(fs.longTimePattern, true), text, pos, fs, &f, true);
     if (m == Match::Failed)
         return std::nullopt;
     if (f.minute < 0)

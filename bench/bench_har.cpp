@@ -1,0 +1,192 @@
+// Reading and writing a large characteristic against QSettings reading and writing the same keys.
+//   bench_har [ROWS]   (default 10000 rows in each list and as many lines of notes)
+#include "harfile.h"
+#include "inifile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const FormatSettings fs = FormatSettings::russian();
+
+TCharacteristic generate(int rows)
+{
+    TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
+    c.surname = QStringLiteral("Кузнецов");
+    c.givenName = QStringLiteral("Пётр");
+    c.inMarriageYears = QStringLiteral("12");
+    c.salary = QStringLiteral("35000,5");
+    for (int i = 0; i < rows; ++i) {
+        const QString date = shortDateText(QDate(1990, 1, 1).addDays(i % 9000), fs);
+        c.previousConviction.append({date, QStringLiteral("средняя тяжесть"), QStringLiteral("Да"),
+                                     QStringLiteral("Нет"), QStringLiteral("Нет")});
+        c.previousAdministrative.append({date, QStringLiteral("ст. 20.1 КоАП"), QStringLiteral("Нет"),
+                                         QStringLiteral("Да"), QStringLiteral("Нет")});
+        c.description.append({QStringLiteral("Характеристика %1").arg(i), QStringLiteral("положительно")});
+        c.comment.append(QStringLiteral("Строка заметок номер %1, в которой есть немного текста.").arg(i));
+    }
+    return c;
+}
+
+// The same keys through QSettings: what a plain Qt implementation would do.
+void settingsWrite(const TCharacteristic &c, const QString &path)
+{
+    QSettings s(path, QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("main"));
+    s.setValue(QStringLiteral("ver"), QStringLiteral("1.1"));
+    s.setValue(QStringLiteral("name"), c.surname);
+    s.setValue(QStringLiteral("lastname"), c.givenName);
+    s.setValue(QStringLiteral("registration_date"), dateTimeText(c.registrationDate, fs));
+    s.setValue(QStringLiteral("in_marriage_years"), c.inMarriageYears);
+    s.setValue(QStringLiteral("salary"), c.salary);
+    s.endGroup();
+    for (const auto &[name, list] : {std::pair{"previous_conviction", &c.previousConviction},
+                                     std::pair{"previous_administrative", &c.previousAdministrative}}) {
+        s.beginGroup(QLatin1String(name));
+        s.setValue(QStringLiteral("count"), list->size());
+        for (qsizetype i = 0; i < list->size(); ++i) {
+            const QString n = QString::number(i);
+            s.setValue(QStringLiteral("date") + n, dateTimeText(TDateTime::fromDate(*parseShortDate((*list)[i].date, fs)), fs));
+            s.setValue(QStringLiteral("heaviness") + n, (*list)[i].heaviness);
+            s.setValue(QStringLiteral("deprivation") + n, isYes((*list)[i].deprivation) ? 1 : 0);
+            s.setValue(QStringLiteral("infancy") + n, isYes((*list)[i].infancy) ? 1 : 0);
+            s.setValue(QStringLiteral("respite") + n, isYes((*list)[i].respite) ? 1 : 0);
+        }
+        s.endGroup();
+    }
+    s.beginGroup(QStringLiteral("description"));
+    s.setValue(QStringLiteral("count"), c.description.size());
+    for (qsizetype i = 0; i < c.description.size(); ++i) {
+        s.setValue(QStringLiteral("title") + QString::number(i), c.description[i].title);
+        s.setValue(QStringLiteral("value") + QString::number(i), c.description[i].value);
+    }
+    s.endGroup();
+    s.beginGroup(QStringLiteral("comment"));
+    s.setValue(QStringLiteral("count"), c.comment.size());
+    for (qsizetype i = 0; i < c.comment.size(); ++i)
+        s.setValue(QStringLiteral("line") + QString::number(i), c.comment[i]);
+    s.endGroup();
+    s.sync();
+}
+
+TCharacteristic settingsRead(const QString &path)
+{
+    QSettings s(path, QSettings::IniFormat);
+    TCharacteristic c;
+    s.beginGroup(QStringLiteral("main"));
+    c.surname = s.value(QStringLiteral("name")).toString();
+    c.givenName = s.value(QStringLiteral("lastname")).toString();
+    c.registrationDate = readStoredDateTime(s.value(QStringLiteral("registration_date")).toString(), fs).value_or(TDateTime());
+    c.inMarriageYears = QString::number(s.value(QStringLiteral("in_marriage_years"), 2).toInt());
+    c.salary = decimalText(readStoredDecimal(s.value(QStringLiteral("salary")).toString(), fs).value_or(0), fs);
+    s.endGroup();
+    for (const auto &[name, list] : {std::pair{"previous_conviction", &c.previousConviction},
+                                     std::pair{"previous_administrative", &c.previousAdministrative}}) {
+        s.beginGroup(QLatin1String(name));
+        const int count = s.value(QStringLiteral("count"), 0).toInt();
+        for (int i = 0; i < count; ++i) {
+            const QString n = QString::number(i);
+            TLiabilityEntry row;
+            row.date = shortDateText(readStoredDateTime(s.value(QStringLiteral("date") + n).toString(), fs)
+                                         .value_or(TDateTime())
+                                         .date(),
+                                     fs);
+            row.heaviness = s.value(QStringLiteral("heaviness") + n).toString();
+            row.deprivation = yesNoText(s.value(QStringLiteral("deprivation") + n, 0).toInt() != 0);
+            row.infancy = yesNoText(s.value(QStringLiteral("infancy") + n, 0).toInt() != 0);
+            row.respite = yesNoText(s.value(QStringLiteral("respite") + n, 0).toInt() != 0);
+            list->append(row);
+        }
+        s.endGroup();
+    }
+    s.beginGroup(QStringLiteral("description"));
+    const int descriptions = s.value(QStringLiteral("count"), 0).toInt();
+    for (int i = 0; i < descriptions; ++i)
+        c.description.append({s.value(QStringLiteral("title") + QString::number(i)).toString(),
+                              s.value(QStringLiteral("value") + QString::number(i)).toString()});
+    s.endGroup();
+    s.beginGroup(QStringLiteral("comment"));
+    const int lines = s.value(QStringLiteral("count"), 0).toInt();
+    for (int i = 0; i < lines; ++i)
+        c.comment.append(s.value(QStringLiteral("line") + QString::number(i)).toString());
+    s.endGroup();
+    return c;
+}
+
+double medianMs(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct Figures
+{
+    double read, write, settingsRead, settingsWrite;
+    qint64 bytes;
+};
+
+Figures measure(int rows, const QTemporaryDir &dir, int runs)
+{
+    const TCharacteristic c = generate(rows);
+    const QString ours = dir.filePath(QStringLiteral("ours-%1.har").arg(rows));
+    const QString theirs = dir.filePath(QStringLiteral("qsettings-%1.ini").arg(rows));
+    QString error;
+    Figures f{};
+    f.write = medianMs(runs, [&] { QFile::remove(ours); }, [&] {
+        if (!har::saveFile(c, ours, fs, &error))
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+    });
+    f.settingsWrite = medianMs(runs, [&] { QFile::remove(theirs); }, [&] { settingsWrite(c, theirs); });
+    TCharacteristic back;
+    f.read = medianMs(runs, [] {}, [&] { har::readFile(ours, fs, &back, &error); });
+    if (!(back == c))
+        std::fprintf(stderr, "read back differs\n");
+    f.settingsRead = medianMs(runs, [] {}, [&] { settingsRead(theirs); });
+    f.bytes = QFile(ours).size();
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    QTemporaryDir dir;
+    const int runs = 7;
+    const Figures small = measure(rows / 10, dir, runs);
+    const Figures large = measure(rows, dir, runs);
+    std::printf("median of %d runs, milliseconds\n", runs);
+    std::printf("%-8s %10s %10s %14s %15s %10s\n", "rows", "read", "write", "QSettings read", "QSettings write",
+                "file bytes");
+    for (const auto &[n, f] : {std::pair{rows / 10, small}, std::pair{rows, large}})
+        std::printf("%-8d %10.2f %10.2f %14.2f %15.2f %10lld\n", n, f.read, f.write, f.settingsRead, f.settingsWrite,
+                    static_cast<long long>(f.bytes));
+    const double readRatio = large.read / large.settingsRead;
+    const double writeRatio = large.write / large.settingsWrite;
+    const double readScale = large.read / small.read;
+    const double writeScale = large.write / small.write;
+    std::printf("read / QSettings read   %.2f (target at most 0.5)\n", readRatio);
+    std::printf("write / QSettings write %.2f (target at most 1.0)\n", writeRatio);
+    std::printf("ten times the rows: read x%.1f, write x%.1f (target at most x12)\n", readScale, writeScale);
+    const bool met = readRatio <= 0.5 && writeRatio <= 1.0 && readScale <= 12 && writeScale <= 12;
+    std::printf("%s\n", met ? "targets met" : "targets NOT met");
+    return met ? 0 : 1;
+}

@@ -1,0 +1,58 @@
+// libFuzzer target: any bytes either are refused with an error or read into a characteristic
+// that saves and reads back unchanged.
+#include "harfile.h"
+#include "harjson.h"
+#include "inifile.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Characters a save writes as spaces, so the round trip cannot hold for values holding them.
+bool holdsWrittenAsSpace(const TCharacteristic &c)
+{
+    QStringList all = {c.surname, c.givenName, c.patronymic, c.registrationAddress, c.resideAddress, c.birthDate};
+    for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
+        for (const TLiabilityEntry &r : *list)
+            all << r.heaviness;
+    }
+    for (const TDescriptionEntry &r : c.description)
+        all << r.title << r.value;
+    all << c.comment;
+    for (const QString &s : all) {
+        for (QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u == 0 || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const FormatSettings fs = FormatSettings::russian();
+    IniFile ini;
+    QString error;
+    if (!ini.parse(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)), &error))
+        return 0;
+    TCharacteristic c;
+    if (!har::readCharacteristic(ini, fs, &c, &error))
+        return 0;
+
+    TCharacteristic fromJson;
+    if (!har::fromJson(har::toJson(c), QDate(2000, 1, 1), &fromJson, &error) || !(fromJson == c))
+        std::abort();
+
+    if (!har::storeCharacteristic(c, fs, &ini, &error))
+        std::abort(); // everything read converts back
+    IniFile again;
+    TCharacteristic back;
+    if (!again.parse(ini.toBytes(), &error) || !har::readCharacteristic(again, fs, &back, &error))
+        std::abort();
+    if (!holdsWrittenAsSpace(c) && !(back == c))
+        std::abort();
+    return 0;
+}

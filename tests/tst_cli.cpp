@@ -1,0 +1,158 @@
+// orvalis-har as scripts use it: dump, write, get and set, exit codes and messages.
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Result
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result run(const QStringList &args, const QByteArray &input = QByteArray(), const QString &locale = "ru_RU.UTF-8")
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", locale);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ORVALIS_HAR), args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString data(const QString &name)
+{
+    return QStringLiteral(ORVALIS_TEST_DATA "/") + name;
+}
+
+} // namespace
+
+class CliTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void dumpThenWriteKeepsEveryByte_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("json");
+        QTest::newRow("cp1251") << "full_cp1251.har" << "full.json";
+        QTest::newRow("UTF-16") << "full_utf16.har" << "full.json";
+        QTest::newRow("stale rows") << "resaved_cp1251.har" << "resaved.json";
+    }
+    void dumpThenWriteKeepsEveryByte()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, json);
+        const QString copy = m_dir.filePath(name);
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(data(name), copy));
+        QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        const Result dump = run({"dump", copy});
+        QCOMPARE(dump.code, 0);
+        QCOMPARE(QJsonDocument::fromJson(dump.out), QJsonDocument::fromJson(readAll(data(json))));
+        const Result write = run({"write", copy}, dump.out);
+        QCOMPARE(write.err, QByteArray());
+        QCOMPARE(write.code, 0);
+        QCOMPARE(readAll(copy), readAll(data(name)));
+    }
+
+    void writeFillsLeftOutMembers()
+    {
+        const QString file = m_dir.filePath("new.har");
+        const QDate before = QDate::currentDate();
+        const Result write = run({"write", file}, R"({"main": {"name": "Иванов", "sex": 0}, "comment": ["x"]})");
+        const QDate after = QDate::currentDate();
+        QCOMPARE(write.code, 0);
+        // the address dates are the day of the write, at the pickers' time of day
+        const QByteArray date = run({"get", file, "main", "registration_date"}).out;
+        QVERIFY2(date == before.toString("dd.MM.yyyy").toLatin1() + " 5:49:50\n" ||
+                     date == after.toString("dd.MM.yyyy").toLatin1() + " 5:49:50\n",
+                 date.constData());
+        QCOMPARE(run({"get", file, "main", "name"}).out, QString("Иванов\n").toUtf8());
+        QCOMPARE(run({"get", file, "main", "in_marriage_years"}).out, "0\n");
+        QCOMPARE(run({"get", file, "comment", "line0"}).out, "x\n");
+    }
+
+    void getAndSet()
+    {
+        const QString file = m_dir.filePath("keys.har");
+        QCOMPARE(run({"set", file, "extra", "note", " с пробелами "}).code, 0);
+        QCOMPARE(readAll(file), QByteArray("[extra]\r\nnote=\" \xF1 \xEF\xF0\xEE\xE1\xE5\xEB\xE0\xEC\xE8 \"\r\n"));
+        QCOMPARE(run({"get", file, "EXTRA", "Note"}).out, QString(" с пробелами \n").toUtf8());
+        QCOMPARE(run({"get", file, "extra", "missing", "по умолчанию"}).out, QString("по умолчанию\n").toUtf8());
+        QCOMPARE(run({"get", file, "extra", "missing"}).out, "\n");
+        const Result bad = run({"set", file, "extra", "a=b", "v"});
+        QCOMPARE(bad.code, 1);
+        QVERIFY(QString::fromUtf8(bad.err).contains("недопустимое имя ключа"));
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList{} << QByteArray() << 2 << "не указана команда";
+        QTest::newRow("unknown command") << QStringList{"show"} << QByteArray() << 2 << "неизвестная команда «show»";
+        QTest::newRow("arguments") << QStringList{"dump"} << QByteArray() << 2 << "неверное число аргументов";
+        QTest::newRow("missing file") << QStringList{"dump", "/nonexistent/a.har"} << QByteArray() << 1 << "не найден";
+        QTest::newRow("damaged file") << QStringList{"dump", data("")} << QByteArray() << 1 << "это папка";
+        QTest::newRow("bad JSON") << QStringList{"write", "/nonexistent/a.har"} << QByteArray("{") << 1 << "неверный JSON";
+        QTest::newRow("bad member") << QStringList{"write", "/nonexistent/a.har"} << QByteArray(R"({"main": {"sex": 3}})") << 1
+                                    << "main.sex";
+        QTest::newRow("bad years") << QStringList{"write", "/nonexistent/a.har"}
+                                   << QByteArray(R"({"main": {"in_marriage_years": "x"}})") << 1 << "Сколько лет в браке";
+        QTest::newRow("unwritable") << QStringList{"write", "/nonexistent/a.har"} << QByteArray("{}") << 1
+                                    << "Не удалось записать файл";
+    }
+    void errors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const Result r = run(args, input);
+        QCOMPARE(r.code, code);
+        QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+        QCOMPARE(r.out, QByteArray());
+    }
+
+    void helpAndVersion()
+    {
+        const Result help = run({"--help"});
+        QCOMPARE(help.code, 0);
+        QVERIFY(help.out.contains("orvalis-har dump FILE"));
+        const Result version = run({"--version"});
+        QCOMPARE(version.code, 0);
+        QCOMPARE(version.out, QByteArray("orvalis-har " ORVALIS_VERSION "\n"));
+    }
+
+    void followsTheSystemLocale()
+    {
+        const Result dump = run({"dump", data("full_cp1251.har")}, {}, "en_US.UTF-8");
+        QCOMPARE(dump.code, 0);
+        QVERIFY(dump.out.contains(R"("salary": "35000.5")"));
+        QVERIFY(dump.out.contains(R"("date": "2/1/2003")"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"
