@@ -1,11 +1,13 @@
 // Reading and writing a large characteristic against QSettings reading and writing the same keys.
-//   bench_har [ROWS]   (default 10000 rows in each list and as many lines of notes)
+//   bench_har [ROWS]   (default 10000 rows in each list and as many lines of notes; the
+//   smaller size is a tenth of it)
 #include "harfile.h"
 #include "inifile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -122,7 +124,8 @@ TCharacteristic settingsRead(const QString &path)
     return c;
 }
 
-double medianMs(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+// The fastest of the runs: the figure least disturbed by whatever else the machine does.
+double bestMs(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -132,35 +135,54 @@ double medianMs(int runs, const std::function<void()> &prepare, const std::funct
         work();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return *std::min_element(times.begin(), times.end());
 }
 
-struct Figures
+// One measurement in a process of its own, so that what an earlier one left in the heap does
+// not weigh on the next.
+double measureHere(const QString &kind, int rows, int runs)
 {
-    double read, write, settingsRead, settingsWrite;
-    qint64 bytes;
-};
-
-Figures measure(int rows, const QTemporaryDir &dir, int runs)
-{
+    QTemporaryDir dir;
     const TCharacteristic c = generate(rows);
-    const QString ours = dir.filePath(QStringLiteral("ours-%1.har").arg(rows));
-    const QString theirs = dir.filePath(QStringLiteral("qsettings-%1.ini").arg(rows));
+    const QString ours = dir.filePath(QStringLiteral("ours.har"));
+    const QString theirs = dir.filePath(QStringLiteral("qsettings.ini"));
     QString error;
-    Figures f{};
-    f.write = medianMs(runs, [&] { QFile::remove(ours); }, [&] {
+    const auto saveOurs = [&] {
         if (!har::saveFile(c, ours, fs, &error))
             std::fprintf(stderr, "%s\n", qPrintable(error));
-    });
-    f.settingsWrite = medianMs(runs, [&] { QFile::remove(theirs); }, [&] { settingsWrite(c, theirs); });
-    TCharacteristic back;
-    f.read = medianMs(runs, [] {}, [&] { har::readFile(ours, fs, &back, &error); });
-    if (!(back == c))
-        std::fprintf(stderr, "read back differs\n");
-    f.settingsRead = medianMs(runs, [] {}, [&] { settingsRead(theirs); });
-    f.bytes = QFile(ours).size();
-    return f;
+    };
+    if (kind == u"write")
+        return bestMs(runs, [&] { QFile::remove(ours); }, saveOurs);
+    if (kind == u"qsettings-write")
+        return bestMs(runs, [&] { QFile::remove(theirs); }, [&] { settingsWrite(c, theirs); });
+    if (kind == u"read") {
+        saveOurs();
+        TCharacteristic back;
+        const double ms = bestMs(runs, [] {}, [&] { har::readFile(ours, fs, &back, &error); });
+        if (!(back == c))
+            std::fprintf(stderr, "read back differs\n");
+        return ms;
+    }
+    settingsWrite(c, theirs);
+    return bestMs(runs, [] {}, [&] { settingsRead(theirs); });
+}
+
+double measureApart(const QString &kind, int rows, int runs)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--measure"), kind, QString::number(rows), QString::number(runs)});
+    p.waitForFinished(-1);
+    return p.readAllStandardOutput().trimmed().toDouble();
+}
+
+qint64 fileSize(int rows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("size.har"));
+    QString error;
+    har::saveFile(generate(rows), path, fs, &error);
+    return QFile(path).size();
 }
 
 } // namespace
@@ -168,17 +190,30 @@ Figures measure(int rows, const QTemporaryDir &dir, int runs)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
-    QTemporaryDir dir;
-    const int runs = 7;
-    const Figures small = measure(rows / 10, dir, runs);
-    const Figures large = measure(rows, dir, runs);
-    std::printf("median of %d runs, milliseconds\n", runs);
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == u"--measure") {
+        std::printf("%.3f\n", measureHere(args[2], args[3].toInt(), args[4].toInt()));
+        return 0;
+    }
+    const int rows = args.size() > 1 ? std::max(10, args[1].toInt()) : 10000;
+    const int runs = 9;
+    struct Figures
+    {
+        double read, write, settingsRead, settingsWrite;
+    };
+    const auto measure = [&](int n) {
+        return Figures{measureApart(QStringLiteral("read"), n, runs), measureApart(QStringLiteral("write"), n, runs),
+                       measureApart(QStringLiteral("qsettings-read"), n, runs),
+                       measureApart(QStringLiteral("qsettings-write"), n, runs)};
+    };
+    const Figures small = measure(rows / 10);
+    const Figures large = measure(rows);
+    std::printf("best of %d runs, milliseconds; each figure from a process of its own\n", runs);
     std::printf("%-8s %10s %10s %14s %15s %10s\n", "rows", "read", "write", "QSettings read", "QSettings write",
                 "file bytes");
     for (const auto &[n, f] : {std::pair{rows / 10, small}, std::pair{rows, large}})
         std::printf("%-8d %10.2f %10.2f %14.2f %15.2f %10lld\n", n, f.read, f.write, f.settingsRead, f.settingsWrite,
-                    static_cast<long long>(f.bytes));
+                    static_cast<long long>(fileSize(n)));
     const double readRatio = large.read / large.settingsRead;
     const double writeRatio = large.write / large.settingsWrite;
     const double readScale = large.read / small.read;

@@ -14,12 +14,37 @@ const QString kAdministrative = QStringLiteral("previous_administrative");
 const QString kDescription = QStringLiteral("description");
 const QString kComment = QStringLiteral("comment");
 
-QString indexed(const char *stem, int i)
+// A row's key, the stem followed by the row index, built without allocating: a long list
+// looks up five keys a row.
+class Indexed
 {
-    return QLatin1String(stem) + QString::number(i);
+public:
+    Indexed(const char *stem, int i)
+    {
+        while (*stem)
+            m_buffer[m_size++] = char16_t(*stem++);
+        char digits[12];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + i % 10);
+            i /= 10;
+        } while (i > 0);
+        while (n > 0)
+            m_buffer[m_size++] = char16_t(digits[--n]);
+    }
+    operator QStringView() const { return QStringView(m_buffer, m_size); }
+
+private:
+    char16_t m_buffer[40];
+    qsizetype m_size = 0;
+};
+
+Indexed indexed(const char *stem, int i)
+{
+    return Indexed(stem, i);
 }
 
-TDateTime storedDateTime(const IniFile &ini, const QString &section, const QString &key, const FormatSettings &fs)
+TDateTime storedDateTime(const IniFile &ini, QStringView section, QStringView key, const FormatSettings &fs)
 {
     const QString text = ini.text(section, key);
     if (text.isEmpty())
@@ -28,7 +53,7 @@ TDateTime storedDateTime(const IniFile &ini, const QString &section, const QStri
 }
 
 // The address pickers take only the date of a stored value and keep their own time of day.
-TDateTime storedAddressDate(const IniFile &ini, const QString &key, const FormatSettings &fs)
+TDateTime storedAddressDate(const IniFile &ini, QStringView key, const FormatSettings &fs)
 {
     QDate date = storedDateTime(ini, kMain, key, fs).date();
     if (!date.isValid() || date < earliestPickerDate() || date > latestPickerDate())
@@ -95,7 +120,7 @@ void writeLiability(IniFile *ini, const QString &section, const QList<TLiability
                     const QStringList &dates)
 {
     const auto flag = [](const QString &cell) { return isYes(cell) ? QStringLiteral("1") : QStringLiteral("0"); };
-    ini->setValue(section, QStringLiteral("count"), QString::number(rows.size()));
+    ini->setValue(section, u"count", QString::number(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int n = int(i);
         ini->setValue(section, indexed("date", n), dates[i]);
@@ -131,9 +156,9 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
     c.givenName = ini.text(kMain, u"lastname");
     c.patronymic = ini.text(kMain, u"patronymic");
     c.registrationAddress = ini.text(kMain, u"registration_address");
-    c.registrationDate = storedAddressDate(ini, QStringLiteral("registration_date"), fs);
+    c.registrationDate = storedAddressDate(ini, u"registration_date", fs);
     c.resideAddress = ini.text(kMain, u"reside_address");
-    c.resideDate = storedAddressDate(ini, QStringLiteral("reside_date"), fs);
+    c.resideDate = storedAddressDate(ini, u"reside_date", fs);
     c.birthDate = ini.text(kMain, u"bdate");
     c.sex = std::clamp(ini.integer(kMain, u"sex", 1), -1, 1);
     c.inMarriage = ini.boolean(kMain, u"in_marriage", false);

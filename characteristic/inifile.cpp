@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -94,9 +95,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-IniFile::Name::Name(QStringView s) : text(s), hash(1469598103934665603ull)
+size_t IniFile::hashOf(QStringView name)
 {
-    for (QChar c : s) {
+    size_t hash = 1469598103934665603ull;
+    for (QChar c : name) {
         char16_t u = c.unicode();
         if (u < 0x80) {
             if (u >= 'A' && u <= 'Z')
@@ -106,18 +108,19 @@ IniFile::Name::Name(QStringView s) : text(s), hash(1469598103934665603ull)
         }
         hash = (hash ^ u) * 1099511628211ull;
     }
+    return hash;
 }
 
-bool IniFile::NameEqual::operator()(const Name &a, const Name &b) const noexcept
+bool IniFile::sameName(QStringView a, QStringView b)
 {
-    if (a.hash != b.hash || a.text.size() != b.text.size())
+    if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.text.size(); ++i) {
-        char16_t x = a.text[i].unicode(), y = b.text[i].unicode();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
         if (x == y)
             continue;
         if (x >= 0x80 || y >= 0x80)
-            return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+            return a.compare(b, Qt::CaseInsensitive) == 0;
         if (x >= 'A' && x <= 'Z')
             x = char16_t(x + 32);
         if (y >= 'A' && y <= 'Z')
@@ -125,6 +128,48 @@ bool IniFile::NameEqual::operator()(const Name &a, const Name &b) const noexcept
         if (x != y)
             return false;
     }
+    return true;
+}
+
+template <class NameOf> int IniFile::NameTable::find(QStringView name, size_t fullHash, NameOf nameOf) const
+{
+    const quint32 hash = quint32(fullHash ^ (fullHash >> 32));
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &slot = m_slots[i];
+        if (slot.value < 0)
+            return -1;
+        if (slot.hash == hash && sameName(nameOf(slot.value), name))
+            return slot.value;
+    }
+}
+
+template <class NameOf> bool IniFile::NameTable::insert(QStringView name, size_t fullHash, int value, NameOf nameOf)
+{
+    const quint32 hash = quint32(fullHash ^ (fullHash >> 32));
+    if ((m_used + 1) * 2 > m_slots.size()) {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(16, old.size() * 2), Slot());
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.value < 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].value >= 0)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    for (; m_slots[i].value >= 0; i = (i + 1) & mask) {
+        if (m_slots[i].hash == hash && sameName(nameOf(m_slots[i].value), name))
+            return false;
+    }
+    m_slots[i] = {hash, value};
+    ++m_used;
     return true;
 }
 
@@ -218,16 +263,17 @@ void IniFile::index()
     const QStringView text(m_text);
     const char16_t *data = text.utf16();
     const qsizetype size = text.size();
-    m_lines.reserve(size_t(size / 16 + 1));
-    Section *current = nullptr;
+    m_lines.reserve(size_t(size / 24 + 1));
+    int current = -1;
+    const auto sectionName = [this](int s) { return m_sections[size_t(s)].name; };
     qsizetype pos = 0;
     while (pos < size) {
         Line line;
-        line.start = pos;
+        line.start = qint32(pos);
         qsizetype end = pos;
         while (end < size && data[end] != '\r' && data[end] != '\n')
             ++end;
-        line.length = end - pos;
+        line.length = qint32(end - pos);
         if (end < size)
             line.breakLength = (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1;
         pos = end + line.breakLength;
@@ -239,51 +285,88 @@ void IniFile::index()
         } else if (t.front() == u'[') {
             const qsizetype close = t.indexOf(u']');
             const QStringView name = trimmed(t.mid(1, close < 0 ? t.size() - 1 : close - 1));
-            if (m_sectionIndex.find(Name(name)) == m_sectionIndex.end()) {
+            const size_t hash = hashOf(name);
+            if (m_sectionIndex.find(name, hash, sectionName) < 0) {
                 Section &s = m_sections.emplace_back();
                 s.name = name;
                 s.headerLine = lineIndex;
-                m_sectionIndex.emplace(Name(name), int(m_sections.size() - 1));
-                current = &s;
+                current = int(m_sections.size() - 1);
+                m_sectionIndex.insert(name, hash, current, sectionName);
             } else {
-                current = nullptr; // a later section of the same name is never looked at
+                current = -1; // a later section of the same name is never looked at
             }
-        } else if (current) {
+        } else if (current >= 0) {
             const qsizetype eq = t.indexOf(u'=');
             const QStringView name = trimmed(eq < 0 ? t : t.left(eq));
-            const QStringView value = eq < 0 ? QStringView() : trimmed(t.mid(eq + 1));
-            line.valueStart = eq < 0 ? 0 : value.utf16() - data;
-            line.valueLength = value.size();
-            current->keys.emplace(Name(name), lineIndex); // the first of duplicate keys stays
-            current->lastKeyLine = lineIndex;
+            line.nameStart = qint32(name.utf16() - data - line.start);
+            line.nameLength = qint32(name.size());
+            if (eq >= 0) {
+                const QStringView value = trimmed(t.mid(eq + 1));
+                line.valueStart = qint32(value.utf16() - data - line.start);
+                line.valueLength = qint32(value.size());
+            }
+            m_lines.push_back(line);
+            Section &s = m_sections[size_t(current)];
+            if (s.keys.insert(name, hashOf(name), lineIndex, [this](int l) { return nameOf(m_lines[size_t(l)]); }))
+                m_lines.back().section = current;
+            s.lastKeyLine = lineIndex;
+            continue;
         }
-        m_lines.push_back(std::move(line));
+        m_lines.push_back(line);
     }
     m_fileLineCount = m_lines.size();
 }
 
-QStringView IniFile::lineText(const Line &line) const
+QStringView IniFile::textOf(const Line &line) const
 {
-    return QStringView(m_text).mid(line.start, line.length);
+    const QString &text = line.chunk < 0 ? m_text : m_chunks[size_t(line.chunk)];
+    return QStringView(text).mid(line.start, line.length);
 }
 
 QString IniFile::lineValue(const Line &line) const
 {
-    if (line.rewritten)
-        return line.newValue;
     if (line.valueLength < 0)
         return QString();
-    return unquoted(QStringView(m_text).mid(line.valueStart, line.valueLength)).toString();
+    return unquoted(textOf(line).mid(line.valueStart, line.valueLength)).toString();
+}
+
+int IniFile::findSection(QStringView name, size_t hash) const
+{
+    return m_sectionIndex.find(name, hash, [this](int s) { return m_sections[size_t(s)].name; });
+}
+
+int IniFile::sectionFor(QStringView name) const
+{
+    if (m_lastSection >= 0 && sameName(m_sections[size_t(m_lastSection)].name, name))
+        return m_lastSection;
+    const int s = findSection(name, hashOf(name));
+    if (s >= 0)
+        m_lastSection = s;
+    return s;
+}
+
+int IniFile::keyLine(int section, QStringView key) const
+{
+    const size_t next = size_t(m_lastLine + 1);
+    if (m_lastLine >= 0 && next < m_lines.size() && m_lines[next].section == section &&
+        sameName(nameOf(m_lines[next]), key)) {
+        m_lastLine = int(next);
+        return m_lastLine;
+    }
+    const int l = m_sections[size_t(section)].keys.find(key, hashOf(key),
+                                                         [this](int l) { return nameOf(m_lines[size_t(l)]); });
+    if (l >= 0)
+        m_lastLine = l;
+    return l;
 }
 
 const IniFile::Line *IniFile::find(QStringView section, QStringView key) const
 {
-    const auto s = m_sectionIndex.find(Name(section));
-    if (s == m_sectionIndex.end())
+    const int s = sectionFor(section);
+    if (s < 0)
         return nullptr;
-    const Section &sec = m_sections[size_t(s->second)];
-    const auto k = sec.keys.find(Name(key));
-    return k == sec.keys.end() ? nullptr : &m_lines[size_t(k->second)];
+    const int l = keyLine(s, key);
+    return l < 0 ? nullptr : &m_lines[size_t(l)];
 }
 
 std::optional<QString> IniFile::value(QStringView section, QStringView key) const
@@ -312,19 +395,27 @@ bool IniFile::boolean(QStringView section, QStringView key, bool fallback) const
     return integer(section, key, fallback ? 1 : 0) != 0;
 }
 
-QStringView IniFile::keep(const QString &name)
+std::pair<int, qsizetype> IniFile::store(QStringView text)
 {
-    return QStringView(m_names.emplace_back(name));
+    constexpr qsizetype kChunk = 64 * 1024;
+    if (m_chunks.empty() || m_chunks.back().capacity() - m_chunks.back().size() < text.size()) {
+        QString &chunk = m_chunks.emplace_back();
+        chunk.reserve(std::max(kChunk, text.size()));
+    }
+    QString &chunk = m_chunks.back();
+    const qsizetype start = chunk.size();
+    chunk.append(text); // within the capacity: earlier views stay valid
+    return {int(m_chunks.size() - 1), start};
 }
 
-bool IniFile::setValue(const QString &section, const QString &key, const QString &value, QString *error)
+bool IniFile::setValue(QStringView section, QStringView key, const QString &value, QString *error)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
         return false;
     };
-    const auto hasBreakOrNul = [](const QString &s) {
+    const auto hasBreakOrNul = [](QStringView s) {
         for (QChar c : s) {
             if (isLineBreak(c) || c.unicode() == 0)
                 return true;
@@ -343,59 +434,74 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
         if (isLineBreak(v.at(i)) || v.at(i).unicode() == 0)
             v[i] = u' '; // detaches only when there is something to replace
     }
+    // One more pair of quotes where the read rules would change the value.
     const bool needsQuotes = (!v.isEmpty() && (isBlank(v.front()) || isBlank(v.back()))) ||
                              (v.size() >= 2 && v.front() == v.back() && (v.front() == u'"' || v.front() == u'\''));
-    const auto lineFor = [&](QStringView name) {
-        QString line;
-        line.reserve(name.size() + v.size() + 3);
-        line += name;
-        line += u'=';
-        if (needsQuotes)
-            line += u'"';
-        line += v;
-        if (needsQuotes)
-            line += u'"';
-        return line;
-    };
 
-    auto s = m_sectionIndex.find(Name(section));
-    if (s == m_sectionIndex.end()) {
+    int sectionIndex = sectionFor(section);
+    if (sectionIndex < 0) {
+        const size_t sectionHash = hashOf(section);
+        const auto [chunk, start] = store(section);
         Section &added = m_sections.emplace_back();
-        added.name = keep(section);
-        s = m_sectionIndex.emplace(Name(added.name), int(m_sections.size() - 1)).first;
-        m_addedSections.push_back(s->second);
+        added.name = QStringView(m_chunks[size_t(chunk)]).mid(start, section.size());
+        sectionIndex = int(m_sections.size() - 1);
+        m_sectionIndex.insert(added.name, sectionHash, sectionIndex,
+                              [this](int s) { return m_sections[size_t(s)].name; });
+        m_addedSections.push_back(sectionIndex);
         if (m_encoding == Encoding::Cp1251 && !cp1251().canEncode(section))
             m_needsUnicode = true;
     }
-    const int sectionIndex = s->second;
     Section &sec = m_sections[size_t(sectionIndex)];
-    const auto k = sec.keys.find(Name(key));
-    Line *line;
-    if (k != sec.keys.end()) {
-        line = &m_lines[size_t(k->second)];
-        line->newText = lineFor(k->first.text); // the key as spelled in the file
-    } else {
-        const int lineIndex = int(m_lines.size());
-        line = &m_lines.emplace_back();
-        line->newText = lineFor(key);
-        sec.keys.emplace(Name(keep(key)), lineIndex);
+    int lineIndex = keyLine(sectionIndex, key);
+    // An existing key keeps its name as spelled in the file.
+    const QString name = lineIndex >= 0 ? nameOf(m_lines[size_t(lineIndex)]).toString() : key.toString();
+
+    QString text;
+    text.reserve(name.size() + v.size() + 3);
+    text += name;
+    text += u'=';
+    if (needsQuotes)
+        text += u'"';
+    text += v;
+    if (needsQuotes)
+        text += u'"';
+    if (m_encoding == Encoding::Cp1251 && !cp1251().canEncode(text))
+        m_needsUnicode = true;
+    const auto [chunk, start] = store(text);
+
+    if (lineIndex < 0) {
+        lineIndex = int(m_lines.size());
+        m_lines.emplace_back();
         if (sec.addedLines.empty() && sec.headerLine >= 0) {
             const int anchor = sec.lastKeyLine >= 0 ? sec.lastKeyLine : sec.headerLine;
             m_lines[size_t(anchor)].anchoredSection = sectionIndex;
         }
         sec.addedLines.push_back(lineIndex);
     }
-    line->rewritten = true;
-    line->newValue = v;
-    if (m_encoding == Encoding::Cp1251 && !cp1251().canEncode(line->newText))
-        m_needsUnicode = true;
+    Line &line = m_lines[size_t(lineIndex)];
+    line.chunk = chunk;
+    line.start = qint32(start);
+    line.length = qint32(text.size());
+    line.nameStart = 0;
+    line.nameLength = qint32(name.size());
+    line.valueStart = qint32(name.size() + 1);
+    line.valueLength = qint32(text.size() - name.size() - 1);
+    line.written = true;
+    if (line.section < 0) {
+        sec.keys.insert(key, hashOf(key), lineIndex, [this](int l) { return nameOf(m_lines[size_t(l)]); });
+        line.section = sectionIndex;
+        m_lastLine = lineIndex;
+    }
     return true;
 }
 
 QByteArray IniFile::toBytes() const
 {
     QString out;
-    out.reserve(m_text.size() + qsizetype(m_names.size()) * 32);
+    qsizetype expected = m_text.size();
+    for (const QString &chunk : m_chunks)
+        expected += chunk.size();
+    out.reserve(expected + qsizetype(m_lines.size() - m_fileLineCount + m_addedSections.size()) * 4 + 4);
     bool openLine = false; // the last line written has no line break
     const auto put = [&](QStringView text, QStringView lineBreak) {
         if (openLine)
@@ -406,16 +512,16 @@ QByteArray IniFile::toBytes() const
     };
     const auto putAdded = [&](const Section &sec) {
         for (int i : sec.addedLines)
-            put(m_lines[size_t(i)].newText, kCrLf);
+            put(textOf(m_lines[size_t(i)]), kCrLf);
     };
     const QStringView text(m_text);
     // Added lines follow the file's own and are written with their sections.
     for (size_t i = 0; i < m_fileLineCount; ++i) {
         const Line &line = m_lines[i];
-        if (line.rewritten)
-            put(line.newText, kCrLf);
+        if (line.written)
+            put(textOf(line), kCrLf);
         else
-            put(lineText(line), text.mid(line.start + line.length, line.breakLength));
+            put(textOf(line), text.mid(line.start + line.length, line.breakLength));
         if (line.anchoredSection >= 0)
             putAdded(m_sections[size_t(line.anchoredSection)]);
     }

@@ -7,7 +7,6 @@
 
 #include <deque>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -53,7 +52,7 @@ public:
     // Creates or replaces one key. Line breaks in the value become spaces, and a value that
     // would not read back as written (outer blanks or quotes) is written in one more pair of
     // double quotes. Returns false and sets *error when a name could change the file's structure.
-    bool setValue(const QString &section, const QString &key, const QString &value, QString *error = nullptr);
+    bool setValue(QStringView section, QStringView key, const QString &value, QString *error = nullptr);
 
     // The document's bytes in its encoding: cp1251 unless the file was UTF-16LE or UTF-8, and
     // UTF-16LE with a BOM once a value holds a character cp1251 lacks.
@@ -63,36 +62,43 @@ public:
     bool save(const QString &path, QString *error) const;
 
 private:
+    // A line of the document. Its text lies in the file's text or, once written, in one of the
+    // chunks of written text; names and values are ranges of that text.
     struct Line
     {
-        qsizetype start = 0;  // in m_text
-        qsizetype length = 0; // without the line break
-        qsizetype breakLength = 0;
-        qsizetype valueStart = 0; // of a key line, trimmed, in m_text
-        qsizetype valueLength = -1;
-        int anchoredSection = -1; // a section whose new keys follow this line
-        bool rewritten = false;
-        QString newText; // a rewritten or added line, without the line break
-        QString newValue;
+        // Offsets fit 32 bits: a file is at most 64 MiB. Small lines keep a large file's index
+        // in the cache.
+        qint32 chunk = -1;     // -1: the file's text
+        qint32 start = 0;      // of the text, without the line break
+        qint32 length = 0;
+        qint32 nameStart = 0;  // of a key line, trimmed, from the start of the line
+        qint32 nameLength = 0;
+        qint32 valueStart = 0; // of a key line, trimmed, still with its outer quotes
+        qint32 valueLength = -1;
+        qint32 anchoredSection = -1; // a section whose added keys follow this line
+        qint32 section = -1;         // of a key line that the index finds (the first of its name)
+        qint8 breakLength = 0;       // as in the file; written lines end with CR LF
+        bool written = false;
     };
 
-    // A name with its case-insensitive hash, computed once: a file of ten thousand rows has
-    // fifty thousand keys, and rehashing them should not fold every name again.
-    struct Name
+    // An open-addressing table from case-insensitive names to numbers (lines or sections); the
+    // names themselves stay where they are and are looked up through nameOf.
+    class NameTable
     {
-        QStringView text;
-        size_t hash;
-        explicit Name(QStringView s);
+    public:
+        template <class NameOf> int find(QStringView name, size_t hash, NameOf nameOf) const;
+        // Adds the name unless it is there already (the first of duplicates wins).
+        template <class NameOf> bool insert(QStringView name, size_t hash, int value, NameOf nameOf);
+
+    private:
+        struct Slot
+        {
+            quint32 hash = 0;
+            qint32 value = -1;
+        };
+        std::vector<Slot> m_slots;
+        size_t m_used = 0;
     };
-    struct NameHash
-    {
-        size_t operator()(const Name &n) const noexcept { return n.hash; }
-    };
-    struct NameEqual
-    {
-        bool operator()(const Name &a, const Name &b) const noexcept;
-    };
-    using Index = std::unordered_map<Name, int, NameHash, NameEqual>;
 
     struct Section
     {
@@ -100,14 +106,22 @@ private:
         int headerLine = -1; // -1 for a section added by a write
         int lastKeyLine = -1;
         std::vector<int> addedLines;
-        Index keys;
+        NameTable keys;
     };
 
+    static size_t hashOf(QStringView name);
+    static bool sameName(QStringView a, QStringView b);
+
     void index();
-    QStringView lineText(const Line &line) const;
+    QStringView textOf(const Line &line) const;
+    QStringView nameOf(const Line &line) const { return textOf(line).mid(line.nameStart, line.nameLength); }
     QString lineValue(const Line &line) const;
     const Line *find(QStringView section, QStringView key) const;
-    QStringView keep(const QString &name);
+    int findSection(QStringView name, size_t hash) const;
+    int sectionFor(QStringView name) const;
+    int keyLine(int section, QStringView key) const;
+    // Stores written text where views into it stay valid; returns the chunk and the start.
+    std::pair<int, qsizetype> store(QStringView text);
 
     QString m_text;
     Encoding m_encoding = Encoding::Cp1251;
@@ -117,6 +131,10 @@ private:
     size_t m_fileLineCount = 0; // lines read from the file; added ones follow
     std::deque<Section> m_sections;
     std::vector<int> m_addedSections;
-    Index m_sectionIndex;
-    std::deque<QString> m_names; // names of added sections and keys, kept for the index's views
+    NameTable m_sectionIndex;
+    std::vector<QString> m_chunks; // written text, each chunk filled within its capacity
+    // The last section and key found: a characteristic is read and written key after key, so
+    // the next key asked for is mostly on the next line.
+    mutable int m_lastSection = -1;
+    mutable int m_lastLine = -1;
 };
