@@ -19,23 +19,30 @@ public:
     void string(const QString &s)
     {
         out += '"';
-        for (QChar c : s) {
-            const char16_t u = c.unicode();
-            if (u == '"' || u == '\\') {
-                out += '\\';
-                out += char(u);
-            } else if (u == '\n') {
-                out += "\\n";
-            } else if (u == '\r') {
-                out += "\\r";
-            } else if (u == '\t') {
-                out += "\\t";
-            } else if (u < 0x20 || u == 0x2028 || u == 0x2029) {
+        qsizetype run = 0; // start of the characters not yet written
+        const auto flush = [&](qsizetype end) {
+            out += QStringView(s).mid(run, end - run).toUtf8();
+            run = end + 1;
+        };
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const char16_t u = s[i].unicode();
+            const bool pair = QChar::isHighSurrogate(u) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode());
+            if (pair) {
+                ++i;
+                continue;
+            }
+            const char *escape = u == '"' ? "\\\"" : u == '\\' ? "\\\\" : u == '\n' ? "\\n" : u == '\r' ? "\\r" : u == '\t' ? "\\t" : nullptr;
+            if (escape) {
+                flush(i);
+                out += escape;
+            } else if (u < 0x20 || u == 0x2028 || u == 0x2029 || u == 0xFEFF || QChar::isSurrogate(u)) {
+                // control characters, halves of pairs that UTF-8 cannot hold, and the byte order mark,
+                // which a JSON reader may drop
+                flush(i);
                 out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QChar(u'0')).toLatin1();
-            } else {
-                out += QString(c).toUtf8();
             }
         }
+        flush(s.size());
         out += '"';
     }
     void indent(int level)

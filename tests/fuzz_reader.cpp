@@ -4,6 +4,7 @@
 #include "harjson.h"
 #include "inifile.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -29,6 +30,13 @@ bool holdsWrittenAsSpace(const TCharacteristic &c)
     return false;
 }
 
+[[noreturn]] void fail(const char *what, const TCharacteristic &expected, const TCharacteristic &actual)
+{
+    std::fprintf(stderr, "%s\nexpected:\n%s\nactual:\n%s\n", what, har::toJson(expected).constData(),
+                 har::toJson(actual).constData());
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -43,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     TCharacteristic fromJson;
-    if (!har::fromJson(har::toJson(c), QDate(2000, 1, 1), &fromJson, &error) || !(fromJson == c))
-        std::abort();
+    if (!har::fromJson(har::toJson(c), QDate(2000, 1, 1), &fromJson, &error))
+        fail(qPrintable(error), c, c);
+    if (!(fromJson == c))
+        fail("the JSON form reads back otherwise", c, fromJson);
 
     if (!har::storeCharacteristic(c, fs, &ini, &error))
         std::abort(); // everything read converts back
@@ -53,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!again.parse(ini.toBytes(), &error) || !har::readCharacteristic(again, fs, &back, &error))
         std::abort();
     if (!holdsWrittenAsSpace(c) && !(back == c))
-        std::abort();
+        fail("a saved characteristic reads back otherwise", c, back);
     return 0;
 }

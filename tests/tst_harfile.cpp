@@ -89,6 +89,19 @@ private Q_SLOTS:
         QCOMPARE(back, c);
     }
 
+    void jsonKeepsEveryCharacter()
+    {
+        TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
+        c.surname = QStringView(u"\uFEFF\"\\/\t\x01\u2028 😀 ").toString() + QChar(0xD800) + "x" + QChar(0xDC00);
+        c.comment = {"", "\r\n"};
+        TCharacteristic back;
+        QString error;
+        QVERIFY2(har::fromJson(har::toJson(c), QDate(2026, 12, 16), &back, &error), qPrintable(error));
+        QCOMPARE(back, c);
+        QVERIFY(!har::fromJson(R"({"main": {"registration_date": "1600-12-31"}})", QDate(2026, 12, 16), &back, &error));
+        QVERIFY(error.contains("main.registration_date"));
+    }
+
     void savingAWindowsFileAgainChangesNoByte_data()
     {
         QTest::addColumn<QString>("name");
