@@ -1,0 +1,64 @@
+// TEdit_frm: the entry dialog of a liability row.
+#include "addedit_unit.h"
+#include "ui_addedit_unit.h"
+
+#include "harfile.h"
+
+TEdit_frm::TEdit_frm(QWidget *parent) : TFixedDialog(FirstPlace::OnParent, parent), ui(new Ui::TEdit_frm)
+{
+    ui->setupUi(this);
+    ui->DateTimePicker1->setDisplayFormat(FormatSettings::system().shortDatePattern);
+    ui->DateTimePicker1->setDateRange(har::earliestPickerDate(), har::latestPickerDate());
+    connect(ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
+    fixSize();
+    ui->Button1->setFocus(Qt::OtherFocusReason);
+}
+
+TEdit_frm::~TEdit_frm()
+{
+    delete ui;
+}
+
+void TEdit_frm::setSeverityNames(const QStringList &names)
+{
+    const QString text = ui->ComboBox1->currentText();
+    ui->ComboBox1->clear();
+    ui->ComboBox1->addItems(names);
+    ui->ComboBox1->setCurrentText(text);
+}
+
+void TEdit_frm::setEntry(QDate date, const QString &severity, bool deprivation, bool infancy, bool respite)
+{
+    ui->DateTimePicker1->setDate(date);
+    ui->ComboBox1->setCurrentIndex(-1);
+    ui->ComboBox1->setEditText(severity);
+    ui->CheckBox1->setChecked(deprivation);
+    ui->CheckBox2->setChecked(infancy);
+    ui->CheckBox3->setChecked(respite);
+}
+
+QDate TEdit_frm::date() const
+{
+    return ui->DateTimePicker1->date();
+}
+
+QString TEdit_frm::severity() const
+{
+    return ui->ComboBox1->currentText();
+}
+
+bool TEdit_frm::deprivation() const
+{
+    return ui->CheckBox1->isChecked();
+}
+
+bool TEdit_frm::infancy() const
+{
+    return ui->CheckBox2->isChecked();
+}
+
+bool TEdit_frm::respite() const
+{
+    return ui->CheckBox3->isChecked();
+}

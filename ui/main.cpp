@@ -1,0 +1,428 @@
+// TForm1: the main window.
+#include "main.h"
+#include "ui_main.h"
+
+#include "ABOUT.h"
+#include "Unit2.h"
+#include "addedit_unit.h"
+#include "addedit_unit2.h"
+#include "harfile.h"
+#include "prompts.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableWidget>
+
+namespace {
+
+const QString kFilter = QStringLiteral("Файлы характеристики(*.har)");
+
+// Fills the controls without the fill counting as the user's change.
+class Loading
+{
+public:
+    explicit Loading(int *counter) : m_counter(counter) { ++*m_counter; }
+    ~Loading() { --*m_counter; }
+
+private:
+    int *m_counter;
+};
+
+void setupList(QTableWidget *list, const QStringList &captions, const QList<int> &widths, bool grid)
+{
+    list->setColumnCount(int(captions.size()));
+    list->setHorizontalHeaderLabels(captions);
+    for (int i = 0; i < widths.size(); ++i)
+        list->setColumnWidth(i, qMax(widths[i], list->fontMetrics().horizontalAdvance(captions[i]) + 16));
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+    list->setShowGrid(grid);
+}
+
+// Only the first cell of a row is edited in place.
+void setRow(QTableWidget *list, int row, const QStringList &cells)
+{
+    for (int column = 0; column < cells.size(); ++column) {
+        QTableWidgetItem *item = list->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            if (column > 0)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            list->setItem(row, column, item);
+        }
+        item->setText(cells[column]);
+    }
+}
+
+QStringList rowCells(const QTableWidget *list, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const QTableWidgetItem *item = list->item(row, column);
+        cells.append(item ? item->text() : QString());
+    }
+    return cells;
+}
+
+void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows)
+{
+    list->clearContents();
+    list->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const TLiabilityEntry &r = rows[i];
+        setRow(list, i, {r.date, r.heaviness, r.deprivation, r.infancy, r.respite});
+    }
+}
+
+QList<TLiabilityEntry> liabilityRows(const QTableWidget *list)
+{
+    QList<TLiabilityEntry> rows;
+    for (int i = 0; i < list->rowCount(); ++i) {
+        const QStringList c = rowCells(list, i);
+        rows.append({c[0], c[1], c[2], c[3], c[4]});
+    }
+    return rows;
+}
+
+void setDescriptionRows(QTableWidget *list, const QList<TDescriptionEntry> &rows)
+{
+    list->clearContents();
+    list->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        setRow(list, i, {rows[i].title, rows[i].value});
+}
+
+QList<TDescriptionEntry> descriptionRows(const QTableWidget *list)
+{
+    QList<TDescriptionEntry> rows;
+    for (int i = 0; i < list->rowCount(); ++i) {
+        const QStringList c = rowCells(list, i);
+        rows.append({c[0], c[1]});
+    }
+    return rows;
+}
+
+} // namespace
+
+TForm1::TForm1(Prompts *prompts, QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::TForm1), m_prompts(prompts), OD(new QFileDialog(this)),
+      SD(new QFileDialog(this)), m_status(new QLabel(this))
+{
+    ui->setupUi(this);
+    ui->RadioGroup1->setItems({QStringLiteral("Мужской"), QStringLiteral("Женский")}, 2);
+
+    const FormatSettings fs = FormatSettings::system();
+    for (QDateEdit *picker : {ui->DateTimePicker2, ui->DateTimePicker3}) {
+        picker->setDisplayFormat(fs.shortDatePattern);
+        picker->setDateRange(har::earliestPickerDate(), har::latestPickerDate());
+    }
+    const QStringList liability = {QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
+                                   QStringLiteral("Реальное лишение свободы"), QStringLiteral("Несовершеннолетие"),
+                                   QStringLiteral("Отсрочка исполнения")};
+    setupList(ui->ListView2, liability, {98, 129, 129, 116, 91}, true);
+    setupList(ui->ListView3, liability, {98, 129, 103, 116, 76}, true);
+    setupList(ui->ListView1, {QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
+              {172, 157}, false);
+
+    for (QFileDialog *dialog : {OD, SD}) {
+        dialog->setNameFilter(kFilter);
+        dialog->setDefaultSuffix(QStringLiteral("har"));
+        dialog->setFileMode(QFileDialog::AnyFile); // a name that does not exist yet starts a new file
+    }
+    OD->setObjectName(QStringLiteral("OD"));
+    OD->setAcceptMode(QFileDialog::AcceptOpen);
+    OD->setWindowTitle(QStringLiteral("Открыть характеристику"));
+    SD->setObjectName(QStringLiteral("SD"));
+    SD->setAcceptMode(QFileDialog::AcceptSave);
+    SD->setWindowTitle(QStringLiteral("Сохранить характеристику"));
+
+    m_status->setObjectName(QStringLiteral("StatusLabel"));
+    statusBar()->addWidget(m_status, 1);
+
+    ui->N5->setShortcut(QKeySequence::New);
+    ui->N2->setShortcut(QKeySequence::Open);
+    ui->N3->setShortcut(QKeySequence::Save);
+    ui->N6->setShortcut(QKeySequence::SaveAs);
+    ui->N4->setShortcut(QKeySequence::Quit);
+    ui->N11->setShortcut(QKeySequence::HelpContents);
+
+    connect(ui->CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
+    connect(ui->CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
+    connect(ui->RadioGroup1, &TRadioGroup::itemIndexChanged, this, &TForm1::RadioGroup1Click);
+    connect(ui->N5, &QAction::triggered, this, &TForm1::N5Click);
+    connect(ui->N2, &QAction::triggered, this, &TForm1::N2Click);
+    connect(ui->N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(ui->N6, &QAction::triggered, this, &TForm1::N6Click);
+    connect(ui->N4, &QAction::triggered, this, &TForm1::N4Click);
+
+    // Every way of changing a value marks the characteristic unsaved.
+    for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::markChanged);
+    for (QCheckBox *box : {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3, ui->CheckBox4, ui->CheckBox5})
+        connect(box, &QCheckBox::toggled, this, &TForm1::markChanged);
+    for (QDateEdit *picker : {ui->DateTimePicker2, ui->DateTimePicker3})
+        connect(picker, &QDateEdit::dateChanged, this, &TForm1::markChanged);
+    connect(ui->Memo1, &QPlainTextEdit::textChanged, this, &TForm1::markChanged);
+    for (QTableWidget *list : {ui->ListView1, ui->ListView2, ui->ListView3})
+        connect(list, &QTableWidget::itemChanged, this, &TForm1::markChanged);
+
+    // Every caption stays whole with the desktop's fonts, which are wider than the 8-point
+    // Tahoma the window was laid out for: the window's sizes are those of the Windows window
+    // unless the captions need more.
+    ui->PageControl1->setUsesScrollButtons(false);
+    ui->PageControl1->setElideMode(Qt::ElideNone);
+    ui->RadioGroup1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12;
+    ui->Edit4->setMinimumWidth(numberWidth);
+    ui->Edit5->setMinimumWidth(numberWidth);
+    const QSize client(592, 446 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    setMinimumSize(QSize(592, 466).expandedTo(minimumSizeHint()));
+    resize(client.expandedTo(minimumSize()));
+    if (const QScreen *screen = this->screen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    delete ui;
+}
+
+void TForm1::setWindows(const Windows &windows)
+{
+    m_windows = windows;
+}
+
+void TForm1::FormCreate()
+{
+    startNew(QString());
+}
+
+void TForm1::FormShow()
+{
+    if (m_windows.editFrm)
+        m_windows.editFrm->setSeverityNames(severity_names);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return; // a window restored from the task bar is not shown anew
+    FormShow();
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        ui->CheckBox1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // Closing the window by any means is "Выход".
+    if (offerSave())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::takeCommandLine(const QString &fileName)
+{
+    if (!fileName.isEmpty())
+        open_har(fileName);
+}
+
+void TForm1::CheckBox2Click()
+{
+    ui->Label4->setEnabled(ui->CheckBox2->isChecked());
+    ui->Edit4->setEnabled(ui->CheckBox2->isChecked());
+}
+
+void TForm1::CheckBox4Click()
+{
+    ui->Label5->setEnabled(ui->CheckBox4->isChecked());
+    ui->Edit5->setEnabled(ui->CheckBox4->isChecked());
+}
+
+void TForm1::RadioGroup1Click()
+{
+    markChanged();
+}
+
+void TForm1::N5Click()
+{
+    if (offerSave())
+        startNew(QString());
+}
+
+void TForm1::N2Click()
+{
+    if (!offerSave())
+        return;
+    const QString fileName = m_prompts->chooseFile(OD);
+    if (!fileName.isEmpty())
+        open_har(fileName);
+}
+
+void TForm1::N3Click()
+{
+    saveToCurrentFile();
+}
+
+void TForm1::N6Click()
+{
+    saveAs();
+}
+
+void TForm1::N4Click()
+{
+    close();
+}
+
+void TForm1::markChanged()
+{
+    if (m_loading == 0)
+        setSaved(false);
+}
+
+void TForm1::setSaved(bool saved)
+{
+    is_saved = saved;
+    updateStatus();
+}
+
+void TForm1::updateStatus()
+{
+    QString text = m_fileName.isEmpty() ? QStringLiteral("Новая характеристика, файл ещё не выбран")
+                                        : QStringLiteral("Файл: %1").arg(QDir::toNativeSeparators(m_fileName));
+    if (!is_saved)
+        text += QStringLiteral(" — есть несохранённые изменения");
+    m_status->setText(text);
+}
+
+bool TForm1::offerSave()
+{
+    if (is_saved)
+        return true;
+    switch (m_prompts->askSave(this)) {
+    case Prompts::Answer::Yes: return saveToCurrentFile();
+    case Prompts::Answer::No: return true;
+    case Prompts::Answer::Cancel: return false;
+    }
+    return false;
+}
+
+bool TForm1::saveToCurrentFile()
+{
+    return m_fileName.isEmpty() ? saveAs() : save_har(m_fileName);
+}
+
+bool TForm1::saveAs()
+{
+    const QString fileName = m_prompts->chooseFile(SD);
+    return !fileName.isEmpty() && save_har(fileName);
+}
+
+void TForm1::startNew(const QString &fileName)
+{
+    applyRecord(TCharacteristic::blank(QDate::currentDate()));
+    m_fileName = fileName;
+    setSaved(true);
+}
+
+bool TForm1::open_har(const QString &fileName)
+{
+    TCharacteristic c;
+    QString error;
+    switch (har::readFile(fileName, FormatSettings::system(), &c, &error)) {
+    case har::ReadStatus::Failed:
+        m_prompts->reportError(this, error);
+        return false;
+    case har::ReadStatus::Missing:
+        startNew(fileName); // "Сохранить" creates it
+        return true;
+    case har::ReadStatus::Ok:
+        applyRecord(c);
+        m_fileName = fileName;
+        setSaved(true);
+        return true;
+    }
+    return false;
+}
+
+bool TForm1::save_har(const QString &fileName)
+{
+    QString error;
+    if (!har::saveFile(recordFromForm(), fileName, FormatSettings::system(), &error)) {
+        m_prompts->saveFailed(this, error);
+        return false;
+    }
+    m_fileName = fileName;
+    setSaved(true);
+    return true;
+}
+
+TCharacteristic TForm1::recordFromForm() const
+{
+    TCharacteristic c;
+    c.surname = ui->Edit1->text();
+    c.givenName = ui->Edit2->text();
+    c.patronymic = ui->Edit3->text();
+    c.registrationAddress = ui->Edit6->text();
+    // The pickers show dates only; their time of day is the one the files have always had.
+    c.registrationDate = TDateTime::fromDate(ui->DateTimePicker2->date(), pickerTimeOfDay());
+    c.resideAddress = ui->Edit7->text();
+    c.resideDate = TDateTime::fromDate(ui->DateTimePicker3->date(), pickerTimeOfDay());
+    c.birthDate = ui->Edit8->text();
+    c.sex = ui->RadioGroup1->itemIndex();
+    c.inMarriage = ui->CheckBox2->isChecked();
+    c.inMarriageYears = ui->Edit4->text();
+    c.liveTogether = ui->CheckBox1->isChecked();
+    c.criminalOnus = ui->CheckBox3->isChecked();
+    c.administrativeOnus = ui->CheckBox5->isChecked();
+    c.working = ui->CheckBox4->isChecked();
+    c.salary = ui->Edit5->text();
+    c.previousConviction = liabilityRows(ui->ListView2);
+    c.previousAdministrative = liabilityRows(ui->ListView3);
+    c.description = descriptionRows(ui->ListView1);
+    // One line of the file per paragraph typed, wherever the box wraps it.
+    const QString notes = ui->Memo1->toPlainText();
+    if (!notes.isEmpty())
+        c.comment = notes.split(u'\n');
+    return c;
+}
+
+void TForm1::applyRecord(const TCharacteristic &c)
+{
+    Loading loading(&m_loading);
+    ui->Edit1->setText(c.surname);
+    ui->Edit2->setText(c.givenName);
+    ui->Edit3->setText(c.patronymic);
+    ui->Edit6->setText(c.registrationAddress);
+    ui->DateTimePicker2->setDate(c.registrationDate.date());
+    ui->Edit7->setText(c.resideAddress);
+    ui->DateTimePicker3->setDate(c.resideDate.date());
+    ui->Edit8->setText(c.birthDate);
+    ui->RadioGroup1->setItemIndex(c.sex);
+    ui->CheckBox2->setChecked(c.inMarriage);
+    ui->Edit4->setText(c.inMarriageYears);
+    ui->CheckBox1->setChecked(c.liveTogether);
+    ui->CheckBox3->setChecked(c.criminalOnus);
+    ui->CheckBox5->setChecked(c.administrativeOnus);
+    ui->CheckBox4->setChecked(c.working);
+    ui->Edit5->setText(c.salary);
+    setLiabilityRows(ui->ListView2, c.previousConviction);
+    setLiabilityRows(ui->ListView3, c.previousAdministrative);
+    setDescriptionRows(ui->ListView1, c.description);
+    ui->Memo1->setPlainText(c.comment.join(u'\n'));
+    // Long addresses show their beginning.
+    for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
+        edit->setCursorPosition(0);
+}

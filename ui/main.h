@@ -1,0 +1,105 @@
+// TForm1: the main window. It holds the open characteristic in its controls and runs the
+// document commands.
+//
+// Controls, in tab order:
+//   CheckBox1 cohabiting; Edit1 surname; RadioGroup1 sex (-1 none, 0 male, 1 female);
+//   GroupBox1 registration: Edit6 address, DateTimePicker2 date; Edit2 given name;
+//   GroupBox2 residence: Edit7 address, DateTimePicker3 date; Edit3 patronymic;
+//   CheckBox2 married, CheckBox4 working, Edit4 years in marriage, Edit5 salary;
+//   Edit8 birth date, Button7 opens the birth-date dialog;
+//   PageControl1: TabSheet1 CheckBox3 earlier criminal liability, ListView2 its rows,
+//   Button4/5/6 add, change, delete; TabSheet2 CheckBox5 earlier administrative liability,
+//   ListView3, Button8/9/10; TabSheet3 ListView1 characterising statements, Button1/3/2;
+//   TabSheet4 Memo1 notes.
+// Menu "Файл": N5 new, N2 open, N3 save, N6 save as, N4 exit; "Помощь": N11 help, N14 site,
+// N16 mail, N13 about. OD and SD are the open and save dialogs.
+#pragma once
+
+#include "characteristic.h"
+
+#include <QMainWindow>
+
+class Prompts;
+class QFileDialog;
+class QLabel;
+class QTableWidget;
+class TAboutBox;
+class TEdit_frm;
+class TEdit_frm2;
+class TForm2;
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The other windows, created after this one and living as long.
+    struct Windows
+    {
+        TEdit_frm *editFrm = nullptr;
+        TEdit_frm2 *editFrm2 = nullptr;
+        TForm2 *form2 = nullptr;
+        TAboutBox *aboutBox = nullptr;
+    };
+
+    explicit TForm1(Prompts *prompts, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    void setWindows(const Windows &windows);
+
+    // The file named on the command line: opened at start and made the current file.
+    void takeCommandLine(const QString &fileName);
+
+    bool isSaved() const { return is_saved; }
+    QString currentFileName() const { return m_fileName; }
+
+    // The characteristic the controls show, and showing one.
+    TCharacteristic recordFromForm() const;
+    void applyRecord(const TCharacteristic &c);
+
+    // Reads the whole file first; on failure reports it and changes nothing.
+    bool open_har(const QString &fileName);
+    // Saves; on failure shows "Ошибка сохранения" with the cause.
+    bool save_har(const QString &fileName);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void CheckBox2Click();
+    void CheckBox4Click();
+    void RadioGroup1Click();
+    void N5Click();
+    void N2Click();
+    void N3Click();
+    void N6Click();
+    void N4Click();
+
+    // Any change of a value by the user.
+    void markChanged();
+    void setSaved(bool saved);
+    void updateStatus();
+    // Returns false when the user cancelled, or when saving was asked for and did not happen.
+    bool offerSave();
+    bool saveToCurrentFile();
+    bool saveAs();
+    void startNew(const QString &fileName);
+
+    Ui::TForm1 *ui;
+    Prompts *m_prompts;
+    Windows m_windows;
+    QFileDialog *OD;
+    QFileDialog *SD;
+    QLabel *m_status;
+    bool is_saved = true;
+    QString m_fileName;
+    int m_loading = 0; // while the program itself fills the controls
+    bool m_shownBefore = false;
+};

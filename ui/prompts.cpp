@@ -1,0 +1,67 @@
+// The real dialogs and message boxes.
+#include "prompts.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+Prompts::~Prompts() = default;
+
+QString withFullStop(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.endsWith(u'.') || t.endsWith(u'!') || t.endsWith(u'?') || t.endsWith(u'…'))
+        return t;
+    return t + u'.';
+}
+
+Prompts::Answer DesktopPrompts::askSave(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Сохранение"),
+                    QStringLiteral("Сохранить текущую характеристику ?"), QMessageBox::NoButton, parent);
+    // Russian texts of our own, whatever translations are installed.
+    QPushButton *yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    if (box.clickedButton() == no)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+QString DesktopPrompts::chooseFile(QFileDialog *dialog)
+{
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    return dialog->selectedFiles().value(0);
+}
+
+int DesktopPrompts::execDialog(QDialog *dialog)
+{
+    return dialog->exec();
+}
+
+void DesktopPrompts::reportError(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, kProgramName, withFullStop(text), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void DesktopPrompts::saveFailed(QWidget *, const QString &detail)
+{
+    // Centred on the screen, as the save error has always been shown.
+    QMessageBox box(QMessageBox::NoIcon, kProgramName, QStringLiteral("Ошибка сохранения"), QMessageBox::Ok);
+    box.setInformativeText(withFullStop(detail));
+    box.exec();
+}
+
+void DesktopPrompts::inform(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, kProgramName, text, QMessageBox::Ok, parent);
+    box.exec();
+}

@@ -1,0 +1,46 @@
+// Everything modal the windows ask the user, behind one seam so that tests can script the answers.
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QFileDialog;
+class QWidget;
+
+class Prompts
+{
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Prompts();
+
+    // "Сохранить текущую характеристику ?" with Yes, No and Cancel.
+    virtual Answer askSave(QWidget *parent) = 0;
+    // Shows a file dialog; returns the chosen file, or an empty text when it was cancelled.
+    virtual QString chooseFile(QFileDialog *dialog) = 0;
+    // Shows one of the program's own dialogs modally; returns its result.
+    virtual int execDialog(QDialog *dialog) = 0;
+    // The program's error report: the stop icon, the program's name as caption, OK.
+    virtual void reportError(QWidget *parent, const QString &text) = 0;
+    // "Ошибка сохранения", with what failed as detail.
+    virtual void saveFailed(QWidget *parent, const QString &detail) = 0;
+    // A plain message with the program's name as caption.
+    virtual void inform(QWidget *parent, const QString &text) = 0;
+};
+
+// The real dialogs and message boxes.
+class DesktopPrompts : public Prompts
+{
+public:
+    Answer askSave(QWidget *parent) override;
+    QString chooseFile(QFileDialog *dialog) override;
+    int execDialog(QDialog *dialog) override;
+    void reportError(QWidget *parent, const QString &text) override;
+    void saveFailed(QWidget *parent, const QString &detail) override;
+    void inform(QWidget *parent, const QString &text) override;
+};
+
+// The text of an error report ends with a full stop, as the program's messages always have.
+QString withFullStop(const QString &text);
+
+inline const QString kProgramName = QStringLiteral("Орвалис");
