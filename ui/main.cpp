@@ -114,7 +114,7 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
       SD(new QFileDialog(this)), m_status(new QLabel(this))
 {
     ui->setupUi(this);
-    ui->RadioGroup1->setItems({QStringLiteral("Мужской"), QStringLiteral("Женский")}, 2);
+    ui->RadioGroup1->adoptButtons();
 
     const FormatSettings fs = FormatSettings::system();
     for (QDateEdit *picker : {ui->DateTimePicker2, ui->DateTimePicker3}) {

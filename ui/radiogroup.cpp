@@ -2,7 +2,6 @@
 #include "radiogroup.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QRadioButton>
 
 TRadioGroup::TRadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
@@ -13,17 +12,13 @@ TRadioGroup::TRadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButt
     });
 }
 
-void TRadioGroup::setItems(const QStringList &items, int columns)
+void TRadioGroup::adoptButtons()
 {
-    qDeleteAll(m_buttons);
-    m_buttons.clear();
-    delete layout();
-    auto *grid = new QGridLayout(this);
-    for (int i = 0; i < items.size(); ++i) {
-        auto *b = new QRadioButton(items[i], this);
+    for (QRadioButton *b : findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (m_buttons.contains(b))
+            continue;
+        m_group->addButton(b, int(m_buttons.size()));
         m_buttons.append(b);
-        m_group->addButton(b, i);
-        grid->addWidget(b, i / columns, i % columns);
     }
 }
 

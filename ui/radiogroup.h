@@ -15,7 +15,8 @@ class TRadioGroup : public QGroupBox
 public:
     explicit TRadioGroup(QWidget *parent = nullptr);
 
-    void setItems(const QStringList &items, int columns);
+    // Takes the radio buttons the design placed in the group, in their order.
+    void adoptButtons();
     QRadioButton *button(int index) const { return m_buttons.value(index); }
 
     int itemIndex() const;

@@ -1,0 +1,74 @@
+// Prompts answered from a script, and a record of what was asked, for the window tests.
+#pragma once
+
+#include "prompts.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+class ScriptedPrompts : public Prompts
+{
+public:
+    std::deque<Answer> answers;
+    std::deque<QString> files; // an empty text cancels the file dialog
+    std::deque<std::function<int(QDialog *)>> dialogs;
+
+    QStringList asked; // every prompt in order: "askSave", the dialog's object name, "error", ...
+    QStringList errors;
+    QStringList saveFailures;
+    QStringList messages;
+    QStringList unexpected; // prompts the script had no answer for
+
+    Answer askSave(QWidget *) override
+    {
+        asked << "askSave";
+        if (answers.empty()) {
+            unexpected << "askSave";
+            return Answer::Cancel;
+        }
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    QString chooseFile(QFileDialog *dialog) override
+    {
+        asked << dialog->objectName();
+        if (files.empty()) {
+            unexpected << dialog->objectName();
+            return QString();
+        }
+        const QString f = files.front();
+        files.pop_front();
+        return f;
+    }
+    int execDialog(QDialog *dialog) override
+    {
+        asked << dialog->objectName();
+        if (dialogs.empty()) {
+            unexpected << dialog->objectName();
+            return QDialog::Rejected;
+        }
+        const auto script = dialogs.front();
+        dialogs.pop_front();
+        return script(dialog);
+    }
+    void reportError(QWidget *, const QString &text) override
+    {
+        asked << "error";
+        errors << text;
+    }
+    void saveFailed(QWidget *, const QString &detail) override
+    {
+        asked << "saveFailed";
+        saveFailures << detail;
+    }
+    void inform(QWidget *, const QString &text) override
+    {
+        asked << "inform";
+        messages << text;
+    }
+};
