@@ -1,16 +1,9 @@
 // Орвалис: the entry point. Creates the five windows in their order and runs the event loop.
-#include "ABOUT.h"
-#include "Unit2.h"
-#include "addedit_unit.h"
-#include "addedit_unit2.h"
 #include "commandline.h"
-#include "main.h"
+#include "program.h"
 #include "prompts.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -68,19 +61,10 @@ int main(int argc, char **argv)
         break;
     }
 
-    // Qt's own dialogs and buttons in Russian.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    installQtTranslations();
 
-    TForm1 form1(&app.prompts);
-    TEdit_frm editFrm(&form1);
-    TEdit_frm2 editFrm2(&form1);
-    TForm2 form2(&form1);
-    TAboutBox aboutBox(&form1);
-    form1.setWindows({&editFrm, &editFrm2, &form2, &aboutBox});
-    form1.takeCommandLine(command.fileName);
-    form1.show();
+    Program program(&app.prompts);
+    program.form1.takeCommandLine(command.fileName);
+    program.form1.show();
     return QApplication::exec();
 }

@@ -1,13 +1,9 @@
 // The main window: start state, enabling rules, change tracking, the document commands with
 // their save offer, round trips of the Windows program's files, and the command line.
-#include "ABOUT.h"
-#include "Unit2.h"
-#include "addedit_unit.h"
-#include "addedit_unit2.h"
 #include "commandline.h"
 #include "harfile.h"
 #include "inifile.h"
-#include "main.h"
+#include "program.h"
 #include "radiogroup.h"
 #include "scriptedprompts.h"
 
@@ -48,25 +44,6 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The windows as the program creates them.
-struct Program
-{
-    explicit Program(Prompts *prompts)
-    {
-        form = std::make_unique<TForm1>(prompts);
-        editFrm = new TEdit_frm(form.get());
-        editFrm2 = new TEdit_frm2(form.get());
-        form2 = new TForm2(form.get());
-        aboutBox = new TAboutBox(form.get());
-        form->setWindows({editFrm, editFrm2, form2, aboutBox});
-    }
-    std::unique_ptr<TForm1> form;
-    TEdit_frm *editFrm;
-    TEdit_frm2 *editFrm2;
-    TForm2 *form2;
-    TAboutBox *aboutBox;
-};
-
 } // namespace
 
 class MainWindowTest : public QObject
@@ -77,7 +54,7 @@ class MainWindowTest : public QObject
     ScriptedPrompts *m_prompts = nullptr;
     std::unique_ptr<Program> m_program;
 
-    TForm1 *form() const { return m_program->form.get(); }
+    TForm1 *form() const { return &m_program->form1; }
     template <class T> T *w(const char *name) const
     {
         T *widget = form()->findChild<T *>(QLatin1String(name));
@@ -436,7 +413,7 @@ private Q_SLOTS:
         typeInto("Edit3", "Павловна");
         typeInto("Edit6", " \"Москва\" ");
         typeInto("Edit7", "ул. Ленина; д. 1 = [кв. 2]");
-        typeInto("Edit8", "??/11/19??");
+        typeInto("Edit8", "?\?/11/19??");
         w<QDateEdit>("DateTimePicker2")->setDate(QDate(1601, 1, 1));
         w<QDateEdit>("DateTimePicker3")->setDate(QDate(9999, 12, 31));
         QTest::mouseClick(w<TRadioGroup>("RadioGroup1")->button(1), Qt::LeftButton);
@@ -511,9 +488,10 @@ private Q_SLOTS:
     {
         DesktopPrompts real;
         Program program(&real);
-        program.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(program.form.get()));
-        auto *surname = program.form->findChild<QLineEdit *>("Edit1");
+        TForm1 *form1 = &program.form1;
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1));
+        auto *surname = form1->findChild<QLineEdit *>("Edit1");
         surname->setFocus();
         typeText(surname, "Петров");
 
@@ -527,7 +505,7 @@ private Q_SLOTS:
                     b->click();
             }
         });
-        program.form->findChild<QAction *>("N5")->trigger();
+        form1->findChild<QAction *>("N5")->trigger();
         QCOMPARE(offered, "Сохранение|Сохранить текущую характеристику ?");
         QVERIFY(surname->text().isEmpty());
 
@@ -539,8 +517,8 @@ private Q_SLOTS:
             dialog->selectFile(file);
             static_cast<QDialog *>(dialog)->accept();
         });
-        program.form->findChild<QAction *>("N2")->trigger();
-        QCOMPARE(program.form->currentFileName(), file);
+        form1->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(form1->currentFileName(), file);
         QCOMPARE(surname->text(), "Кузнецов");
     }
 };

@@ -110,8 +110,7 @@ QList<TDescriptionEntry> descriptionRows(const QTableWidget *list)
 } // namespace
 
 TForm1::TForm1(Prompts *prompts, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::TForm1), m_prompts(prompts), OD(new QFileDialog(this)),
-      SD(new QFileDialog(this)), m_status(new QLabel(this))
+    : QMainWindow(parent), ui(new Ui::TForm1), m_prompts(prompts), m_status(new QLabel(this))
 {
     ui->setupUi(this);
     ui->RadioGroup1->adoptButtons();
@@ -128,18 +127,6 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     setupList(ui->ListView3, liability, {98, 129, 103, 116, 76}, true);
     setupList(ui->ListView1, {QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
               {172, 157}, false);
-
-    for (QFileDialog *dialog : {OD, SD}) {
-        dialog->setNameFilter(kFilter);
-        dialog->setDefaultSuffix(QStringLiteral("har"));
-        dialog->setFileMode(QFileDialog::AnyFile); // a name that does not exist yet starts a new file
-    }
-    OD->setObjectName(QStringLiteral("OD"));
-    OD->setAcceptMode(QFileDialog::AcceptOpen);
-    OD->setWindowTitle(QStringLiteral("Открыть характеристику"));
-    SD->setObjectName(QStringLiteral("SD"));
-    SD->setAcceptMode(QFileDialog::AcceptSave);
-    SD->setWindowTitle(QStringLiteral("Сохранить характеристику"));
 
     m_status->setObjectName(QStringLiteral("StatusLabel"));
     statusBar()->addWidget(m_status, 1);
@@ -194,6 +181,22 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
 TForm1::~TForm1()
 {
     delete ui;
+}
+
+// The file dialogs are made at their first use: making one costs more than the whole window.
+QFileDialog *TForm1::fileDialog(QFileDialog **dialog, bool open)
+{
+    if (!*dialog) {
+        auto *d = new QFileDialog(this);
+        d->setObjectName(open ? QStringLiteral("OD") : QStringLiteral("SD"));
+        d->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        d->setWindowTitle(open ? QStringLiteral("Открыть характеристику") : QStringLiteral("Сохранить характеристику"));
+        d->setNameFilter(kFilter);
+        d->setDefaultSuffix(QStringLiteral("har"));
+        d->setFileMode(QFileDialog::AnyFile); // a name that does not exist yet starts a new file
+        *dialog = d;
+    }
+    return *dialog;
 }
 
 void TForm1::setWindows(const Windows &windows)
@@ -266,7 +269,7 @@ void TForm1::N2Click()
 {
     if (!offerSave())
         return;
-    const QString fileName = m_prompts->chooseFile(OD);
+    const QString fileName = m_prompts->chooseFile(fileDialog(&OD, true));
     if (!fileName.isEmpty())
         open_har(fileName);
 }
@@ -326,7 +329,7 @@ bool TForm1::saveToCurrentFile()
 
 bool TForm1::saveAs()
 {
-    const QString fileName = m_prompts->chooseFile(SD);
+    const QString fileName = m_prompts->chooseFile(fileDialog(&SD, false));
     return !fileName.isEmpty() && save_har(fileName);
 }
 

@@ -91,12 +91,13 @@ private:
     bool saveToCurrentFile();
     bool saveAs();
     void startNew(const QString &fileName);
+    QFileDialog *fileDialog(QFileDialog **dialog, bool open);
 
     Ui::TForm1 *ui;
     Prompts *m_prompts;
     Windows m_windows;
-    QFileDialog *OD;
-    QFileDialog *SD;
+    QFileDialog *OD = nullptr;
+    QFileDialog *SD = nullptr;
     QLabel *m_status;
     bool is_saved = true;
     QString m_fileName;

@@ -1,0 +1,21 @@
+// The program's five windows.
+#include "program.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+void installQtTranslations()
+{
+    static QTranslator translator;
+    if (translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+}
+
+Program::Program(Prompts *prompts)
+    : form1(prompts), editFrm(&form1), editFrm2(&form1), form2(&form1), aboutBox(&form1)
+{
+    form1.setWindows({&editFrm, &editFrm2, &form2, &aboutBox});
+}
