@@ -1,5 +1,6 @@
 // Орвалис: the entry point. Creates the five windows in their order and runs the event loop.
 #include "commandline.h"
+#include "icon.h"
 #include "program.h"
 #include "prompts.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char **argv)
     }
 
     installQtTranslations();
+    QApplication::setWindowIcon(programIcon());
 
     Program program(&app.prompts);
     program.form1.takeCommandLine(command.fileName);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QStringList>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -22,6 +23,7 @@ public:
     QStringList saveFailures;
     QStringList messages;
     QStringList unexpected; // prompts the script had no answer for
+    QList<QUrl> urls;       // handed to the desktop
 
     Answer askSave(QWidget *) override
     {
@@ -70,5 +72,10 @@ public:
     {
         asked << "inform";
         messages << text;
+    }
+    void openUrl(const QUrl &url) override
+    {
+        asked << "openUrl";
+        urls << url;
     }
 };

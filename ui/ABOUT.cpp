@@ -1,8 +1,50 @@
 // TAboutBox: the program's name, version and maker.
 #include "ABOUT.h"
+#include "ui_ABOUT.h"
 
-TAboutBox::TAboutBox(QWidget *parent) : TFixedDialog(FirstPlace::OnParent, parent)
+#include "icon.h"
+#include "settings.h"
+
+#include <QKeyEvent>
+
+TAboutBox::TAboutBox(QWidget *parent) : TFixedDialog(FirstPlace::OnParent, parent), ui(new Ui::TAboutBox)
 {
-    setObjectName(QStringLiteral("TAboutBox"));
-    setWindowTitle(QStringLiteral("О программе"));
+    ui->setupUi(this);
+    ui->ProgramIcon->setPixmap(programIcon().pixmap(32, 32));
+    ui->Version->setText(QStringLiteral(ORVALIS_VERSION_SHORT));
+    ui->Comments->setText(orvalis::makerLine());
+    // An editable text in the colour of a button face.
+    QPalette palette = ui->Memo1->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    ui->Memo1->setPalette(palette);
+    ui->Memo1->setPlainText(aboutLines().join(u'\n'));
+    connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    fixSize();
+    ui->OKButton->setFocus(Qt::OtherFocusReason);
+}
+
+TAboutBox::~TAboutBox()
+{
+    delete ui;
+}
+
+QStringList TAboutBox::aboutLines()
+{
+    return {QStringLiteral("Орвалис"),
+            QString(),
+            QStringLiteral("Возможности этой программы входят также"),
+            QStringLiteral("в справочный пакет «%1»").arg(orvalis::packageName()),
+            QStringLiteral("того же разработчика, опубликованный здесь:"),
+            orvalis::packageUrl(),
+            QString(),
+            QString(33, u'_'),
+            orvalis::makerLine(),
+            QStringLiteral("сайт: ") + orvalis::siteUrl(),
+            QStringLiteral("e-mail: ") + orvalis::supportEmail()};
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // A box with a default button: Enter and Escape close it as usual.
+    QDialog::keyPressEvent(event);
 }

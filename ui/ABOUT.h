@@ -1,7 +1,15 @@
-// TAboutBox: the program's name, version and maker.
+// TAboutBox: the program's name, version and maker, and an about text the user may edit
+// (kept until the program ends, never stored).
+//
+// Controls, in tab order: Panel1 with ProgramIcon, ProductName, Version and Comments (the
+// maker's line); OKButton "OK" (default); Memo1 the about text.
 #pragma once
 
 #include "fixeddialog.h"
+
+namespace Ui {
+class TAboutBox;
+}
 
 class TAboutBox : public TFixedDialog
 {
@@ -9,4 +17,14 @@ class TAboutBox : public TFixedDialog
 
 public:
     explicit TAboutBox(QWidget *parent = nullptr);
+    ~TAboutBox() override;
+
+    // The eleven lines of the about text.
+    static QStringList aboutLines();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Ui::TAboutBox *ui;
 };

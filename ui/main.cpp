@@ -6,17 +6,24 @@
 #include "Unit2.h"
 #include "addedit_unit.h"
 #include "addedit_unit2.h"
+#include "datedelegate.h"
 #include "harfile.h"
 #include "prompts.h"
+#include "settings.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -107,6 +114,13 @@ QList<TDescriptionEntry> descriptionRows(const QTableWidget *list)
     return rows;
 }
 
+// The selected row of a list, or -1.
+int selectedRow(const QTableWidget *list)
+{
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
 } // namespace
 
 TForm1::TForm1(Prompts *prompts, QWidget *parent)
@@ -146,6 +160,24 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     connect(ui->N3, &QAction::triggered, this, &TForm1::N3Click);
     connect(ui->N6, &QAction::triggered, this, &TForm1::N6Click);
     connect(ui->N4, &QAction::triggered, this, &TForm1::N4Click);
+    connect(ui->N11, &QAction::triggered, this, &TForm1::N11Click);
+    connect(ui->N13, &QAction::triggered, this, &TForm1::N13Click);
+    connect(ui->N14, &QAction::triggered, this, &TForm1::N14Click);
+    connect(ui->N16, &QAction::triggered, this, &TForm1::N16Click);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(ui->Button8, &QPushButton::clicked, this, &TForm1::Button4Click); // one handler, two lists
+    connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(ui->Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+    connect(ui->Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+    connect(ui->Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
+    connect(ui->Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
+    // A liability date edited in place stays a date.
+    auto *dates = new TDateDelegate(this);
+    ui->ListView2->setItemDelegateForColumn(0, dates);
+    ui->ListView3->setItemDelegateForColumn(0, dates);
 
     // Every way of changing a value marks the characteristic unsaved.
     for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
@@ -428,4 +460,172 @@ void TForm1::applyRecord(const TCharacteristic &c)
     // Long addresses show their beginning.
     for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
         edit->setCursorPosition(0);
+}
+
+// ---- Lists ------------------------------------------------------------------------------------
+
+void TForm1::Button4Click()
+{
+    addLiabilityRow(sender() == ui->Button4 ? ui->ListView2 : ui->ListView3);
+}
+
+void TForm1::Button5Click()
+{
+    editLiabilityRow(ui->ListView2);
+}
+
+void TForm1::Button9Click()
+{
+    editLiabilityRow(ui->ListView3);
+}
+
+void TForm1::Button6Click()
+{
+    deleteRow(ui->ListView2);
+}
+
+void TForm1::Button10Click()
+{
+    deleteRow(ui->ListView3);
+}
+
+void TForm1::Button3Click()
+{
+    deleteRow(ui->ListView1);
+}
+
+void TForm1::addLiabilityRow(QTableWidget *list)
+{
+    TEdit_frm *dialog = m_windows.editFrm;
+    dialog->setEntry(QDate::currentDate(), QString(), false, false, false);
+    if (m_prompts->execDialog(dialog) != QDialog::Accepted)
+        return;
+    const int row = list->rowCount();
+    list->insertRow(row);
+    setRow(list, row,
+           {shortDateText(dialog->date(), FormatSettings::system()), dialog->severity(), yesNoText(dialog->deprivation()),
+            yesNoText(dialog->infancy()), yesNoText(dialog->respite())});
+    markChanged();
+}
+
+void TForm1::editLiabilityRow(QTableWidget *list)
+{
+    const int row = selectedRow(list);
+    if (row < 0)
+        return;
+    const QStringList cells = rowCells(list, row);
+    const FormatSettings fs = FormatSettings::system();
+    QString error;
+    const std::optional<QDate> date = parseShortDate(cells[0], fs, &error);
+    if (!date) {
+        m_prompts->reportError(this, error);
+        return;
+    }
+    TEdit_frm *dialog = m_windows.editFrm;
+    dialog->setEntry(*date, cells[1], isYes(cells[2]), isYes(cells[3]), isYes(cells[4]));
+    if (m_prompts->execDialog(dialog) != QDialog::Accepted)
+        return;
+    // A cell that gets its own text back is no change.
+    setRow(list, row,
+           {shortDateText(dialog->date(), fs), dialog->severity(), yesNoText(dialog->deprivation()),
+            yesNoText(dialog->infancy()), yesNoText(dialog->respite())});
+}
+
+void TForm1::deleteRow(QTableWidget *list)
+{
+    const int row = selectedRow(list);
+    if (row < 0)
+        return;
+    list->removeRow(row);
+    markChanged();
+}
+
+void TForm1::Button1Click()
+{
+    TEdit_frm2 *dialog = m_windows.editFrm2;
+    dialog->setEntry(QString(), QString());
+    if (m_prompts->execDialog(dialog) != QDialog::Accepted)
+        return;
+    const int row = ui->ListView1->rowCount();
+    ui->ListView1->insertRow(row);
+    setRow(ui->ListView1, row, {dialog->title(), dialog->value()});
+    markChanged();
+}
+
+void TForm1::Button2Click()
+{
+    const int row = selectedRow(ui->ListView1);
+    if (row < 0)
+        return;
+    const QStringList cells = rowCells(ui->ListView1, row);
+    TEdit_frm2 *dialog = m_windows.editFrm2;
+    dialog->setEntry(cells[0], cells[1]);
+    if (m_prompts->execDialog(dialog) == QDialog::Accepted)
+        setRow(ui->ListView1, row, {dialog->title(), dialog->value()});
+}
+
+// ---- Birth date -------------------------------------------------------------------------------
+
+void TForm1::Button7Click()
+{
+    TForm2 *dialog = m_windows.form2;
+    dialog->setResult(ui->Edit8->text());
+    if (m_prompts->execDialog(dialog) == QDialog::Accepted)
+        ui->Edit8->setText(dialog->result()); // a changed date marks the characteristic unsaved
+}
+
+// ---- Help -------------------------------------------------------------------------------------
+
+QString TForm1::findHelpFile()
+{
+    const QString name = QLatin1String(orvalis::kHelpFile);
+    QStringList places = {QCoreApplication::applicationDirPath() + QStringLiteral("/") + name,
+                          QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orvalis/") + name};
+    const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                     QStringLiteral("orvalis/") + name);
+    if (!installed.isEmpty())
+        places.prepend(installed);
+    places.append(QDir::current().filePath(name));
+    for (const QString &place : places) {
+        if (QFileInfo(place).isFile())
+            return QFileInfo(place).absoluteFilePath();
+    }
+    return QString();
+}
+
+QUrl TForm1::mailLink()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(orvalis::supportEmail());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), orvalis::mailSubject());
+    url.setQuery(query);
+    return url;
+}
+
+void TForm1::N11Click()
+{
+    const QString help = findHelpFile();
+    if (help.isEmpty()) {
+        m_prompts->inform(this, QStringLiteral("Не удалось найти файл справки «%1».")
+                                    .arg(QLatin1String(orvalis::kHelpFile)));
+        return;
+    }
+    m_prompts->openUrl(QUrl::fromLocalFile(help));
+}
+
+void TForm1::N14Click()
+{
+    m_prompts->openUrl(QUrl(orvalis::siteUrl()));
+}
+
+void TForm1::N16Click()
+{
+    m_prompts->openUrl(mailLink());
+}
+
+void TForm1::N13Click()
+{
+    m_prompts->execDialog(m_windows.aboutBox);
 }

@@ -23,6 +23,7 @@ class Prompts;
 class QFileDialog;
 class QLabel;
 class QTableWidget;
+class QUrl;
 class TAboutBox;
 class TEdit_frm;
 class TEdit_frm2;
@@ -61,6 +62,11 @@ public:
     TCharacteristic recordFromForm() const;
     void applyRecord(const TCharacteristic &c);
 
+    // The help file: next to the program's data files, then in the current folder; empty when
+    // there is none.
+    static QString findHelpFile();
+    static QUrl mailLink();
+
     // Reads the whole file first; on failure reports it and changes nothing.
     bool open_har(const QString &fileName);
     // Saves; on failure shows "Ошибка сохранения" with the cause.
@@ -81,6 +87,23 @@ private:
     void N3Click();
     void N6Click();
     void N4Click();
+    void N11Click();
+    void N13Click();
+    void N14Click();
+    void N16Click();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button9Click();
+    void Button10Click();
+
+    void addLiabilityRow(QTableWidget *list);
+    void editLiabilityRow(QTableWidget *list);
+    void deleteRow(QTableWidget *list);
 
     // Any change of a value by the user.
     void markChanged();

@@ -1,6 +1,8 @@
 // The program's five windows.
 #include "program.h"
 
+#include "icon.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -15,7 +17,8 @@ void installQtTranslations()
 }
 
 Program::Program(Prompts *prompts)
-    : form1(prompts), editFrm(&form1), editFrm2(&form1), form2(&form1), aboutBox(&form1)
+    : form1(prompts), editFrm(&form1), editFrm2(&form1), form2(prompts, &form1), aboutBox(&form1)
 {
     form1.setWindows({&editFrm, &editFrm2, &form2, &aboutBox});
+    form1.setWindowIcon(programIcon());
 }

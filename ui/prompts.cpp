@@ -1,6 +1,7 @@
 // The real dialogs and message boxes.
 #include "prompts.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -64,4 +65,10 @@ void DesktopPrompts::inform(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Information, kProgramName, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+void DesktopPrompts::openUrl(const QUrl &url)
+{
+    // As the shell was asked on Windows: what the desktop cannot open is not reported.
+    QDesktopServices::openUrl(url);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QDialog;
+class QUrl;
 class QFileDialog;
 class QWidget;
 
@@ -26,6 +27,8 @@ public:
     virtual void saveFailed(QWidget *parent, const QString &detail) = 0;
     // A plain message with the program's name as caption.
     virtual void inform(QWidget *parent, const QString &text) = 0;
+    // Hands a document, a web address or a mail link to the desktop; does not wait for it.
+    virtual void openUrl(const QUrl &url) = 0;
 };
 
 // The real dialogs and message boxes.
@@ -38,6 +41,7 @@ public:
     void reportError(QWidget *parent, const QString &text) override;
     void saveFailed(QWidget *parent, const QString &detail) override;
     void inform(QWidget *parent, const QString &text) override;
+    void openUrl(const QUrl &url) override;
 };
 
 // The text of an error report ends with a full stop, as the program's messages always have.

@@ -1,0 +1,6 @@
+// The program's icon, drawn at 16, 24, 32 and 48 pixels.
+#pragma once
+
+#include <QIcon>
+
+QIcon programIcon();

@@ -1,0 +1,36 @@
+// Values the maker supplies with the program, set when it is built.
+#pragma once
+
+#include <QString>
+
+namespace orvalis {
+
+inline QString siteUrl()
+{
+    return QStringLiteral(ORVALIS_SITE_URL);
+}
+inline QString supportEmail()
+{
+    return QStringLiteral(ORVALIS_SUPPORT_EMAIL);
+}
+inline QString makerLine()
+{
+    return QStringLiteral(ORVALIS_MAKER);
+}
+inline QString packageName()
+{
+    return QStringLiteral(ORVALIS_PACKAGE_NAME);
+}
+inline QString packageUrl()
+{
+    return QStringLiteral(ORVALIS_PACKAGE_URL);
+}
+// The help file, looked up with the program's data files and then in the current folder.
+inline const char *const kHelpFile = "Orvalis.chm";
+// Underscores, as the mail programs of the Windows version were always given it.
+inline QString mailSubject()
+{
+    return QStringLiteral("Ошибка_в_программе_Орвалис");
+}
+
+} // namespace orvalis

@@ -1,0 +1,64 @@
+// TTrackBar: a horizontal slider reporting the user's operations.
+#include "trackbar.h"
+
+#include <QKeyEvent>
+
+namespace {
+class ByUser
+{
+public:
+    explicit ByUser(int *counter) : m_counter(counter) { ++*m_counter; }
+    ~ByUser() { --*m_counter; }
+
+private:
+    int *m_counter;
+};
+} // namespace
+
+TTrackBar::TTrackBar(QWidget *parent) : QSlider(Qt::Horizontal, parent)
+{
+    setTickPosition(QSlider::TicksAbove);
+    setTickInterval(1);
+    setSingleStep(1);
+    setPageStep(2);
+    connect(this, &QSlider::valueChanged, this, [this](int value) {
+        if (m_byUser > 0)
+            Q_EMIT userChanged(value);
+    });
+}
+
+void TTrackBar::mousePressEvent(QMouseEvent *event)
+{
+    ByUser user(&m_byUser);
+    QSlider::mousePressEvent(event);
+}
+
+void TTrackBar::mouseMoveEvent(QMouseEvent *event)
+{
+    ByUser user(&m_byUser);
+    QSlider::mouseMoveEvent(event);
+}
+
+void TTrackBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    QSlider::mouseReleaseEvent(event);
+    Q_EMIT userChanged(value()); // also after a click that did not move the thumb
+}
+
+void TTrackBar::keyPressEvent(QKeyEvent *event)
+{
+    const int before = value();
+    {
+        ByUser user(&m_byUser);
+        QSlider::keyPressEvent(event);
+    }
+    // A step key at an end of the range still counts as an operation.
+    if (event->isAccepted() && value() == before)
+        Q_EMIT userChanged(value());
+}
+
+void TTrackBar::wheelEvent(QWheelEvent *event)
+{
+    ByUser user(&m_byUser);
+    QSlider::wheelEvent(event);
+}
