@@ -408,8 +408,8 @@ private Q_SLOTS:
         const QString cwd = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_dir.path()));
         QFile::remove(m_dir.filePath("Orvalis.chm"));
-        child<QAction>(form(), "N11")->trigger();
-        QCOMPARE(m_prompts->messages, QStringList({"Не удалось найти файл справки «Orvalis.chm»."}));
+        child<QAction>(form(), "N11")->trigger(); // no help file: the program's own guide
+        QVERIFY(m_prompts->messages.isEmpty());
         QFile chm(m_dir.filePath("Orvalis.chm"));
         QVERIFY(chm.open(QIODevice::WriteOnly));
         chm.close();
@@ -417,10 +417,12 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(cwd));
         child<QAction>(form(), "N14")->trigger();
         child<QAction>(form(), "N16")->trigger();
-        QCOMPARE(m_prompts->urls.size(), 3);
-        QCOMPARE(m_prompts->urls[0], QUrl::fromLocalFile(QFileInfo(m_dir.filePath("Orvalis.chm")).absoluteFilePath()));
-        QCOMPARE(m_prompts->urls[1], QUrl(orvalis::siteUrl()));
-        const QUrl mail = m_prompts->urls[2];
+        QCOMPARE(m_prompts->urls.size(), 4);
+        QVERIFY(m_prompts->urls[0].toLocalFile().endsWith("/share/orvalis/guide.html"));
+        QVERIFY(QFile::exists(m_prompts->urls[0].toLocalFile()));
+        QCOMPARE(m_prompts->urls[1], QUrl::fromLocalFile(QFileInfo(m_dir.filePath("Orvalis.chm")).absoluteFilePath()));
+        QCOMPARE(m_prompts->urls[2], QUrl(orvalis::siteUrl()));
+        const QUrl mail = m_prompts->urls[3];
         QCOMPARE(mail.scheme(), "mailto");
         QCOMPARE(mail.path(), orvalis::supportEmail());
         QCOMPARE(QUrlQuery(mail).queryItemValue("subject", QUrl::FullyDecoded), "Ошибка_в_программе_Орвалис");

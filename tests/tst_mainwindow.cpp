@@ -135,8 +135,9 @@ private Q_SLOTS:
         QCOMPARE(w<QMenu>("N10")->title(), "Помощь");
         QStringList file;
         for (QAction *a : w<QMenu>("N1")->actions())
-            file << (a->isSeparator() ? "-" : a->objectName());
-        QCOMPARE(file, QStringList({"N5", "-", "N2", "-", "N3", "N6", "-", "N4"}));
+            file << (a->isSeparator() ? "-" : a->menu() ? a->menu()->objectName() : a->objectName());
+        QCOMPARE(file, QStringList({"N5", "-", "N2", "RecentMenu", "-", "N3", "N6", "-", "PrintAction", "PreviewAction",
+                                    "ExportAction", "-", "N4"}));
         QVERIFY(w<QTableWidget>("ListView2")->showGrid());
         QVERIFY(!w<QTableWidget>("ListView1")->showGrid());
         QCOMPARE(w<QTableWidget>("ListView3")->horizontalHeaderItem(3)->text(), "Несовершеннолетие");

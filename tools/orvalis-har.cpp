@@ -1,12 +1,16 @@
 // orvalis-har: reads and writes characteristic files from scripts.
+#include "characteristicdocument.h"
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -16,6 +20,8 @@ const char *const kUsage =
     "  orvalis-har write FILE                     сохранить характеристику из JSON со стандартного ввода\n"
     "  orvalis-har get FILE SECTION KEY [DEFAULT] вывести значение одного ключа\n"
     "  orvalis-har set FILE SECTION KEY VALUE     записать значение одного ключа\n"
+    "  orvalis-har export FILE OUT                сохранить характеристику как документ:\n"
+    "                                             OUT.pdf, OUT.odt или OUT.html\n"
     "  orvalis-har --help | --version\n";
 
 void print(FILE *stream, const QByteArray &bytes)
@@ -81,11 +87,37 @@ int set(const QStringList &args)
     return 0;
 }
 
+int exportTo(const QString &path, const QString &out)
+{
+    const doc::Format format = doc::formatOf(out);
+    if (format == doc::Format::Unknown)
+        return usage(QStringLiteral("формат документа определяется расширением: .pdf, .odt или .html"));
+    TCharacteristic c;
+    QString error;
+    const FormatSettings fs = FormatSettings::system();
+    switch (har::readFile(path, fs, &c, &error)) {
+    case har::ReadStatus::Failed: return fail(error);
+    case har::ReadStatus::Missing: return fail(QStringLiteral("файл «%1» не найден").arg(path));
+    case har::ReadStatus::Ok: break;
+    }
+    if (!doc::exportCharacteristic(c, out, format, fs, &error))
+        return fail(error);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Documents are laid out with fonts, which need a GUI application, though never a display.
+    std::unique_ptr<QCoreApplication> application;
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("orvalis-har"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
     QStringList args = QCoreApplication::arguments().mid(1);
@@ -109,7 +141,9 @@ int main(int argc, char **argv)
         return get(args);
     if (command == u"set" && args.size() == 4)
         return set(args);
-    if (QStringList{QStringLiteral("dump"), QStringLiteral("write"), QStringLiteral("get"), QStringLiteral("set")}.contains(command))
+    if (command == u"export" && args.size() == 2)
+        return exportTo(args[0], args[1]);
+    if (QStringList{QStringLiteral("dump"), QStringLiteral("write"), QStringLiteral("get"), QStringLiteral("set"), QStringLiteral("export")}.contains(command))
         return usage(QStringLiteral("неверное число аргументов команды %1").arg(command));
     return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
 }

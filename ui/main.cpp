@@ -7,11 +7,15 @@
 #include "addedit_unit.h"
 #include "addedit_unit2.h"
 #include "datedelegate.h"
+#include "documentactions.h"
 #include "harfile.h"
 #include "prompts.h"
+#include "recentfiles.h"
 #include "settings.h"
 
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -127,6 +131,28 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     : QMainWindow(parent), ui(new Ui::TForm1), m_prompts(prompts), m_status(new QLabel(this))
 {
     ui->setupUi(this);
+    setAcceptDrops(true);
+
+    // Beyond the Windows menu: recent files, printing and export.
+    auto *recentMenu = new QMenu(QStringLiteral("Недавние файлы"), this);
+    recentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    const QList<QAction *> fileActions = ui->N1->actions();
+    ui->N1->insertMenu(fileActions.value(fileActions.indexOf(ui->N2) + 1), recentMenu); // under "Открыть..."
+    m_recent = new RecentFiles(recentMenu, this);
+    connect(m_recent, &RecentFiles::chosen, this, &TForm1::openRecent);
+    auto *printAction = new QAction(QStringLiteral("Печать..."), this);
+    printAction->setObjectName(QStringLiteral("PrintAction"));
+    printAction->setShortcut(QKeySequence::Print);
+    auto *previewAction = new QAction(QStringLiteral("Предварительный просмотр..."), this);
+    previewAction->setObjectName(QStringLiteral("PreviewAction"));
+    auto *exportAction = new QAction(QStringLiteral("Экспорт..."), this);
+    exportAction->setObjectName(QStringLiteral("ExportAction"));
+    ui->N1->insertActions(ui->N4, {printAction, previewAction, exportAction});
+    ui->N1->insertSeparator(ui->N4);
+    connect(printAction, &QAction::triggered, this, [this] { documents::print(this, m_prompts, recordFromForm()); });
+    connect(previewAction, &QAction::triggered, this, [this] { documents::preview(this, m_prompts, recordFromForm()); });
+    connect(exportAction, &QAction::triggered, this,
+            [this] { documents::exportTo(this, m_prompts, recordFromForm(), &m_exportDialog); });
     ui->RadioGroup1->adoptButtons();
 
     const FormatSettings fs = FormatSettings::system();
@@ -207,6 +233,8 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());
     }
+    // Where the user left the window last time.
+    restoreGeometry(orvalis::userSettings().value(QStringLiteral("window/geometry")).toByteArray());
     FormCreate();
 }
 
@@ -262,10 +290,56 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // Closing the window by any means is "Выход".
-    if (offerSave())
-        event->accept();
-    else
+    if (!offerSave()) {
         event->ignore();
+        return;
+    }
+    orvalis::userSettings().setValue(QStringLiteral("window/geometry"), saveGeometry());
+    event->accept();
+}
+
+namespace {
+// The first characteristic file among dropped ones.
+QString droppedFile(const QMimeData *data)
+{
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".har"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    }
+    return QString();
+}
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QString fileName = droppedFile(event->mimeData());
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openChosen(fileName);
+}
+
+void TForm1::openChosen(const QString &fileName)
+{
+    if (offerSave())
+        open_har(fileName);
+}
+
+void TForm1::openRecent(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        m_prompts->inform(this, QStringLiteral("Файл «%1» не найден; он убран из списка недавних файлов.")
+                                    .arg(QDir::toNativeSeparators(fileName)));
+        m_recent->remove(fileName);
+        return;
+    }
+    openChosen(fileName);
 }
 
 void TForm1::takeCommandLine(const QString &fileName)
@@ -387,6 +461,7 @@ bool TForm1::open_har(const QString &fileName)
         applyRecord(c);
         m_fileName = fileName;
         setSaved(true);
+        m_recent->add(fileName);
         return true;
     }
     return false;
@@ -401,6 +476,7 @@ bool TForm1::save_har(const QString &fileName)
     }
     m_fileName = fileName;
     setSaved(true);
+    m_recent->add(fileName);
     return true;
 }
 
@@ -576,21 +652,28 @@ void TForm1::Button7Click()
 
 // ---- Help -------------------------------------------------------------------------------------
 
-QString TForm1::findHelpFile()
+QString TForm1::findDataFile(const QString &name)
 {
-    const QString name = QLatin1String(orvalis::kHelpFile);
-    QStringList places = {QCoreApplication::applicationDirPath() + QStringLiteral("/") + name,
-                          QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orvalis/") + name};
-    const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                     QStringLiteral("orvalis/") + name);
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QStringList places = {appDir + QStringLiteral("/share/orvalis/") + name,
+                          appDir + QStringLiteral("/../share/orvalis/") + name};
+    const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("orvalis/") + name);
     if (!installed.isEmpty())
         places.prepend(installed);
-    places.append(QDir::current().filePath(name));
     for (const QString &place : places) {
         if (QFileInfo(place).isFile())
             return QFileInfo(place).absoluteFilePath();
     }
     return QString();
+}
+
+QString TForm1::findHelpFile()
+{
+    const QString name = QLatin1String(orvalis::kHelpFile);
+    QString found = findDataFile(name);
+    if (found.isEmpty() && QFileInfo(QDir::current().filePath(name)).isFile())
+        found = QFileInfo(QDir::current().filePath(name)).absoluteFilePath();
+    return found;
 }
 
 QUrl TForm1::mailLink()
@@ -606,7 +689,9 @@ QUrl TForm1::mailLink()
 
 void TForm1::N11Click()
 {
-    const QString help = findHelpFile();
+    QString help = findHelpFile();
+    if (help.isEmpty())
+        help = findDataFile(QStringLiteral("guide.html")); // the program's own guide
     if (help.isEmpty()) {
         m_prompts->inform(this, QStringLiteral("Не удалось найти файл справки «%1».")
                                     .arg(QLatin1String(orvalis::kHelpFile)));

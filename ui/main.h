@@ -24,6 +24,7 @@ class QFileDialog;
 class QLabel;
 class QTableWidget;
 class QUrl;
+class RecentFiles;
 class TAboutBox;
 class TEdit_frm;
 class TEdit_frm2;
@@ -65,6 +66,8 @@ public:
     // The help file: next to the program's data files, then in the current folder; empty when
     // there is none.
     static QString findHelpFile();
+    // A file the program installs with its data (share/orvalis), or empty.
+    static QString findDataFile(const QString &name);
     static QUrl mailLink();
 
     // Reads the whole file first; on failure reports it and changes nothing.
@@ -72,9 +75,13 @@ public:
     // Saves; on failure shows "Ошибка сохранения" with the cause.
     bool save_har(const QString &fileName);
 
+    RecentFiles *recentFiles() const { return m_recent; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void FormCreate();
@@ -101,6 +108,9 @@ private:
     void Button9Click();
     void Button10Click();
 
+    void openRecent(const QString &fileName);
+    void openChosen(const QString &fileName);
+
     void addLiabilityRow(QTableWidget *list);
     void editLiabilityRow(QTableWidget *list);
     void deleteRow(QTableWidget *list);
@@ -121,6 +131,8 @@ private:
     Windows m_windows;
     QFileDialog *OD = nullptr;
     QFileDialog *SD = nullptr;
+    QFileDialog *m_exportDialog = nullptr;
+    RecentFiles *m_recent;
     QLabel *m_status;
     bool is_saved = true;
     QString m_fileName;

@@ -1,6 +1,7 @@
 // Values the maker supplies with the program, set when it is built.
 #pragma once
 
+#include <QSettings>
 #include <QString>
 
 namespace orvalis {
@@ -31,6 +32,12 @@ inline const char *const kHelpFile = "Orvalis.chm";
 inline QString mailSubject()
 {
     return QStringLiteral("Ошибка_в_программе_Орвалис");
+}
+
+// The user's own settings of the program: recent files and the window's place.
+inline QSettings userSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("orvalis"), QStringLiteral("orvalis"));
 }
 
 } // namespace orvalis
