@@ -135,6 +135,19 @@ private Q_SLOTS:
         QCOMPARE(r.out, QByteArray());
     }
 
+    void exportForScripts()
+    {
+        const QString out = m_dir.filePath("archive.html");
+        const Result r = run({"export", data("full_utf16.har"), out});
+        QCOMPARE(r.code, 0);
+        QVERIFY(QString::fromUtf8(readAll(out)).contains("Кузнецов Пётр Ильич"));
+        const Result pdf = run({"export", data("partial_cp1251.har"), m_dir.filePath("archive.pdf")});
+        QCOMPARE(pdf.code, 0);
+        QVERIFY(readAll(m_dir.filePath("archive.pdf")).startsWith("%PDF-"));
+        QCOMPARE(run({"export", data("full_utf16.har"), m_dir.filePath("archive.doc")}).code, 2);
+        QCOMPARE(run({"export", "/nonexistent/a.har", out}).code, 1);
+    }
+
     void helpAndVersion()
     {
         const Result help = run({"--help"});

@@ -1,0 +1,166 @@
+// Recent files, dropped files, printing and export from the main window.
+#include "program.h"
+#include "recentfiles.h"
+#include "scriptedprompts.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Answer = Prompts::Answer;
+
+class ConveniencesTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ScriptedPrompts *m_prompts = nullptr;
+    std::unique_ptr<Program> m_program;
+
+    TForm1 *form() const { return &m_program->form1; }
+    QString file(const QString &name) const
+    {
+        const QString path = m_dir.filePath(name);
+        if (!QFile::exists(path))
+            QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+    QStringList menuTexts() const
+    {
+        QMenu *menu = form()->findChild<QMenu *>("RecentMenu");
+        Q_EMIT menu->aboutToShow();
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << a->text();
+        return texts;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        orvalis::userSettings().clear();
+        m_prompts = new ScriptedPrompts;
+        m_program = std::make_unique<Program>(m_prompts);
+        form()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_prompts->unexpected.isEmpty(), qPrintable(m_prompts->unexpected.join(", ")));
+        m_program.reset();
+        delete m_prompts;
+    }
+
+    void recentFiles()
+    {
+        QCOMPARE(menuTexts(), QStringList({"(список пуст)"}));
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(form()->open_har(file(QStringLiteral("f%1.har").arg(i))));
+        QVERIFY(form()->save_har(file("f3.har"))); // saving counts too, and moves it first
+        QStringList files = form()->recentFiles()->files();
+        QCOMPARE(files.size(), RecentFiles::kMax);
+        QCOMPARE(files.first(), file("f3.har"));
+        QCOMPARE(files[1], file("f9.har"));
+        QVERIFY(!files.contains(file("f1.har")));
+        QCOMPARE(menuTexts().first(), "&1 " + file("f3.har"));
+
+        // the list outlives the window
+        m_program.reset();
+        m_program = std::make_unique<Program>(m_prompts);
+        QCOMPARE(form()->recentFiles()->files(), files);
+
+        // a vanished file is shown as such, says so when picked and leaves the list
+        QFile::remove(file("f9.har"));
+        QFile::remove(m_dir.filePath("f9.har"));
+        QVERIFY(menuTexts()[1].endsWith("(файл не найден)"));
+        QMenu *menu = form()->findChild<QMenu *>("RecentMenu");
+        menu->actions()[1]->trigger();
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->messages[0].contains("f9.har"));
+        QVERIFY(!form()->recentFiles()->files().contains(m_dir.filePath("f9.har")));
+        QCOMPARE(form()->recentFiles()->files().size(), RecentFiles::kMax - 1);
+
+        // picking one opens it through the save offer
+        form()->findChild<QLineEdit *>("Edit1")->setText("изменено");
+        m_prompts->answers = {Answer::No};
+        menu = form()->findChild<QMenu *>("RecentMenu");
+        Q_EMIT menu->aboutToShow();
+        const QString third = form()->recentFiles()->files()[2];
+        menu->actions()[2]->trigger();
+        QCOMPARE(m_prompts->asked.last(), "askSave");
+        QCOMPARE(form()->currentFileName(), third);
+        QCOMPARE(form()->recentFiles()->files().first(), third);
+    }
+
+    void droppedFileOpensThroughTheOffer()
+    {
+        form()->findChild<QLineEdit *>("Edit1")->setText("изменено");
+        const QString dropped = file("dropped.har");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(m_dir.filePath("notes.txt")), QUrl::fromLocalFile(dropped)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        m_prompts->answers = {Answer::Cancel};
+        QApplication::sendEvent(form(), &drop);
+        QCOMPARE(m_prompts->asked, QStringList({"askSave"}));
+        QCOMPARE(form()->findChild<QLineEdit *>("Edit1")->text(), "изменено"); // cancelled
+        m_prompts->answers = {Answer::No};
+        QDragEnterEvent enterAgain(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form(), &enterAgain); // every drag enters before it drops
+        QDropEvent again(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form(), &again);
+        QCOMPARE(m_prompts->asked, QStringList({"askSave", "askSave"}));
+        QCOMPARE(form()->currentFileName(), dropped);
+        QCOMPARE(form()->findChild<QLineEdit *>("Edit1")->text(), "Кузнецов");
+
+        QMimeData other;
+        other.setUrls({QUrl::fromLocalFile(m_dir.filePath("notes.txt"))});
+        QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+        refused.ignore();
+        QApplication::sendEvent(form(), &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
+    void printAndExportLeaveTheDocumentAlone()
+    {
+        QVERIFY(form()->open_har(file("print.har")));
+        const QString pdf = m_dir.filePath("printed.pdf");
+        m_prompts->dialogs = {[&](QDialog *d) {
+            auto *dialog = qobject_cast<QPrintDialog *>(d);
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        }};
+        form()->findChild<QAction *>("PrintAction")->trigger();
+        QFile printed(pdf);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QVERIFY(printed.readAll().startsWith("%PDF-"));
+
+        m_prompts->dialogs = {[](QDialog *d) { return d->objectName() == "PreviewDialog" ? 0 : 1; }};
+        form()->findChild<QAction *>("PreviewAction")->trigger();
+
+        m_prompts->files = {m_dir.filePath("exported"), ""}; // no extension: the chosen kind's
+        form()->findChild<QAction *>("ExportAction")->trigger();
+        form()->findChild<QAction *>("ExportAction")->trigger(); // cancelled
+        QVERIFY(QFile::exists(m_dir.filePath("exported.pdf")));
+        QCOMPARE(m_prompts->asked, QStringList({"PrintDialog", "PreviewDialog", "ExportDialog", "ExportDialog"}));
+        QVERIFY(form()->isSaved());
+        QCOMPARE(form()->currentFileName(), file("print.har"));
+    }
+};
+
+QTEST_MAIN(ConveniencesTest)
+#include "tst_conveniences.moc"
