@@ -46,6 +46,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("orvalis"));
     QApplication::setApplicationDisplayName(kProgramName);
     QApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.orvalis"));
 
     const CommandLine command = CommandLine::parse(QApplication::arguments().mid(1));
     switch (command.action) {

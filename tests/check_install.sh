@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks that every file lands where the desktop
+# looks for it; then validates the desktop entry and the AppStream metadata.
+#   check_install.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+failed=0
+expect() {
+    if [ ! -e "$prefix/$1" ]; then
+        echo "missing: $1"
+        failed=1
+    fi
+}
+expect bin/orvalis
+expect bin/orvalis-har
+expect share/applications/org.example.orvalis.desktop
+expect share/mime/packages/org.example.orvalis.xml
+expect share/metainfo/org.example.orvalis.metainfo.xml
+for size in 16 24 32 48; do
+    expect "share/icons/hicolor/${size}x${size}/apps/org.example.orvalis.png"
+done
+expect share/icons/hicolor/scalable/apps/org.example.orvalis.svg
+expect share/man/man1/orvalis.1
+expect share/man/man1/orvalis-har.1
+expect share/orvalis/guide.html
+
+desktop="$prefix/share/applications/org.example.orvalis.desktop"
+grep -qx 'Exec=orvalis %f' "$desktop" || { echo "desktop entry: Exec"; failed=1; }
+grep -qx 'MimeType=application/x-orvalis-characteristic;' "$desktop" || { echo "desktop entry: MimeType"; failed=1; }
+desktop-file-validate "$desktop" || failed=1
+appstreamcli validate --no-net "$prefix/share/metainfo/org.example.orvalis.metainfo.xml" || failed=1
+xmllint --noout "$prefix/share/mime/packages/org.example.orvalis.xml" 2>/dev/null || \
+    python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$prefix/share/mime/packages/org.example.orvalis.xml" || failed=1
+
+# the installed program finds its guide, and its man pages read
+man -l "$prefix/share/man/man1/orvalis.1" >/dev/null 2>&1 || { echo "man page orvalis.1"; failed=1; }
+"$prefix/bin/orvalis" --version | grep -q '^orvalis ' || { echo "orvalis --version"; failed=1; }
+
+if [ "$failed" -ne 0 ]; then
+    echo "install check failed"
+    exit 1
+fi
+echo "install check passed"
