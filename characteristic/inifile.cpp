@@ -63,21 +63,6 @@ const Cp1251 &cp1251()
     return table;
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QStringView trimmed(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return s.mid(b, e - b);
-}
-
 QStringView unquoted(QStringView v)
 {
     if (v.size() >= 2 && v.front() == v.back() && (v.front() == u'"' || v.front() == u'\''))
@@ -279,12 +264,12 @@ void IniFile::index()
         pos = end + line.breakLength;
 
         const int lineIndex = int(m_lines.size());
-        const QStringView t = trimmed(text.mid(line.start, line.length));
+        const QStringView t = trimmedBlanks(text.mid(line.start, line.length));
         if (t.isEmpty() || t.front() == u';') {
             // blank line or comment
         } else if (t.front() == u'[') {
             const qsizetype close = t.indexOf(u']');
-            const QStringView name = trimmed(t.mid(1, close < 0 ? t.size() - 1 : close - 1));
+            const QStringView name = trimmedBlanks(t.mid(1, close < 0 ? t.size() - 1 : close - 1));
             const size_t hash = hashOf(name);
             if (m_sectionIndex.find(name, hash, sectionName) < 0) {
                 Section &s = m_sections.emplace_back();
@@ -297,11 +282,11 @@ void IniFile::index()
             }
         } else if (current >= 0) {
             const qsizetype eq = t.indexOf(u'=');
-            const QStringView name = trimmed(eq < 0 ? t : t.left(eq));
+            const QStringView name = trimmedBlanks(eq < 0 ? t : t.left(eq));
             line.nameStart = qint32(name.utf16() - data - line.start);
             line.nameLength = qint32(name.size());
             if (eq >= 0) {
-                const QStringView value = trimmed(t.mid(eq + 1));
+                const QStringView value = trimmedBlanks(t.mid(eq + 1));
                 line.valueStart = qint32(value.utf16() - data - line.start);
                 line.valueLength = qint32(value.size());
             }
@@ -422,9 +407,9 @@ bool IniFile::setValue(QStringView section, QStringView key, const QString &valu
         }
         return false;
     };
-    if (hasBreakOrNul(section) || section.contains(u']') || trimmed(section).size() != section.size())
+    if (hasBreakOrNul(section) || section.contains(u']') || trimmedBlanks(section).size() != section.size())
         return fail(QStringLiteral("недопустимое имя раздела «%1»").arg(section));
-    if (hasBreakOrNul(key) || key.contains(u'=') || trimmed(key).size() != key.size() || key.isEmpty() ||
+    if (hasBreakOrNul(key) || key.contains(u'=') || trimmedBlanks(key).size() != key.size() || key.isEmpty() ||
         key.front() == u';' || key.front() == u'[')
         return fail(QStringLiteral("недопустимое имя ключа «%1»").arg(key));
 

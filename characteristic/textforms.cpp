@@ -198,11 +198,6 @@ struct Fields
     int half = -1; // -1 no marker, 0 am, 1 pm
 };
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 bool matchMarker(QStringView text, qsizetype *pos, const FormatSettings &fs, Fields *f)
 {
     const QString candidates[] = {fs.amText, fs.pmText, QStringLiteral("AM"), QStringLiteral("PM")};
@@ -273,16 +268,6 @@ Match match(const Tokens &tokens, QStringView text, qsizetype *pos, const Format
     }
     *pos = p;
     return Match::Complete;
-}
-
-QStringView trimmedBlanks(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return s.mid(b, e - b);
 }
 
 std::optional<QDate> matchDate(QStringView text, qsizetype *pos, const FormatSettings &fs)
@@ -426,6 +411,16 @@ std::optional<double> decimalOf(QStringView text, QStringView separator)
 }
 
 } // namespace
+
+QStringView trimmedBlanks(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
 
 // ---- Format settings --------------------------------------------------------------------------
 

@@ -51,6 +51,13 @@ std::optional<double> parseDecimal(const QString &text, const FormatSettings &fs
 // nothing after; within signed 32 bits.
 std::optional<int> parseWholeNumber(const QString &text, QString *error = nullptr);
 
+// Blanks are spaces and tabs: what the INI files and the text forms trim.
+inline bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+QStringView trimmedBlanks(QStringView s);
+
 // Reads of stored values: the locale form first, then, so that files written on Windows under a
 // Russian locale open anywhere, d.M.yyyy[ H:mm[:ss]] and ISO yyyy-MM-dd for dates and the other
 // decimal separator for decimals.

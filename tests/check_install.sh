@@ -33,8 +33,7 @@ grep -qx 'Exec=orvalis %f' "$desktop" || { echo "desktop entry: Exec"; failed=1;
 grep -qx 'MimeType=application/x-orvalis-characteristic;' "$desktop" || { echo "desktop entry: MimeType"; failed=1; }
 desktop-file-validate "$desktop" || failed=1
 appstreamcli validate --no-net "$prefix/share/metainfo/org.example.orvalis.metainfo.xml" || failed=1
-xmllint --noout "$prefix/share/mime/packages/org.example.orvalis.xml" 2>/dev/null || \
-    python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$prefix/share/mime/packages/org.example.orvalis.xml" || failed=1
+xmllint --noout "$prefix/share/mime/packages/org.example.orvalis.xml" || failed=1
 
 # the installed program finds its guide, and its man pages read
 man -l "$prefix/share/man/man1/orvalis.1" >/dev/null 2>&1 || { echo "man page orvalis.1"; failed=1; }

@@ -5,6 +5,7 @@
 #include "settings.h"
 #include "trackbar.h"
 #include "updown.h"
+#include "widgets.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -26,14 +27,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T *child(QWidget *parent, const char *name)
-{
-    T *widget = parent->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no %s", name);
-    return widget;
-}
 
 QStringList row(QTableWidget *list, int r)
 {

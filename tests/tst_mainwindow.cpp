@@ -6,6 +6,7 @@
 #include "program.h"
 #include "radiogroup.h"
 #include "scriptedprompts.h"
+#include "widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,13 +56,7 @@ class MainWindowTest : public QObject
     std::unique_ptr<Program> m_program;
 
     TForm1 *form() const { return &m_program->form1; }
-    template <class T> T *w(const char *name) const
-    {
-        T *widget = form()->findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no %s", name);
-        return widget;
-    }
+    template <class T> T *w(const char *name) const { return child<T>(form(), name); }
     QLineEdit *edit(const char *name) const { return w<QLineEdit>(name); }
     QCheckBox *box(const char *name) const { return w<QCheckBox>(name); }
     void trigger(const char *action) const { w<QAction>(action)->trigger(); }
@@ -88,16 +83,7 @@ class MainWindowTest : public QObject
         edit(name)->setFocus();
         typeText(edit(name), text);
     }
-    // Key presses that produce these characters; QTest's own key clicks take Latin-1 only.
-    static void typeText(QWidget *widget, const QString &text)
-    {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(widget, &press);
-            QApplication::sendEvent(widget, &release);
-        }
-    }
+
 
 private Q_SLOTS:
     void init()
@@ -521,6 +507,18 @@ private Q_SLOTS:
         form1->findChild<QAction *>("N2")->trigger();
         QCOMPARE(form1->currentFileName(), file);
         QCOMPARE(surname->text(), "Кузнецов");
+
+        // the Open dialog shows the file last chosen in it
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = dialog->selectedFiles().value(0);
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        form1->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(shown, file);
+        QCOMPARE(form1->currentFileName(), file);
     }
 };
 

@@ -8,7 +8,9 @@
 #include "addedit_unit2.h"
 #include "datedelegate.h"
 #include "documentactions.h"
+#include "guard.h"
 #include "harfile.h"
+#include "listrows.h"
 #include "prompts.h"
 #include "recentfiles.h"
 #include "settings.h"
@@ -32,98 +34,6 @@
 namespace {
 
 const QString kFilter = QStringLiteral("Файлы характеристики(*.har)");
-
-// Fills the controls without the fill counting as the user's change.
-class Loading
-{
-public:
-    explicit Loading(int *counter) : m_counter(counter) { ++*m_counter; }
-    ~Loading() { --*m_counter; }
-
-private:
-    int *m_counter;
-};
-
-void setupList(QTableWidget *list, const QStringList &captions, const QList<int> &widths, bool grid)
-{
-    list->setColumnCount(int(captions.size()));
-    list->setHorizontalHeaderLabels(captions);
-    for (int i = 0; i < widths.size(); ++i)
-        list->setColumnWidth(i, qMax(widths[i], list->fontMetrics().horizontalAdvance(captions[i]) + 16));
-    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
-    list->setShowGrid(grid);
-}
-
-// Only the first cell of a row is edited in place.
-void setRow(QTableWidget *list, int row, const QStringList &cells)
-{
-    for (int column = 0; column < cells.size(); ++column) {
-        QTableWidgetItem *item = list->item(row, column);
-        if (!item) {
-            item = new QTableWidgetItem;
-            if (column > 0)
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            list->setItem(row, column, item);
-        }
-        item->setText(cells[column]);
-    }
-}
-
-QStringList rowCells(const QTableWidget *list, int row)
-{
-    QStringList cells;
-    for (int column = 0; column < list->columnCount(); ++column) {
-        const QTableWidgetItem *item = list->item(row, column);
-        cells.append(item ? item->text() : QString());
-    }
-    return cells;
-}
-
-void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows)
-{
-    list->clearContents();
-    list->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        const TLiabilityEntry &r = rows[i];
-        setRow(list, i, {r.date, r.heaviness, r.deprivation, r.infancy, r.respite});
-    }
-}
-
-QList<TLiabilityEntry> liabilityRows(const QTableWidget *list)
-{
-    QList<TLiabilityEntry> rows;
-    for (int i = 0; i < list->rowCount(); ++i) {
-        const QStringList c = rowCells(list, i);
-        rows.append({c[0], c[1], c[2], c[3], c[4]});
-    }
-    return rows;
-}
-
-void setDescriptionRows(QTableWidget *list, const QList<TDescriptionEntry> &rows)
-{
-    list->clearContents();
-    list->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i)
-        setRow(list, i, {rows[i].title, rows[i].value});
-}
-
-QList<TDescriptionEntry> descriptionRows(const QTableWidget *list)
-{
-    QList<TDescriptionEntry> rows;
-    for (int i = 0; i < list->rowCount(); ++i) {
-        const QStringList c = rowCells(list, i);
-        rows.append({c[0], c[1]});
-    }
-    return rows;
-}
-
-// The selected row of a list, or -1.
-int selectedRow(const QTableWidget *list)
-{
-    const QModelIndexList rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
 
 } // namespace
 
@@ -259,6 +169,16 @@ QFileDialog *TForm1::fileDialog(QFileDialog **dialog, bool open)
     return *dialog;
 }
 
+// Each dialog opens showing the file last chosen in it.
+QString TForm1::chooseFile(QFileDialog **dialog, bool open)
+{
+    QFileDialog *d = fileDialog(dialog, open);
+    const QString fileName = m_prompts->chooseFile(d);
+    if (!fileName.isEmpty())
+        d->selectFile(fileName);
+    return fileName;
+}
+
 void TForm1::setWindows(const Windows &windows)
 {
     m_windows = windows;
@@ -375,7 +295,7 @@ void TForm1::N2Click()
 {
     if (!offerSave())
         return;
-    const QString fileName = m_prompts->chooseFile(fileDialog(&OD, true));
+    const QString fileName = chooseFile(&OD, true);
     if (!fileName.isEmpty())
         open_har(fileName);
 }
@@ -435,7 +355,7 @@ bool TForm1::saveToCurrentFile()
 
 bool TForm1::saveAs()
 {
-    const QString fileName = m_prompts->chooseFile(fileDialog(&SD, false));
+    const QString fileName = chooseFile(&SD, false);
     return !fileName.isEmpty() && save_har(fileName);
 }
 
@@ -512,7 +432,7 @@ TCharacteristic TForm1::recordFromForm() const
 
 void TForm1::applyRecord(const TCharacteristic &c)
 {
-    Loading loading(&m_loading);
+    const CountingGuard loading(&m_loading); // filling the controls is not the user's change
     ui->Edit1->setText(c.surname);
     ui->Edit2->setText(c.givenName);
     ui->Edit3->setText(c.patronymic);

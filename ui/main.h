@@ -125,6 +125,7 @@ private:
     bool saveAs();
     void startNew(const QString &fileName);
     QFileDialog *fileDialog(QFileDialog **dialog, bool open);
+    QString chooseFile(QFileDialog **dialog, bool open);
 
     Ui::TForm1 *ui;
     Prompts *m_prompts;

@@ -1,19 +1,9 @@
 // TTrackBar: a horizontal slider reporting the user's operations.
 #include "trackbar.h"
 
+#include "guard.h"
+
 #include <QKeyEvent>
-
-namespace {
-class ByUser
-{
-public:
-    explicit ByUser(int *counter) : m_counter(counter) { ++*m_counter; }
-    ~ByUser() { --*m_counter; }
-
-private:
-    int *m_counter;
-};
-} // namespace
 
 TTrackBar::TTrackBar(QWidget *parent) : QSlider(Qt::Horizontal, parent)
 {
@@ -29,13 +19,13 @@ TTrackBar::TTrackBar(QWidget *parent) : QSlider(Qt::Horizontal, parent)
 
 void TTrackBar::mousePressEvent(QMouseEvent *event)
 {
-    ByUser user(&m_byUser);
+    const CountingGuard user(&m_byUser);
     QSlider::mousePressEvent(event);
 }
 
 void TTrackBar::mouseMoveEvent(QMouseEvent *event)
 {
-    ByUser user(&m_byUser);
+    const CountingGuard user(&m_byUser);
     QSlider::mouseMoveEvent(event);
 }
 
@@ -49,7 +39,7 @@ void TTrackBar::keyPressEvent(QKeyEvent *event)
 {
     const int before = value();
     {
-        ByUser user(&m_byUser);
+        const CountingGuard user(&m_byUser);
         QSlider::keyPressEvent(event);
     }
     // A step key at an end of the range still counts as an operation.
@@ -59,6 +49,6 @@ void TTrackBar::keyPressEvent(QKeyEvent *event)
 
 void TTrackBar::wheelEvent(QWheelEvent *event)
 {
-    ByUser user(&m_byUser);
+    const CountingGuard user(&m_byUser);
     QSlider::wheelEvent(event);
 }

@@ -1,0 +1,84 @@
+// The rows of the three lists as display texts.
+#include "listrows.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+void setupList(QTableWidget *list, const QStringList &captions, const QList<int> &widths, bool grid)
+{
+    list->setColumnCount(int(captions.size()));
+    list->setHorizontalHeaderLabels(captions);
+    for (int i = 0; i < widths.size(); ++i)
+        list->setColumnWidth(i, qMax(widths[i], list->fontMetrics().horizontalAdvance(captions[i]) + 16));
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+    list->setShowGrid(grid);
+}
+
+void setRow(QTableWidget *list, int row, const QStringList &cells)
+{
+    for (int column = 0; column < cells.size(); ++column) {
+        QTableWidgetItem *item = list->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            if (column > 0)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            list->setItem(row, column, item);
+        }
+        item->setText(cells[column]);
+    }
+}
+
+QStringList rowCells(const QTableWidget *list, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const QTableWidgetItem *item = list->item(row, column);
+        cells.append(item ? item->text() : QString());
+    }
+    return cells;
+}
+
+void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows)
+{
+    list->clearContents();
+    list->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const TLiabilityEntry &r = rows[i];
+        setRow(list, i, {r.date, r.heaviness, r.deprivation, r.infancy, r.respite});
+    }
+}
+
+QList<TLiabilityEntry> liabilityRows(const QTableWidget *list)
+{
+    QList<TLiabilityEntry> rows;
+    for (int i = 0; i < list->rowCount(); ++i) {
+        const QStringList c = rowCells(list, i);
+        rows.append({c[0], c[1], c[2], c[3], c[4]});
+    }
+    return rows;
+}
+
+void setDescriptionRows(QTableWidget *list, const QList<TDescriptionEntry> &rows)
+{
+    list->clearContents();
+    list->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        setRow(list, i, {rows[i].title, rows[i].value});
+}
+
+QList<TDescriptionEntry> descriptionRows(const QTableWidget *list)
+{
+    QList<TDescriptionEntry> rows;
+    for (int i = 0; i < list->rowCount(); ++i) {
+        const QStringList c = rowCells(list, i);
+        rows.append({c[0], c[1]});
+    }
+    return rows;
+}
+
+int selectedRow(const QTableWidget *list)
+{
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}

@@ -1,0 +1,22 @@
+// The rows of the three lists as display texts, in and out of their table widgets.
+#pragma once
+
+#include "characteristic.h"
+
+#include <QStringList>
+
+class QTableWidget;
+
+// Columns, their captions and widths (widened where a caption needs more), grid lines.
+void setupList(QTableWidget *list, const QStringList &captions, const QList<int> &widths, bool grid);
+
+// Sets the cells of a row; only its first cell is edited in place.
+void setRow(QTableWidget *list, int row, const QStringList &cells);
+QStringList rowCells(const QTableWidget *list, int row);
+// The selected row, or -1.
+int selectedRow(const QTableWidget *list);
+
+void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows);
+QList<TLiabilityEntry> liabilityRows(const QTableWidget *list);
+void setDescriptionRows(QTableWidget *list, const QList<TDescriptionEntry> &rows);
+QList<TDescriptionEntry> descriptionRows(const QTableWidget *list);
