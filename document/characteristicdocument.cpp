@@ -58,7 +58,7 @@ QString liability(const QString &heading, bool onus, const QString &noneText, co
     return html + table({QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
                          QStringLiteral("Реальное лишение свободы"), QStringLiteral("Несовершеннолетие"),
                          QStringLiteral("Отсрочка исполнения")},
-                        {14, 24, 19, 25, 18}, cells);
+                        {15, 23, 19, 25, 18}, cells);
 }
 
 QString yesNo(bool on)
@@ -166,7 +166,7 @@ QString characteristicHtml(const TCharacteristic &c, const FormatSettings &fs)
     const QString title = fullName.isEmpty() ? QStringLiteral("Характеристика")
                                              : QStringLiteral("Характеристика: ") + fullName;
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-                          "<style>body { font-family: serif; } th { font-weight: normal; background: #eeeeee; }"
+                          "<style>body { font-family: serif; } th { font-weight: normal; font-size: 8pt; background: #eeeeee; }"
                           " th, td { vertical-align: top; }</style>\n"
                           "</head>\n<body>\n%2</body>\n</html>\n")
         .arg(e(title), body);

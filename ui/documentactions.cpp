@@ -24,6 +24,7 @@ void print(QWidget *parent, Prompts *prompts, const TCharacteristic &c)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Характеристика"));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0)); // the document keeps margins of 2 cm itself
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (prompts->execDialog(&dialog) != QDialog::Accepted)
@@ -35,6 +36,7 @@ void preview(QWidget *parent, Prompts *prompts, const TCharacteristic &c)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Характеристика"));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     const auto document = doc::characteristicDocument(c, FormatSettings::system());
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PreviewDialog"));
