@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -140,9 +142,17 @@ double bestMs(int runs, const std::function<void()> &prepare, const std::functio
 
 // One measurement in a process of its own, so that what an earlier one left in the heap does
 // not weigh on the next.
+// Files go to memory (/dev/shm) where there is one: the figures are of the code, not of how
+// long the disk takes to flush.
+QString tempRoot()
+{
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/bench_har-XXXXXX")
+                                                              : QDir::tempPath() + QStringLiteral("/bench_har-XXXXXX");
+}
+
 double measureHere(const QString &kind, int rows, int runs)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir(tempRoot());
     const TCharacteristic c = generate(rows);
     const QString ours = dir.filePath(QStringLiteral("ours.har"));
     const QString theirs = dir.filePath(QStringLiteral("qsettings.ini"));
