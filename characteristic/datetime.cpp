@@ -49,6 +49,15 @@ QTime TDateTime::time() const
     return t;
 }
 
+QDateTime TDateTime::toDateTime() const
+{
+    QDate date;
+    QTime time;
+    if (!decode(&date, &time))
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
 TDateTime TDateTime::withDate(QDate date) const
 {
     QTime t;

@@ -91,6 +91,8 @@ private Q_SLOTS:
         QVERIFY(TDateTime(value).decode(&d, &t));
         QCOMPARE(d, date);
         QCOMPARE(t, time);
+        QCOMPARE(TDateTime(value).toDateTime(), QDateTime(date, time));
+        QCOMPARE(TDateTime::fromDateTime(QDateTime(date, time)).toDateTime(), QDateTime(date, time));
         // composing gives back the same date and time (-0.5 and 0.5 name the same moment)
         QCOMPARE(TDateTime::fromDate(date, time).date(), date);
         QCOMPARE(TDateTime::fromDate(date, time).time(), time);
@@ -100,6 +102,8 @@ private Q_SLOTS:
         QVERIFY(!TDateTime(2958466.0).decode(nullptr, nullptr));
         QVERIFY(!TDateTime(-693594.5).decode(nullptr, nullptr));
         QVERIFY(!TDateTime(std::nan("")).decode(nullptr, nullptr));
+        QVERIFY(!TDateTime(3e6).toDateTime().isValid());
+        QCOMPARE(TDateTime::fromDate(QDate(1899, 12, 29), QTime(6, 0)).value(), -1.25);
         QCOMPARE(TDateTime(39262.2429446875).withDate(QDate(2010, 3, 15)).time(), QTime(5, 49, 50, 421));
         QCOMPARE(TDateTime(39262.2429446875).withDate(QDate(1800, 1, 1)).time(), QTime(5, 49, 50, 421));
     }
