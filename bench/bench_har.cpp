@@ -5,8 +5,8 @@
 #include "inifile.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,7 +59,8 @@ void settingsWrite(const TCharacteristic &c, const QString &path)
         s.setValue(QStringLiteral("count"), list->size());
         for (qsizetype i = 0; i < list->size(); ++i) {
             const QString n = QString::number(i);
-            s.setValue(QStringLiteral("date") + n, dateTimeText(TDateTime::fromDate(*parseShortDate((*list)[i].date, fs)), fs));
+            s.setValue(QStringLiteral("date") + n,
+                       dateTimeText(TDateTime::fromDate(*parseShortDate((*list)[i].date, fs)), fs));
             s.setValue(QStringLiteral("heaviness") + n, (*list)[i].heaviness);
             s.setValue(QStringLiteral("deprivation") + n, isYes((*list)[i].deprivation) ? 1 : 0);
             s.setValue(QStringLiteral("infancy") + n, isYes((*list)[i].infancy) ? 1 : 0);
@@ -89,9 +90,11 @@ TCharacteristic settingsRead(const QString &path)
     s.beginGroup(QStringLiteral("main"));
     c.surname = s.value(QStringLiteral("name")).toString();
     c.givenName = s.value(QStringLiteral("lastname")).toString();
-    c.registrationDate = readStoredDateTime(s.value(QStringLiteral("registration_date")).toString(), fs).value_or(TDateTime());
+    c.registrationDate =
+        readStoredDateTime(s.value(QStringLiteral("registration_date")).toString(), fs).value_or(TDateTime());
     c.inMarriageYears = QString::number(s.value(QStringLiteral("in_marriage_years"), 2).toInt());
-    c.salary = decimalText(readStoredDecimal(s.value(QStringLiteral("salary")).toString(), fs).value_or(0), fs);
+    c.salary =
+        decimalText(readStoredDecimal(s.value(QStringLiteral("salary")).toString(), fs).value_or(0), fs);
     s.endGroup();
     for (const auto &[name, list] : {std::pair{"previous_conviction", &c.previousConviction},
                                      std::pair{"previous_administrative", &c.previousAdministrative}}) {
@@ -146,8 +149,9 @@ double bestMs(int runs, const std::function<void()> &prepare, const std::functio
 // long the disk takes to flush.
 QString tempRoot()
 {
-    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/bench_har-XXXXXX")
-                                                              : QDir::tempPath() + QStringLiteral("/bench_har-XXXXXX");
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+               ? QStringLiteral("/dev/shm/bench_har-XXXXXX")
+               : QDir::tempPath() + QStringLiteral("/bench_har-XXXXXX");
 }
 
 double measureHere(const QString &kind, int rows, int runs)
@@ -162,19 +166,23 @@ double measureHere(const QString &kind, int rows, int runs)
             std::fprintf(stderr, "%s\n", qPrintable(error));
     };
     if (kind == u"write")
-        return bestMs(runs, [&] { QFile::remove(ours); }, saveOurs);
+        return bestMs(
+            runs, [&] { QFile::remove(ours); }, saveOurs);
     if (kind == u"qsettings-write")
-        return bestMs(runs, [&] { QFile::remove(theirs); }, [&] { settingsWrite(c, theirs); });
+        return bestMs(
+            runs, [&] { QFile::remove(theirs); }, [&] { settingsWrite(c, theirs); });
     if (kind == u"read") {
         saveOurs();
         TCharacteristic back;
-        const double ms = bestMs(runs, [] {}, [&] { har::readFile(ours, fs, &back, &error); });
+        const double ms = bestMs(
+            runs, [] {}, [&] { har::readFile(ours, fs, &back, &error); });
         if (!(back == c))
             std::fprintf(stderr, "read back differs\n");
         return ms;
     }
     settingsWrite(c, theirs);
-    return bestMs(runs, [] {}, [&] { settingsRead(theirs); });
+    return bestMs(
+        runs, [] {}, [&] { settingsRead(theirs); });
 }
 
 double measureApart(const QString &kind, int rows, int runs)
@@ -212,18 +220,19 @@ int main(int argc, char **argv)
         double read, write, settingsRead, settingsWrite;
     };
     const auto measure = [&](int n) {
-        return Figures{measureApart(QStringLiteral("read"), n, runs), measureApart(QStringLiteral("write"), n, runs),
+        return Figures{measureApart(QStringLiteral("read"), n, runs),
+                       measureApart(QStringLiteral("write"), n, runs),
                        measureApart(QStringLiteral("qsettings-read"), n, runs),
                        measureApart(QStringLiteral("qsettings-write"), n, runs)};
     };
     const Figures small = measure(rows / 10);
     const Figures large = measure(rows);
     std::printf("best of %d runs, milliseconds; each figure from a process of its own\n", runs);
-    std::printf("%-8s %10s %10s %14s %15s %10s\n", "rows", "read", "write", "QSettings read", "QSettings write",
-                "file bytes");
+    std::printf("%-8s %10s %10s %14s %15s %10s\n", "rows", "read", "write", "QSettings read",
+                "QSettings write", "file bytes");
     for (const auto &[n, f] : {std::pair{rows / 10, small}, std::pair{rows, large}})
-        std::printf("%-8d %10.2f %10.2f %14.2f %15.2f %10lld\n", n, f.read, f.write, f.settingsRead, f.settingsWrite,
-                    static_cast<long long>(fileSize(n)));
+        std::printf("%-8d %10.2f %10.2f %14.2f %15.2f %10lld\n", n, f.read, f.write, f.settingsRead,
+                    f.settingsWrite, static_cast<long long>(fileSize(n)));
     const double readRatio = large.read / large.settingsRead;
     const double writeRatio = large.write / large.settingsWrite;
     const double readScale = large.read / small.read;

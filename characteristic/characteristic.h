@@ -32,8 +32,8 @@ struct TDescriptionEntry
 // controls show: years in marriage and salary stay texts until a save converts them.
 struct TCharacteristic
 {
-    QString surname;    // stored under the key "name"
-    QString givenName;  // stored under the key "lastname"
+    QString surname;   // stored under the key "name"
+    QString givenName; // stored under the key "lastname"
     QString patronymic;
     QString registrationAddress;
     TDateTime registrationDate; // keeps the pickers' time of day, see kPickerTimeOfDay

@@ -19,7 +19,10 @@ public:
     // Composes a value from a date and a time of day (milliseconds count).
     static TDateTime fromDate(QDate date, QTime time = QTime(0, 0));
     // The value carries no time zone: a QDateTime is taken and given as the wall-clock time it shows.
-    static TDateTime fromDateTime(const QDateTime &dateTime) { return fromDate(dateTime.date(), dateTime.time()); }
+    static TDateTime fromDateTime(const QDateTime &dateTime)
+    {
+        return fromDate(dateTime.date(), dateTime.time());
+    }
     QDateTime toDateTime() const;
 
     constexpr double value() const { return m_value; }

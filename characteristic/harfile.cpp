@@ -108,7 +108,10 @@ bool convertLiability(const QList<TLiabilityEntry> &rows, const QString &listNam
         const std::optional<QDate> d = parseShortDate(rows[i].date, fs, &reason);
         if (!d) {
             if (error)
-                *error = QStringLiteral("%1, строка %2, «Дата осуждения»: %3").arg(listName).arg(i + 1).arg(reason);
+                *error = QStringLiteral("%1, строка %2, «Дата осуждения»: %3")
+                             .arg(listName)
+                             .arg(i + 1)
+                             .arg(reason);
             return false;
         }
         dates->append(dateTimeText(TDateTime::fromDate(*d), fs));
@@ -119,7 +122,9 @@ bool convertLiability(const QList<TLiabilityEntry> &rows, const QString &listNam
 void writeLiability(IniFile *ini, const QString &section, const QList<TLiabilityEntry> &rows,
                     const QStringList &dates)
 {
-    const auto flag = [](const QString &cell) { return isYes(cell) ? QStringLiteral("1") : QStringLiteral("0"); };
+    const auto flag = [](const QString &cell) {
+        return isYes(cell) ? QStringLiteral("1") : QStringLiteral("0");
+    };
     ini->setValue(section, u"count", QString::number(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int n = int(i);
@@ -178,7 +183,8 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
     if (!rowCount(ini, kDescription, &count, error))
         return false;
     for (int i = 0; i < count; ++i)
-        c.description.append({ini.text(kDescription, indexed("title", i)), ini.text(kDescription, indexed("value", i))});
+        c.description.append(
+            {ini.text(kDescription, indexed("title", i)), ini.text(kDescription, indexed("value", i))});
 
     if (!rowCount(ini, kComment, &count, error))
         return false;
@@ -228,12 +234,14 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
     const QString registrationDate = dateTimeText(c.registrationDate, fs);
     const QString resideDate = dateTimeText(c.resideDate, fs);
     if (registrationDate.isEmpty())
-        return fail(fieldError(QStringLiteral("Дата регистрации"), QStringLiteral("дата вне допустимого диапазона")));
+        return fail(
+            fieldError(QStringLiteral("Дата регистрации"), QStringLiteral("дата вне допустимого диапазона")));
     if (resideDate.isEmpty())
-        return fail(fieldError(QStringLiteral("Дата проживания"), QStringLiteral("дата вне допустимого диапазона")));
+        return fail(
+            fieldError(QStringLiteral("Дата проживания"), QStringLiteral("дата вне допустимого диапазона")));
     QStringList convictionDates, administrativeDates;
-    if (!convertLiability(c.previousConviction, QStringLiteral("Уголовная ответственность"), fs, &convictionDates,
-                          error) ||
+    if (!convertLiability(c.previousConviction, QStringLiteral("Уголовная ответственность"), fs,
+                          &convictionDates, error) ||
         !convertLiability(c.previousAdministrative, QStringLiteral("Административная ответственность"), fs,
                           &administrativeDates, error))
         return false;

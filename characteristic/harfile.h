@@ -16,7 +16,12 @@ inline constexpr int kMaxRows = 100000;
 QDate earliestPickerDate();
 QDate latestPickerDate();
 
-enum class ReadStatus { Ok, Missing, Failed };
+enum class ReadStatus
+{
+    Ok,
+    Missing,
+    Failed
+};
 
 // Reads a characteristic from a document. Missing keys take their defaults; fails only on a
 // list count over kMaxRows, naming the section in *error.

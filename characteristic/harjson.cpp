@@ -26,12 +26,18 @@ public:
         };
         for (qsizetype i = 0; i < s.size(); ++i) {
             const char16_t u = s[i].unicode();
-            const bool pair = QChar::isHighSurrogate(u) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode());
+            const bool pair =
+                QChar::isHighSurrogate(u) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode());
             if (pair) {
                 ++i;
                 continue;
             }
-            const char *escape = u == '"' ? "\\\"" : u == '\\' ? "\\\\" : u == '\n' ? "\\n" : u == '\r' ? "\\r" : u == '\t' ? "\\t" : nullptr;
+            const char *escape = u == '"'    ? "\\\""
+                                 : u == '\\' ? "\\\\"
+                                 : u == '\n' ? "\\n"
+                                 : u == '\r' ? "\\r"
+                                 : u == '\t' ? "\\t"
+                                             : nullptr;
             if (escape) {
                 flush(i);
                 out += escape;
@@ -102,7 +108,8 @@ bool readDate(const QJsonObject &o, const char *name, TDateTime *out, QString *e
         return true;
     const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
     if (!v.isString() || !d.isValid() || d < earliestPickerDate() || d > latestPickerDate())
-        return kindError(error, QStringLiteral("main.") + QLatin1String(name), "датой ГГГГ-ММ-ДД от 1601-01-01 до 9999-12-31");
+        return kindError(error, QStringLiteral("main.") + QLatin1String(name),
+                         "датой ГГГГ-ММ-ДД от 1601-01-01 до 9999-12-31");
     *out = out->withDate(d);
     return true;
 }
@@ -129,9 +136,11 @@ bool readLiability(const QJsonObject &root, const char *name, QList<TLiabilityEn
             return kindError(error, where.chopped(1), "объектом");
         const QJsonObject o = array[i].toObject();
         TLiabilityEntry row{QString(), QString(), yesNoText(false), yesNoText(false), yesNoText(false)};
-        if (!readString(o, "date", where, &row.date, error) || !readString(o, "heaviness", where, &row.heaviness, error) ||
+        if (!readString(o, "date", where, &row.date, error) ||
+            !readString(o, "heaviness", where, &row.heaviness, error) ||
             !readString(o, "deprivation", where, &row.deprivation, error) ||
-            !readString(o, "infancy", where, &row.infancy, error) || !readString(o, "respite", where, &row.respite, error))
+            !readString(o, "infancy", where, &row.infancy, error) ||
+            !readString(o, "respite", where, &row.respite, error))
             return false;
         rows->append(row);
     }
@@ -246,7 +255,9 @@ bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (doc.isNull()) {
         if (error)
-            *error = QStringLiteral("неверный JSON (позиция %1): %2").arg(parseError.offset).arg(parseError.errorString());
+            *error = QStringLiteral("неверный JSON (позиция %1): %2")
+                         .arg(parseError.offset)
+                         .arg(parseError.errorString());
         return false;
     }
     if (!doc.isObject())
@@ -259,12 +270,14 @@ bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString
         return kindError(error, QStringLiteral("main"), "объектом");
     const QJsonObject m = mainValue.toObject();
     const QString where = QStringLiteral("main.");
-    if (!readString(m, "name", where, &c.surname, error) || !readString(m, "lastname", where, &c.givenName, error) ||
+    if (!readString(m, "name", where, &c.surname, error) ||
+        !readString(m, "lastname", where, &c.givenName, error) ||
         !readString(m, "patronymic", where, &c.patronymic, error) ||
         !readString(m, "registration_address", where, &c.registrationAddress, error) ||
         !readDate(m, "registration_date", &c.registrationDate, error) ||
         !readString(m, "reside_address", where, &c.resideAddress, error) ||
-        !readDate(m, "reside_date", &c.resideDate, error) || !readString(m, "bdate", where, &c.birthDate, error) ||
+        !readDate(m, "reside_date", &c.resideDate, error) ||
+        !readString(m, "bdate", where, &c.birthDate, error) ||
         !readBool(m, "in_marriage", &c.inMarriage, error) ||
         !readString(m, "in_marriage_years", where, &c.inMarriageYears, error) ||
         !readBool(m, "live_togethe", &c.liveTogether, error) ||

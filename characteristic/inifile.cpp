@@ -131,7 +131,8 @@ template <class NameOf> int IniFile::NameTable::find(QStringView name, size_t fu
     }
 }
 
-template <class NameOf> bool IniFile::NameTable::insert(QStringView name, size_t fullHash, int value, NameOf nameOf)
+template <class NameOf>
+bool IniFile::NameTable::insert(QStringView name, size_t fullHash, int value, NameOf nameOf)
 {
     const quint32 hash = quint32(fullHash ^ (fullHash >> 32));
     if ((m_used + 1) * 2 > m_slots.size()) {
@@ -292,7 +293,8 @@ void IniFile::index()
             }
             m_lines.push_back(line);
             Section &s = m_sections[size_t(current)];
-            if (s.keys.insert(name, hashOf(name), lineIndex, [this](int l) { return nameOf(m_lines[size_t(l)]); }))
+            if (s.keys.insert(name, hashOf(name), lineIndex,
+                              [this](int l) { return nameOf(m_lines[size_t(l)]); }))
                 m_lines.back().section = current;
             s.lastKeyLine = lineIndex;
             continue;
@@ -339,7 +341,7 @@ int IniFile::keyLine(int section, QStringView key) const
         return m_lastLine;
     }
     const int l = m_sections[size_t(section)].keys.find(key, hashOf(key),
-                                                         [this](int l) { return nameOf(m_lines[size_t(l)]); });
+                                                        [this](int l) { return nameOf(m_lines[size_t(l)]); });
     if (l >= 0)
         m_lastLine = l;
     return l;
@@ -409,8 +411,8 @@ bool IniFile::setValue(QStringView section, QStringView key, const QString &valu
     };
     if (hasBreakOrNul(section) || section.contains(u']') || trimmedBlanks(section).size() != section.size())
         return fail(QStringLiteral("недопустимое имя раздела «%1»").arg(section));
-    if (hasBreakOrNul(key) || key.contains(u'=') || trimmedBlanks(key).size() != key.size() || key.isEmpty() ||
-        key.front() == u';' || key.front() == u'[')
+    if (hasBreakOrNul(key) || key.contains(u'=') || trimmedBlanks(key).size() != key.size() ||
+        key.isEmpty() || key.front() == u';' || key.front() == u'[')
         return fail(QStringLiteral("недопустимое имя ключа «%1»").arg(key));
 
     // A value can never add lines to the file.
@@ -420,8 +422,9 @@ bool IniFile::setValue(QStringView section, QStringView key, const QString &valu
             v[i] = u' '; // detaches only when there is something to replace
     }
     // One more pair of quotes where the read rules would change the value.
-    const bool needsQuotes = (!v.isEmpty() && (isBlank(v.front()) || isBlank(v.back()))) ||
-                             (v.size() >= 2 && v.front() == v.back() && (v.front() == u'"' || v.front() == u'\''));
+    const bool needsQuotes =
+        (!v.isEmpty() && (isBlank(v.front()) || isBlank(v.back()))) ||
+        (v.size() >= 2 && v.front() == v.back() && (v.front() == u'"' || v.front() == u'\''));
 
     int sectionIndex = sectionFor(section);
     if (sectionIndex < 0) {
@@ -555,7 +558,8 @@ bool IniFile::write(QIODevice *device, QString *error) const
         const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0) {
             if (error)
-                *error = device->errorString().isEmpty() ? QStringLiteral("ошибка записи") : device->errorString();
+                *error =
+                    device->errorString().isEmpty() ? QStringLiteral("ошибка записи") : device->errorString();
             return false;
         }
         done += n;

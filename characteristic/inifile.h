@@ -20,7 +20,13 @@ class QIODevice;
 class IniFile
 {
 public:
-    enum class Encoding { Cp1251, Utf16Le, Utf8, Utf8Bom };
+    enum class Encoding
+    {
+        Cp1251,
+        Utf16Le,
+        Utf8,
+        Utf8Bom
+    };
 
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
@@ -68,10 +74,10 @@ private:
     {
         // Offsets fit 32 bits: a file is at most 64 MiB. Small lines keep a large file's index
         // in the cache.
-        qint32 chunk = -1;     // -1: the file's text
-        qint32 start = 0;      // of the text, without the line break
+        qint32 chunk = -1; // -1: the file's text
+        qint32 start = 0;  // of the text, without the line break
         qint32 length = 0;
-        qint32 nameStart = 0;  // of a key line, trimmed, from the start of the line
+        qint32 nameStart = 0; // of a key line, trimmed, from the start of the line
         qint32 nameLength = 0;
         qint32 valueStart = 0; // of a key line, trimmed, still with its outer quotes
         qint32 valueLength = -1;

@@ -15,7 +15,18 @@ namespace {
 
 struct Token
 {
-    enum Kind { Literal, Day, Month, Year, Hour12, Hour24, Minute, Second, Marker };
+    enum Kind
+    {
+        Literal,
+        Day,
+        Month,
+        Year,
+        Hour12,
+        Hour24,
+        Minute,
+        Second,
+        Marker
+    };
     Kind kind = Literal;
     int width = 0; // digits written: 1 = no leading zero, 2 = two digits, 4 = year
     QString text;  // for literals
@@ -130,14 +141,30 @@ QString tokensToPattern(const Tokens &tokens)
             p += plain ? t.text : u'\'' + QString(t.text).replace(u'\'', QStringLiteral("''")) + u'\'';
             break;
         }
-        case Token::Day: p += QString(t.width, u'd'); break;
-        case Token::Month: p += QString(t.width, u'M'); break;
-        case Token::Year: p += QStringLiteral("yyyy"); break;
-        case Token::Hour12: p += QString(t.width, u'h'); break;
-        case Token::Hour24: p += QString(t.width, u'H'); break;
-        case Token::Minute: p += QStringLiteral("mm"); break;
-        case Token::Second: p += QStringLiteral("ss"); break;
-        case Token::Marker: p += QStringLiteral("AP"); break;
+        case Token::Day:
+            p += QString(t.width, u'd');
+            break;
+        case Token::Month:
+            p += QString(t.width, u'M');
+            break;
+        case Token::Year:
+            p += QStringLiteral("yyyy");
+            break;
+        case Token::Hour12:
+            p += QString(t.width, u'h');
+            break;
+        case Token::Hour24:
+            p += QString(t.width, u'H');
+            break;
+        case Token::Minute:
+            p += QStringLiteral("mm");
+            break;
+        case Token::Second:
+            p += QStringLiteral("ss");
+            break;
+        case Token::Marker:
+            p += QStringLiteral("AP");
+            break;
         }
     }
     return p;
@@ -174,19 +201,35 @@ QString format(const Tokens &tokens, QDate date, QTime time, const FormatSetting
     QString out;
     for (const Token &t : tokens) {
         switch (t.kind) {
-        case Token::Literal: out += t.text; break;
-        case Token::Day: out += number(date.day(), t.width); break;
-        case Token::Month: out += number(date.month(), t.width); break;
-        case Token::Year: out += number(date.year(), 4); break;
-        case Token::Hour24: out += number(time.hour(), t.width); break;
+        case Token::Literal:
+            out += t.text;
+            break;
+        case Token::Day:
+            out += number(date.day(), t.width);
+            break;
+        case Token::Month:
+            out += number(date.month(), t.width);
+            break;
+        case Token::Year:
+            out += number(date.year(), 4);
+            break;
+        case Token::Hour24:
+            out += number(time.hour(), t.width);
+            break;
         case Token::Hour12: {
             const int h = time.hour() % 12;
             out += number(h == 0 ? 12 : h, t.width);
             break;
         }
-        case Token::Minute: out += number(time.minute(), 2); break;
-        case Token::Second: out += number(time.second(), 2); break;
-        case Token::Marker: out += time.hour() < 12 ? fs.amText : fs.pmText; break;
+        case Token::Minute:
+            out += number(time.minute(), 2);
+            break;
+        case Token::Second:
+            out += number(time.second(), 2);
+            break;
+        case Token::Marker:
+            out += time.hour() < 12 ? fs.amText : fs.pmText;
+            break;
         }
     }
     return out;
@@ -212,7 +255,12 @@ bool matchMarker(QStringView text, qsizetype *pos, const FormatSettings &fs, Fie
     return false;
 }
 
-enum class Match { Failed, Complete, StoppedAfterMinutes };
+enum class Match
+{
+    Failed,
+    Complete,
+    StoppedAfterMinutes
+};
 
 // Matches the tokens from *pos on; numbers take one or two digits (a year four), a blank in the
 // pattern takes any run of blanks. When stopAfterMinutes is set, text may end once minutes (or
@@ -230,7 +278,8 @@ Match match(const Tokens &tokens, QStringView text, qsizetype *pos, const Format
         if (t.kind == Token::Literal) {
             for (QChar c : t.text) {
                 if (isBlank(c) || c == QChar(0x00A0) || c == QChar(0x202F)) {
-                    while (p < text.size() && (isBlank(text[p]) || text[p] == QChar(0x00A0) || text[p] == QChar(0x202F)))
+                    while (p < text.size() &&
+                           (isBlank(text[p]) || text[p] == QChar(0x00A0) || text[p] == QChar(0x202F)))
                         ++p;
                 } else {
                     if (p >= text.size() || text[p] != c)
@@ -256,14 +305,27 @@ Match match(const Tokens &tokens, QStringView text, qsizetype *pos, const Format
         if (digits < minDigits)
             return Match::Failed;
         switch (t.kind) {
-        case Token::Day: f->day = value; break;
-        case Token::Month: f->month = value; break;
-        case Token::Year: f->year = value; break;
+        case Token::Day:
+            f->day = value;
+            break;
+        case Token::Month:
+            f->month = value;
+            break;
+        case Token::Year:
+            f->year = value;
+            break;
         case Token::Hour12:
-        case Token::Hour24: f->hour = value; break;
-        case Token::Minute: f->minute = value; break;
-        case Token::Second: f->second = value; break;
-        default: break;
+        case Token::Hour24:
+            f->hour = value;
+            break;
+        case Token::Minute:
+            f->minute = value;
+            break;
+        case Token::Second:
+            f->second = value;
+            break;
+        default:
+            break;
         }
     }
     *pos = p;
@@ -403,7 +465,7 @@ std::optional<double> decimalOf(QStringView text, QStringView separator)
             (leadingIntegerDigits > 0 ? leadingIntegerDigits : -leadingFractionZeros) + exponent;
         if (magnitude > 0)
             return std::nullopt; // beyond the double range
-        value = 0; // too small to hold: zero, as the platform conversion gives
+        value = 0;               // too small to hold: zero, as the platform conversion gives
     } else if (result.ec != std::errc()) {
         return std::nullopt;
     }
@@ -426,8 +488,9 @@ QStringView trimmedBlanks(QStringView s)
 
 FormatSettings FormatSettings::russian()
 {
-    return {QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss"), QStringLiteral(":"),
-            QString(), QString(), QStringLiteral(",")};
+    return {
+        QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss"), QStringLiteral(":"), QString(), QString(),
+        QStringLiteral(",")};
 }
 
 FormatSettings FormatSettings::fromLocale(const QLocale &locale)
@@ -643,6 +706,7 @@ std::optional<double> readStoredDecimal(const QString &text, const FormatSetting
 {
     if (std::optional<double> v = decimalOf(text, fs.decimalSeparator))
         return v;
-    const QString other = fs.decimalSeparator == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
+    const QString other =
+        fs.decimalSeparator == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
     return decimalOf(text, other);
 }

@@ -45,7 +45,8 @@ QString wholeNumberText(int value);
 // the text) on empty text or text not of its kind.
 std::optional<QDate> parseShortDate(const QString &text, const FormatSettings &fs, QString *error = nullptr);
 // A date alone or a date with a time.
-std::optional<TDateTime> parseDateTime(const QString &text, const FormatSettings &fs, QString *error = nullptr);
+std::optional<TDateTime> parseDateTime(const QString &text, const FormatSettings &fs,
+                                       QString *error = nullptr);
 std::optional<double> parseDecimal(const QString &text, const FormatSettings &fs, QString *error = nullptr);
 // Optional leading spaces, one sign, decimal digits or hexadecimal after $, x, X, 0x or 0X;
 // nothing after; within signed 32 bits.

@@ -31,9 +31,12 @@ QString field(const QString &label, const QString &value)
 // Column widths in per cent, so that no caption breaks inside a word.
 QString table(const QStringList &captions, const QList<int> &widths, const QList<QStringList> &rows)
 {
-    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">\n<tr>");
+    QString html =
+        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">\n<tr>");
     for (qsizetype i = 0; i < captions.size(); ++i)
-        html += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(widths.value(i)).arg(e(captions[i]));
+        html += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>")
+                    .arg(widths.value(i))
+                    .arg(e(captions[i]));
     html += QStringLiteral("</tr>\n");
     for (const QStringList &row : rows) {
         html += QStringLiteral("<tr>");
@@ -90,9 +93,10 @@ Format formatOf(const QString &fileName)
 QString readableBirthDate(const QString &text)
 {
     static const QString months[] = {
-        QStringLiteral("января"), QStringLiteral("февраля"), QStringLiteral("марта"),    QStringLiteral("апреля"),
-        QStringLiteral("мая"),    QStringLiteral("июня"),    QStringLiteral("июля"),     QStringLiteral("августа"),
-        QStringLiteral("сентября"), QStringLiteral("октября"), QStringLiteral("ноября"), QStringLiteral("декабря")};
+        QStringLiteral("января"),  QStringLiteral("февраля"), QStringLiteral("марта"),
+        QStringLiteral("апреля"),  QStringLiteral("мая"),     QStringLiteral("июня"),
+        QStringLiteral("июля"),    QStringLiteral("августа"), QStringLiteral("сентября"),
+        QStringLiteral("октября"), QStringLiteral("ноября"),  QStringLiteral("декабря")};
     if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
         return text;
     const QString day = text.mid(0, 2), month = text.mid(3, 2), year = text.mid(6, 4);
@@ -113,19 +117,24 @@ QString characteristicHtml(const TCharacteristic &c, const FormatSettings &fs)
 {
     QString body;
     body += QStringLiteral("<h1 align=\"center\">Характеристика</h1>\n");
-    const QString fullName = QStringList{c.surname, c.givenName, c.patronymic}.filter(QRegularExpression(QStringLiteral("\\S"))).join(u' ');
+    const QString fullName = QStringList{c.surname, c.givenName, c.patronymic}
+                                 .filter(QRegularExpression(QStringLiteral("\\S")))
+                                 .join(u' ');
     if (!fullName.isEmpty())
         body += QStringLiteral("<h2 align=\"center\">%1</h2>\n").arg(e(fullName));
 
     body += field(QStringLiteral("Дата рождения"), readableBirthDate(c.birthDate.trimmed()));
     if (c.sex == 0 || c.sex == 1)
-        body += field(QStringLiteral("Пол"), c.sex == 0 ? QStringLiteral("мужской") : QStringLiteral("женский"));
+        body +=
+            field(QStringLiteral("Пол"), c.sex == 0 ? QStringLiteral("мужской") : QStringLiteral("женский"));
     if (!c.registrationAddress.trimmed().isEmpty())
         body += field(QStringLiteral("Адрес регистрации"),
-                      QStringLiteral("%1 (с %2)").arg(c.registrationAddress, shortDateText(c.registrationDate.date(), fs)));
+                      QStringLiteral("%1 (с %2)")
+                          .arg(c.registrationAddress, shortDateText(c.registrationDate.date(), fs)));
     if (!c.resideAddress.trimmed().isEmpty())
-        body += field(QStringLiteral("Адрес проживания"),
-                      QStringLiteral("%1 (с %2)").arg(c.resideAddress, shortDateText(c.resideDate.date(), fs)));
+        body +=
+            field(QStringLiteral("Адрес проживания"),
+                  QStringLiteral("%1 (с %2)").arg(c.resideAddress, shortDateText(c.resideDate.date(), fs)));
 
     QString marriage = yesNo(c.inMarriage);
     if (c.inMarriage && !c.inMarriageYears.trimmed().isEmpty())
@@ -150,8 +159,8 @@ QString characteristicHtml(const TCharacteristic &c, const FormatSettings &fs)
         for (const TDescriptionEntry &d : c.description)
             rows.append({d.title, d.value});
         body += QStringLiteral("<h3>Характеризуется</h3>\n") +
-                table({QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")}, {50, 50},
-                      rows);
+                table({QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
+                      {50, 50}, rows);
     }
 
     bool notes = false;
@@ -160,15 +169,18 @@ QString characteristicHtml(const TCharacteristic &c, const FormatSettings &fs)
     if (notes) {
         body += QStringLiteral("<h3>Заметки</h3>\n");
         for (const QString &line : c.comment)
-            body += line.trimmed().isEmpty() ? QStringLiteral("<p>&nbsp;</p>\n") : QStringLiteral("<p>%1</p>\n").arg(e(line));
+            body += line.trimmed().isEmpty() ? QStringLiteral("<p>&nbsp;</p>\n")
+                                             : QStringLiteral("<p>%1</p>\n").arg(e(line));
     }
 
-    const QString title = fullName.isEmpty() ? QStringLiteral("Характеристика")
-                                             : QStringLiteral("Характеристика: ") + fullName;
-    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-                          "<style>body { font-family: serif; } th { font-weight: normal; font-size: 8pt; background: #eeeeee; }"
-                          " th, td { vertical-align: top; }</style>\n"
-                          "</head>\n<body>\n%2</body>\n</html>\n")
+    const QString title =
+        fullName.isEmpty() ? QStringLiteral("Характеристика") : QStringLiteral("Характеристика: ") + fullName;
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+               "<style>body { font-family: serif; } th { font-weight: normal; font-size: 8pt; background: "
+               "#eeeeee; }"
+               " th, td { vertical-align: top; }</style>\n"
+               "</head>\n<body>\n%2</body>\n</html>\n")
         .arg(e(title), body);
 }
 
@@ -183,13 +195,14 @@ std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, 
     return document;
 }
 
-bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, Format format, const FormatSettings &fs,
-                          QString *error)
+bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, Format format,
+                          const FormatSettings &fs, QString *error)
 {
     QByteArray bytes;
     switch (format) {
     case Format::Unknown:
-        return fail(error, fileName, QStringLiteral("неизвестный формат; укажите расширение .pdf, .odt или .html"));
+        return fail(error, fileName,
+                    QStringLiteral("неизвестный формат; укажите расширение .pdf, .odt или .html"));
     case Format::Html:
         bytes = characteristicHtml(c, fs).toUtf8();
         break;

@@ -13,7 +13,13 @@ class QTextDocument;
 
 namespace doc {
 
-enum class Format { Pdf, Odt, Html, Unknown };
+enum class Format
+{
+    Pdf,
+    Odt,
+    Html,
+    Unknown
+};
 
 // From a file name's extension: .pdf, .odt, .html or .htm.
 Format formatOf(const QString &fileName);
@@ -30,7 +36,7 @@ std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, 
 
 // Writes the document; the file is replaced only when all of it was written. Returns false
 // and sets *error (in Russian) on failure. PDF and ODF need a QGuiApplication.
-bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, Format format, const FormatSettings &fs,
-                          QString *error);
+bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, Format format,
+                          const FormatSettings &fs, QString *error);
 
 } // namespace doc

@@ -12,7 +12,8 @@ namespace {
 // Characters a save writes as spaces, so the round trip cannot hold for values holding them.
 bool holdsWrittenAsSpace(const TCharacteristic &c)
 {
-    QStringList all = {c.surname, c.givenName, c.patronymic, c.registrationAddress, c.resideAddress, c.birthDate};
+    QStringList all = {c.surname,       c.givenName, c.patronymic, c.registrationAddress,
+                       c.resideAddress, c.birthDate};
     for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
         for (const TLiabilityEntry &r : *list)
             all << r.heaviness;

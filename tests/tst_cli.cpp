@@ -14,7 +14,8 @@ struct Result
     QByteArray err;
 };
 
-Result run(const QStringList &args, const QByteArray &input = QByteArray(), const QString &locale = "ru_RU.UTF-8")
+Result run(const QStringList &args, const QByteArray &input = QByteArray(),
+           const QString &locale = "ru_RU.UTF-8")
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -52,9 +53,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("json");
-        QTest::newRow("cp1251") << "full_cp1251.har" << "full.json";
-        QTest::newRow("UTF-16") << "full_utf16.har" << "full.json";
-        QTest::newRow("stale rows") << "resaved_cp1251.har" << "resaved.json";
+        QTest::newRow("cp1251") << "full_cp1251.har"
+                                << "full.json";
+        QTest::newRow("UTF-16") << "full_utf16.har"
+                                << "full.json";
+        QTest::newRow("stale rows") << "resaved_cp1251.har"
+                                    << "resaved.json";
     }
     void dumpThenWriteKeepsEveryByte()
     {
@@ -78,7 +82,8 @@ private Q_SLOTS:
     {
         const QString file = m_dir.filePath("new.har");
         const QDate before = QDate::currentDate();
-        const Result write = run({"write", file}, R"({"main": {"name": "Иванов", "sex": 0}, "comment": ["x"]})");
+        const Result write =
+            run({"write", file}, R"({"main": {"name": "Иванов", "sex": 0}, "comment": ["x"]})");
         const QDate after = QDate::currentDate();
         QCOMPARE(write.code, 0);
         // the address dates are the day of the write, at the pickers' time of day
@@ -95,9 +100,11 @@ private Q_SLOTS:
     {
         const QString file = m_dir.filePath("keys.har");
         QCOMPARE(run({"set", file, "extra", "note", " с пробелами "}).code, 0);
-        QCOMPARE(readAll(file), QByteArray("[extra]\r\nnote=\" \xF1 \xEF\xF0\xEE\xE1\xE5\xEB\xE0\xEC\xE8 \"\r\n"));
+        QCOMPARE(readAll(file),
+                 QByteArray("[extra]\r\nnote=\" \xF1 \xEF\xF0\xEE\xE1\xE5\xEB\xE0\xEC\xE8 \"\r\n"));
         QCOMPARE(run({"get", file, "EXTRA", "Note"}).out, QString(" с пробелами \n").toUtf8());
-        QCOMPARE(run({"get", file, "extra", "missing", "по умолчанию"}).out, QString("по умолчанию\n").toUtf8());
+        QCOMPARE(run({"get", file, "extra", "missing", "по умолчанию"}).out,
+                 QString("по умолчанию\n").toUtf8());
         QCOMPARE(run({"get", file, "extra", "missing"}).out, "\n");
         const Result bad = run({"set", file, "extra", "a=b", "v"});
         QCOMPARE(bad.code, 1);
@@ -111,15 +118,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("no command") << QStringList{} << QByteArray() << 2 << "не указана команда";
-        QTest::newRow("unknown command") << QStringList{"show"} << QByteArray() << 2 << "неизвестная команда «show»";
+        QTest::newRow("unknown command")
+            << QStringList{"show"} << QByteArray() << 2 << "неизвестная команда «show»";
         QTest::newRow("arguments") << QStringList{"dump"} << QByteArray() << 2 << "неверное число аргументов";
-        QTest::newRow("missing file") << QStringList{"dump", "/nonexistent/a.har"} << QByteArray() << 1 << "не найден";
+        QTest::newRow("missing file")
+            << QStringList{"dump", "/nonexistent/a.har"} << QByteArray() << 1 << "не найден";
         QTest::newRow("damaged file") << QStringList{"dump", data("")} << QByteArray() << 1 << "это папка";
-        QTest::newRow("bad JSON") << QStringList{"write", "/nonexistent/a.har"} << QByteArray("{") << 1 << "неверный JSON";
-        QTest::newRow("bad member") << QStringList{"write", "/nonexistent/a.har"} << QByteArray(R"({"main": {"sex": 3}})") << 1
-                                    << "main.sex";
+        QTest::newRow("bad JSON") << QStringList{"write", "/nonexistent/a.har"} << QByteArray("{") << 1
+                                  << "неверный JSON";
+        QTest::newRow("bad member") << QStringList{"write", "/nonexistent/a.har"}
+                                    << QByteArray(R"({"main": {"sex": 3}})") << 1 << "main.sex";
         QTest::newRow("bad years") << QStringList{"write", "/nonexistent/a.har"}
-                                   << QByteArray(R"({"main": {"in_marriage_years": "x"}})") << 1 << "Сколько лет в браке";
+                                   << QByteArray(R"({"main": {"in_marriage_years": "x"}})") << 1
+                                   << "Сколько лет в браке";
         QTest::newRow("unwritable") << QStringList{"write", "/nonexistent/a.har"} << QByteArray("{}") << 1
                                     << "Не удалось записать файл";
     }

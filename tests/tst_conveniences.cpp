@@ -156,7 +156,8 @@ private Q_SLOTS:
         form()->findChild<QAction *>("ExportAction")->trigger();
         form()->findChild<QAction *>("ExportAction")->trigger(); // cancelled
         QVERIFY(QFile::exists(m_dir.filePath("exported.pdf")));
-        QCOMPARE(m_prompts->asked, QStringList({"PrintDialog", "PreviewDialog", "ExportDialog", "ExportDialog"}));
+        QCOMPARE(m_prompts->asked,
+                 QStringList({"PrintDialog", "PreviewDialog", "ExportDialog", "ExportDialog"}));
         QVERIFY(form()->isSaved());
         QCOMPARE(form()->currentFileName(), file("print.har"));
     }

@@ -48,12 +48,16 @@ class DialogsTest : public QObject
 
     TForm1 *form() const { return &m_program->form1; }
     QTableWidget *list(const char *name) const { return child<QTableWidget>(form(), name); }
-    void click(const char *button) const { QTest::mouseClick(child<QPushButton>(form(), button), Qt::LeftButton); }
+    void click(const char *button) const
+    {
+        QTest::mouseClick(child<QPushButton>(form(), button), Qt::LeftButton);
+    }
     void select(QTableWidget *l, int r) const { l->selectRow(r); }
 
     // A script for the liability dialog: checks what it was filled with, then fills it.
-    std::function<int(QDialog *)> liability(QDate expectDate, const QString &expectSeverity, QList<bool> expectChecks,
-                                            QDate date, const QString &severity, QList<bool> checks, bool accept = true)
+    std::function<int(QDialog *)> liability(QDate expectDate, const QString &expectSeverity,
+                                            QList<bool> expectChecks, QDate date, const QString &severity,
+                                            QList<bool> checks, bool accept = true)
     {
         return [=](QDialog *d) {
             auto *picker = child<QDateEdit>(d, "DateTimePicker1");
@@ -97,8 +101,10 @@ private Q_SLOTS:
 
         // Button4 adds to the criminal list, Button8 to the administrative one; a new row's
         // dialog always starts today, empty and unchecked
-        m_prompts->dialogs = {liability(today, "", {false, false, false}, QDate(2003, 2, 1), "тяжкое", {true, false, true}),
-                              liability(today, "", {false, false, false}, QDate(2019, 6, 5), "ст. 20.1 КоАП", {false, true, false})};
+        m_prompts->dialogs = {
+            liability(today, "", {false, false, false}, QDate(2003, 2, 1), "тяжкое", {true, false, true}),
+            liability(today, "", {false, false, false}, QDate(2019, 6, 5), "ст. 20.1 КоАП",
+                      {false, true, false})};
         click("Button4");
         QVERIFY(!form()->isSaved());
         QVERIFY(form()->save_har(m_dir.filePath("lists.har")));
@@ -111,18 +117,18 @@ private Q_SLOTS:
         // "Изменить" fills the dialog from the row; only what changed changes
         QVERIFY(form()->save_har(m_dir.filePath("lists.har")));
         select(list("ListView2"), 0);
-        m_prompts->dialogs = {liability(QDate(2003, 2, 1), "тяжкое", {true, false, true}, QDate(2003, 2, 1), "тяжкое",
-                                        {true, false, false})};
+        m_prompts->dialogs = {liability(QDate(2003, 2, 1), "тяжкое", {true, false, true}, QDate(2003, 2, 1),
+                                        "тяжкое", {true, false, false})};
         click("Button5");
         QCOMPARE(row(list("ListView2"), 0), QStringList({"01.02.2003", "тяжкое", "Да", "Нет", "Нет"}));
         QVERIFY(!form()->isSaved());
 
         // confirming without a change, and cancelling, change nothing
         QVERIFY(form()->save_har(m_dir.filePath("lists.har")));
-        m_prompts->dialogs = {liability(QDate(2003, 2, 1), "тяжкое", {true, false, false}, QDate(2003, 2, 1), "тяжкое",
-                                        {true, false, false}),
-                              liability(QDate(2003, 2, 1), "тяжкое", {true, false, false}, QDate(1990, 1, 1), "x",
-                                        {false, false, false}, false)};
+        m_prompts->dialogs = {liability(QDate(2003, 2, 1), "тяжкое", {true, false, false}, QDate(2003, 2, 1),
+                                        "тяжкое", {true, false, false}),
+                              liability(QDate(2003, 2, 1), "тяжкое", {true, false, false}, QDate(1990, 1, 1),
+                                        "x", {false, false, false}, false)};
         click("Button5");
         click("Button5");
         QCOMPARE(row(list("ListView2"), 0), QStringList({"01.02.2003", "тяжкое", "Да", "Нет", "Нет"}));
@@ -147,7 +153,8 @@ private Q_SLOTS:
 
     void descriptionList()
     {
-        const auto fill = [](QString expectTitle, QString expectValue, QString title, QString value, bool accept) {
+        const auto fill = [](QString expectTitle, QString expectValue, QString title, QString value,
+                             bool accept) {
             return [=](QDialog *d) {
                 [&] {
                     QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), expectTitle);
@@ -230,53 +237,59 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QStringList>("actions");
-        QTest::addColumn<QStringList>("edits");     // year, month, day
+        QTest::addColumn<QStringList>("edits");    // year, month, day
         QTest::addColumn<QList<int>>("positions"); // year, month, day track bars (spins follow)
         QTest::addColumn<QList<bool>>("pressed");  // year, month, day "?"
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("errors");
         QTest::newRow("unknown day") << "??/05/1980" << QStringList{} << QStringList{"1980", "05", "??"}
-                                     << QList<int>{1980, 5, 31} << QList<bool>{false, false, true} << "??/05/1980" << 0;
-        QTest::newRow("unknown month and year") << "12/??/????" << QStringList{} << QStringList{"????", "??", "12"}
-                                                << QList<int>{1900, 12, 12} << QList<bool>{true, true, false}
-                                                << "12/??/????" << 0;
-        QTest::newRow("out of range loads clamped") << "45/13/2100" << QStringList{} << QStringList{"2100", "13", "45"}
-                                                    << QList<int>{2050, 12, 31} << QList<bool>{false, false, false}
-                                                    << "45/13/2100" << 0;
-        QTest::newRow("then moving the month") << "45/13/2100" << QStringList{"track month 3"}
-                                               << QStringList{"2100", "03", "45"} << QList<int>{2050, 3, 31}
-                                               << QList<bool>{false, false, false} << "45/03/2100" << 0;
+                                     << QList<int>{1980, 5, 31} << QList<bool>{false, false, true}
+                                     << "??/05/1980" << 0;
+        QTest::newRow("unknown month and year")
+            << "12/??/????" << QStringList{} << QStringList{"????", "??", "12"} << QList<int>{1900, 12, 12}
+            << QList<bool>{true, true, false} << "12/??/????" << 0;
+        QTest::newRow("out of range loads clamped")
+            << "45/13/2100" << QStringList{} << QStringList{"2100", "13", "45"} << QList<int>{2050, 12, 31}
+            << QList<bool>{false, false, false} << "45/13/2100" << 0;
+        QTest::newRow("then moving the month")
+            << "45/13/2100" << QStringList{"track month 3"} << QStringList{"2100", "03", "45"}
+            << QList<int>{2050, 3, 31} << QList<bool>{false, false, false} << "45/03/2100" << 0;
         QTest::newRow("? pressed") << "12/05/1980" << QStringList{"? year"} << QStringList{"????", "05", "12"}
-                                   << QList<int>{1980, 5, 12} << QList<bool>{true, false, false} << "12/05/????" << 0;
-        QTest::newRow("? released by the track bar") << "12/05/1980" << QStringList{"? year", "track year 1981"}
-                                                     << QStringList{"1981", "05", "12"} << QList<int>{1981, 5, 12}
-                                                     << QList<bool>{false, false, false} << "12/05/1981" << 0;
-        QTest::newRow("? released by a thumb click") << "12/05/1980" << QStringList{"? year", "thumb year"}
-                                                     << QStringList{"1980", "05", "12"} << QList<int>{1980, 5, 12}
-                                                     << QList<bool>{false, false, false} << "12/05/1980" << 0;
-        QTest::newRow("spin up from 9") << "09/05/1980" << QStringList{"spin day up"} << QStringList{"1980", "05", "10"}
-                                        << QList<int>{1980, 5, 10} << QList<bool>{false, false, false} << "10/05/1980" << 0;
-        QTest::newRow("spin stops at the end") << "31/05/1980" << QStringList{"spin day up"}
-                                               << QStringList{"1980", "05", "31"} << QList<int>{1980, 5, 31}
-                                               << QList<bool>{false, false, false} << "31/05/1980" << 0;
-        QTest::newRow("other separators") << "15.05.1980" << QStringList{} << QStringList{"1980", "05", "15"}
-                                          << QList<int>{1980, 5, 15} << QList<bool>{false, false, false} << "15.05.1980" << 0;
-        QTest::newRow("rebuilt when a group is used") << "15.05.1980" << QStringList{"track day 15"}
-                                                      << QStringList{"1980", "05", "15"} << QList<int>{1980, 5, 15}
-                                                      << QList<bool>{false, false, false} << "15/05/1980" << 0;
-        QTest::newRow("text after the tenth character") << "01/02/2003 год" << QStringList{"track month 2"}
-                                                         << QStringList{"2003", "02", "01"} << QList<int>{2003, 2, 1}
-                                                         << QList<bool>{false, false, false} << "01/02/2003" << 0;
-        QTest::newRow("two-digit year") << "12/05/80" << QStringList{} << QStringList{"80", "05", "12"}
-                                        << QList<int>{1900, 5, 12} << QList<bool>{false, false, false} << "12/05/80" << 0;
+                                   << QList<int>{1980, 5, 12} << QList<bool>{true, false, false}
+                                   << "12/05/????" << 0;
+        QTest::newRow("? released by the track bar")
+            << "12/05/1980" << QStringList{"? year", "track year 1981"} << QStringList{"1981", "05", "12"}
+            << QList<int>{1981, 5, 12} << QList<bool>{false, false, false} << "12/05/1981" << 0;
+        QTest::newRow("? released by a thumb click")
+            << "12/05/1980" << QStringList{"? year", "thumb year"} << QStringList{"1980", "05", "12"}
+            << QList<int>{1980, 5, 12} << QList<bool>{false, false, false} << "12/05/1980" << 0;
+        QTest::newRow("spin up from 9")
+            << "09/05/1980" << QStringList{"spin day up"} << QStringList{"1980", "05", "10"}
+            << QList<int>{1980, 5, 10} << QList<bool>{false, false, false} << "10/05/1980" << 0;
+        QTest::newRow("spin stops at the end")
+            << "31/05/1980" << QStringList{"spin day up"} << QStringList{"1980", "05", "31"}
+            << QList<int>{1980, 5, 31} << QList<bool>{false, false, false} << "31/05/1980" << 0;
+        QTest::newRow("other separators")
+            << "15.05.1980" << QStringList{} << QStringList{"1980", "05", "15"} << QList<int>{1980, 5, 15}
+            << QList<bool>{false, false, false} << "15.05.1980" << 0;
+        QTest::newRow("rebuilt when a group is used")
+            << "15.05.1980" << QStringList{"track day 15"} << QStringList{"1980", "05", "15"}
+            << QList<int>{1980, 5, 15} << QList<bool>{false, false, false} << "15/05/1980" << 0;
+        QTest::newRow("text after the tenth character")
+            << "01/02/2003 год" << QStringList{"track month 2"} << QStringList{"2003", "02", "01"}
+            << QList<int>{2003, 2, 1} << QList<bool>{false, false, false} << "01/02/2003" << 0;
+        QTest::newRow("two-digit year")
+            << "12/05/80" << QStringList{} << QStringList{"80", "05", "12"} << QList<int>{1900, 5, 12}
+            << QList<bool>{false, false, false} << "12/05/80" << 0;
         QTest::newRow("typing changes nothing until a group is used")
-            << "12/05/1980" << QStringList{"type day 7"} << QStringList{"1980", "05", "7"} << QList<int>{1980, 5, 12}
-            << QList<bool>{false, false, false} << "12/05/1980" << 0;
+            << "12/05/1980" << QStringList{"type day 7"} << QStringList{"1980", "05", "7"}
+            << QList<int>{1980, 5, 12} << QList<bool>{false, false, false} << "12/05/1980" << 0;
         QTest::newRow("typed text goes in at the next use")
             << "12/05/1980" << QStringList{"type day 7", "? month"} << QStringList{"1980", "??", "7"}
             << QList<int>{1980, 5, 12} << QList<bool>{false, true, false} << "7/??/1980" << 0;
-        QTest::newRow("words stop the load") << "тест" << QStringList{} << QStringList{"1900", "12", "31"}
-                                             << QList<int>{1900, 12, 31} << QList<bool>{false, false, false} << "тест" << 1;
+        QTest::newRow("words stop the load")
+            << "тест" << QStringList{} << QStringList{"1900", "12", "31"} << QList<int>{1900, 12, 31}
+            << QList<bool>{false, false, false} << "тест" << 1;
     }
     void birthDateDialog()
     {
@@ -323,8 +336,8 @@ private Q_SLOTS:
                 option.sliderValue = track->value();
                 option.tickPosition = track->tickPosition();
                 option.subControls = QStyle::SC_SliderHandle;
-                const QRect handle =
-                    track->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, track);
+                const QRect handle = track->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                                    QStyle::SC_SliderHandle, track);
                 QTest::mouseClick(track, Qt::LeftButton, Qt::NoModifier, handle.center());
             } else if (words[0] == "?") {
                 QTest::mouseClick(child<QPushButton>(dialog, unknowns[g]), Qt::LeftButton);
@@ -413,16 +426,17 @@ private Q_SLOTS:
         QCOMPARE(m_prompts->urls.size(), 4);
         QVERIFY(m_prompts->urls[0].toLocalFile().endsWith("/share/orvalis/guide.html"));
         QVERIFY(QFile::exists(m_prompts->urls[0].toLocalFile()));
-        QCOMPARE(m_prompts->urls[1], QUrl::fromLocalFile(QFileInfo(m_dir.filePath("Orvalis.chm")).absoluteFilePath()));
+        QCOMPARE(m_prompts->urls[1],
+                 QUrl::fromLocalFile(QFileInfo(m_dir.filePath("Orvalis.chm")).absoluteFilePath()));
         QCOMPARE(m_prompts->urls[2], QUrl(orvalis::siteUrl()));
         const QUrl mail = m_prompts->urls[3];
         QCOMPARE(mail.scheme(), "mailto");
         QCOMPARE(mail.path(), orvalis::supportEmail());
         QCOMPARE(QUrlQuery(mail).queryItemValue("subject", QUrl::FullyDecoded), "Ошибка_в_программе_Орвалис");
         // encoded as mail programs expect
-        QVERIFY(mail.toEncoded().endsWith(
-            "?subject=%D0%9E%D1%88%D0%B8%D0%B1%D0%BA%D0%B0_%D0%B2_%D0%BF%D1%80%D0%BE%D0%B3%D1%80%D0%B0%D0%BC%D0%BC%D0%B5_"
-            "%D0%9E%D1%80%D0%B2%D0%B0%D0%BB%D0%B8%D1%81"));
+        QVERIFY(mail.toEncoded().endsWith("?subject=%D0%9E%D1%88%D0%B8%D0%B1%D0%BA%D0%B0_%D0%B2_%D0%BF%D1%80%"
+                                          "D0%BE%D0%B3%D1%80%D0%B0%D0%BC%D0%BC%D0%B5_"
+                                          "%D0%9E%D1%80%D0%B2%D0%B0%D0%BB%D0%B8%D1%81"));
         QVERIFY(orvalis::siteUrl().contains("example.org"));
     }
 
@@ -441,7 +455,8 @@ private Q_SLOTS:
                 QCOMPARE(d->windowTitle(), "О программе");
                 QCOMPARE(d->focusWidget(), child<QPushButton>(d, "OKButton"));
                 QVERIFY(!child<QPlainTextEdit>(d, "Memo1")->isReadOnly());
-                QCOMPARE(child<QPlainTextEdit>(d, "Memo1")->toPlainText().split('\n'), TAboutBox::aboutLines());
+                QCOMPARE(child<QPlainTextEdit>(d, "Memo1")->toPlainText().split('\n'),
+                         TAboutBox::aboutLines());
             }();
             QTest::keyClick(d, Qt::Key_Return); // the default button
             return d->result();
@@ -454,22 +469,24 @@ private Q_SLOTS:
     void everythingSurvivesSaveAndOpen()
     {
         const QDate today = QDate::currentDate();
-        m_prompts->dialogs = {
-            liability(today, "", {false, false, false}, QDate(2003, 2, 1), "средняя тяжесть", {true, false, false}),
-            liability(today, "", {false, false, false}, QDate(2019, 6, 5), "ст. 20.1 КоАП", {false, false, false}),
-            [](QDialog *d) {
-                child<QLineEdit>(d, "Edit1")->setText("Соседи");
-                child<QLineEdit>(d, "Edit2")->setText("жалоб не поступало");
-                return int(QDialog::Accepted);
-            },
-            [](QDialog *d) {
-                d->show();
-                QTest::mouseClick(child<QPushButton>(d, "Button5"), Qt::LeftButton); // day unknown
-                child<TUpDown>(d, "UpDown2")->stepDown();                           // month 11
-                child<TUpDown>(d, "UpDown1")->stepUp();                             // year 1901
-                d->hide();
-                return int(QDialog::Accepted);
-            }};
+        m_prompts->dialogs = {liability(today, "", {false, false, false}, QDate(2003, 2, 1),
+                                        "средняя тяжесть", {true, false, false}),
+                              liability(today, "", {false, false, false}, QDate(2019, 6, 5), "ст. 20.1 КоАП",
+                                        {false, false, false}),
+                              [](QDialog *d) {
+                                  child<QLineEdit>(d, "Edit1")->setText("Соседи");
+                                  child<QLineEdit>(d, "Edit2")->setText("жалоб не поступало");
+                                  return int(QDialog::Accepted);
+                              },
+                              [](QDialog *d) {
+                                  d->show();
+                                  QTest::mouseClick(child<QPushButton>(d, "Button5"),
+                                                    Qt::LeftButton);        // day unknown
+                                  child<TUpDown>(d, "UpDown2")->stepDown(); // month 11
+                                  child<TUpDown>(d, "UpDown1")->stepUp();   // year 1901
+                                  d->hide();
+                                  return int(QDialog::Accepted);
+                              }};
         click("Button4");
         click("Button8");
         click("Button1");

@@ -41,13 +41,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("whole") << "09/05/1980" << "9 мая 1980 г.";
-        QTest::newRow("day unknown") << "??/05/1980" << "?? мая 1980 г.";
-        QTest::newRow("month and year unknown") << "12/??/????" << "12 ?? ????";
-        QTest::newRow("all unknown") << "??/??/????" << "?? ?? ????";
-        QTest::newRow("another form stays as typed") << "15.05.1980" << "15.05.1980";
-        QTest::newRow("words stay") << "весной 1980 года" << "весной 1980 года";
-        QTest::newRow("no such month stays") << "12/13/1980" << "12/13/1980";
+        QTest::newRow("whole") << "09/05/1980"
+                               << "9 мая 1980 г.";
+        QTest::newRow("day unknown") << "??/05/1980"
+                                     << "?? мая 1980 г.";
+        QTest::newRow("month and year unknown") << "12/??/????"
+                                                << "12 ?? ????";
+        QTest::newRow("all unknown") << "??/??/????"
+                                     << "?? ?? ????";
+        QTest::newRow("another form stays as typed") << "15.05.1980"
+                                                     << "15.05.1980";
+        QTest::newRow("words stay") << "весной 1980 года"
+                                    << "весной 1980 года";
+        QTest::newRow("no such month stays") << "12/13/1980"
+                                             << "12/13/1980";
     }
     void readableBirthDate()
     {
@@ -60,10 +67,15 @@ private Q_SLOTS:
     {
         const TCharacteristic c = fixture("full_cp1251.har");
         const QString text = plain(doc::characteristicHtml(c, ru));
-        QStringList values = {"Характеристика", "Кузнецов Пётр Ильич", "?? мая 1980 г.", "Пол: мужской",
+        QStringList values = {"Характеристика",
+                              "Кузнецов Пётр Ильич",
+                              "?? мая 1980 г.",
+                              "Пол: мужской",
                               "г. Тверь, ул. Советская, д. 12, кв. 4 (с 15.03.2010)",
-                              "г. Тверь, пр-т Чайковского, д. 7 (с 01.09.2015)", "лет в браке: 12",
-                              "Сожительствует: нет", "размер зарплаты: 35000,5"};
+                              "г. Тверь, пр-т Чайковского, д. 7 (с 01.09.2015)",
+                              "лет в браке: 12",
+                              "Сожительствует: нет",
+                              "размер зарплаты: 35000,5"};
         for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
             for (const TLiabilityEntry &r : *list)
                 values << r.date << r.heaviness;
@@ -138,11 +150,12 @@ private Q_SLOTS:
     void exportErrors()
     {
         QString error;
-        QVERIFY(!doc::exportCharacteristic(fixture("full_cp1251.har"), m_dir.filePath("x.doc"), doc::Format::Unknown, ru,
-                                           &error));
+        QVERIFY(!doc::exportCharacteristic(fixture("full_cp1251.har"), m_dir.filePath("x.doc"),
+                                           doc::Format::Unknown, ru, &error));
         QVERIFY(error.contains(".pdf"));
         const QString nowhere = m_dir.filePath("missing/x.html");
-        QVERIFY(!doc::exportCharacteristic(fixture("full_cp1251.har"), nowhere, doc::Format::Html, ru, &error));
+        QVERIFY(
+            !doc::exportCharacteristic(fixture("full_cp1251.har"), nowhere, doc::Format::Html, ru, &error));
         QVERIFY(error.contains(nowhere));
     }
 };

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,13 +92,15 @@ private Q_SLOTS:
     void jsonKeepsEveryCharacter()
     {
         TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
-        c.surname = QStringView(u"\uFEFF\"\\/\t\x01\u2028 😀 ").toString() + QChar(0xD800) + "x" + QChar(0xDC00);
+        c.surname =
+            QStringView(u"\uFEFF\"\\/\t\x01\u2028 😀 ").toString() + QChar(0xD800) + "x" + QChar(0xDC00);
         c.comment = {"", "\r\n"};
         TCharacteristic back;
         QString error;
         QVERIFY2(har::fromJson(har::toJson(c), QDate(2026, 12, 16), &back, &error), qPrintable(error));
         QCOMPARE(back, c);
-        QVERIFY(!har::fromJson(R"({"main": {"registration_date": "1600-12-31"}})", QDate(2026, 12, 16), &back, &error));
+        QVERIFY(!har::fromJson(R"({"main": {"registration_date": "1600-12-31"}})", QDate(2026, 12, 16), &back,
+                               &error));
         QVERIFY(error.contains("main.registration_date"));
     }
 
@@ -145,14 +147,20 @@ private Q_SLOTS:
         QTest::newRow("sex above range") << QByteArray("[main]\r\nsex=5\r\n") << R"("sex": 1)";
         QTest::newRow("years in hexadecimal, leading zero")
             << QByteArray("[main]\r\nin_marriage_years=05\r\n") << R"("in_marriage_years": "5")";
-        QTest::newRow("boolean from any whole number") << QByteArray("[main]\r\nworking=$10\r\n") << R"("working": true)";
-        QTest::newRow("boolean from bad text") << QByteArray("[main]\r\nworking=yes\r\n") << R"("working": false)";
-        QTest::newRow("salary with a point") << QByteArray("[main]\r\nsalary=1500.5\r\n") << R"("salary": "1500,5")";
+        QTest::newRow("boolean from any whole number")
+            << QByteArray("[main]\r\nworking=$10\r\n") << R"("working": true)";
+        QTest::newRow("boolean from bad text")
+            << QByteArray("[main]\r\nworking=yes\r\n") << R"("working": false)";
+        QTest::newRow("salary with a point")
+            << QByteArray("[main]\r\nsalary=1500.5\r\n") << R"("salary": "1500,5")";
         QTest::newRow("address date before the pickers' range")
-            << QByteArray("[main]\r\nregistration_date=01.01.1600\r\n") << R"("registration_date": "1899-12-30")";
+            << QByteArray("[main]\r\nregistration_date=01.01.1600\r\n")
+            << R"("registration_date": "1899-12-30")";
         QTest::newRow("address date, time of day not taken")
-            << QByteArray("[main]\r\nreside_date=02.03.2004 17:00:00\r\n") << R"("reside_date": "2004-03-02")";
-        QTest::newRow("negative count") << QByteArray("[description]\r\ncount=-2\r\ntitle0=x\r\n") << R"("description": [])";
+            << QByteArray("[main]\r\nreside_date=02.03.2004 17:00:00\r\n")
+            << R"("reside_date": "2004-03-02")";
+        QTest::newRow("negative count")
+            << QByteArray("[description]\r\ncount=-2\r\ntitle0=x\r\n") << R"("description": [])";
         QTest::newRow("row read for every index below count")
             << QByteArray("[previous_administrative]\r\ncount=1\r\n")
             << R"("previous_administrative": [{"date": "30.12.1899", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"}])";
@@ -161,8 +169,8 @@ private Q_SLOTS:
             << R"("previous_conviction": [{"date": "02.03.2004", "heaviness": "", "deprivation": "Да", "infancy": "Нет", "respite": "Нет"}])";
         QTest::newRow("notes are paragraphs")
             << QByteArray("[comment]\r\ncount=3\r\nline0=a\r\nline2=c\r\n") << R"("comment": ["a", "", "c"])";
-        QTest::newRow("birth date as typed") << QByteArray("[main]\r\nbdate=в мае 1980 года\r\n")
-                                             << R"("bdate": "в мае 1980 года")";
+        QTest::newRow("birth date as typed")
+            << QByteArray("[main]\r\nbdate=в мае 1980 года\r\n") << R"("bdate": "в мае 1980 года")";
     }
     void readingRules()
     {
@@ -172,7 +180,8 @@ private Q_SLOTS:
         const QJsonObject expected = QJsonDocument::fromJson(("{" + json + "}").toUtf8()).object();
         QVERIFY(!expected.isEmpty());
         for (auto it = expected.begin(); it != expected.end(); ++it) {
-            const QJsonValue actual = dump.contains(it.key()) ? dump.value(it.key()) : dump["main"].toObject()[it.key()];
+            const QJsonValue actual =
+                dump.contains(it.key()) ? dump.value(it.key()) : dump["main"].toObject()[it.key()];
             QCOMPARE(actual, it.value());
         }
     }
@@ -194,12 +203,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<FormatSettings>("fs");
         QTest::addColumn<QString>("text");
-        const QString tricky[] = {"\"в кавычках\"", "'одинарных'", "  пробелы  ", "a=b", ";точка с запятой", "[раздел]",
-                                  "\"", "日本語 и €", "Ёё ґ", "\ttab", ""};
+        const QString tricky[] = {
+            "\"в кавычках\"", "'одинарных'", "  пробелы  ", "a=b", ";точка с запятой", "[раздел]", "\"",
+            "日本語 и €",     "Ёё ґ",        "\ttab",       ""};
         int i = 0;
         for (const QString &t : tricky) {
             QTest::addRow("ru %d", i) << ru << t;
-            QTest::addRow("us %d", i++) << FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates)) << t;
+            QTest::addRow("us %d", i++)
+                << FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates)) << t;
         }
     }
     void roundTrip()
@@ -273,23 +284,30 @@ private Q_SLOTS:
         IniFile ini;
         QString error;
         QVERIFY2(har::storeCharacteristic(c, ru, &ini, &error), qPrintable(error));
-        QCOMPARE(ini.toBytes(),
-                 QByteArray("[main]\r\nver=1.1\r\nname=\r\nlastname=\r\npatronymic=\r\nregistration_address=\r\n"
-                            "registration_date=29.06.2007 5:49:50\r\nreside_address=\r\nreside_date=29.06.2007 5:49:50\r\n"
-                            "bdate=\r\nsex=-1\r\nin_marriage=0\r\nin_marriage_years=5\r\nlive_togethe=0\r\n"
-                            "criminal_onus=0\r\nadministrative_onus=0\r\nworking=0\r\nsalary=0\r\n"
-                            "[previous_conviction]\r\ncount=1\r\ndate0=01.02.2003\r\nheaviness0=\r\ndeprivation0=0\r\n"
-                            "infancy0=0\r\nrespite0=1\r\n[previous_administrative]\r\ncount=0\r\n"
-                            "[description]\r\ncount=0\r\n[comment]\r\ncount=3\r\nline0=a\r\nline1=b\r\nline2=c\r\n"));
+        QCOMPARE(
+            ini.toBytes(),
+            QByteArray(
+                "[main]\r\nver=1.1\r\nname=\r\nlastname=\r\npatronymic=\r\nregistration_address=\r\n"
+                "registration_date=29.06.2007 5:49:50\r\nreside_address=\r\nreside_date=29.06.2007 "
+                "5:49:50\r\n"
+                "bdate=\r\nsex=-1\r\nin_marriage=0\r\nin_marriage_years=5\r\nlive_togethe=0\r\n"
+                "criminal_onus=0\r\nadministrative_onus=0\r\nworking=0\r\nsalary=0\r\n"
+                "[previous_conviction]\r\ncount=1\r\ndate0=01.02.2003\r\nheaviness0=\r\ndeprivation0=0\r\n"
+                "infancy0=0\r\nrespite0=1\r\n[previous_administrative]\r\ncount=0\r\n"
+                "[description]\r\ncount=0\r\n[comment]\r\ncount=3\r\nline0=a\r\nline1=b\r\nline2=c\r\n"));
     }
 
     void failedSaveLeavesTheFile_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
-        QTest::newRow("years") << "years" << "Поле «Сколько лет в браке»: «2 года» не является целым числом";
-        QTest::newRow("salary") << "salary" << "Поле «Размер зарплаты»: «много» не является числом";
-        QTest::newRow("row date") << "row" << "Административная ответственность, строка 2, «Дата осуждения»: «вчера» не является датой";
+        QTest::newRow("years") << "years"
+                               << "Поле «Сколько лет в браке»: «2 года» не является целым числом";
+        QTest::newRow("salary") << "salary"
+                                << "Поле «Размер зарплаты»: «много» не является числом";
+        QTest::newRow("row date")
+            << "row"
+            << "Административная ответственность, строка 2, «Дата осуждения»: «вчера» не является датой";
     }
     void failedSaveLeavesTheFile()
     {

@@ -3,8 +3,8 @@
 #include "inifile.h"
 
 #include <QBuffer>
-#include <QStringEncoder>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,34 +39,72 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value"); // null when missing
-        QTest::newRow("blanks around name and value") << QByteArray("[a]\r\n\t k = v \t\r\n") << "a" << "k" << "v";
-        QTest::newRow("double quotes removed") << QByteArray("[a]\r\nk=\" v \"\r\n") << "a" << "k" << " v ";
-        QTest::newRow("single quotes removed") << QByteArray("[a]\r\nk='v'\r\n") << "a" << "k" << "v";
-        QTest::newRow("only one pair removed") << QByteArray("[a]\r\nk=\"\"v\"\"\r\n") << "a" << "k" << "\"v\"";
-        QTest::newRow("unmatched quotes stay") << QByteArray("[a]\r\nk=\"v'\r\n") << "a" << "k" << "\"v'";
-        QTest::newRow("a lone quote stays") << QByteArray("[a]\r\nk=\"\r\n") << "a" << "k" << "\"";
-        QTest::newRow("empty value") << QByteArray("[a]\r\nk=\r\n") << "a" << "k" << "";
-        QTest::newRow("value holding =") << QByteArray("[a]\r\nk=x=y\r\n") << "a" << "k" << "x=y";
-        QTest::newRow("comment is not a key") << QByteArray("[a]\r\n ;k=1\r\n") << "a" << ";k" << QString();
-        QTest::newRow("key before any section") << QByteArray("k=1\r\n[a]\r\n") << "a" << "k" << QString();
-        QTest::newRow("section name trimmed") << QByteArray("  [ a ]  \r\nk=1") << "a" << "k" << "1";
-        QTest::newRow("section name up to first ]") << QByteArray("[a]b]\r\nk=1") << "a" << "k" << "1";
-        QTest::newRow("names ignore case") << QByteArray("[MAIN]\r\nKey=1\r\n") << "main" << "kEY" << "1";
-        QTest::newRow("Cyrillic names ignore case") << cp1251(QStringLiteral("[Раздел]\r\nКлюч=1\r\n")) << "раздел" << "ключ" << "1";
-        QTest::newRow("first duplicate key wins") << QByteArray("[a]\r\nk=1\r\nk=2\r\n") << "a" << "k" << "1";
+        QTest::newRow("blanks around name and value") << QByteArray("[a]\r\n\t k = v \t\r\n") << "a"
+                                                      << "k"
+                                                      << "v";
+        QTest::newRow("double quotes removed") << QByteArray("[a]\r\nk=\" v \"\r\n") << "a"
+                                               << "k"
+                                               << " v ";
+        QTest::newRow("single quotes removed") << QByteArray("[a]\r\nk='v'\r\n") << "a"
+                                               << "k"
+                                               << "v";
+        QTest::newRow("only one pair removed") << QByteArray("[a]\r\nk=\"\"v\"\"\r\n") << "a"
+                                               << "k"
+                                               << "\"v\"";
+        QTest::newRow("unmatched quotes stay") << QByteArray("[a]\r\nk=\"v'\r\n") << "a"
+                                               << "k"
+                                               << "\"v'";
+        QTest::newRow("a lone quote stays") << QByteArray("[a]\r\nk=\"\r\n") << "a"
+                                            << "k"
+                                            << "\"";
+        QTest::newRow("empty value") << QByteArray("[a]\r\nk=\r\n") << "a"
+                                     << "k"
+                                     << "";
+        QTest::newRow("value holding =") << QByteArray("[a]\r\nk=x=y\r\n") << "a"
+                                         << "k"
+                                         << "x=y";
+        QTest::newRow("comment is not a key") << QByteArray("[a]\r\n ;k=1\r\n") << "a"
+                                              << ";k" << QString();
+        QTest::newRow("key before any section") << QByteArray("k=1\r\n[a]\r\n") << "a"
+                                                << "k" << QString();
+        QTest::newRow("section name trimmed") << QByteArray("  [ a ]  \r\nk=1") << "a"
+                                              << "k"
+                                              << "1";
+        QTest::newRow("section name up to first ]") << QByteArray("[a]b]\r\nk=1") << "a"
+                                                    << "k"
+                                                    << "1";
+        QTest::newRow("names ignore case") << QByteArray("[MAIN]\r\nKey=1\r\n") << "main"
+                                           << "kEY"
+                                           << "1";
+        QTest::newRow("Cyrillic names ignore case")
+            << cp1251(QStringLiteral("[Раздел]\r\nКлюч=1\r\n")) << "раздел"
+            << "ключ"
+            << "1";
+        QTest::newRow("first duplicate key wins") << QByteArray("[a]\r\nk=1\r\nk=2\r\n") << "a"
+                                                  << "k"
+                                                  << "1";
         QTest::newRow("first duplicate section wins")
-            << QByteArray("[a]\r\nk=1\r\n[a]\r\nk=2\r\nj=3\r\n") << "a" << "j" << QString();
-        QTest::newRow("LF line ends") << QByteArray("[a]\nk=1\nj=2\n") << "a" << "j" << "2";
-        QTest::newRow("CR line ends") << QByteArray("[a]\rk=1\rj=2\r") << "a" << "j" << "2";
-        QTest::newRow("missing section") << QByteArray("[a]\r\nk=1\r\n") << "b" << "k" << QString();
-        QTest::newRow("cp1251") << cp1251(QStringLiteral("[a]\r\nk=Пётр\r\n")) << "a" << "k" << QStringLiteral("Пётр");
-        QTest::newRow("UTF-16LE") << utf16(QStringLiteral("[a]\r\nk=Пётр\r\n")) << "a" << "k" << QStringLiteral("Пётр");
-        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[a]\nk=") + QStringLiteral("Пётр").toUtf8() << "a" << "k"
-                                        << QStringLiteral("Пётр");
-        QTest::newRow("UTF-8") << QByteArray("[a]\nk=") + QStringLiteral("Пётр €").toUtf8() << "a" << "k"
-                               << QStringLiteral("Пётр €");
-        QTest::newRow("long value read whole") << QByteArray("[a]\r\nk=") + QByteArray(5000, 'x') << "a" << "k"
-                                               << QString(5000, u'x');
+            << QByteArray("[a]\r\nk=1\r\n[a]\r\nk=2\r\nj=3\r\n") << "a"
+            << "j" << QString();
+        QTest::newRow("LF line ends") << QByteArray("[a]\nk=1\nj=2\n") << "a"
+                                      << "j"
+                                      << "2";
+        QTest::newRow("CR line ends") << QByteArray("[a]\rk=1\rj=2\r") << "a"
+                                      << "j"
+                                      << "2";
+        QTest::newRow("missing section") << QByteArray("[a]\r\nk=1\r\n") << "b"
+                                         << "k" << QString();
+        QTest::newRow("cp1251") << cp1251(QStringLiteral("[a]\r\nk=Пётр\r\n")) << "a"
+                                << "k" << QStringLiteral("Пётр");
+        QTest::newRow("UTF-16LE") << utf16(QStringLiteral("[a]\r\nk=Пётр\r\n")) << "a"
+                                  << "k" << QStringLiteral("Пётр");
+        QTest::newRow("UTF-8 with BOM")
+            << QByteArray("\xEF\xBB\xBF[a]\nk=") + QStringLiteral("Пётр").toUtf8() << "a"
+            << "k" << QStringLiteral("Пётр");
+        QTest::newRow("UTF-8") << QByteArray("[a]\nk=") + QStringLiteral("Пётр €").toUtf8() << "a"
+                               << "k" << QStringLiteral("Пётр €");
+        QTest::newRow("long value read whole") << QByteArray("[a]\r\nk=") + QByteArray(5000, 'x') << "a"
+                                               << "k" << QString(5000, u'x');
     }
     void read()
     {
@@ -112,33 +150,38 @@ private Q_SLOTS:
             << QByteArray("[a]\r\nk=1\r\n\r\n;c\r\n[b]\r\n") << QStringList{"a", "n", "2", "a", "m", "3"}
             << QByteArray("[a]\r\nk=1\r\nn=2\r\nm=3\r\n\r\n;c\r\n[b]\r\n");
         QTest::newRow("new key in a section without keys")
-            << QByteArray("[a]\r\n\r\n[b]\r\n") << QStringList{"a", "n", "2"} << QByteArray("[a]\r\nn=2\r\n\r\n[b]\r\n");
+            << QByteArray("[a]\r\n\r\n[b]\r\n") << QStringList{"a", "n", "2"}
+            << QByteArray("[a]\r\nn=2\r\n\r\n[b]\r\n");
         QTest::newRow("new section at the end")
             << QByteArray("[a]\r\nk=1\r\n\r\n") << QStringList{"b", "n", "2", "b", "m", "3"}
             << QByteArray("[a]\r\nk=1\r\n\r\n[b]\r\nn=2\r\nm=3\r\n");
         QTest::newRow("new section after a last line without break")
-            << QByteArray("[a]\r\nk=1") << QStringList{"b", "n", "2"} << QByteArray("[a]\r\nk=1\r\n[b]\r\nn=2\r\n");
+            << QByteArray("[a]\r\nk=1") << QStringList{"b", "n", "2"}
+            << QByteArray("[a]\r\nk=1\r\n[b]\r\nn=2\r\n");
         QTest::newRow("new key after a last line without break")
             << QByteArray("[a]\r\nk=1") << QStringList{"a", "n", "2"} << QByteArray("[a]\r\nk=1\r\nn=2\r\n");
         QTest::newRow("rewritten last line gets a break")
             << QByteArray("[a]\r\nk=1") << QStringList{"a", "k", "2"} << QByteArray("[a]\r\nk=2\r\n");
         QTest::newRow("LF file keeps its other lines")
             << QByteArray("[a]\nk=1\nj=2\n") << QStringList{"a", "k", "3"} << QByteArray("[a]\nk=3\r\nj=2\n");
-        QTest::newRow("CR file") << QByteArray("[a]\rk=1\r") << QStringList{"a", "k", "2"} << QByteArray("[a]\rk=2\r\n");
+        QTest::newRow("CR file") << QByteArray("[a]\rk=1\r") << QStringList{"a", "k", "2"}
+                                 << QByteArray("[a]\rk=2\r\n");
         QTest::newRow("duplicates: the first is written")
             << QByteArray("[a]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n") << QStringList{"a", "k", "9", "a", "n", "1"}
             << QByteArray("[a]\r\nk=9\r\nk=2\r\nn=1\r\n[a]\r\nk=3\r\n");
         QTest::newRow("comments, blanks and lines before sections stay")
             << QByteArray(";c\r\nk=0\r\n  [a]  \r\n\t; x\r\n") << QStringList{"a", "k", "1"}
             << QByteArray(";c\r\nk=0\r\n  [a]  \r\nk=1\r\n\t; x\r\n");
-        QTest::newRow("new file") << QByteArray() << QStringList{"a", "k", "v"} << QByteArray("[a]\r\nk=v\r\n");
+        QTest::newRow("new file") << QByteArray() << QStringList{"a", "k", "v"}
+                                  << QByteArray("[a]\r\nk=v\r\n");
         QTest::newRow("outer blanks get quotes")
             << QByteArray() << QStringList{"a", "k", " x "} << QByteArray("[a]\r\nk=\" x \"\r\n");
         QTest::newRow("outer quotes get more quotes")
             << QByteArray() << QStringList{"a", "k", "\"q\"", "a", "j", "'q'"}
             << QByteArray("[a]\r\nk=\"\"q\"\"\r\nj=\"'q'\"\r\n");
         QTest::newRow("inner quote stays bare")
-            << QByteArray() << QStringList{"a", "k", "a\"b", "a", "j", "\"x"} << QByteArray("[a]\r\nk=a\"b\r\nj=\"x\r\n");
+            << QByteArray() << QStringList{"a", "k", "a\"b", "a", "j", "\"x"}
+            << QByteArray("[a]\r\nk=a\"b\r\nj=\"x\r\n");
         QTest::newRow("line breaks become spaces")
             << QByteArray() << QStringList{"a", "k", QStringLiteral("x\r\n[b]\ny\rz\u2028w")}
             << QByteArray("[a]\r\nk=x  [b] y z w\r\n");
@@ -153,14 +196,16 @@ private Q_SLOTS:
         QTest::newRow("UTF-16 stays UTF-16")
             << utf16(QStringLiteral("[a]\r\nk=1\r\n")) << QStringList{"a", "k", QStringLiteral("Пётр")}
             << utf16(QStringLiteral("[a]\r\nk=Пётр\r\n"));
-        QTest::newRow("UTF-8 stays UTF-8")
-            << QByteArray("[a]\nk=") + QStringLiteral("ё").toUtf8() + "\n" << QStringList{"a", "j", QStringLiteral("日本")}
-            << QByteArray("[a]\nk=") + QStringLiteral("ё").toUtf8() + "\nj=" + QStringLiteral("日本").toUtf8() + "\r\n";
+        QTest::newRow("UTF-8 stays UTF-8") << QByteArray("[a]\nk=") + QStringLiteral("ё").toUtf8() + "\n"
+                                           << QStringList{"a", "j", QStringLiteral("日本")}
+                                           << QByteArray("[a]\nk=") + QStringLiteral("ё").toUtf8() +
+                                                  "\nj=" + QStringLiteral("日本").toUtf8() + "\r\n";
         QTest::newRow("UTF-8 BOM stays")
             << QByteArray("\xEF\xBB\xBF[a]\r\n") << QStringList{"a", "k", QStringLiteral("ё")}
             << QByteArray("\xEF\xBB\xBF[a]\r\nk=") + QStringLiteral("ё").toUtf8() + "\r\n";
-        QTest::newRow("undefined cp1251 byte kept") << QByteArray("[a]\r\nx=\x98\r\n") << QStringList{"a", "k", "1"}
-                                                    << QByteArray("[a]\r\nx=\x98\r\nk=1\r\n");
+        QTest::newRow("undefined cp1251 byte kept")
+            << QByteArray("[a]\r\nx=\x98\r\n") << QStringList{"a", "k", "1"}
+            << QByteArray("[a]\r\nx=\x98\r\nk=1\r\n");
     }
     void write()
     {
@@ -193,15 +238,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
-        QTest::newRow("] in a section") << "a]b" << "k";
-        QTest::newRow("break in a section") << "a\nb" << "k";
-        QTest::newRow("blank around a section") << " a" << "k";
-        QTest::newRow("= in a key") << "a" << "k=v";
-        QTest::newRow("key as a comment") << "a" << ";k";
-        QTest::newRow("key as a section") << "a" << "[k]";
-        QTest::newRow("break in a key") << "a" << "k\r\n[x]";
-        QTest::newRow("blank around a key") << "a" << "k ";
-        QTest::newRow("empty key") << "a" << "";
+        QTest::newRow("] in a section") << "a]b"
+                                        << "k";
+        QTest::newRow("break in a section") << "a\nb"
+                                            << "k";
+        QTest::newRow("blank around a section") << " a"
+                                                << "k";
+        QTest::newRow("= in a key") << "a"
+                                    << "k=v";
+        QTest::newRow("key as a comment") << "a"
+                                          << ";k";
+        QTest::newRow("key as a section") << "a"
+                                          << "[k]";
+        QTest::newRow("break in a key") << "a"
+                                        << "k\r\n[x]";
+        QTest::newRow("blank around a key") << "a"
+                                            << "k ";
+        QTest::newRow("empty key") << "a"
+                                   << "";
     }
     void namesThatWouldChangeTheStructure()
     {
@@ -248,9 +302,9 @@ private Q_SLOTS:
         QCOMPARE(loaded.value(u"a", u"k"), std::optional<QString>(QStringLiteral("Пётр")));
         QVERIFY(loaded.setValue(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("Иван"), &error));
         QVERIFY(loaded.save(path, &error));
-        QCOMPARE(QFile(path).permissions(),
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
-                     QFileDevice::ReadGroup);
+        QCOMPARE(QFile(path).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                QFileDevice::ReadGroup);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), cp1251(QStringLiteral("[a]\r\nk=Иван\r\n")));
 

@@ -84,7 +84,6 @@ class MainWindowTest : public QObject
         typeText(edit(name), text);
     }
 
-
 private Q_SLOTS:
     void init()
     {
@@ -122,8 +121,8 @@ private Q_SLOTS:
         QStringList file;
         for (QAction *a : w<QMenu>("N1")->actions())
             file << (a->isSeparator() ? "-" : a->menu() ? a->menu()->objectName() : a->objectName());
-        QCOMPARE(file, QStringList({"N5", "-", "N2", "RecentMenu", "-", "N3", "N6", "-", "PrintAction", "PreviewAction",
-                                    "ExportAction", "-", "N4"}));
+        QCOMPARE(file, QStringList({"N5", "-", "N2", "RecentMenu", "-", "N3", "N6", "-", "PrintAction",
+                                    "PreviewAction", "ExportAction", "-", "N4"}));
         QVERIFY(w<QTableWidget>("ListView2")->showGrid());
         QVERIFY(!w<QTableWidget>("ListView1")->showGrid());
         QCOMPARE(w<QTableWidget>("ListView3")->horizontalHeaderItem(3)->text(), "Несовершеннолетие");
@@ -141,8 +140,9 @@ private Q_SLOTS:
                 order << name;
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, QStringList({"CheckBox1", "Edit1", "RadioGroup1Item0", "Edit6", "DateTimePicker2", "Edit2",
-                                     "Edit7", "DateTimePicker3", "Edit3", "CheckBox2", "CheckBox4", "Edit8", "Button7"}));
+        QCOMPARE(order, QStringList({"CheckBox1", "Edit1", "RadioGroup1Item0", "Edit6", "DateTimePicker2",
+                                     "Edit2", "Edit7", "DateTimePicker3", "Edit3", "CheckBox2", "CheckBox4",
+                                     "Edit8", "Button7"}));
     }
 
     void enablingRules()
@@ -170,16 +170,41 @@ private Q_SLOTS:
     {
         const QList<std::pair<const char *, std::function<void()>>> changes = {
             {"typing", [&] { typeInto("Edit1", "Я"); }},
-            {"Backspace", [&] { edit("Edit2")->setFocus(); QTest::keyClick(edit("Edit2"), Qt::Key_End);
-                 QTest::keyClick(edit("Edit2"), Qt::Key_Backspace); }},
-            {"Delete key", [&] { edit("Edit3")->setFocus(); edit("Edit3")->setCursorPosition(0);
-                 QTest::keyClick(edit("Edit3"), Qt::Key_Delete); }},
-            {"paste from the context menu", [&] { QApplication::clipboard()->setText("вставка"); edit("Edit6")->paste(); }},
+            {"Backspace",
+             [&] {
+                 edit("Edit2")->setFocus();
+                 QTest::keyClick(edit("Edit2"), Qt::Key_End);
+                 QTest::keyClick(edit("Edit2"), Qt::Key_Backspace);
+             }},
+            {"Delete key",
+             [&] {
+                 edit("Edit3")->setFocus();
+                 edit("Edit3")->setCursorPosition(0);
+                 QTest::keyClick(edit("Edit3"), Qt::Key_Delete);
+             }},
+            {"paste from the context menu",
+             [&] {
+                 QApplication::clipboard()->setText("вставка");
+                 edit("Edit6")->paste();
+             }},
             {"check box with the mouse", [&] { QTest::mouseClick(box("CheckBox1"), Qt::LeftButton); }},
-            {"CheckBox5 with the space bar", [&] { box("CheckBox5")->setFocus(); QTest::keyClick(box("CheckBox5"), Qt::Key_Space); }},
-            {"date picker", [&] { auto *p = w<QDateEdit>("DateTimePicker2"); p->setFocus(); QTest::keyClick(p, Qt::Key_Up); }},
+            {"CheckBox5 with the space bar",
+             [&] {
+                 box("CheckBox5")->setFocus();
+                 QTest::keyClick(box("CheckBox5"), Qt::Key_Space);
+             }},
+            {"date picker",
+             [&] {
+                 auto *p = w<QDateEdit>("DateTimePicker2");
+                 p->setFocus();
+                 QTest::keyClick(p, Qt::Key_Up);
+             }},
             {"sex", [&] { QTest::mouseClick(w<TRadioGroup>("RadioGroup1")->button(1), Qt::LeftButton); }},
-            {"notes", [&] { w<QPlainTextEdit>("Memo1")->setFocus(); QTest::keyClicks(w<QPlainTextEdit>("Memo1"), "x"); }},
+            {"notes",
+             [&] {
+                 w<QPlainTextEdit>("Memo1")->setFocus();
+                 QTest::keyClicks(w<QPlainTextEdit>("Memo1"), "x");
+             }},
         };
         for (const auto &[what, change] : changes) {
             QVERIFY(form()->open_har(data("full_cp1251.har"))); // loading is not a change
@@ -201,8 +226,8 @@ private Q_SLOTS:
         edit("Edit1")->selectAll();
         QTest::keyClick(edit("Edit1"), Qt::Key_C, Qt::ControlModifier); // copy
         QTest::keyClick(edit("Edit1"), Qt::Key_Delete, Qt::NoModifier); // deletes the selection...
-        QVERIFY(!form()->isSaved());                                      // ...which is a change
-        QVERIFY(form()->open_har(m_dir.filePath("same.har")));           // loading is not
+        QVERIFY(!form()->isSaved());                                    // ...which is a change
+        QVERIFY(form()->open_har(m_dir.filePath("same.har")));          // loading is not
         QVERIFY(form()->isSaved());
         edit("Edit1")->setFocus();
         QTest::keyClick(edit("Edit1"), Qt::Key_C, Qt::ControlModifier);
@@ -231,10 +256,10 @@ private Q_SLOTS:
         for (const QString command : {"N5", "N2", "close"}) {
             const QStringList after = command == "N2" ? QStringList{"OD"} : QStringList{};
             const QStringList open = command == "N2" ? QStringList{""} : QStringList{};
-            QTest::addRow("%s no", qPrintable(command)) << command << QList<int>{no} << open << true
-                                                        << QStringList{"askSave"} + after;
-            QTest::addRow("%s cancel", qPrintable(command)) << command << QList<int>{cancel} << QStringList{} << false
-                                                            << QStringList{"askSave"};
+            QTest::addRow("%s no", qPrintable(command))
+                << command << QList<int>{no} << open << true << QStringList{"askSave"} + after;
+            QTest::addRow("%s cancel", qPrintable(command))
+                << command << QList<int>{cancel} << QStringList{} << false << QStringList{"askSave"};
             QTest::addRow("%s yes, saved", qPrintable(command))
                 << command << QList<int>{yes} << QStringList{"saved.har"} + open << true
                 << QStringList{"askSave", "SD"} + after;
@@ -316,7 +341,8 @@ private Q_SLOTS:
         edit("Edit5")->setText("много");
         const QString file = copyOf("full_cp1251.har");
         QVERIFY(!form()->save_har(file));
-        QCOMPARE(m_prompts->saveFailures, QStringList({"Поле «Размер зарплаты»: «много» не является числом"}));
+        QCOMPARE(m_prompts->saveFailures,
+                 QStringList({"Поле «Размер зарплаты»: «много» не является числом"}));
         QCOMPARE(readAll(file), readAll(data("full_cp1251.har")));
         QVERIFY(!form()->isSaved());
         QVERIFY(!QFile::exists(m_dir.filePath("unwritten.har")));
@@ -408,8 +434,9 @@ private Q_SLOTS:
             QTest::mouseClick(box(name), Qt::LeftButton);
         typeInto("Edit4", "7");
         typeInto("Edit5", "1234,56");
-        w<QPlainTextEdit>("Memo1")->setPlainText("первый абзац, довольно длинный, чтобы поле его перенесло по словам "
-                                                 "где-нибудь посередине\n\nтретий 日本");
+        w<QPlainTextEdit>("Memo1")->setPlainText(
+            "первый абзац, довольно длинный, чтобы поле его перенесло по словам "
+            "где-нибудь посередине\n\nтретий 日本");
         const TCharacteristic typed = form()->recordFromForm();
         QCOMPARE(typed.comment.size(), 3);
         const QString file = m_dir.filePath("every.har");
@@ -458,10 +485,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("added") << "Не удалось прочитать файл" << "Не удалось прочитать файл.";
-        QTest::newRow("kept") << "Готово." << "Готово.";
-        QTest::newRow("question") << "Как?" << "Как?";
-        QTest::newRow("blanks") << " Ошибка \n" << "Ошибка.";
+        QTest::newRow("added") << "Не удалось прочитать файл"
+                               << "Не удалось прочитать файл.";
+        QTest::newRow("kept") << "Готово."
+                              << "Готово.";
+        QTest::newRow("question") << "Как?"
+                                  << "Как?";
+        QTest::newRow("blanks") << " Ошибка \n"
+                                << "Ошибка.";
     }
     void errorTextsEndWithAFullStop()
     {

@@ -30,12 +30,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("decimal");
-        QTest::newRow("ru: Windows time without leading zero") << "ru_RU" << "dd.MM.yyyy" << "H:mm:ss" << ",";
-        QTest::newRow("en_US: four-digit year, day half") << "en_US" << "M/d/yyyy" << "h:mm:ss AP" << ".";
-        QTest::newRow("de_DE: yy widened") << "de_DE" << "dd.MM.yyyy" << "HH:mm:ss" << ",";
-        QTest::newRow("en_GB") << "en_GB" << "dd/MM/yyyy" << "HH:mm:ss" << ".";
-        QTest::newRow("C takes Russian conventions") << "C" << "dd.MM.yyyy" << "H:mm:ss" << ",";
-        QTest::newRow("unknown locale takes Russian conventions") << "xx_YY" << "dd.MM.yyyy" << "H:mm:ss" << ",";
+        QTest::newRow("ru: Windows time without leading zero") << "ru_RU"
+                                                               << "dd.MM.yyyy"
+                                                               << "H:mm:ss"
+                                                               << ",";
+        QTest::newRow("en_US: four-digit year, day half") << "en_US"
+                                                          << "M/d/yyyy"
+                                                          << "h:mm:ss AP"
+                                                          << ".";
+        QTest::newRow("de_DE: yy widened") << "de_DE"
+                                           << "dd.MM.yyyy"
+                                           << "HH:mm:ss"
+                                           << ",";
+        QTest::newRow("en_GB") << "en_GB"
+                               << "dd/MM/yyyy"
+                               << "HH:mm:ss"
+                               << ".";
+        QTest::newRow("C takes Russian conventions") << "C"
+                                                     << "dd.MM.yyyy"
+                                                     << "H:mm:ss"
+                                                     << ",";
+        QTest::newRow("unknown locale takes Russian conventions") << "xx_YY"
+                                                                  << "dd.MM.yyyy"
+                                                                  << "H:mm:ss"
+                                                                  << ",";
     }
     void settingsFromLocale()
     {
@@ -200,7 +218,8 @@ private Q_SLOTS:
     void readStoredDateTimeFallbacks()
     {
         // A file written on a Russian Windows opens under any locale; typed input does not.
-        const std::optional<TDateTime> windows = readStoredDateTime(QStringLiteral("15.03.2010 5:49:50"), us());
+        const std::optional<TDateTime> windows =
+            readStoredDateTime(QStringLiteral("15.03.2010 5:49:50"), us());
         QVERIFY(windows);
         QCOMPARE(windows->date(), QDate(2010, 3, 15));
         QCOMPARE(windows->time(), QTime(5, 49, 50));

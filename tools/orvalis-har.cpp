@@ -46,9 +46,12 @@ int dump(const QString &path)
     TCharacteristic c;
     QString error;
     switch (har::readFile(path, FormatSettings::system(), &c, &error)) {
-    case har::ReadStatus::Failed: return fail(error);
-    case har::ReadStatus::Missing: return fail(QStringLiteral("файл «%1» не найден").arg(path));
-    case har::ReadStatus::Ok: break;
+    case har::ReadStatus::Failed:
+        return fail(error);
+    case har::ReadStatus::Missing:
+        return fail(QStringLiteral("файл «%1» не найден").arg(path));
+    case har::ReadStatus::Ok:
+        break;
     }
     print(stdout, har::toJson(c));
     return 0;
@@ -82,7 +85,8 @@ int set(const QStringList &args)
 {
     IniFile ini;
     QString error;
-    if (!ini.load(args[0], &error) || !ini.setValue(args[1], args[2], args[3], &error) || !ini.save(args[0], &error))
+    if (!ini.load(args[0], &error) || !ini.setValue(args[1], args[2], args[3], &error) ||
+        !ini.save(args[0], &error))
         return fail(error);
     return 0;
 }
@@ -96,9 +100,12 @@ int exportTo(const QString &path, const QString &out)
     QString error;
     const FormatSettings fs = FormatSettings::system();
     switch (har::readFile(path, fs, &c, &error)) {
-    case har::ReadStatus::Failed: return fail(error);
-    case har::ReadStatus::Missing: return fail(QStringLiteral("файл «%1» не найден").arg(path));
-    case har::ReadStatus::Ok: break;
+    case har::ReadStatus::Failed:
+        return fail(error);
+    case har::ReadStatus::Missing:
+        return fail(QStringLiteral("файл «%1» не найден").arg(path));
+    case har::ReadStatus::Ok:
+        break;
     }
     if (!doc::exportCharacteristic(c, out, format, fs, &error))
         return fail(error);
@@ -125,8 +132,8 @@ int main(int argc, char **argv)
         return usage(QStringLiteral("не указана команда"));
     const QString command = args.takeFirst();
     if (command == u"--help" || command == u"-h") {
-        print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION + " — чтение и запись файлов характеристик (.har).\n" +
-                          kUsage);
+        print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION +
+                          " — чтение и запись файлов характеристик (.har).\n" + kUsage);
         return 0;
     }
     if (command == u"--version") {
@@ -143,7 +150,9 @@ int main(int argc, char **argv)
         return set(args);
     if (command == u"export" && args.size() == 2)
         return exportTo(args[0], args[1]);
-    if (QStringList{QStringLiteral("dump"), QStringLiteral("write"), QStringLiteral("get"), QStringLiteral("set"), QStringLiteral("export")}.contains(command))
+    if (QStringList{QStringLiteral("dump"), QStringLiteral("write"), QStringLiteral("get"),
+                    QStringLiteral("set"), QStringLiteral("export")}
+            .contains(command))
         return usage(QStringLiteral("неверное число аргументов команды %1").arg(command));
     return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
 }

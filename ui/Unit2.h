@@ -49,7 +49,12 @@ private:
         QString marker; // shown in the edit when the part is unknown
         int width;      // digits of the value text: 0 as is, 2 with a leading zero
     };
-    enum { Year, Month, Day };
+    enum
+    {
+        Year,
+        Month,
+        Day
+    };
 
     void trackBarChange(Group &g);
     void unknownClick(Group &g);

@@ -15,8 +15,9 @@ class TEdit_frm;
 }
 
 // The four severities of a crime, in their order of gravity.
-inline const QStringList severity_names = {QStringLiteral("небольшая тяжесть"), QStringLiteral("средняя тяжесть"),
-                                           QStringLiteral("тяжкое"), QStringLiteral("особо тяжкое")};
+inline const QStringList severity_names = {QStringLiteral("небольшая тяжесть"),
+                                           QStringLiteral("средняя тяжесть"), QStringLiteral("тяжкое"),
+                                           QStringLiteral("особо тяжкое")};
 
 class TEdit_frm : public TFixedDialog
 {

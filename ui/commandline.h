@@ -6,7 +6,13 @@
 
 struct CommandLine
 {
-    enum class Action { Run, Help, Version, UsageError };
+    enum class Action
+    {
+        Run,
+        Help,
+        Version,
+        UsageError
+    };
     Action action = Action::Run;
     QString fileName; // to open at start
     QString error;    // for UsageError

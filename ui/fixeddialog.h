@@ -9,7 +9,11 @@ class TFixedDialog : public QDialog
     Q_OBJECT
 
 public:
-    enum class FirstPlace { OnParent, OnScreen };
+    enum class FirstPlace
+    {
+        OnParent,
+        OnScreen
+    };
 
     explicit TFixedDialog(FirstPlace firstPlace, QWidget *parent = nullptr);
 

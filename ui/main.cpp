@@ -16,14 +16,14 @@
 #include "settings.h"
 
 #include <QCloseEvent>
-#include <QMenu>
-#include <QMimeData>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
@@ -59,8 +59,10 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     exportAction->setObjectName(QStringLiteral("ExportAction"));
     ui->N1->insertActions(ui->N4, {printAction, previewAction, exportAction});
     ui->N1->insertSeparator(ui->N4);
-    connect(printAction, &QAction::triggered, this, [this] { documents::print(this, m_prompts, recordFromForm()); });
-    connect(previewAction, &QAction::triggered, this, [this] { documents::preview(this, m_prompts, recordFromForm()); });
+    connect(printAction, &QAction::triggered, this,
+            [this] { documents::print(this, m_prompts, recordFromForm()); });
+    connect(previewAction, &QAction::triggered, this,
+            [this] { documents::preview(this, m_prompts, recordFromForm()); });
     connect(exportAction, &QAction::triggered, this,
             [this] { documents::exportTo(this, m_prompts, recordFromForm(), &m_exportDialog); });
     ui->RadioGroup1->adoptButtons();
@@ -71,11 +73,13 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
         picker->setDateRange(har::earliestPickerDate(), har::latestPickerDate());
     }
     const QStringList liability = {QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
-                                   QStringLiteral("Реальное лишение свободы"), QStringLiteral("Несовершеннолетие"),
+                                   QStringLiteral("Реальное лишение свободы"),
+                                   QStringLiteral("Несовершеннолетие"),
                                    QStringLiteral("Отсрочка исполнения")};
     setupList(ui->ListView2, liability, {98, 129, 129, 116, 91}, true);
     setupList(ui->ListView3, liability, {98, 129, 103, 116, 76}, true);
-    setupList(ui->ListView1, {QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
+    setupList(ui->ListView1,
+              {QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
               {172, 157}, false);
 
     m_status->setObjectName(QStringLiteral("StatusLabel"));
@@ -116,7 +120,8 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     ui->ListView3->setItemDelegateForColumn(0, dates);
 
     // Every way of changing a value marks the characteristic unsaved.
-    for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
+    for (QLineEdit *edit :
+         {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::markChanged);
     for (QCheckBox *box : {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3, ui->CheckBox4, ui->CheckBox5})
         connect(box, &QCheckBox::toggled, this, &TForm1::markChanged);
@@ -160,7 +165,8 @@ QFileDialog *TForm1::fileDialog(QFileDialog **dialog, bool open)
         auto *d = new QFileDialog(this);
         d->setObjectName(open ? QStringLiteral("OD") : QStringLiteral("SD"));
         d->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        d->setWindowTitle(open ? QStringLiteral("Открыть характеристику") : QStringLiteral("Сохранить характеристику"));
+        d->setWindowTitle(open ? QStringLiteral("Открыть характеристику")
+                               : QStringLiteral("Сохранить характеристику"));
         d->setNameFilter(kFilter);
         d->setDefaultSuffix(QStringLiteral("har"));
         d->setFileMode(QFileDialog::AnyFile); // a name that does not exist yet starts a new file
@@ -329,8 +335,9 @@ void TForm1::setSaved(bool saved)
 
 void TForm1::updateStatus()
 {
-    QString text = m_fileName.isEmpty() ? QStringLiteral("Новая характеристика, файл ещё не выбран")
-                                        : QStringLiteral("Файл: %1").arg(QDir::toNativeSeparators(m_fileName));
+    QString text = m_fileName.isEmpty()
+                       ? QStringLiteral("Новая характеристика, файл ещё не выбран")
+                       : QStringLiteral("Файл: %1").arg(QDir::toNativeSeparators(m_fileName));
     if (!is_saved)
         text += QStringLiteral(" — есть несохранённые изменения");
     m_status->setText(text);
@@ -341,9 +348,12 @@ bool TForm1::offerSave()
     if (is_saved)
         return true;
     switch (m_prompts->askSave(this)) {
-    case Prompts::Answer::Yes: return saveToCurrentFile();
-    case Prompts::Answer::No: return true;
-    case Prompts::Answer::Cancel: return false;
+    case Prompts::Answer::Yes:
+        return saveToCurrentFile();
+    case Prompts::Answer::No:
+        return true;
+    case Prompts::Answer::Cancel:
+        return false;
     }
     return false;
 }
@@ -454,7 +464,8 @@ void TForm1::applyRecord(const TCharacteristic &c)
     setDescriptionRows(ui->ListView1, c.description);
     ui->Memo1->setPlainText(c.comment.join(u'\n'));
     // Long addresses show their beginning.
-    for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
+    for (QLineEdit *edit :
+         {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
         edit->setCursorPosition(0);
 }
 
@@ -499,8 +510,8 @@ void TForm1::addLiabilityRow(QTableWidget *list)
     const int row = list->rowCount();
     list->insertRow(row);
     setRow(list, row,
-           {shortDateText(dialog->date(), FormatSettings::system()), dialog->severity(), yesNoText(dialog->deprivation()),
-            yesNoText(dialog->infancy()), yesNoText(dialog->respite())});
+           {shortDateText(dialog->date(), FormatSettings::system()), dialog->severity(),
+            yesNoText(dialog->deprivation()), yesNoText(dialog->infancy()), yesNoText(dialog->respite())});
     markChanged();
 }
 
@@ -577,7 +588,8 @@ QString TForm1::findDataFile(const QString &name)
     const QString appDir = QCoreApplication::applicationDirPath();
     QStringList places = {appDir + QStringLiteral("/share/orvalis/") + name,
                           appDir + QStringLiteral("/../share/orvalis/") + name};
-    const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("orvalis/") + name);
+    const QString installed =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("orvalis/") + name);
     if (!installed.isEmpty())
         places.prepend(installed);
     for (const QString &place : places) {
@@ -613,8 +625,9 @@ void TForm1::N11Click()
     if (help.isEmpty())
         help = findDataFile(QStringLiteral("guide.html")); // the program's own guide
     if (help.isEmpty()) {
-        m_prompts->inform(this, QStringLiteral("Не удалось найти файл справки «%1».")
-                                    .arg(QLatin1String(orvalis::kHelpFile)));
+        m_prompts->inform(
+            this,
+            QStringLiteral("Не удалось найти файл справки «%1».").arg(QLatin1String(orvalis::kHelpFile)));
         return;
     }
     m_prompts->openUrl(QUrl::fromLocalFile(help));

@@ -11,7 +11,12 @@ class QWidget;
 class Prompts
 {
 public:
-    enum class Answer { Yes, No, Cancel };
+    enum class Answer
+    {
+        Yes,
+        No,
+        Cancel
+    };
 
     virtual ~Prompts();
 

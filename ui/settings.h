@@ -37,7 +37,8 @@ inline QString mailSubject()
 // The user's own settings of the program: recent files and the window's place.
 inline QSettings userSettings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("orvalis"), QStringLiteral("orvalis"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("orvalis"),
+                     QStringLiteral("orvalis"));
 }
 
 } // namespace orvalis
