@@ -1,7 +1,6 @@
 // Recent files, dropped files, printing and export from the main window.
-#include "program.h"
 #include "recentfiles.h"
-#include "scriptedprompts.h"
+#include "runningprogram.h"
 #include "settings.h"
 
 #include <QAction>
@@ -24,10 +23,9 @@ class ConveniencesTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    ScriptedPrompts *m_prompts = nullptr;
-    std::unique_ptr<Program> m_program;
+    RunningProgram m_run;
 
-    TForm1 *form() const { return &m_program->form1; }
+    TForm1 *form() const { return &m_run.program->form1; }
     QString file(const QString &name) const
     {
         const QString path = m_dir.filePath(name);
@@ -50,17 +48,9 @@ private Q_SLOTS:
     void init()
     {
         orvalis::userSettings().clear();
-        m_prompts = new ScriptedPrompts;
-        m_program = std::make_unique<Program>(m_prompts);
-        form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
+        m_run.start();
     }
-    void cleanup()
-    {
-        QVERIFY2(m_prompts->unexpected.isEmpty(), qPrintable(m_prompts->unexpected.join(", ")));
-        m_program.reset();
-        delete m_prompts;
-    }
+    void cleanup() { m_run.stop(); }
 
     void recentFiles()
     {
@@ -76,8 +66,8 @@ private Q_SLOTS:
         QCOMPARE(menuTexts().first(), "&1 " + file("f3.har"));
 
         // the list outlives the window
-        m_program.reset();
-        m_program = std::make_unique<Program>(m_prompts);
+        m_run.program.reset();
+        m_run.program = std::make_unique<Program>(m_run.prompts.get());
         QCOMPARE(form()->recentFiles()->files(), files);
 
         // a vanished file is shown as such, says so when picked and leaves the list
@@ -86,19 +76,19 @@ private Q_SLOTS:
         QVERIFY(menuTexts()[1].endsWith("(файл не найден)"));
         QMenu *menu = form()->findChild<QMenu *>("RecentMenu");
         menu->actions()[1]->trigger();
-        QCOMPARE(m_prompts->messages.size(), 1);
-        QVERIFY(m_prompts->messages[0].contains("f9.har"));
+        QCOMPARE(m_run.prompts->messages.size(), 1);
+        QVERIFY(m_run.prompts->messages[0].contains("f9.har"));
         QVERIFY(!form()->recentFiles()->files().contains(m_dir.filePath("f9.har")));
         QCOMPARE(form()->recentFiles()->files().size(), RecentFiles::kMax - 1);
 
         // picking one opens it through the save offer
         form()->findChild<QLineEdit *>("Edit1")->setText("изменено");
-        m_prompts->answers = {Answer::No};
+        m_run.prompts->answers = {Answer::No};
         menu = form()->findChild<QMenu *>("RecentMenu");
         Q_EMIT menu->aboutToShow();
         const QString third = form()->recentFiles()->files()[2];
         menu->actions()[2]->trigger();
-        QCOMPARE(m_prompts->asked.last(), "askSave");
+        QCOMPARE(m_run.prompts->asked.last(), "askSave");
         QCOMPARE(form()->currentFileName(), third);
         QCOMPARE(form()->recentFiles()->files().first(), third);
     }
@@ -113,16 +103,16 @@ private Q_SLOTS:
         QApplication::sendEvent(form(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        m_prompts->answers = {Answer::Cancel};
+        m_run.prompts->answers = {Answer::Cancel};
         QApplication::sendEvent(form(), &drop);
-        QCOMPARE(m_prompts->asked, QStringList({"askSave"}));
+        QCOMPARE(m_run.prompts->asked, QStringList({"askSave"}));
         QCOMPARE(form()->findChild<QLineEdit *>("Edit1")->text(), "изменено"); // cancelled
-        m_prompts->answers = {Answer::No};
+        m_run.prompts->answers = {Answer::No};
         QDragEnterEvent enterAgain(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form(), &enterAgain); // every drag enters before it drops
         QDropEvent again(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form(), &again);
-        QCOMPARE(m_prompts->asked, QStringList({"askSave", "askSave"}));
+        QCOMPARE(m_run.prompts->asked, QStringList({"askSave", "askSave"}));
         QCOMPARE(form()->currentFileName(), dropped);
         QCOMPARE(form()->findChild<QLineEdit *>("Edit1")->text(), "Кузнецов");
 
@@ -138,7 +128,7 @@ private Q_SLOTS:
     {
         QVERIFY(form()->open_har(file("print.har")));
         const QString pdf = m_dir.filePath("printed.pdf");
-        m_prompts->dialogs = {[&](QDialog *d) {
+        m_run.prompts->dialogs = {[&](QDialog *d) {
             auto *dialog = qobject_cast<QPrintDialog *>(d);
             dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
             dialog->printer()->setOutputFileName(pdf);
@@ -149,14 +139,14 @@ private Q_SLOTS:
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QVERIFY(printed.readAll().startsWith("%PDF-"));
 
-        m_prompts->dialogs = {[](QDialog *d) { return d->objectName() == "PreviewDialog" ? 0 : 1; }};
+        m_run.prompts->dialogs = {[](QDialog *d) { return d->objectName() == "PreviewDialog" ? 0 : 1; }};
         form()->findChild<QAction *>("PreviewAction")->trigger();
 
-        m_prompts->files = {m_dir.filePath("exported"), ""}; // no extension: the chosen kind's
+        m_run.prompts->files = {m_dir.filePath("exported"), ""}; // no extension: the chosen kind's
         form()->findChild<QAction *>("ExportAction")->trigger();
         form()->findChild<QAction *>("ExportAction")->trigger(); // cancelled
         QVERIFY(QFile::exists(m_dir.filePath("exported.pdf")));
-        QCOMPARE(m_prompts->asked,
+        QCOMPARE(m_run.prompts->asked,
                  QStringList({"PrintDialog", "PreviewDialog", "ExportDialog", "ExportDialog"}));
         QVERIFY(form()->isSaved());
         QCOMPARE(form()->currentFileName(), file("print.har"));

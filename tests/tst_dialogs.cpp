@@ -1,7 +1,6 @@
 // The lists and their entry dialogs, the birth-date dialog, the help menu and the about box.
 #include "inifile.h"
-#include "program.h"
-#include "scriptedprompts.h"
+#include "runningprogram.h"
 #include "settings.h"
 #include "trackbar.h"
 #include "updown.h"
@@ -42,11 +41,10 @@ class DialogsTest : public QObject
 {
     Q_OBJECT
 
-    ScriptedPrompts *m_prompts = nullptr;
-    std::unique_ptr<Program> m_program;
+    RunningProgram m_run;
     QTemporaryDir m_dir;
 
-    TForm1 *form() const { return &m_program->form1; }
+    TForm1 *form() const { return &m_run.program->form1; }
     QTableWidget *list(const char *name) const { return child<QTableWidget>(form(), name); }
     void click(const char *button) const
     {
@@ -78,30 +76,19 @@ class DialogsTest : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_prompts = new ScriptedPrompts;
-        m_program = std::make_unique<Program>(m_prompts);
-        form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
-    }
-    void cleanup()
-    {
-        QVERIFY2(m_prompts->unexpected.isEmpty(), qPrintable(m_prompts->unexpected.join(", ")));
-        m_program.reset();
-        delete m_prompts;
-    }
+    void init() { m_run.start(); }
+    void cleanup() { m_run.stop(); }
 
     void liabilityListsAddEditDelete()
     {
         const QDate today = QDate::currentDate();
-        auto *combo = child<QComboBox>(&m_program->editFrm, "ComboBox1");
+        auto *combo = child<QComboBox>(&m_run.program->editFrm, "ComboBox1");
         QCOMPARE(combo->count(), 4);
         QCOMPARE(combo->itemText(3), "особо тяжкое");
 
         // Button4 adds to the criminal list, Button8 to the administrative one; a new row's
         // dialog always starts today, empty and unchecked
-        m_prompts->dialogs = {
+        m_run.prompts->dialogs = {
             liability(today, "", {false, false, false}, QDate(2003, 2, 1), "тяжкое", {true, false, true}),
             liability(today, "", {false, false, false}, QDate(2019, 6, 5), "ст. 20.1 КоАП",
                       {false, true, false})};
@@ -117,18 +104,18 @@ private Q_SLOTS:
         // "Изменить" fills the dialog from the row; only what changed changes
         QVERIFY(form()->save_har(m_dir.filePath("lists.har")));
         select(list("ListView2"), 0);
-        m_prompts->dialogs = {liability(QDate(2003, 2, 1), "тяжкое", {true, false, true}, QDate(2003, 2, 1),
-                                        "тяжкое", {true, false, false})};
+        m_run.prompts->dialogs = {liability(QDate(2003, 2, 1), "тяжкое", {true, false, true},
+                                            QDate(2003, 2, 1), "тяжкое", {true, false, false})};
         click("Button5");
         QCOMPARE(row(list("ListView2"), 0), QStringList({"01.02.2003", "тяжкое", "Да", "Нет", "Нет"}));
         QVERIFY(!form()->isSaved());
 
         // confirming without a change, and cancelling, change nothing
         QVERIFY(form()->save_har(m_dir.filePath("lists.har")));
-        m_prompts->dialogs = {liability(QDate(2003, 2, 1), "тяжкое", {true, false, false}, QDate(2003, 2, 1),
-                                        "тяжкое", {true, false, false}),
-                              liability(QDate(2003, 2, 1), "тяжкое", {true, false, false}, QDate(1990, 1, 1),
-                                        "x", {false, false, false}, false)};
+        m_run.prompts->dialogs = {liability(QDate(2003, 2, 1), "тяжкое", {true, false, false},
+                                            QDate(2003, 2, 1), "тяжкое", {true, false, false}),
+                                  liability(QDate(2003, 2, 1), "тяжкое", {true, false, false},
+                                            QDate(1990, 1, 1), "x", {false, false, false}, false)};
         click("Button5");
         click("Button5");
         QCOMPARE(row(list("ListView2"), 0), QStringList({"01.02.2003", "тяжкое", "Да", "Нет", "Нет"}));
@@ -140,7 +127,7 @@ private Q_SLOTS:
         click("Button10");
         QCOMPARE(list("ListView3")->rowCount(), 1);
         QVERIFY(form()->isSaved());
-        QCOMPARE(m_prompts->asked.count("TEdit_frm"), 5);
+        QCOMPARE(m_run.prompts->asked.count("TEdit_frm"), 5);
 
         select(list("ListView3"), 0);
         click("Button10");
@@ -165,9 +152,9 @@ private Q_SLOTS:
                 return accept ? QDialog::Accepted : QDialog::Rejected;
             };
         };
-        m_prompts->dialogs = {fill("", "", "Соседи", "жалоб не поступало", true),
-                              fill("", "", "отменено", "", false),
-                              fill("Соседи", "жалоб не поступало", "Соседи", "положительно", true)};
+        m_run.prompts->dialogs = {fill("", "", "Соседи", "жалоб не поступало", true),
+                                  fill("", "", "отменено", "", false),
+                                  fill("Соседи", "жалоб не поступало", "Соседи", "положительно", true)};
         click("Button1");
         click("Button1");
         QCOMPARE(list("ListView1")->rowCount(), 1);
@@ -176,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(row(list("ListView1"), 0), QStringList({"Соседи", "положительно"}));
         click("Button3");
         QCOMPARE(list("ListView1")->rowCount(), 0);
-        QCOMPARE(m_prompts->asked, QStringList({"TEdit_frm2", "TEdit_frm2", "TEdit_frm2"}));
+        QCOMPARE(m_run.prompts->asked, QStringList({"TEdit_frm2", "TEdit_frm2", "TEdit_frm2"}));
     }
 
     void editingInPlace()
@@ -204,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(criminal->item(1, 0)->text(), "02.01.1998");
         QVERIFY(!form()->isSaved());
         QVERIFY(form()->save_har(m_dir.filePath("inplace.har")));
-        QVERIFY(m_prompts->saveFailures.isEmpty());
+        QVERIFY(m_run.prompts->saveFailures.isEmpty());
     }
 
     void aRowDateThatIsNotADateIsReported()
@@ -213,13 +200,13 @@ private Q_SLOTS:
         list("ListView2")->item(0, 0)->setText("вчера"); // as another program might leave it
         select(list("ListView2"), 0);
         click("Button5");
-        QCOMPARE(m_prompts->errors, QStringList({"«вчера» не является датой"}));
-        QVERIFY(!m_prompts->asked.contains("TEdit_frm"));
+        QCOMPARE(m_run.prompts->errors, QStringList({"«вчера» не является датой"}));
+        QVERIFY(!m_run.prompts->asked.contains("TEdit_frm"));
     }
 
     void entryDialogKeys()
     {
-        TEdit_frm *dialog = &m_program->editFrm;
+        TEdit_frm *dialog = &m_run.program->editFrm;
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QCOMPARE(dialog->focusWidget(), child<QPushButton>(dialog, "Button1")); // "Принять" first
@@ -300,7 +287,7 @@ private Q_SLOTS:
         QFETCH(QList<bool>, pressed);
         QFETCH(QString, result);
         QFETCH(int, errors);
-        TForm2 *dialog = &m_program->form2;
+        TForm2 *dialog = &m_run.program->form2;
         // a fresh dialog starts at 1900, 12 and 31, with empty edits
         if (opened == "тест") {
             child<QLineEdit>(dialog, "Edit2")->setText("1900");
@@ -354,9 +341,9 @@ private Q_SLOTS:
             QCOMPARE(child<QPushButton>(dialog, unknowns[g])->isChecked(), pressed[g]);
         }
         QCOMPARE(dialog->result(), result);
-        QCOMPARE(m_prompts->errors.size(), errors);
+        QCOMPARE(m_run.prompts->errors.size(), errors);
         if (errors)
-            QCOMPARE(m_prompts->errors[0], "«те» не является целым числом");
+            QCOMPARE(m_run.prompts->errors[0], "«те» не является целым числом");
         dialog->hide();
     }
 
@@ -364,22 +351,22 @@ private Q_SLOTS:
     {
         auto *birth = child<QLineEdit>(form(), "Edit8");
         // an empty birth date opens with the groups as the last use left them
-        m_prompts->dialogs = {[](QDialog *d) {
-                                  d->show();
-                                  child<TUpDown>(d, "UpDown2")->stepDown(); // month 12 -> 11
-                                  d->hide();
-                                  return int(QDialog::Accepted);
-                              },
-                              [](QDialog *d) {
-                                  d->show();
-                                  d->hide();
-                                  return int(QDialog::Rejected);
-                              },
-                              [](QDialog *d) {
-                                  d->show();
-                                  d->hide();
-                                  return int(QDialog::Accepted);
-                              }};
+        m_run.prompts->dialogs = {[](QDialog *d) {
+                                      d->show();
+                                      child<TUpDown>(d, "UpDown2")->stepDown(); // month 12 -> 11
+                                      d->hide();
+                                      return int(QDialog::Accepted);
+                                  },
+                                  [](QDialog *d) {
+                                      d->show();
+                                      d->hide();
+                                      return int(QDialog::Rejected);
+                                  },
+                                  [](QDialog *d) {
+                                      d->show();
+                                      d->hide();
+                                      return int(QDialog::Accepted);
+                                  }};
         click("Button7");
         QCOMPARE(birth->text(), "/11/");
         QVERIFY(!form()->isSaved()); // a changed birth date is a change
@@ -415,7 +402,7 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(m_dir.path()));
         QFile::remove(m_dir.filePath("Orvalis.chm"));
         child<QAction>(form(), "N11")->trigger(); // no help file: the program's own guide
-        QVERIFY(m_prompts->messages.isEmpty());
+        QVERIFY(m_run.prompts->messages.isEmpty());
         QFile chm(m_dir.filePath("Orvalis.chm"));
         QVERIFY(chm.open(QIODevice::WriteOnly));
         chm.close();
@@ -423,13 +410,13 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(cwd));
         child<QAction>(form(), "N14")->trigger();
         child<QAction>(form(), "N16")->trigger();
-        QCOMPARE(m_prompts->urls.size(), 4);
-        QVERIFY(m_prompts->urls[0].toLocalFile().endsWith("/share/orvalis/guide.html"));
-        QVERIFY(QFile::exists(m_prompts->urls[0].toLocalFile()));
-        QCOMPARE(m_prompts->urls[1],
+        QCOMPARE(m_run.prompts->urls.size(), 4);
+        QVERIFY(m_run.prompts->urls[0].toLocalFile().endsWith("/share/orvalis/guide.html"));
+        QVERIFY(QFile::exists(m_run.prompts->urls[0].toLocalFile()));
+        QCOMPARE(m_run.prompts->urls[1],
                  QUrl::fromLocalFile(QFileInfo(m_dir.filePath("Orvalis.chm")).absoluteFilePath()));
-        QCOMPARE(m_prompts->urls[2], QUrl(orvalis::siteUrl()));
-        const QUrl mail = m_prompts->urls[3];
+        QCOMPARE(m_run.prompts->urls[2], QUrl(orvalis::siteUrl()));
+        const QUrl mail = m_run.prompts->urls[3];
         QCOMPARE(mail.scheme(), "mailto");
         QCOMPARE(mail.path(), orvalis::supportEmail());
         QCOMPARE(QUrlQuery(mail).queryItemValue("subject", QUrl::FullyDecoded), "Ошибка_в_программе_Орвалис");
@@ -449,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(lines[7], QString(33, '_'));
         QCOMPARE(lines[9], "сайт: " + orvalis::siteUrl());
         QCOMPARE(lines[10], "e-mail: " + orvalis::supportEmail());
-        m_prompts->dialogs = {[](QDialog *d) {
+        m_run.prompts->dialogs = {[](QDialog *d) {
             d->show();
             [&] {
                 QCOMPARE(d->windowTitle(), "О программе");
@@ -462,31 +449,31 @@ private Q_SLOTS:
             return d->result();
         }};
         child<QAction>(form(), "N13")->trigger();
-        QVERIFY(!m_program->aboutBox.isVisible());
-        QCOMPARE(m_program->aboutBox.result(), int(QDialog::Accepted));
+        QVERIFY(!m_run.program->aboutBox.isVisible());
+        QCOMPARE(m_run.program->aboutBox.result(), int(QDialog::Accepted));
     }
 
     void everythingSurvivesSaveAndOpen()
     {
         const QDate today = QDate::currentDate();
-        m_prompts->dialogs = {liability(today, "", {false, false, false}, QDate(2003, 2, 1),
-                                        "средняя тяжесть", {true, false, false}),
-                              liability(today, "", {false, false, false}, QDate(2019, 6, 5), "ст. 20.1 КоАП",
-                                        {false, false, false}),
-                              [](QDialog *d) {
-                                  child<QLineEdit>(d, "Edit1")->setText("Соседи");
-                                  child<QLineEdit>(d, "Edit2")->setText("жалоб не поступало");
-                                  return int(QDialog::Accepted);
-                              },
-                              [](QDialog *d) {
-                                  d->show();
-                                  QTest::mouseClick(child<QPushButton>(d, "Button5"),
-                                                    Qt::LeftButton);        // day unknown
-                                  child<TUpDown>(d, "UpDown2")->stepDown(); // month 11
-                                  child<TUpDown>(d, "UpDown1")->stepUp();   // year 1901
-                                  d->hide();
-                                  return int(QDialog::Accepted);
-                              }};
+        m_run.prompts->dialogs = {liability(today, "", {false, false, false}, QDate(2003, 2, 1),
+                                            "средняя тяжесть", {true, false, false}),
+                                  liability(today, "", {false, false, false}, QDate(2019, 6, 5),
+                                            "ст. 20.1 КоАП", {false, false, false}),
+                                  [](QDialog *d) {
+                                      child<QLineEdit>(d, "Edit1")->setText("Соседи");
+                                      child<QLineEdit>(d, "Edit2")->setText("жалоб не поступало");
+                                      return int(QDialog::Accepted);
+                                  },
+                                  [](QDialog *d) {
+                                      d->show();
+                                      QTest::mouseClick(child<QPushButton>(d, "Button5"),
+                                                        Qt::LeftButton);        // day unknown
+                                      child<TUpDown>(d, "UpDown2")->stepDown(); // month 11
+                                      child<TUpDown>(d, "UpDown1")->stepUp();   // year 1901
+                                      d->hide();
+                                      return int(QDialog::Accepted);
+                                  }};
         click("Button4");
         click("Button8");
         click("Button1");
@@ -495,7 +482,7 @@ private Q_SLOTS:
         child<QPlainTextEdit>(form(), "Memo1")->setPlainText("первая\nвторая\nтретья");
         const QString file = m_dir.filePath("everything.har");
         QFile::remove(file);
-        m_prompts->files = {file};
+        m_run.prompts->files = {file};
         child<QAction>(form(), "N3")->trigger();
         TCharacteristic saved = form()->recordFromForm();
         saved.inMarriageYears = saved.salary = "0"; // empty fields are written as 0

@@ -3,9 +3,8 @@
 #include "commandline.h"
 #include "harfile.h"
 #include "inifile.h"
-#include "program.h"
 #include "radiogroup.h"
-#include "scriptedprompts.h"
+#include "runningprogram.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -52,10 +51,9 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    ScriptedPrompts *m_prompts = nullptr;
-    std::unique_ptr<Program> m_program;
+    RunningProgram m_run;
 
-    TForm1 *form() const { return &m_program->form1; }
+    TForm1 *form() const { return &m_run.program->form1; }
     template <class T> T *w(const char *name) const { return child<T>(form(), name); }
     QLineEdit *edit(const char *name) const { return w<QLineEdit>(name); }
     QCheckBox *box(const char *name) const { return w<QCheckBox>(name); }
@@ -87,18 +85,10 @@ class MainWindowTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_prompts = new ScriptedPrompts;
-        m_program = std::make_unique<Program>(m_prompts);
-        form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
+        m_run.start();
         QApplication::setActiveWindow(form());
     }
-    void cleanup()
-    {
-        QVERIFY2(m_prompts->unexpected.isEmpty(), qPrintable(m_prompts->unexpected.join(", ")));
-        m_program.reset();
-        delete m_prompts;
-    }
+    void cleanup() { m_run.stop(); }
 
     void startState()
     {
@@ -212,7 +202,7 @@ private Q_SLOTS:
             change();
             QVERIFY2(!form()->isSaved(), what);
         }
-        m_prompts->answers = {Answer::No};
+        m_run.prompts->answers = {Answer::No};
         trigger("N5");
     }
 
@@ -242,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(form()->recordFromForm(), TCharacteristic::blank(QDate::currentDate()));
         QVERIFY(form()->currentFileName().isEmpty());
         QVERIFY(form()->isSaved());
-        QVERIFY(m_prompts->asked.isEmpty());
+        QVERIFY(m_run.prompts->asked.isEmpty());
     }
 
     void saveOffer_data()
@@ -279,14 +269,14 @@ private Q_SLOTS:
         QFETCH(QStringList, asked);
         typeInto("Edit1", "Петров");
         for (int a : answers)
-            m_prompts->answers.push_back(Answer(a));
+            m_run.prompts->answers.push_back(Answer(a));
         for (const QString &f : files)
-            m_prompts->files.push_back(f.isEmpty() || f.startsWith('/') ? f : m_dir.filePath(f));
+            m_run.prompts->files.push_back(f.isEmpty() || f.startsWith('/') ? f : m_dir.filePath(f));
         if (command == "close")
             form()->close();
         else
             trigger(command.toLatin1().constData());
-        QCOMPARE(m_prompts->asked, asked);
+        QCOMPARE(m_run.prompts->asked, asked);
         if (command == "close")
             QCOMPARE(form()->isVisible(), !goesOn);
         else if (command == "N5")
@@ -305,7 +295,7 @@ private Q_SLOTS:
         const QString b = m_dir.filePath("b.har");
         QFile::remove(b);
         QVERIFY(form()->open_har(a));
-        m_prompts->files = {b};
+        m_run.prompts->files = {b};
         trigger("N6");
         QCOMPARE(form()->currentFileName(), b);
         edit("Edit1")->setText("Другой");
@@ -322,17 +312,17 @@ private Q_SLOTS:
     {
         const QString file = m_dir.filePath("new.har");
         QFile::remove(file);
-        m_prompts->files = {file};
+        m_run.prompts->files = {file};
         trigger("N3");
         QCOMPARE(form()->currentFileName(), file);
-        QVERIFY(m_prompts->saveFailures.isEmpty());
+        QVERIFY(m_run.prompts->saveFailures.isEmpty());
         IniFile ini;
         QVERIFY(ini.load(file, nullptr));
         QCOMPARE(ini.text(u"main", u"in_marriage_years"), "0");
         QCOMPARE(ini.text(u"main", u"salary"), "0");
         edit("Edit1")->setText("x");
         trigger("N3"); // no dialog the second time
-        QCOMPARE(m_prompts->asked, QStringList({"SD"}));
+        QCOMPARE(m_run.prompts->asked, QStringList({"SD"}));
     }
 
     void saveErrorSaysWhatFailed()
@@ -341,7 +331,7 @@ private Q_SLOTS:
         edit("Edit5")->setText("много");
         const QString file = copyOf("full_cp1251.har");
         QVERIFY(!form()->save_har(file));
-        QCOMPARE(m_prompts->saveFailures,
+        QCOMPARE(m_run.prompts->saveFailures,
                  QStringList({"Поле «Размер зарплаты»: «много» не является числом"}));
         QCOMPARE(readAll(file), readAll(data("full_cp1251.har")));
         QVERIFY(!form()->isSaved());
@@ -359,10 +349,10 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray("[main]\r\nname=X\r\n\0\0", 18));
         }
-        m_prompts->files = {damaged};
+        m_run.prompts->files = {damaged};
         trigger("N2");
-        QCOMPARE(m_prompts->errors.size(), 1);
-        QVERIFY(m_prompts->errors[0].contains(damaged));
+        QCOMPARE(m_run.prompts->errors.size(), 1);
+        QVERIFY(m_run.prompts->errors[0].contains(damaged));
         QCOMPARE(form()->recordFromForm(), before);
         QCOMPARE(form()->currentFileName(), fileBefore);
 
@@ -373,12 +363,12 @@ private Q_SLOTS:
             f.write("[main]\r\nname=X\r\n[comment]\r\ncount=2000000000\r\n");
         }
         QVERIFY(!form()->open_har(tooMany));
-        QVERIFY(m_prompts->errors.last().contains("[comment]"));
+        QVERIFY(m_run.prompts->errors.last().contains("[comment]"));
         QCOMPARE(form()->recordFromForm(), before);
 
         // a name that does not exist starts a new characteristic bound to it
         const QString fresh = m_dir.filePath("fresh.har");
-        m_prompts->files = {fresh};
+        m_run.prompts->files = {fresh};
         trigger("N2");
         QCOMPARE(form()->recordFromForm(), TCharacteristic::blank(QDate::currentDate()));
         QCOMPARE(form()->currentFileName(), fresh);
@@ -408,7 +398,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         const QString file = copyOf(name);
-        m_prompts->files = {file};
+        m_run.prompts->files = {file};
         trigger("N2");
         QCOMPARE(form()->recordFromForm(), fixture(name));
         QVERIFY(form()->isSaved());
@@ -441,7 +431,7 @@ private Q_SLOTS:
         QCOMPARE(typed.comment.size(), 3);
         const QString file = m_dir.filePath("every.har");
         QFile::remove(file);
-        m_prompts->files = {file};
+        m_run.prompts->files = {file};
         trigger("N3");
         trigger("N5");
         QVERIFY(form()->open_har(file));

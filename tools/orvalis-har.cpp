@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,19 +42,29 @@ int usage(const QString &message)
     return 2;
 }
 
-int dump(const QString &path)
+// A characteristic to dump or export; here a missing file is an error.
+std::optional<TCharacteristic> readExisting(const QString &path, const FormatSettings &fs, QString *error)
 {
     TCharacteristic c;
-    QString error;
-    switch (har::readFile(path, FormatSettings::system(), &c, &error)) {
+    switch (har::readFile(path, fs, &c, error)) {
     case har::ReadStatus::Failed:
-        return fail(error);
+        return std::nullopt;
     case har::ReadStatus::Missing:
-        return fail(QStringLiteral("файл «%1» не найден").arg(path));
+        *error = QStringLiteral("файл «%1» не найден").arg(path);
+        return std::nullopt;
     case har::ReadStatus::Ok:
         break;
     }
-    print(stdout, har::toJson(c));
+    return c;
+}
+
+int dump(const QString &path)
+{
+    QString error;
+    const std::optional<TCharacteristic> c = readExisting(path, FormatSettings::system(), &error);
+    if (!c)
+        return fail(error);
+    print(stdout, har::toJson(*c));
     return 0;
 }
 
@@ -96,18 +107,12 @@ int exportTo(const QString &path, const QString &out)
     const doc::Format format = doc::formatOf(out);
     if (format == doc::Format::Unknown)
         return usage(QStringLiteral("формат документа определяется расширением: .pdf, .odt или .html"));
-    TCharacteristic c;
     QString error;
     const FormatSettings fs = FormatSettings::system();
-    switch (har::readFile(path, fs, &c, &error)) {
-    case har::ReadStatus::Failed:
+    const std::optional<TCharacteristic> c = readExisting(path, fs, &error);
+    if (!c)
         return fail(error);
-    case har::ReadStatus::Missing:
-        return fail(QStringLiteral("файл «%1» не найден").arg(path));
-    case har::ReadStatus::Ok:
-        break;
-    }
-    if (!doc::exportCharacteristic(c, out, format, fs, &error))
+    if (!doc::exportCharacteristic(*c, out, format, fs, &error))
         return fail(error);
     return 0;
 }
