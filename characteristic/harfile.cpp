@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing characteristic files (.har).
 #include "harfile.h"
 
+#include "filelock.h"
 #include "inifile.h"
 
 #include <algorithm>
@@ -216,6 +218,20 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
             *error = message;
         return false;
     };
+    // The reader's bound on rows, before anything is written.
+    const std::pair<qsizetype, const QString *> lists[] = {
+        {c.previousConviction.size(), &kConviction},
+        {c.previousAdministrative.size(), &kAdministrative},
+        {c.description.size(), &kDescription},
+        {c.comment.size(), &kComment}};
+    for (const auto &[rows, section] : lists) {
+        if (rows > kMaxRows)
+            return fail(QStringLiteral("в разделе [%1] было бы %2 строк, больше допустимых %3, а такой файл "
+                                       "не открыть")
+                            .arg(*section)
+                            .arg(rows)
+                            .arg(kMaxRows));
+    }
     QString reason;
     int years = 0;
     if (!c.inMarriageYears.isEmpty()) {
@@ -279,8 +295,22 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
     return true;
 }
 
-bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error)
+bool wouldOpen(const IniFile &ini, QString *error)
 {
+    TCharacteristic ignored;
+    return readCharacteristic(ini, FormatSettings::russian(), &ignored, error);
+}
+
+bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,
+              const SaveOptions &options)
+{
+    // One writer at a time, from reading what the file holds to replacing it.
+    storage::FileLock lock(path);
+    if (lock.acquire() == storage::FileLock::Result::HeldElsewhere && !options.ignoreOthersLock) {
+        if (error)
+            *error = lock.heldMessage();
+        return false;
+    }
     IniFile ini;
     if (!ini.load(path, error))
         return false;
@@ -290,7 +320,7 @@ bool saveFile(const TCharacteristic &c, const QString &path, const FormatSetting
             *error = reason.left(1).toUpper() + reason.mid(1);
         return false;
     }
-    return ini.save(path, error);
+    return ini.save(path, error, options.privateFile);
 }
 
 } // namespace har

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing characteristic files (.har).
 #pragma once
 
@@ -32,12 +33,26 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error);
 
 // Converts every value first and then writes all keys into the document. Returns false and
-// leaves the document unchanged when a value does not convert, with *error naming the field or
-// row and the text. Empty years in marriage and salary are written as 0.
+// leaves the document unchanged when a value does not convert or a list is longer than the
+// reader takes, with *error naming the field or row and the text. Empty years in marriage and
+// salary are written as 0.
 bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, IniFile *ini, QString *error);
 
-// Saves into path, keeping the keys and sections the characteristic does not write. The file is
-// replaced atomically, or left exactly as it was when anything fails.
-bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error);
+// Whether the document, written as it is, would open again; *error gives the reader's reason.
+bool wouldOpen(const IniFile &ini, QString *error);
+
+struct SaveOptions
+{
+    // Write even when the lock of the file is held elsewhere (the user said so).
+    bool ignoreOthersLock = false;
+    // A new file is made 0600: a recovery copy, not a file of the user's.
+    bool privateFile = false;
+};
+
+// Saves into path, keeping the keys and sections the characteristic does not write. The lock
+// beside the file is held from reading the old file to the end of the write. The file is
+// replaced whole and synced to the disk, or left exactly as it was when anything fails.
+bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,
+              const SaveOptions &options = {});
 
 } // namespace har

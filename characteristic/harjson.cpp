@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON form of a characteristic.
 #include "harjson.h"
 
@@ -6,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
+#include <iterator>
 
 namespace har {
 namespace {
@@ -263,6 +267,16 @@ bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString
     if (!doc.isObject())
         return kindError(error, QStringLiteral("верхнего уровня"), "объектом");
     const QJsonObject root = doc.object();
+    // A document that holds nothing of a characteristic is a mistake, not a blank characteristic.
+    static const char *const members[] = {"main", "previous_conviction", "previous_administrative",
+                                          "description", "comment"};
+    if (std::none_of(std::begin(members), std::end(members),
+                     [&](const char *m) { return root.contains(QLatin1String(m)); })) {
+        if (error)
+            *error = QStringLiteral("в JSON нет ни одного члена характеристики (main, previous_conviction, "
+                                    "previous_administrative, description, comment)");
+        return false;
+    }
     TCharacteristic c = TCharacteristic::blank(today);
 
     const QJsonValue mainValue = root.value(QLatin1String("main"));

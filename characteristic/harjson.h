@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON form of a characteristic, for scripts: the file's keys with the texts the window shows.
 #pragma once
 
@@ -10,8 +11,9 @@ namespace har {
 // UTF-8 JSON, members in the file's order.
 QByteArray toJson(const TCharacteristic &c);
 
-// Reads the JSON form. A member left out takes the start value (address dates: `today`).
-// Returns false and sets *error (in Russian) on malformed JSON or a member of the wrong kind.
+// Reads the JSON form. A member left out takes the start value (address dates: `today`), but
+// a document without any of the five members is refused. Returns false and sets *error (in
+// Russian) on malformed JSON or a member of the wrong kind.
 bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString *error);
 
 } // namespace har

@@ -1,11 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An INI document read and written as the Windows private-profile service does.
 #include "inifile.h"
 
+#include "oserror.h"
+#include "safewrite.h"
 #include "textforms.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -164,27 +167,25 @@ IniFile::IniFile() = default;
 bool IniFile::load(const QString &path, QString *error)
 {
     *this = IniFile();
-    const QFileInfo info(path);
-    if (!info.exists())
-        return true;
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, reason);
         return false;
     };
-    if (info.isDir())
-        return fail(QStringLiteral("это папка, а не файл"));
-    if (info.size() > kMaxFileSize)
+    QByteArray bytes;
+    int err = 0;
+    switch (storage::readWholeFile(path, kMaxFileSize, &bytes, &err)) {
+    case storage::ReadResult::Missing:
+        return true;
+    case storage::ReadResult::TooLarge:
         return fail(QStringLiteral("файл больше 64 МиБ"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    // Read one byte past the bound so that a file growing meanwhile is caught as well.
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    case storage::ReadResult::Failed:
+        return fail(storage::systemErrorText(err));
+    case storage::ReadResult::Ok:
+        break;
+    }
     QString reason;
-    if (!parse(bytes, &reason))
+    if (!parse(std::move(bytes), &reason))
         return fail(reason);
     m_exists = true;
     return true;
@@ -192,7 +193,13 @@ bool IniFile::load(const QString &path, QString *error)
 
 bool IniFile::parse(const QByteArray &bytes, QString *error)
 {
+    return parse(QByteArray(bytes), error);
+}
+
+bool IniFile::parse(QByteArray &&input, QString *error)
+{
     *this = IniFile();
+    QByteArray bytes = std::move(input);
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
@@ -240,81 +247,115 @@ bool IniFile::parse(const QByteArray &bytes, QString *error)
                 out[i] = cp.toUnicode[uchar(bytes[i])];
         }
     }
-    index();
+    bytes = QByteArray(); // the text is all that is needed from here on
+    QString reason;
+    if (!index(&reason)) {
+        *this = IniFile();
+        return fail(reason);
+    }
     return true;
 }
 
-void IniFile::index()
+namespace {
+
+// The name of a key line: up to its first '=', without the blanks around it.
+QStringView keyName(QStringView line)
+{
+    const QStringView t = trimmedBlanks(line);
+    const qsizetype eq = t.indexOf(u'=');
+    return trimmedBlanks(eq < 0 ? t : t.left(eq));
+}
+
+} // namespace
+
+bool IniFile::index(QString *error)
 {
     const QStringView text(m_text);
     const char16_t *data = text.utf16();
     const qsizetype size = text.size();
-    m_lines.reserve(size_t(size / 24 + 1));
     int current = -1;
     const auto sectionName = [this](int s) { return m_sections[size_t(s)].name; };
+    const auto lineName = [this](int l) { return nameOf(m_lines[l]); };
     qsizetype pos = 0;
     while (pos < size) {
-        Line line;
-        line.start = qint32(pos);
+        const qsizetype start = pos;
         qsizetype end = pos;
         while (end < size && data[end] != '\r' && data[end] != '\n')
             ++end;
-        line.length = qint32(end - pos);
-        if (end < size)
-            line.breakLength = (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1;
-        pos = end + line.breakLength;
+        pos = end;
+        if (pos < size)
+            pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
 
-        const int lineIndex = int(m_lines.size());
-        const QStringView t = trimmedBlanks(text.mid(line.start, line.length));
-        if (t.isEmpty() || t.front() == u';') {
-            // blank line or comment
-        } else if (t.front() == u'[') {
+        // Blank lines, comments and the lines of no section or of a repeated one are never
+        // looked at: they stay in the text and nowhere else.
+        qsizetype first = start;
+        while (first < end && isBlank(QChar(data[first])))
+            ++first;
+        if (first == end || data[first] == u';')
+            continue;
+        if (data[first] == u'[') {
+            const QStringView t = trimmedBlanks(text.mid(first, end - first));
             const qsizetype close = t.indexOf(u']');
             const QStringView name = trimmedBlanks(t.mid(1, close < 0 ? t.size() - 1 : close - 1));
             const size_t hash = hashOf(name);
             if (m_sectionIndex.find(name, hash, sectionName) < 0) {
                 Section &s = m_sections.emplace_back();
                 s.name = name;
-                s.headerLine = lineIndex;
+                s.anchor = pos;
                 current = int(m_sections.size() - 1);
                 m_sectionIndex.insert(name, hash, current, sectionName);
             } else {
                 current = -1; // a later section of the same name is never looked at
             }
         } else if (current >= 0) {
-            const qsizetype eq = t.indexOf(u'=');
-            const QStringView name = trimmedBlanks(eq < 0 ? t : t.left(eq));
-            line.nameStart = qint32(name.utf16() - data - line.start);
-            line.nameLength = qint32(name.size());
-            if (eq >= 0) {
-                const QStringView value = trimmedBlanks(t.mid(eq + 1));
-                line.valueStart = qint32(value.utf16() - data - line.start);
-                line.valueLength = qint32(value.size());
-            }
-            m_lines.push_back(line);
             Section &s = m_sections[size_t(current)];
-            if (s.keys.insert(name, hashOf(name), lineIndex,
-                              [this](int l) { return nameOf(m_lines[size_t(l)]); }))
-                m_lines.back().section = current;
-            s.lastKeyLine = lineIndex;
+            s.anchor = pos; // added keys follow the last key line, whichever it is
+            const QStringView name = keyName(text.mid(first, end - first));
+            // A key hidden by an earlier one of the same name is never looked at either.
+            if (s.keys.insert(name, hashOf(name), int(m_lines.size()), lineName))
+                m_lines.append(Line{quint32(start), quint32(end - start), current, -1});
+        } else {
             continue;
         }
-        m_lines.push_back(line);
+        if (entryCount() > kMaxEntries) {
+            if (error)
+                *error = QStringLiteral("в файле больше %1 разделов и ключей: файл повреждён")
+                             .arg(QLocale(QLocale::Russian).toString(qlonglong(kMaxEntries)));
+            return false;
+        }
     }
-    m_fileLineCount = m_lines.size();
+    return true;
 }
 
 QStringView IniFile::textOf(const Line &line) const
 {
-    const QString &text = line.chunk < 0 ? m_text : m_chunks[size_t(line.chunk)];
-    return QStringView(text).mid(line.start, line.length);
+    if (line.written >= 0) {
+        const WrittenText &w = m_written[size_t(line.written)];
+        return QStringView(m_chunks[size_t(w.chunk)]).mid(w.start, w.length);
+    }
+    return QStringView(m_text).mid(line.start, line.length);
+}
+
+QStringView IniFile::nameOf(const Line &line) const
+{
+    return keyName(textOf(line));
+}
+
+int IniFile::lineBreakLength(const Line &line) const
+{
+    const qsizetype end = qsizetype(line.start) + line.length;
+    if (end >= m_text.size())
+        return 0;
+    return (m_text[end] == u'\r' && end + 1 < m_text.size() && m_text[end + 1] == u'\n') ? 2 : 1;
 }
 
 QString IniFile::lineValue(const Line &line) const
 {
-    if (line.valueLength < 0)
+    const QStringView t = trimmedBlanks(textOf(line));
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq < 0)
         return QString();
-    return unquoted(textOf(line).mid(line.valueStart, line.valueLength)).toString();
+    return unquoted(trimmedBlanks(t.mid(eq + 1))).toString();
 }
 
 int IniFile::findSection(QStringView name, size_t hash) const
@@ -334,14 +375,14 @@ int IniFile::sectionFor(QStringView name) const
 
 int IniFile::keyLine(int section, QStringView key) const
 {
-    const size_t next = size_t(m_lastLine + 1);
+    const qsizetype next = m_lastLine + 1;
     if (m_lastLine >= 0 && next < m_lines.size() && m_lines[next].section == section &&
         sameName(nameOf(m_lines[next]), key)) {
         m_lastLine = int(next);
         return m_lastLine;
     }
-    const int l = m_sections[size_t(section)].keys.find(key, hashOf(key),
-                                                        [this](int l) { return nameOf(m_lines[size_t(l)]); });
+    const int l =
+        m_sections[size_t(section)].keys.find(key, hashOf(key), [this](int l) { return nameOf(m_lines[l]); });
     if (l >= 0)
         m_lastLine = l;
     return l;
@@ -353,7 +394,7 @@ const IniFile::Line *IniFile::find(QStringView section, QStringView key) const
     if (s < 0)
         return nullptr;
     const int l = keyLine(s, key);
-    return l < 0 ? nullptr : &m_lines[size_t(l)];
+    return l < 0 ? nullptr : &m_lines[l];
 }
 
 std::optional<QString> IniFile::value(QStringView section, QStringView key) const
@@ -439,10 +480,9 @@ bool IniFile::setValue(QStringView section, QStringView key, const QString &valu
         if (m_encoding == Encoding::Cp1251 && !cp1251().canEncode(section))
             m_needsUnicode = true;
     }
-    Section &sec = m_sections[size_t(sectionIndex)];
     int lineIndex = keyLine(sectionIndex, key);
     // An existing key keeps its name as spelled in the file.
-    const QString name = lineIndex >= 0 ? nameOf(m_lines[size_t(lineIndex)]).toString() : key.toString();
+    const QString name = lineIndex >= 0 ? nameOf(m_lines[lineIndex]).toString() : key.toString();
 
     QString text;
     text.reserve(name.size() + v.size() + 3);
@@ -456,30 +496,28 @@ bool IniFile::setValue(QStringView section, QStringView key, const QString &valu
     if (m_encoding == Encoding::Cp1251 && !cp1251().canEncode(text))
         m_needsUnicode = true;
     const auto [chunk, start] = store(text);
+    const WrittenText written{qint32(chunk), quint32(start), quint32(text.size())};
 
-    if (lineIndex < 0) {
-        lineIndex = int(m_lines.size());
-        m_lines.emplace_back();
-        if (sec.addedLines.empty() && sec.headerLine >= 0) {
-            const int anchor = sec.lastKeyLine >= 0 ? sec.lastKeyLine : sec.headerLine;
-            m_lines[size_t(anchor)].anchoredSection = sectionIndex;
+    if (lineIndex >= 0) {
+        Line &line = m_lines[lineIndex];
+        if (line.written >= 0) {
+            m_written[size_t(line.written)] = written;
+        } else {
+            line.written = qint32(m_written.size());
+            m_written.push_back(written);
         }
-        sec.addedLines.push_back(lineIndex);
+        return true;
     }
-    Line &line = m_lines[size_t(lineIndex)];
-    line.chunk = chunk;
-    line.start = qint32(start);
-    line.length = qint32(text.size());
-    line.nameStart = 0;
-    line.nameLength = qint32(name.size());
-    line.valueStart = qint32(name.size() + 1);
-    line.valueLength = qint32(text.size() - name.size() - 1);
-    line.written = true;
-    if (line.section < 0) {
-        sec.keys.insert(key, hashOf(key), lineIndex, [this](int l) { return nameOf(m_lines[size_t(l)]); });
-        line.section = sectionIndex;
-        m_lastLine = lineIndex;
-    }
+    Line line;
+    line.section = sectionIndex;
+    line.written = qint32(m_written.size());
+    m_written.push_back(written);
+    lineIndex = int(m_lines.size());
+    m_lines.append(line);
+    Section &sec = m_sections[size_t(sectionIndex)];
+    sec.addedLines.push_back(lineIndex);
+    sec.keys.insert(key, hashOf(key), lineIndex, [this](int l) { return nameOf(m_lines[l]); });
+    m_lastLine = lineIndex;
     return true;
 }
 
@@ -489,33 +527,60 @@ QByteArray IniFile::toBytes() const
     qsizetype expected = m_text.size();
     for (const QString &chunk : m_chunks)
         expected += chunk.size();
-    out.reserve(expected + qsizetype(m_lines.size() - m_fileLineCount + m_addedSections.size()) * 4 + 4);
-    bool openLine = false; // the last line written has no line break
-    const auto put = [&](QStringView text, QStringView lineBreak) {
-        if (openLine)
+    out.reserve(expected + qsizetype(m_written.size() + m_addedSections.size()) * 4 + 4);
+    const QStringView text(m_text);
+    qsizetype pos = 0; // of the file's text copied so far
+    const auto copyTo = [&](qsizetype end) {
+        out += text.mid(pos, end - pos);
+        pos = end;
+    };
+    // A file not ending in a line break gets one before anything is added after it.
+    const auto breakLine = [&] {
+        if (!out.isEmpty() && out.back() != u'\n' && out.back() != u'\r')
             out += kCrLf;
-        out += text;
-        out += lineBreak;
-        openLine = lineBreak.isEmpty();
     };
     const auto putAdded = [&](const Section &sec) {
-        for (int i : sec.addedLines)
-            put(textOf(m_lines[size_t(i)]), kCrLf);
+        for (int i : sec.addedLines) {
+            out += textOf(m_lines[i]);
+            out += kCrLf;
+        }
     };
-    const QStringView text(m_text);
-    // Added lines follow the file's own and are written with their sections.
-    for (size_t i = 0; i < m_fileLineCount; ++i) {
-        const Line &line = m_lines[i];
-        if (line.written)
-            put(textOf(line), kCrLf);
-        else
-            put(textOf(line), text.mid(line.start + line.length, line.breakLength));
-        if (line.anchoredSection >= 0)
-            putAdded(m_sections[size_t(line.anchoredSection)]);
+    // The file's text goes out as it is, but for its rewritten lines and, after each
+    // section's last key line, the keys added to it.
+    std::vector<int> anchored;
+    for (size_t s = 0; s < m_sections.size(); ++s) {
+        if (m_sections[s].anchor >= 0 && !m_sections[s].addedLines.empty())
+            anchored.push_back(int(s)); // in the order of the file, as the sections are
     }
+    size_t nextAnchor = 0;
+    const auto putAnchoredBefore = [&](qsizetype limit) {
+        while (nextAnchor < anchored.size() && m_sections[size_t(anchored[nextAnchor])].anchor <= limit) {
+            const Section &sec = m_sections[size_t(anchored[nextAnchor++])];
+            copyTo(sec.anchor);
+            breakLine();
+            putAdded(sec);
+        }
+    };
+    for (const Line &line : m_lines) {
+        // Lines of the file come first, in its order; a key line is never empty. Added keys
+        // (no place in the file) go out with their sections.
+        if (line.written < 0 || line.length == 0)
+            continue;
+        putAnchoredBefore(line.start);
+        copyTo(line.start);
+        out += textOf(line);
+        out += kCrLf;
+        pos = qsizetype(line.start) + line.length + lineBreakLength(line);
+    }
+    putAnchoredBefore(text.size());
+    copyTo(text.size());
     for (int s : m_addedSections) {
         const Section &sec = m_sections[size_t(s)];
-        put(u'[' + sec.name.toString() + u']', kCrLf);
+        breakLine();
+        out += u'[';
+        out += sec.name;
+        out += u']';
+        out += kCrLf;
         putAdded(sec);
     }
 
@@ -550,9 +615,30 @@ QByteArray IniFile::toBytes() const
     return bytes;
 }
 
+bool IniFile::bytesToWrite(QByteArray *bytes, QString *error) const
+{
+    // What the reader would refuse is never written: the next open would call the file damaged.
+    if (entryCount() > kMaxEntries) {
+        if (error)
+            *error = QStringLiteral("в файле было бы больше %1 разделов и ключей, а такой файл не открыть")
+                         .arg(QLocale(QLocale::Russian).toString(qlonglong(kMaxEntries)));
+        return false;
+    }
+    *bytes = toBytes();
+    if (bytes->size() > kMaxFileSize) {
+        *bytes = QByteArray();
+        if (error)
+            *error = QStringLiteral("файл получился бы больше 64 МиБ, а такой файл не открыть");
+        return false;
+    }
+    return true;
+}
+
 bool IniFile::write(QIODevice *device, QString *error) const
 {
-    const QByteArray bytes = toBytes();
+    QByteArray bytes;
+    if (!bytesToWrite(&bytes, error))
+        return false;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
@@ -567,22 +653,16 @@ bool IniFile::write(QIODevice *device, QString *error) const
     return true;
 }
 
-bool IniFile::save(const QString &path, QString *error) const
+bool IniFile::save(const QString &path, QString *error, bool privateFile) const
 {
-    const auto fail = [&](const QString &reason) {
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, reason);
-        return false;
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
     QString reason;
-    if (!write(&file, &reason)) {
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    QByteArray bytes;
+    storage::WriteOptions options;
+    if (privateFile)
+        options.newFileMode = 0600;
+    if (bytesToWrite(&bytes, &reason) && storage::replaceFile(path, bytes, &reason, options))
+        return true;
+    if (error)
+        *error = QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, reason);
+    return false;
 }

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An INI document read and written as the Windows private-profile service does, with its faults mended.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -11,12 +13,16 @@
 
 class QIODevice;
 
-// The whole file is held in memory with an index of sections and keys; writes change the
-// document and one commit replaces the file. Reading rules are the service's: lines end at
-// CR LF, LF or CR; blanks around a line are ignored; ';' starts a comment; '[' opens a section
-// named up to the first ']'; a key line splits at the first '='; one pair of matching outer
-// quotes is removed from a value; names match case-insensitively and the first of duplicates
-// wins. Writing keeps every line it does not touch byte for byte.
+// The whole file is held in memory with an index of its sections and of the keys that lookups
+// find; writes change the document and one commit replaces the file. Reading rules are the
+// service's: lines end at CR LF, LF or CR; blanks around a line are ignored; ';' starts a
+// comment; '[' opens a section named up to the first ']'; a key line splits at the first '=';
+// one pair of matching outer quotes is removed from a value; names match case-insensitively and
+// the first of duplicates wins. Writing keeps every line it does not touch byte for byte.
+//
+// Memory is in proportion to the file: its text, and a small entry for each section and for
+// each key that a lookup can find. Blank lines, comments and keys that an earlier one of the
+// same name hides cost nothing beyond their text.
 class IniFile
 {
 public:
@@ -29,6 +35,10 @@ public:
     };
 
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+    // Sections and keys together; each costs a few dozen bytes of index, so that the bound
+    // keeps a hostile file's index small. A characteristic with 100,000 rows in every list
+    // holds 1.3 million.
+    static constexpr qsizetype kMaxEntries = 4000000;
 
     IniFile();
     // The index points into the document's own text, so a document moves but is not copied.
@@ -38,11 +48,13 @@ public:
     IniFile &operator=(IniFile &&) = default;
 
     // Reads a file. A missing file gives an empty document for which exists() is false.
-    // Returns false and sets *error when the file exists but cannot be read, is too large or
-    // is not a text file.
+    // Returns false and sets *error when the file exists but cannot be read, is too large,
+    // holds more than kMaxEntries sections and keys or is not a text file.
     bool load(const QString &path, QString *error);
     // Parses file contents; the same checks as load() apart from the file system.
     bool parse(const QByteArray &bytes, QString *error);
+    // Takes the bytes over, so that their memory is given back once they are decoded.
+    bool parse(QByteArray &&bytes, QString *error);
 
     bool exists() const { return m_exists; }
     Encoding encoding() const { return m_encoding; }
@@ -63,28 +75,33 @@ public:
     // The document's bytes in its encoding: cp1251 unless the file was UTF-16LE or UTF-8, and
     // UTF-16LE with a BOM once a value holds a character cp1251 lacks.
     QByteArray toBytes() const;
+    // The bytes to write, or false with the reason when the reader would refuse them (over
+    // 64 MiB, more than kMaxEntries sections and keys).
+    bool bytesToWrite(QByteArray *bytes, QString *error) const;
     bool write(QIODevice *device, QString *error) const;
-    // Replaces the file atomically: either all of it is written or it stays as it was.
-    bool save(const QString &path, QString *error) const;
+    // Replaces the file (see storage::replaceFile): either all of it is written and on the
+    // disk, or the file stays exactly as it was. Private files are made 0600.
+    bool save(const QString &path, QString *error, bool privateFile = false) const;
+
+    // Sections and keys that lookups find, the figure kMaxEntries bounds.
+    qsizetype entryCount() const { return qsizetype(m_lines.size() + m_sections.size()); }
 
 private:
-    // A line of the document. Its text lies in the file's text or, once written, in one of the
-    // chunks of written text; names and values are ranges of that text.
+    // A key line that lookups find: the first of its name in the first section of a name.
+    // Its name and value are found again in its text when asked for.
     struct Line
     {
-        // Offsets fit 32 bits: a file is at most 64 MiB. Small lines keep a large file's index
-        // in the cache.
-        qint32 chunk = -1; // -1: the file's text
-        qint32 start = 0;  // of the text, without the line break
-        qint32 length = 0;
-        qint32 nameStart = 0; // of a key line, trimmed, from the start of the line
-        qint32 nameLength = 0;
-        qint32 valueStart = 0; // of a key line, trimmed, still with its outer quotes
-        qint32 valueLength = -1;
-        qint32 anchoredSection = -1; // a section whose added keys follow this line
-        qint32 section = -1;         // of a key line that the index finds (the first of its name)
-        qint8 breakLength = 0;       // as in the file; written lines end with CR LF
-        bool written = false;
+        // Offsets fit 32 bits: a file is at most 64 MiB.
+        quint32 start = 0;  // in the file's text, without blanks removed
+        quint32 length = 0; // without the line break
+        qint32 section = -1;
+        qint32 written = -1; // its new text, in m_written; a key added by a write has no place in the file
+    };
+    struct WrittenText
+    {
+        qint32 chunk;
+        quint32 start;
+        quint32 length;
     };
 
     // An open-addressing table from case-insensitive names to numbers (lines or sections); the
@@ -109,8 +126,9 @@ private:
     struct Section
     {
         QStringView name;
-        int headerLine = -1; // -1 for a section added by a write
-        int lastKeyLine = -1;
+        // Where keys added by a write go: after the section's last key line (or its header),
+        // line break included; -1 for a section added by a write.
+        qsizetype anchor = -1;
         std::vector<int> addedLines;
         NameTable keys;
     };
@@ -118,10 +136,11 @@ private:
     static size_t hashOf(QStringView name);
     static bool sameName(QStringView a, QStringView b);
 
-    void index();
+    bool index(QString *error);
     QStringView textOf(const Line &line) const;
-    QStringView nameOf(const Line &line) const { return textOf(line).mid(line.nameStart, line.nameLength); }
+    QStringView nameOf(const Line &line) const;
     QString lineValue(const Line &line) const;
+    int lineBreakLength(const Line &line) const;
     const Line *find(QStringView section, QStringView key) const;
     int findSection(QStringView name, size_t hash) const;
     int sectionFor(QStringView name) const;
@@ -133,8 +152,8 @@ private:
     Encoding m_encoding = Encoding::Cp1251;
     bool m_exists = false;
     bool m_needsUnicode = false;
-    std::vector<Line> m_lines;
-    size_t m_fileLineCount = 0; // lines read from the file; added ones follow
+    QList<Line> m_lines; // grown in place: a large index is never held twice
+    std::vector<WrittenText> m_written;
     std::deque<Section> m_sections;
     std::vector<int> m_addedSections;
     NameTable m_sectionIndex;

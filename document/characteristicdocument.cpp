@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The characteristic as a document to hand on.
 #include "characteristicdocument.h"
+
+#include "safewrite.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -8,7 +11,6 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
@@ -226,9 +228,9 @@ bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, For
         break;
     }
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(error, fileName, file.errorString());
+    QString reason;
+    if (!storage::replaceFile(fileName, bytes, &reason))
+        return fail(error, fileName, reason);
     return true;
 }
 

@@ -17,6 +17,7 @@ expect() {
 }
 expect bin/orvalis
 expect bin/orvalis-har
+expect libexec/orvalis/orvalis-har-export
 expect share/applications/org.example.orvalis.desktop
 expect share/mime/packages/org.example.orvalis.xml
 expect share/metainfo/org.example.orvalis.metainfo.xml

@@ -131,8 +131,11 @@ private Q_SLOTS:
         QTest::newRow("bad years") << QStringList{"write", "/nonexistent/a.har"}
                                    << QByteArray(R"({"main": {"in_marriage_years": "x"}})") << 1
                                    << "Сколько лет в браке";
-        QTest::newRow("unwritable") << QStringList{"write", "/nonexistent/a.har"} << QByteArray("{}") << 1
-                                    << "Не удалось записать файл";
+        QTest::newRow("nothing of a characteristic")
+            << QStringList{"write", "/nonexistent/a.har"} << QByteArray("{}") << 1 << "нет ни одного члена";
+        QTest::newRow("missing folder")
+            << QStringList{"write", "/nonexistent/a.har"} << QByteArray(R"({"main": {}})") << 1
+            << "Не удалось записать файл «/nonexistent/a.har»: папка «/nonexistent» не существует";
     }
     void errors()
     {

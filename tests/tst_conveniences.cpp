@@ -47,7 +47,8 @@ class ConveniencesTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        orvalis::userSettings().clear();
+        QFile::remove(UserSettings::defaultPath());
+        QFile::remove(QFileInfo(UserSettings::defaultPath()).dir().filePath("orvalis.ini"));
         m_run.start();
     }
     void cleanup() { m_run.stop(); }

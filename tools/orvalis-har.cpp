@@ -1,29 +1,39 @@
-// orvalis-har: reads and writes characteristic files from scripts.
-#include "characteristicdocument.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+// orvalis-har: reads and writes characteristic files from scripts. Qt Core only: scripts call
+// it once per file, and loading the GUI libraries would cost every call; "export" hands over to
+// the program's document writer, orvalis-har-export.
+#include "filelock.h"
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
 const char *const kUsage =
     "Использование:\n"
     "  orvalis-har dump FILE                      вывести характеристику в JSON\n"
-    "  orvalis-har write FILE                     сохранить характеристику из JSON со стандартного ввода\n"
+    "  orvalis-har write [--force] FILE           сохранить характеристику из JSON со стандартного ввода\n"
     "  orvalis-har get FILE SECTION KEY [DEFAULT] вывести значение одного ключа\n"
-    "  orvalis-har set FILE SECTION KEY VALUE     записать значение одного ключа\n"
+    "  orvalis-har set [--force] FILE SECTION KEY VALUE\n"
+    "                                             записать значение одного ключа\n"
     "  orvalis-har export FILE OUT                сохранить характеристику как документ:\n"
     "                                             OUT.pdf, OUT.odt или OUT.html\n"
-    "  orvalis-har --help | --version\n";
+    "  orvalis-har --help | --version\n"
+    "\n"
+    "--force: записать файл, даже если он открыт в программе Орвалис.\n";
 
 void print(FILE *stream, const QByteArray &bytes)
 {
@@ -42,7 +52,7 @@ int usage(const QString &message)
     return 2;
 }
 
-// A characteristic to dump or export; here a missing file is an error.
+// A characteristic to dump; here a missing file is an error.
 std::optional<TCharacteristic> readExisting(const QString &path, const FormatSettings &fs, QString *error)
 {
     TCharacteristic c;
@@ -58,6 +68,17 @@ std::optional<TCharacteristic> readExisting(const QString &path, const FormatSet
     return c;
 }
 
+// The lock for a read-modify-write. A file open in the window is written only when forced.
+bool takeLock(storage::FileLock *lock, bool force, QString *error)
+{
+    if (lock->acquire() != storage::FileLock::Result::HeldElsewhere || force)
+        return true;
+    *error = lock->heldMessage();
+    if (lock->holder().isWindow())
+        *error += QStringLiteral(" Чтобы записать его всё равно, укажите --force.");
+    return false;
+}
+
 int dump(const QString &path)
 {
     QString error;
@@ -68,7 +89,7 @@ int dump(const QString &path)
     return 0;
 }
 
-int write(const QString &path)
+int write(const QString &path, bool force)
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
@@ -76,8 +97,12 @@ int write(const QString &path)
     const QByteArray json = in.readAll();
     TCharacteristic c;
     QString error;
-    if (!har::fromJson(json, QDate::currentDate(), &c, &error) ||
-        !har::saveFile(c, path, FormatSettings::system(), &error))
+    if (!har::fromJson(json, QDate::currentDate(), &c, &error))
+        return fail(error);
+    storage::FileLock lock(path);
+    har::SaveOptions options;
+    options.ignoreOthersLock = force;
+    if (!takeLock(&lock, force, &error) || !har::saveFile(c, path, FormatSettings::system(), &error, options))
         return fail(error);
     return 0;
 }
@@ -92,44 +117,60 @@ int get(const QStringList &args)
     return 0;
 }
 
-int set(const QStringList &args)
+int set(const QStringList &args, bool force)
 {
+    const QString &path = args[0];
+    storage::FileLock lock(path);
     IniFile ini;
     QString error;
-    if (!ini.load(args[0], &error) || !ini.setValue(args[1], args[2], args[3], &error) ||
-        !ini.save(args[0], &error))
+    if (!takeLock(&lock, force, &error) || !ini.load(path, &error) ||
+        !ini.setValue(args[1], args[2], args[3], &error))
+        return fail(error);
+    QString reason;
+    if (!har::wouldOpen(ini, &reason))
+        return fail(QStringLiteral("Не удалось записать файл «%1»: после записи %2").arg(path, reason));
+    if (!ini.save(path, &error))
         return fail(error);
     return 0;
 }
 
-int exportTo(const QString &path, const QString &out)
+// Documents are laid out with fonts, in a program of their own that loads the GUI libraries.
+int exportTo(const QStringList &args)
 {
-    const doc::Format format = doc::formatOf(out);
-    if (format == doc::Format::Unknown)
-        return usage(QStringLiteral("формат документа определяется расширением: .pdf, .odt или .html"));
-    QString error;
-    const FormatSettings fs = FormatSettings::system();
-    const std::optional<TCharacteristic> c = readExisting(path, fs, &error);
-    if (!c)
-        return fail(error);
-    if (!doc::exportCharacteristic(*c, out, format, fs, &error))
-        return fail(error);
-    return 0;
+    const QString here = QCoreApplication::applicationDirPath();
+    const QStringList places = {here + QStringLiteral("/orvalis-har-export"),
+                                here + QStringLiteral("/../libexec/orvalis/orvalis-har-export")};
+    for (const QString &place : places) {
+        if (!QFileInfo(place).isExecutable())
+            continue;
+        const QByteArray program = QFile::encodeName(place);
+        QList<QByteArray> arguments = {program};
+        for (const QString &arg : args)
+            arguments.append(QFile::encodeName(arg));
+        std::vector<char *> argv;
+        for (QByteArray &a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(program.constData(), argv.data());
+        return fail(QStringLiteral("не удалось запустить «%1»").arg(place));
+    }
+    return fail(QStringLiteral("не найдена программа orvalis-har-export, которая пишет документы"));
+}
+
+// Qt's own texts in Russian, as in the window.
+void installTranslations(QCoreApplication *app)
+{
+    static QTranslator translator;
+    if (translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app->installTranslator(&translator);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Documents are laid out with fonts, which need a GUI application, though never a display.
-    std::unique_ptr<QCoreApplication> application;
-    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvalis-har"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
     QStringList args = QCoreApplication::arguments().mid(1);
@@ -145,18 +186,25 @@ int main(int argc, char **argv)
         print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION + '\n');
         return 0;
     }
+    if (command == u"export")
+        return args.size() == 2 ? exportTo(args)
+                                : usage(QStringLiteral("неверное число аргументов команды export"));
+    installTranslations(&app);
+    bool force = false;
+    if ((command == u"write" || command == u"set") && args.value(0) == u"--force") {
+        force = true;
+        args.removeFirst();
+    }
     if (command == u"dump" && args.size() == 1)
         return dump(args[0]);
     if (command == u"write" && args.size() == 1)
-        return write(args[0]);
+        return write(args[0], force);
     if (command == u"get" && (args.size() == 3 || args.size() == 4))
         return get(args);
     if (command == u"set" && args.size() == 4)
-        return set(args);
-    if (command == u"export" && args.size() == 2)
-        return exportTo(args[0], args[1]);
+        return set(args, force);
     if (QStringList{QStringLiteral("dump"), QStringLiteral("write"), QStringLiteral("get"),
-                    QStringLiteral("set"), QStringLiteral("export")}
+                    QStringLiteral("set")}
             .contains(command))
         return usage(QStringLiteral("неверное число аргументов команды %1").arg(command));
     return usage(QStringLiteral("неизвестная команда «%1»").arg(command));

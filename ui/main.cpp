@@ -50,6 +50,10 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     ui->N1->insertMenu(fileActions.value(fileActions.indexOf(ui->N2) + 1), recentMenu); // under "Открыть..."
     m_recent = new RecentFiles(recentMenu, this);
     connect(m_recent, &RecentFiles::chosen, this, &TForm1::openRecent);
+    connect(m_recent, &RecentFiles::storeFailed, this, [this](const QString &reason) {
+        statusBar()->showMessage(
+            QStringLiteral("Не удалось сохранить список недавних файлов: %1").arg(reason), 10000);
+    });
     auto *printAction = new QAction(QStringLiteral("Печать..."), this);
     printAction->setObjectName(QStringLiteral("PrintAction"));
     printAction->setShortcut(QKeySequence::Print);
@@ -149,7 +153,7 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
         move(r.topLeft());
     }
     // Where the user left the window last time.
-    restoreGeometry(orvalis::userSettings().value(QStringLiteral("window/geometry")).toByteArray());
+    restoreGeometry(orvalis::userSettings().bytes(QStringLiteral("window"), QStringLiteral("geometry")));
     FormCreate();
 }
 
@@ -220,7 +224,8 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    orvalis::userSettings().setValue(QStringLiteral("window/geometry"), saveGeometry());
+    // The window's place is no reason to keep the program from ending.
+    orvalis::userSettings().setBytes(QStringLiteral("window"), QStringLiteral("geometry"), saveGeometry());
     event->accept();
 }
 

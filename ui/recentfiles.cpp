@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The last files opened or saved.
 #include "recentfiles.h"
 
@@ -6,10 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSettings>
 
 namespace {
-const QString kKey = QStringLiteral("recentFiles");
+const QString kSection = QStringLiteral("recent");
 }
 
 RecentFiles::RecentFiles(QMenu *menu, QObject *parent) : QObject(parent), m_menu(menu)
@@ -20,7 +20,7 @@ RecentFiles::RecentFiles(QMenu *menu, QObject *parent) : QObject(parent), m_menu
 
 QStringList RecentFiles::files() const
 {
-    return orvalis::userSettings().value(kKey).toStringList();
+    return orvalis::userSettings().list(kSection);
 }
 
 void RecentFiles::add(const QString &fileName)
@@ -41,8 +41,9 @@ void RecentFiles::remove(const QString &fileName)
 
 void RecentFiles::store(const QStringList &list)
 {
-    QSettings settings = orvalis::userSettings();
-    settings.setValue(kKey, list);
+    QString error;
+    if (!orvalis::userSettings().setList(kSection, list, &error))
+        Q_EMIT storeFailed(error);
     fillMenu();
 }
 

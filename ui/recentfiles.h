@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The last files opened or saved, kept in the user's configuration, as a menu.
 #pragma once
 
@@ -23,6 +24,8 @@ public:
 
 Q_SIGNALS:
     void chosen(const QString &fileName);
+    // The settings file could not be written: the reason, in Russian.
+    void storeFailed(const QString &reason);
 
 private:
     void fillMenu();

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values the maker supplies with the program, set when it is built.
 #pragma once
 
-#include <QSettings>
+#include "usersettings.h"
+
 #include <QString>
 
 namespace orvalis {
@@ -35,10 +37,9 @@ inline QString mailSubject()
 }
 
 // The user's own settings of the program: recent files and the window's place.
-inline QSettings userSettings()
+inline UserSettings userSettings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("orvalis"),
-                     QStringLiteral("orvalis"));
+    return UserSettings();
 }
 
 } // namespace orvalis

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The user's settings of the program.
+#include "usersettings.h"
+
+#include "filelock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kCount = QStringLiteral("count");
+
+// Starts a settings file as UTF-8, so that file names in any script stay readable.
+const QByteArray kNewFile = QByteArrayLiteral("\xEF\xBB\xBF");
+
+} // namespace
+
+QString UserSettings::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/orvalis/settings.ini");
+}
+
+UserSettings::UserSettings(const QString &path) : m_path(path)
+{
+    if (!m_ini.load(m_path, nullptr) || !m_ini.exists()) {
+        m_ini.parse(kNewFile, nullptr);
+        importOldSettings();
+    }
+}
+
+// Earlier versions kept their settings through QSettings; they are taken over once, on read.
+void UserSettings::importOldSettings()
+{
+    const QString old = QFileInfo(m_path).absoluteDir().filePath(QStringLiteral("orvalis.ini"));
+    if (!QFileInfo::exists(old))
+        return;
+    QSettings settings(old, QSettings::IniFormat);
+    const QStringList recent = settings.value(QStringLiteral("recentFiles")).toStringList();
+    m_ini.setValue(QStringLiteral("recent"), kCount, QString::number(recent.size()));
+    for (qsizetype i = 0; i < recent.size(); ++i)
+        m_ini.setValue(QStringLiteral("recent"), QStringLiteral("file%1").arg(i), recent[i]);
+    const QByteArray geometry = settings.value(QStringLiteral("window/geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        m_ini.setValue(QStringLiteral("window"), QStringLiteral("geometry"),
+                       QString::fromLatin1(geometry.toBase64()));
+}
+
+QString UserSettings::value(const QString &section, const QString &key, const QString &fallback) const
+{
+    return m_ini.text(section, key, fallback);
+}
+
+QByteArray UserSettings::bytes(const QString &section, const QString &key) const
+{
+    return QByteArray::fromBase64(m_ini.text(section, key).toLatin1());
+}
+
+QStringList UserSettings::list(const QString &section) const
+{
+    QStringList out;
+    const int count = std::clamp(m_ini.integer(section, kCount, 0), 0, 1000);
+    for (int i = 0; i < count; ++i) {
+        const std::optional<QString> v = m_ini.value(section, QStringLiteral("file%1").arg(i));
+        if (v && !v->isEmpty())
+            out.append(*v);
+    }
+    return out;
+}
+
+template <class Change> bool UserSettings::update(Change change, QString *error)
+{
+    const QFileInfo info(m_path);
+    // The folder is the user's alone: settings and recovery copies name people.
+    if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("Не удалось создать папку «%1»").arg(info.absolutePath());
+        return false;
+    }
+    ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
+    storage::FileLock lock(m_path);
+    lock.acquire();
+    IniFile current;
+    if (!current.load(m_path, nullptr) || !current.exists()) {
+        current.parse(kNewFile, nullptr);
+        if (!m_ini.exists()) {
+            // what was taken over from the old settings goes into the new file
+            current = std::move(m_ini);
+            m_ini.parse(kNewFile, nullptr);
+        }
+    }
+    if (!change(&current))
+        return false;
+    if (!current.save(m_path, error, true))
+        return false;
+    m_ini = std::move(current);
+    return true;
+}
+
+bool UserSettings::setValue(const QString &section, const QString &key, const QString &value, QString *error)
+{
+    return update([&](IniFile *ini) { return ini->setValue(section, key, value, error); }, error);
+}
+
+bool UserSettings::setBytes(const QString &section, const QString &key, const QByteArray &value,
+                            QString *error)
+{
+    return setValue(section, key, QString::fromLatin1(value.toBase64()), error);
+}
+
+bool UserSettings::setList(const QString &section, const QStringList &values, QString *error)
+{
+    return update(
+        [&](IniFile *ini) {
+            ini->setValue(section, kCount, QString::number(values.size()));
+            for (qsizetype i = 0; i < values.size(); ++i)
+                ini->setValue(section, QStringLiteral("file%1").arg(i), values[i]);
+            return true;
+        },
+        error);
+}

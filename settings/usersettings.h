@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The user's settings of the program: recent files, the window's place, folders last used.
+#pragma once
+
+#include "inifile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// An INI file in the user's configuration folder (XDG_CONFIG_HOME/orvalis/settings.ini), made
+// 0600 in a folder of 0700: recent files name people. Every change is a read-modify-write of
+// the file under its lock, so that two running instances lose nothing of each other's, and it
+// is written as safely as a characteristic: a failure leaves the file as it was and says why.
+class UserSettings
+{
+public:
+    static QString defaultPath();
+
+    explicit UserSettings(const QString &path = defaultPath());
+
+    QString value(const QString &section, const QString &key, const QString &fallback = QString()) const;
+    QByteArray bytes(const QString &section, const QString &key) const; // kept as Base64
+    QStringList list(const QString &section) const;
+
+    // Each returns false with the reason (in Russian) when the file could not be written.
+    bool setValue(const QString &section, const QString &key, const QString &value, QString *error = nullptr);
+    bool setBytes(const QString &section, const QString &key, const QByteArray &value,
+                  QString *error = nullptr);
+    bool setList(const QString &section, const QStringList &values, QString *error = nullptr);
+
+    QString path() const { return m_path; }
+
+private:
+    template <class Change> bool update(Change change, QString *error);
+    void importOldSettings();
+
+    QString m_path;
+    IniFile m_ini;
+};

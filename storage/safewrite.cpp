@@ -1,0 +1,488 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a whole file so that a failure of any step leaves the old file exactly as it was.
+#include "safewrite.h"
+
+#include "oserror.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace storage {
+namespace {
+
+constexpr int kMaxNameBytes = 255;
+
+// A file descriptor that is closed however the function ends; close() reports its error.
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // NFS and other network file systems report a failed write only here.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// The file a path names, following symbolic links: a save through a link changes its target.
+QByteArray resolvedTarget(const QByteArray &path)
+{
+    QByteArray p = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(p.constData(), buffer.data(), buffer.size());
+        if (n < 0 || size_t(n) >= buffer.size())
+            return p;
+        QByteArray link(buffer.data(), n);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = p.lastIndexOf('/');
+            link = (slash < 0 ? QByteArray() : p.left(slash + 1)) + link;
+        }
+        p = link;
+    }
+    return p;
+}
+
+bool writeAll(int fd, const char *data, qint64 size, off_t offset, bool positioned, int *err)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const size_t chunk = size_t(std::min<qint64>(size - done, qint64(1) << 30));
+        const ssize_t n = positioned ? ::pwrite(fd, data + done, chunk, offset + off_t(done))
+                                     : ::write(fd, data + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *err = errno;
+            return false;
+        }
+        if (n == 0) {
+            *err = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool readAll(const QByteArray &path, QByteArray *out, int *err)
+{
+    Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        *err = errno;
+        return false;
+    }
+    out->clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *err = errno;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        out->append(buffer, n);
+    }
+}
+
+bool syncFolder(const QByteArray &folder, int *err)
+{
+    Fd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        *err = errno;
+        return false;
+    }
+    // Some file systems cannot sync a folder; there is nothing more to be done on them.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        *err = errno;
+        return false;
+    }
+    return true;
+}
+
+// Copies every extended attribute (POSIX ACLs among them). False when one cannot be given.
+bool copyExtendedAttributes(const QByteArray &from, int to)
+{
+    ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP; // the file system has none
+    if (size == 0)
+        return true;
+    std::vector<char> names(size_t(size) * 2);
+    size = ::listxattr(from.constData(), names.data(), names.size());
+    if (size < 0)
+        return false;
+    for (ssize_t i = 0; i < size;) {
+        const char *name = names.data() + i;
+        const size_t length = std::strlen(name);
+        i += ssize_t(length) + 1;
+        ssize_t valueSize = ::getxattr(from.constData(), name, nullptr, 0);
+        if (valueSize < 0)
+            return false;
+        std::vector<char> value(size_t(valueSize) + 1);
+        valueSize = ::getxattr(from.constData(), name, value.data(), value.size());
+        if (valueSize < 0 || ::fsetxattr(to, name, value.data(), size_t(valueSize), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+QString sanitizedHost(const QString &host)
+{
+    QString out;
+    for (QChar c : host) {
+        if (out.size() >= 32)
+            break;
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-')
+            out += c;
+    }
+    return out;
+}
+
+// A file name cut to at most `bytes` bytes of UTF-8 without splitting a character.
+QString cutToBytes(const QString &name, qsizetype bytes)
+{
+    QString out;
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const bool pair = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate();
+        const QString c = name.mid(i, pair ? 2 : 1);
+        const qsizetype size = c.toUtf8().size();
+        if (used + size > bytes)
+            break;
+        out += c;
+        used += size;
+        if (pair)
+            ++i;
+    }
+    return out;
+}
+
+// Removes what interrupted saves of this file by processes that are gone left beside it:
+// temporary files always, copies of old content (kind "bak") only when asked, after the file
+// has been written whole again.
+void removeLeftovers(const QByteArray &folder, const QString &fileName, bool copiesToo)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.(.*)\\.orvalis-(\\d{1,10})\\.([A-Za-z0-9-]*)\\.(tmp|bak)$"));
+    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return;
+    const QString host = hostName();
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.' || !std::strstr(entry->d_name, ".orvalis-"))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(2).toLongLong();
+        const bool backup = m.captured(4) == u"bak";
+        if ((backup && !copiesToo) || m.captured(3) != host || processIsAlive(pid) ||
+            temporaryFileName(fileName, pid, host, backup) != name)
+            continue;
+        ::unlink((folder + '/' + entry->d_name).constData());
+    }
+    ::closedir(dir);
+}
+
+struct Target
+{
+    QByteArray path;
+    QByteArray folder;
+    QString fileName;
+};
+
+Target targetOf(const QString &path)
+{
+    Target t;
+    t.path = resolvedTarget(encoded(path));
+    const qsizetype slash = t.path.lastIndexOf('/');
+    t.folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : t.path.left(slash);
+    t.fileName = QFile::decodeName(slash < 0 ? t.path : t.path.mid(slash + 1));
+    return t;
+}
+
+QByteArray temporaryPath(const Target &t, bool backup)
+{
+    return t.folder + '/' + encoded(temporaryFileName(t.fileName, ::getpid(), hostName(), backup));
+}
+
+enum class Outcome
+{
+    Done,
+    Failed,
+    KeepsNothing // the new file could not be given what the old one was
+};
+
+// Writes a new file beside the old one and renames it over it.
+Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView bytes,
+                       const WriteOptions &options, QString *error)
+{
+    const QByteArray temp = temporaryPath(t, false);
+    ::unlink(temp.constData()); // an earlier save of this very process that did not end
+    Fd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                 old ? S_IRUSR | S_IWUSR : mode_t(options.newFileMode)));
+    if (!fd.valid()) {
+        *error = folderErrorText(errno, QFile::decodeName(t.folder));
+        return Outcome::Failed;
+    }
+    const auto discard = [&](int err, Outcome outcome = Outcome::Failed) {
+        ::unlink(temp.constData());
+        if (outcome == Outcome::Failed)
+            *error = systemErrorText(err);
+        return outcome;
+    };
+    if (old) {
+        struct stat mine;
+        if (::fstat(fd.get(), &mine) != 0)
+            return discard(errno);
+        // The owner first: a change of owner clears the setuid and setgid bits.
+        if ((mine.st_uid != old->st_uid || mine.st_gid != old->st_gid) &&
+            ::fchown(fd.get(), old->st_uid, old->st_gid) != 0)
+            return discard(0, Outcome::KeepsNothing);
+        const mode_t wanted = old->st_mode & 07777;
+        if (::fchmod(fd.get(), wanted) != 0 || ::fstat(fd.get(), &mine) != 0 ||
+            (mine.st_mode & 07777) != wanted)
+            return discard(0, Outcome::KeepsNothing);
+        if (!copyExtendedAttributes(t.path, fd.get()))
+            return discard(0, Outcome::KeepsNothing);
+    }
+    int err = 0;
+    if (!writeAll(fd.get(), bytes.data(), bytes.size(), 0, false, &err))
+        return discard(err);
+    if (::fsync(fd.get()) != 0)
+        return discard(errno);
+    if (!fd.close())
+        return discard(errno);
+    if (::rename(temp.constData(), t.path.constData()) != 0)
+        return discard(errno);
+    if (!syncFolder(t.folder, &err)) {
+        *error = QStringLiteral("файл записан, но папку не удалось сохранить на диск: %1")
+                     .arg(systemErrorText(err));
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+// Rewrites the file in place, keeping its inode and so everything the file system keeps with
+// it, with a copy of the old content beside it until the new content is on the disk.
+bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
+{
+    QByteArray oldBytes;
+    int err = 0;
+    if (!readAll(t.path, &oldBytes, &err)) {
+        *error = systemErrorText(err);
+        return false;
+    }
+    const QByteArray copy = temporaryPath(t, true);
+    ::unlink(copy.constData());
+    {
+        Fd fd(::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (!fd.valid()) {
+            *error = folderErrorText(errno, QFile::decodeName(t.folder));
+            return false;
+        }
+        if (!writeAll(fd.get(), oldBytes.constData(), oldBytes.size(), 0, false, &err) ||
+            ::fsync(fd.get()) != 0 || !fd.close() || !syncFolder(t.folder, &err)) {
+            if (err == 0)
+                err = errno;
+            ::unlink(copy.constData());
+            *error = systemErrorText(err);
+            return false;
+        }
+    }
+    Fd fd(::open(t.path.constData(), O_WRONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        ::unlink(copy.constData());
+        *error = systemErrorText(errno);
+        return false;
+    }
+    const auto put = [&](QByteArrayView content, int *e) {
+        if (!writeAll(fd.get(), content.data(), content.size(), 0, true, e))
+            return false;
+        if (::ftruncate(fd.get(), off_t(content.size())) != 0 || ::fsync(fd.get()) != 0) {
+            *e = errno;
+            return false;
+        }
+        return true;
+    };
+    if (!put(bytes, &err)) {
+        const QString reason = systemErrorText(err);
+        int restoreErr = 0;
+        if (put(oldBytes, &restoreErr)) {
+            ::unlink(copy.constData());
+            *error = reason;
+        } else {
+            *error = QStringLiteral("%1; прежнее содержимое файла сохранено в «%2»")
+                         .arg(reason, QFile::decodeName(copy));
+        }
+        return false;
+    }
+    if (!fd.close()) {
+        *error = QStringLiteral("%1; прежнее содержимое файла сохранено в «%2»")
+                     .arg(systemErrorText(errno), QFile::decodeName(copy));
+        return false;
+    }
+    ::unlink(copy.constData());
+    syncFolder(t.folder, &err);
+    return true;
+}
+
+} // namespace
+
+ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes, int *err)
+{
+    bytes->clear();
+    Fd fd(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        *err = errno;
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) {
+        *err = errno;
+        return ReadResult::Failed;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        *err = EISDIR;
+        return ReadResult::Failed;
+    }
+    if (st.st_size > maxSize)
+        return ReadResult::TooLarge;
+    // One byte past the size, so that a file growing meanwhile is caught as well.
+    bytes->resize(qsizetype(st.st_size) + 1);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes->size()) {
+            if (done > maxSize) {
+                bytes->clear();
+                return ReadResult::TooLarge;
+            }
+            bytes->resize(std::min<qsizetype>(done * 2 + 4096, maxSize + 1));
+        }
+        const ssize_t n = ::read(fd.get(), bytes->data() + done, size_t(bytes->size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *err = errno;
+            bytes->clear();
+            return ReadResult::Failed;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes->resize(done);
+    return ReadResult::Ok;
+}
+
+QString hostName()
+{
+    static const QString host = [] {
+        const QString h = sanitizedHost(QSysInfo::machineHostName());
+        return h.isEmpty() ? QStringLiteral("localhost") : h;
+    }();
+    return host;
+}
+
+bool processIsAlive(qint64 pid)
+{
+    if (pid <= 0 || pid > 0x7fffffff)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+QString temporaryFileName(const QString &fileName, qint64 pid, const QString &host, bool backup)
+{
+    const QString suffix =
+        QStringLiteral(".orvalis-%1.%2.%3")
+            .arg(pid)
+            .arg(sanitizedHost(host), backup ? QStringLiteral("bak") : QStringLiteral("tmp"));
+    const qsizetype room = kMaxNameBytes - 1 - suffix.toUtf8().size();
+    return u'.' + cutToBytes(fileName, room) + suffix;
+}
+
+bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, const WriteOptions &options)
+{
+    QString reason;
+    const auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const Target t = targetOf(path);
+    struct stat st;
+    const bool exists = ::stat(t.path.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return fail(folderErrorText(errno, QFile::decodeName(t.folder)));
+    if (exists) {
+        if (S_ISDIR(st.st_mode))
+            return fail(systemErrorText(EISDIR));
+        if (!S_ISREG(st.st_mode))
+            return fail(QStringLiteral("это не обычный файл"));
+        if (::faccessat(AT_FDCWD, t.path.constData(), W_OK, AT_EACCESS) != 0)
+            return fail(errno == EACCES ? QStringLiteral("файл защищён от записи") : systemErrorText(errno));
+    }
+    removeLeftovers(t.folder, t.fileName, false);
+    bool done = false;
+    if (!exists || st.st_nlink <= 1) {
+        switch (writeAndRename(t, exists ? &st : nullptr, bytes, options, &reason)) {
+        case Outcome::Done:
+            done = true;
+            break;
+        case Outcome::Failed:
+            return fail(reason);
+        case Outcome::KeepsNothing:
+            break;
+        }
+    }
+    if (!done && !rewriteInPlace(t, bytes, &reason))
+        return fail(reason);
+    // The file is whole again: copies of old content that earlier saves left are not needed.
+    removeLeftovers(t.folder, t.fileName, true);
+    return true;
+}
+
+} // namespace storage

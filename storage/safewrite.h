@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a whole file so that a failure of any step leaves the old file exactly as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace storage {
+
+struct WriteOptions
+{
+    // Permissions of a file that does not exist yet, before the umask takes its share. Private
+    // files (recovery copies, the settings) are made 0600.
+    unsigned newFileMode = 0666;
+};
+
+// Replaces the content of the file at `path` (a symbolic link: its target) with `bytes`.
+//
+// Every step is checked: the data is written unbuffered, synced to the disk before it takes
+// the file's name, and the folder is synced after the rename. The new file keeps what the old
+// one was: its mode bits (setgid and all), owner and group, extended attributes and ACLs.
+// Where a new file cannot be given all of that (another owner, a group the saver is not in,
+// more than one hard link), the file is rewritten in place instead, after a copy of its old
+// content has been put beside it; a failed rewrite puts the old content back.
+//
+// Returns false and sets *error to the reason, in Russian, without the file's name.
+bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, const WriteOptions &options = {});
+
+// The name of the temporary file (or, for a rewrite in place, the copy of the old content)
+// that process `pid` on `host` uses beside the file called `fileName`: hidden, and telling
+// whose it is, so that the leftover of an interrupted save can be known as stale.
+QString temporaryFileName(const QString &fileName, qint64 pid, const QString &host, bool backup = false);
+
+enum class ReadResult
+{
+    Ok,
+    Missing,
+    TooLarge,
+    Failed // *err holds the errno value
+};
+
+// Reads a whole regular file of at most maxSize bytes. A folder fails with EISDIR.
+ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes, int *err);
+
+// This machine's name as the temporary and lock files give it.
+QString hostName();
+
+// Whether a process with this id runs on this machine.
+bool processIsAlive(qint64 pid);
+
+} // namespace storage
