@@ -81,13 +81,14 @@ QByteArray resolvedTarget(const QByteArray &path)
     return p;
 }
 
-bool writeAll(int fd, const char *data, qint64 size, off_t offset, bool positioned, int *err)
+// Positioned writes only: what a file gets is never mixed up with the stream the process writes
+// its messages to, which also lets a test make exactly these writes fail.
+bool writeAll(int fd, const char *data, qint64 size, off_t offset, int *err)
 {
     qint64 done = 0;
     while (done < size) {
         const size_t chunk = size_t(std::min<qint64>(size - done, qint64(1) << 30));
-        const ssize_t n = positioned ? ::pwrite(fd, data + done, chunk, offset + off_t(done))
-                                     : ::write(fd, data + done, chunk);
+        const ssize_t n = ::pwrite(fd, data + done, chunk, offset + off_t(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -290,7 +291,7 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
             return discard(0, Outcome::KeepsNothing);
     }
     int err = 0;
-    if (!writeAll(fd.get(), bytes.data(), bytes.size(), 0, false, &err))
+    if (!writeAll(fd.get(), bytes.data(), bytes.size(), 0, &err))
         return discard(err);
     if (::fsync(fd.get()) != 0)
         return discard(errno);
@@ -324,8 +325,8 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
             *error = folderErrorText(errno, QFile::decodeName(t.folder));
             return false;
         }
-        if (!writeAll(fd.get(), oldBytes.constData(), oldBytes.size(), 0, false, &err) ||
-            ::fsync(fd.get()) != 0 || !fd.close() || !syncFolder(t.folder, &err)) {
+        if (!writeAll(fd.get(), oldBytes.constData(), oldBytes.size(), 0, &err) || ::fsync(fd.get()) != 0 ||
+            !fd.close() || !syncFolder(t.folder, &err)) {
             if (err == 0)
                 err = errno;
             ::unlink(copy.constData());
@@ -340,7 +341,7 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
         return false;
     }
     const auto put = [&](QByteArrayView content, int *e) {
-        if (!writeAll(fd.get(), content.data(), content.size(), 0, true, e))
+        if (!writeAll(fd.get(), content.data(), content.size(), 0, e))
             return false;
         if (::ftruncate(fd.get(), off_t(content.size())) != 0 || ::fsync(fd.get()) != 0) {
             *e = errno;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvalis-har as scripts use it: dump, write, get and set, exit codes and messages.
 #include <QFile>
 #include <QJsonDocument>
@@ -109,6 +110,33 @@ private Q_SLOTS:
         const Result bad = run({"set", file, "extra", "a=b", "v"});
         QCOMPARE(bad.code, 1);
         QVERIFY(QString::fromUtf8(bad.err).contains("недопустимое имя ключа"));
+    }
+
+    // A key that would make the file one the program refuses to open is not written.
+    void setRefusesWhatWouldNotOpen()
+    {
+        const QString file = m_dir.filePath("bounded.har");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(data("full_cp1251.har"), file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray before = readAll(file);
+        const Result count = run({"set", file, "comment", "count", "100001"});
+        QCOMPARE(count.code, 1);
+        QVERIFY2(
+            QString::fromUtf8(count.err).contains("после записи в разделе [comment] указано 100001 строк"),
+            count.err.constData());
+        QCOMPARE(readAll(file), before);
+
+        QFile big(file);
+        QVERIFY(big.open(QIODevice::Append));
+        QVERIFY(big.write(QByteArray(64 * 1024 * 1024 - before.size() - 100, ';')));
+        big.close();
+        const QByteArray full = readAll(file);
+        const Result size = run({"set", file, "main", "name", QString(200, 'x')});
+        QCOMPARE(size.code, 1);
+        QVERIFY2(size.err.contains("больше 64 МиБ"), size.err.constData());
+        QVERIFY(readAll(file) == full);
+        QFile::remove(file);
     }
 
     void errors_data()

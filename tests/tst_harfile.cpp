@@ -199,6 +199,56 @@ private Q_SLOTS:
         QCOMPARE(c.comment.size(), 100000);
     }
 
+    // The writer refuses, before touching the file, what the reader would call damaged.
+    void writerKeepsTheReadersBounds_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::newRow("notes at the bound") << "comment" << har::kMaxRows << "";
+        QTest::newRow("notes over it")
+            << "comment" << har::kMaxRows + 1 << "[comment] было бы 100001 строк, больше допустимых 100000";
+        QTest::newRow("criminal list over it")
+            << "previous_conviction" << har::kMaxRows + 1 << "[previous_conviction] было бы 100001 строк";
+        QTest::newRow("administrative list over it") << "previous_administrative" << har::kMaxRows + 1
+                                                     << "[previous_administrative] было бы 100001 строк";
+        QTest::newRow("statements over it")
+            << "description" << har::kMaxRows + 1 << "[description] было бы 100001 строк";
+        QTest::newRow("a value past 64 MiB") << "value" << 0 << "файл получился бы больше 64 МиБ";
+    }
+    void writerKeepsTheReadersBounds()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, rows);
+        QFETCH(QString, refusal);
+        const QString file = path("bounds.har");
+        writeAll(file, readAll(data("full_cp1251.har")));
+        TCharacteristic c = fixture();
+        const TLiabilityEntry row{"01.02.2003", "тяжкое", "Да", "Нет", "Нет"};
+        if (list == "comment")
+            c.comment = QStringList(rows, "строка");
+        else if (list == "previous_conviction")
+            c.previousConviction = QList<TLiabilityEntry>(rows, row);
+        else if (list == "previous_administrative")
+            c.previousAdministrative = QList<TLiabilityEntry>(rows, row);
+        else if (list == "description")
+            c.description = QList<TDescriptionEntry>(rows, {"a", "b"});
+        else
+            c.comment = QStringList{QString(IniFile::kMaxFileSize, 'z')};
+        QString error;
+        const bool saved = har::saveFile(c, file, ru, &error);
+        if (refusal.isEmpty()) {
+            QVERIFY2(saved, qPrintable(error));
+            TCharacteristic back;
+            QCOMPARE(har::readFile(file, ru, &back, &error), har::ReadStatus::Ok);
+            QCOMPARE(back.comment.size(), rows);
+            return;
+        }
+        QVERIFY(!saved);
+        QVERIFY2(error.contains(refusal) && error.contains("не открыть"), qPrintable(error));
+        QCOMPARE(readAll(file), readAll(data("full_cp1251.har")));
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<FormatSettings>("fs");

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -279,6 +280,78 @@ private Q_SLOTS:
         QVERIFY(ini.parse(utf16(QStringLiteral("[a]\r\nk=1\r\n")), &error));
         QVERIFY(!ini.parse(QByteArray(IniFile::kMaxFileSize + 1, ' '), &error));
         QVERIFY(error.contains(QStringLiteral("64 МиБ")));
+    }
+
+    // More sections and keys than the index may hold is a damaged file, and is never written.
+    void entryBound()
+    {
+        QByteArray file = "[a]\n";
+        file.reserve(IniFile::kMaxEntries * 10);
+        for (qsizetype i = 0; i < IniFile::kMaxEntries; ++i)
+            file += 'k' + QByteArray::number(i, 36) + "=\n";
+        IniFile ini;
+        QString error;
+        QVERIFY(!ini.parse(file, &error));
+        QCOMPARE(error,
+                 QStringLiteral("в файле больше 4\u00A0000\u00A0000 разделов и ключей: файл повреждён"));
+        file.truncate(file.lastIndexOf('k'));
+        QVERIFY2(ini.parse(file, &error), qPrintable(error));
+        QCOMPARE(ini.entryCount(), IniFile::kMaxEntries);
+        QVERIFY(ini.setValue(u"a", u"k0", "changed")); // an existing key: still within the bound
+        QByteArray bytes;
+        QVERIFY(ini.bytesToWrite(&bytes, &error));
+        QVERIFY(ini.setValue(u"a", u"new", "one too many"));
+        QVERIFY(!ini.bytesToWrite(&bytes, &error));
+        QVERIFY2(error.contains("не открыть"), qPrintable(error));
+    }
+
+    // Memory in proportion to the file, whatever it holds: a child process reads each shape and
+    // tells its own peak. Blank lines, comments and hidden keys cost nothing beyond their text.
+    void memoryInProportion_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("LF") << QByteArray("\n") << false;
+        QTest::newRow("CR") << QByteArray("\r") << false;
+        QTest::newRow("= lines") << QByteArray("=\n") << false;
+        QTest::newRow("comments") << QByteArray(";\r\n") << false;
+        QTest::newRow("long lines") << QByteArray(100000, 'x') + "\n" << false;
+        QTest::newRow("distinct keys") << QByteArray() << true;
+    }
+    void memoryInProportion()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, keys);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shape.har");
+        QByteArray file = "[main]\n";
+        constexpr qsizetype size = 16 * 1024 * 1024;
+        file.reserve(size + 200000);
+        for (qsizetype i = 0; file.size() < size; ++i)
+            file += keys ? "k" + QByteArray::number(i) + "=" + QByteArray::number(i % 1000) + "\n" : line;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // freed memory goes back at once, as it does without the sanitizer
+        env.insert("ASAN_OPTIONS", "quarantine_size_mb=0:detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.start(READ_PEAK, {path});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        const QList<QByteArray> figures = p.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(figures.size(), 3);
+        const qint64 used = (figures[1].toLongLong() - figures[0].toLongLong()) * 1024;
+        const qint64 entries = figures[2].toLongLong();
+        // 4 bytes a byte of file, 64 a key, and room for the sanitizer's own books
+        const qint64 bound = 4 * file.size() + 64 * entries + 24 * 1024 * 1024;
+        QVERIFY2(used <= bound, qPrintable(QStringLiteral("%1 MiB for a file of %2 MiB with %3 keys")
+                                               .arg(used >> 20)
+                                               .arg(file.size() >> 20)
+                                               .arg(entries)));
     }
 
     void loadAndSave()

@@ -5,6 +5,7 @@
 #include "inifile.h"
 #include "radiogroup.h"
 #include "runningprogram.h"
+#include "smalldisk.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -336,6 +337,31 @@ private Q_SLOTS:
         QCOMPARE(readAll(file), readAll(data("full_cp1251.har")));
         QVERIFY(!form()->isSaved());
         QVERIFY(!QFile::exists(m_dir.filePath("unwritten.har")));
+    }
+
+    // "Сохранить" onto a full disk: the cause is shown, the file keeps its bytes and the
+    // characteristic stays unsaved, so that "Выход" still offers to save it.
+    void saveOntoAFullDisk()
+    {
+        SmallDisk disk(200);
+        if (!disk.isMounted())
+            QSKIP("mounting a small tmpfs needs root");
+        const QString file = disk.filePath("full.har");
+        QVERIFY(QFile::copy(data("full_cp1251.har"), file));
+        QVERIFY(form()->open_har(file));
+        disk.fill();
+        edit("Edit1")->setText("Изменённая");
+        trigger("N3");
+        QCOMPARE(m_run.prompts->saveFailures.size(), 1);
+        QVERIFY2(m_run.prompts->saveFailures[0].contains("на диске нет свободного места"),
+                 qPrintable(m_run.prompts->saveFailures[0]));
+        QCOMPARE(readAll(file), readAll(data("full_cp1251.har")));
+        QVERIFY(!form()->isSaved());
+        QCOMPARE(disk.entries(), QStringList{"full.har"});
+        m_run.prompts->answers = {Answer::Cancel};
+        trigger("N4");
+        QCOMPARE(m_run.prompts->asked.count("askSave"), 1);
+        QVERIFY(form()->isVisible());
     }
 
     void openingNeverMixesCharacteristics()

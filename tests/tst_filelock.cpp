@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One writer at a time: the lock beside a file, held by real second processes, live and stale,
+// and concurrent writers that lose nothing.
+#include "filelock.h"
+#include "harfile.h"
+#include "inifile.h"
+#include "safewrite.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <csignal>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Run
+{
+    int code = -1;
+    QString err;
+};
+
+Run tool(const QStringList &args)
+{
+    QProcess p;
+    p.start(ORVALIS_HAR, args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString get(const QString &file, const char *key)
+{
+    QProcess p;
+    p.start(ORVALIS_HAR, {"get", file, "main", key});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// A second process that holds the lock of `file` as `program` does.
+std::unique_ptr<QProcess> holder(const QString &file, const QString &program)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(HOLD_LOCK, {file, program});
+    if (!p->waitForReadyRead(30000) || p->readLine() != "held\n")
+        return nullptr;
+    return p;
+}
+
+void release(QProcess *p)
+{
+    p->closeWriteChannel();
+    p->waitForFinished(30000);
+}
+
+} // namespace
+
+class FileLockTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString fixture(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile::remove(path);
+        QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QCoreApplication::setApplicationName("orvalis-har"); }
+
+    // The lock file tells who holds it, is shared within the process and goes with its holder.
+    void heldAndReleased()
+    {
+        const QString file = fixture("a.har");
+        const QString lockFile = m_dir.filePath(".~lock.a.har#");
+        QCOMPARE(storage::FileLock::lockPathFor(file), lockFile);
+        {
+            storage::FileLock first(file);
+            QCOMPARE(first.acquire(0), storage::FileLock::Result::Acquired);
+            const QString text = QString::fromUtf8(readAll(lockFile));
+            QVERIFY2(
+                text.contains("," + storage::hostName() + ",") &&
+                    text.endsWith(QStringLiteral(",orvalis-har:%1;").arg(QCoreApplication::applicationPid())),
+                qPrintable(text));
+            {
+                storage::FileLock second(file); // the same process: a save while the window holds it
+                QCOMPARE(second.acquire(0), storage::FileLock::Result::Acquired);
+            }
+            QVERIFY(QFile::exists(lockFile));
+            QVERIFY(!storage::FileLock::liveHolder(file)); // this process's own lock
+        }
+        QVERIFY(!QFile::exists(lockFile));
+        storage::FileLock nowhere(m_dir.filePath("missing/a.har"));
+        QCOMPARE(nowhere.acquire(0), storage::FileLock::Result::NotPossible);
+    }
+
+    // A file open in the window of another instance is written only when forced; a writer of
+    // another process is waited for, briefly.
+    void liveHolders()
+    {
+        const QString file = fixture("live.har");
+        const auto window = holder(file, "orvalis");
+        QVERIFY(window);
+        QElapsedTimer timer;
+        timer.start();
+        const Run refused = tool({"set", file, "main", "name", "Другой"});
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains("Файл «live.har» открыт в программе Орвалис") &&
+                     refused.err.contains("--force"),
+                 qPrintable(refused.err));
+        QVERIFY(timer.elapsed() < 2500); // the window is not waited for
+        const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(file);
+        QVERIFY(seen);
+        QVERIFY(seen->isWindow());
+        QCOMPARE(seen->host, storage::hostName());
+        QCOMPARE(tool({"set", "--force", file, "main", "name", "Силой"}).code, 0);
+        QCOMPARE(get(file, "name"), "Силой");
+        release(window.get());
+
+        const auto writer = holder(file, "orvalis-har");
+        QVERIFY(writer);
+        QString error;
+        TCharacteristic c;
+        QCOMPARE(har::readFile(file, FormatSettings::russian(), &c, &error), har::ReadStatus::Ok);
+        timer.restart();
+        QVERIFY(!har::saveFile(c, file, FormatSettings::russian(), &error));
+        QVERIFY(timer.elapsed() >= 2500);
+        QVERIFY2(error.startsWith("Файл «live.har» сейчас записывает ") &&
+                     error.endsWith(" на " + storage::hostName() + "."),
+                 qPrintable(error));
+        release(writer.get());
+        QVERIFY2(har::saveFile(c, file, FormatSettings::russian(), &error), qPrintable(error));
+    }
+
+    // A holder that died on this machine leaves its lock file: the next writer takes it over.
+    // One of another machine cannot be seen from here and counts as live.
+    void staleAndForeignLocks()
+    {
+        const QString file = fixture("stale.har");
+        const QString lockFile = storage::FileLock::lockPathFor(file);
+        const auto killed = holder(file, "orvalis");
+        QVERIFY(killed);
+        ::kill(pid_t(killed->processId()), SIGKILL);
+        killed->waitForFinished();
+        QVERIFY(QFile::exists(lockFile));
+        QVERIFY(!storage::FileLock::liveHolder(file));
+        QCOMPARE(tool({"set", file, "main", "name", "После"}).code, 0);
+        QVERIFY(!QFile::exists(lockFile));
+
+        QFile foreign(lockFile);
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write("Иван Петров,ivan,other-host,16.12.2026 09:30,orvalis:1;");
+        foreign.close();
+        const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(file);
+        QVERIFY(seen);
+        QCOMPARE(seen->user, "ivan");
+        QCOMPARE(seen->host, "other-host");
+        QCOMPARE(seen->since, QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
+        storage::FileLock lock(file);
+        QCOMPARE(lock.acquire(0), storage::FileLock::Result::HeldElsewhere);
+        QCOMPARE(
+            lock.heldMessage(),
+            "Файл «stale.har» открыт в программе Орвалис: пользователь ivan, компьютер other-host, с 09:30 "
+            "16.12.2026.");
+        QVERIFY(QFile::remove(lockFile));
+    }
+
+    // Writers of different keys at the same moment: each change survives.
+    void concurrentWritersLoseNothing()
+    {
+        const QString file = fixture("both.har");
+        int lost = 0;
+        for (int i = 0; i < 40; ++i) {
+            QProcess a, b;
+            a.start(ORVALIS_HAR, {"set", file, "main", "name", QStringLiteral("A%1").arg(i)});
+            b.start(ORVALIS_HAR, {"set", file, "main", "patronymic", QStringLiteral("B%1").arg(i)});
+            QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+            QCOMPARE(a.exitCode() + b.exitCode(), 0);
+            if (get(file, "name") != QStringLiteral("A%1").arg(i) ||
+                get(file, "patronymic") != QStringLiteral("B%1").arg(i))
+                ++lost;
+        }
+        QCOMPARE(lost, 0);
+        QCOMPARE(QDir(m_dir.path()).entryList({".*both*"}, QDir::Hidden | QDir::Files), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(FileLockTest)
+#include "tst_filelock.moc"

@@ -1,0 +1,405 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Saving without ever losing the old file: full disks, injected system errors, what the file
+// was (mode, owner, group, extended attributes, hard links) and leftovers of interrupted saves.
+#include "harfile.h"
+#include "inifile.h"
+#include "safewrite.h"
+#include "smalldisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QString data(const char *name)
+{
+    return QStringLiteral(ORVALIS_TEST_DATA "/") + QLatin1String(name);
+}
+
+struct Run
+{
+    int code = -1;
+    QString err;
+};
+
+Run run(const QString &program, const QStringList &args, const QByteArray &input = QByteArray())
+{
+    QProcess p;
+    p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// orvalis-har under strace, which makes the named system call fail as a real disk would.
+Run runInjected(const QString &injection, const QStringList &args)
+{
+    return run(QStringLiteral("strace"),
+               QStringList{"-f", "-o", "/dev/null", "-e", "inject=" + injection, ORVALIS_HAR} + args);
+}
+
+// A characteristic whose file is about `size` bytes: the fixture with notes added, in words
+// that do not compress away in an ODF document.
+TCharacteristic characteristicOfSize(qsizetype size)
+{
+    TCharacteristic c;
+    QString error;
+    har::readFile(data("full_cp1251.har"), FormatSettings::russian(), &c, &error);
+    const QStringList words = {"дом", "улица", "работа", "семья", "сосед", "район", "город", "отзыв"};
+    quint32 seed = 12345;
+    for (qsizetype n = 1000; n < size; n += 60) {
+        QString line;
+        while (line.size() < 50) {
+            seed = seed * 1103515245u + 12345u;
+            line += words[(seed >> 16) % words.size()] + QString::number(seed % 1000) + u' ';
+        }
+        c.comment.append(line);
+    }
+    return c;
+}
+
+// The id of a process that has ended.
+qint64 deadPid()
+{
+    QProcess p;
+    p.start("true");
+    p.waitForStarted();
+    const qint64 pid = p.processId();
+    p.waitForFinished();
+    return pid;
+}
+
+QString xattr(const QString &path, const char *name)
+{
+    char value[256];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return n < 0 ? QString() : QString::fromUtf8(value, n);
+}
+
+} // namespace
+
+class SafeWriteTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // Every way a save reaches the disk, on a disk that is full from the start or fills up
+    // while the file is written: each reports the cause and leaves the old bytes as they were.
+    void fullDisk_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<qint64>("freeBytes");
+        const QStringList paths = {"ini",         "characteristic", "set",       "write",
+                                   "export html", "export odt",     "export pdf"};
+        for (const QString &path : paths) {
+            QTest::addRow("%s, small file, full", qPrintable(path)) << path << qsizetype(1500) << qint64(0);
+            QTest::addRow("%s, large file, full", qPrintable(path)) << path << qsizetype(40000) << qint64(0);
+            QTest::addRow("%s, large file, fills up", qPrintable(path))
+                << path << qsizetype(40000) << qint64(4096);
+        }
+    }
+    void fullDisk()
+    {
+        QFETCH(QString, path);
+        QFETCH(qsizetype, size);
+        QFETCH(qint64, freeBytes);
+        SmallDisk disk(200);
+        if (!disk.isMounted())
+            QSKIP("mounting a small tmpfs needs root");
+        const FormatSettings ru = FormatSettings::russian();
+        const TCharacteristic c = characteristicOfSize(size);
+        const bool exporting = path.startsWith("export");
+        const QString file = disk.filePath(exporting ? "out." + path.mid(7) : "a.har");
+        const QString source = m_dir.filePath("source.har");
+        QString error;
+        QVERIFY2(har::saveFile(c, source, ru, &error), qPrintable(error));
+        if (exporting)
+            QCOMPARE(run(ORVALIS_HAR, {"export", source, file}).code, 0);
+        else
+            QVERIFY2(har::saveFile(c, file, ru, &error), qPrintable(error));
+        const QByteArray before = readAll(file);
+        QVERIFY(!before.isEmpty());
+
+        disk.fill(freeBytes);
+        TCharacteristic changed = c;
+        changed.surname = "Изменённая";
+        changed.comment += characteristicOfSize(size / 2).comment;
+        bool ok = true;
+        if (path == "ini") {
+            IniFile ini;
+            QVERIFY(ini.load(file, &error));
+            QVERIFY(har::storeCharacteristic(changed, ru, &ini, &error));
+            ok = ini.save(file, &error);
+        } else if (path == "characteristic") {
+            ok = har::saveFile(changed, file, ru, &error);
+        } else {
+            Run r;
+            if (path == "set")
+                r = run(ORVALIS_HAR, {"set", file, "comment", "line9999", QString(size, 'x')});
+            else if (path == "write")
+                r = run(ORVALIS_HAR, {"write", file},
+                        "{\"main\": {\"name\": \"Иной\"}, \"comment\": [\"" + QByteArray(size, 'y') + "\"]}");
+            else
+                r = run(ORVALIS_HAR, {"export", source, file});
+            ok = r.code == 0;
+            error = r.err;
+        }
+        QVERIFY2(!ok, "a save onto a full disk reported success");
+        QVERIFY2(error.contains("на диске нет свободного места"), qPrintable(error));
+        QCOMPARE(readAll(file), before);
+        QCOMPARE(disk.entries(), QStringList{QFileInfo(file).fileName()});
+    }
+
+    // System calls made to fail as a failing disk or share does: each leaves the old file.
+    void injectedErrors_data()
+    {
+        QTest::addColumn<QString>("injection");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("write: I/O error") << "pwrite64:error=EIO"
+                                          << "ошибка ввода-вывода";
+        QTest::newRow("write: quota") << "pwrite64:error=EDQUOT"
+                                      << "превышена дисковая квота";
+        QTest::newRow("fsync of the data") << "fsync:error=EIO:when=1"
+                                           << "ошибка ввода-вывода";
+        QTest::newRow("rename") << "rename:error=EROFS"
+                                << "только для чтения";
+    }
+    void injectedErrors()
+    {
+        QFETCH(QString, injection);
+        QFETCH(QString, message);
+        const QString file = m_dir.filePath("injected.har");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(data("full_cp1251.har"), file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray before = readAll(file);
+        const Run r = runInjected(injection, {"set", file, "main", "name", "Другой"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("Не удалось записать файл") && r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(readAll(file), before);
+        QCOMPARE(QDir(m_dir.path()).entryList({".injected*"}, QDir::Hidden | QDir::Files), QStringList());
+    }
+
+    // After the rename the folder must reach the disk too, or the old name may come back.
+    void failedFolderSyncIsReported()
+    {
+        const QString file = m_dir.filePath("folder.har");
+        QVERIFY(QFile::copy(data("full_cp1251.har"), file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const Run r = runInjected("fsync:error=EIO:when=2", {"set", file, "main", "name", "Другой"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("папку не удалось сохранить на диск"), qPrintable(r.err));
+    }
+
+    // A save killed just before its rename leaves its temporary file; the next save of the file
+    // removes it, and the one of a process still running or of another machine stays.
+    void leftoversOfInterruptedSaves()
+    {
+        const QString file = m_dir.filePath("left.har");
+        QVERIFY(QFile::copy(data("full_cp1251.har"), file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray before = readAll(file);
+        const Run killed = runInjected("rename:signal=KILL", {"set", file, "main", "name", "Другой"});
+        QVERIFY(killed.code != 0);
+        QCOMPARE(readAll(file), before);
+        const QStringList left =
+            QDir(m_dir.path()).entryList({".left.har.orvalis-*"}, QDir::Hidden | QDir::Files);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left[0].endsWith(".tmp"));
+
+        const QString host = storage::hostName();
+        const QString live = storage::temporaryFileName("left.har", 1, host); // init runs
+        const QString elsewhere = storage::temporaryFileName("left.har", deadPid(), "other-host");
+        const QString oldCopy = storage::temporaryFileName("left.har", deadPid(), host, true);
+        for (const QString &name : {live, elsewhere, oldCopy})
+            writeAll(m_dir.filePath(name), "old");
+
+        QString error;
+        IniFile ini;
+        QVERIFY(ini.load(file, &error));
+        QVERIFY(ini.setValue(u"main", u"name", "Третий"));
+        QVERIFY2(ini.save(file, &error), qPrintable(error));
+        QStringList expected = {live, elsewhere};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(QDir(m_dir.path()).entryList({".left.har.*"}, QDir::Hidden | QDir::Files, QDir::Name),
+                 expected);
+    }
+
+    // What the file was stays what it is: mode, group and owner, extended attributes (ACLs are
+    // some of them) and its other names.
+    void keepsWhatTheFileWas_data()
+    {
+        QTest::addColumn<uint>("mode");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<bool>("attribute");
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("private") << 0600u << false << false << false;
+        QTest::newRow("read-only") << 0444u << false << false << false;
+        QTest::newRow("setgid") << 02660u << false << false << false;
+        QTest::newRow("extended attribute") << 0640u << false << true << false;
+        QTest::newRow("another user's file") << 0600u << true << false << false;
+        QTest::newRow("two hard links") << 0644u << false << true << true;
+    }
+    void keepsWhatTheFileWas()
+    {
+        QFETCH(uint, mode);
+        QFETCH(bool, otherOwner);
+        QFETCH(bool, attribute);
+        QFETCH(bool, hardLink);
+        if ((otherOwner || (mode & 0200) == 0) && ::geteuid() != 0)
+            QSKIP("giving a file to another user, or writing a read-only one, needs root");
+        const QString file = m_dir.filePath("kept.har");
+        const QString other = m_dir.filePath("kept-link.har");
+        QFile::remove(file);
+        QFile::remove(other);
+        writeAll(file, readAll(data("full_cp1251.har")));
+        const QByteArray path = QFile::encodeName(file);
+        if (attribute)
+            QCOMPARE(::setxattr(path.constData(), "user.orvalis-test", "keep", 4, 0), 0);
+        if (otherOwner)
+            QCOMPARE(::chown(path.constData(), 1000, 1000), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+        if (hardLink)
+            QCOMPARE(::link(path.constData(), QFile::encodeName(other).constData()), 0);
+        struct stat before;
+        QCOMPARE(::stat(path.constData(), &before), 0);
+
+        TCharacteristic c;
+        QString error;
+        QCOMPARE(har::readFile(file, FormatSettings::russian(), &c, &error), har::ReadStatus::Ok);
+        c.surname = "Сохранённый";
+        QVERIFY2(har::saveFile(c, file, FormatSettings::russian(), &error), qPrintable(error));
+
+        struct stat after;
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        if (attribute)
+            QCOMPARE(xattr(file, "user.orvalis-test"), "keep");
+        if (hardLink) {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_nlink, nlink_t(2));
+            QCOMPARE(readAll(other), readAll(file));
+        }
+        TCharacteristic back;
+        QCOMPARE(har::readFile(file, FormatSettings::russian(), &back, &error), har::ReadStatus::Ok);
+        QCOMPARE(back.surname, "Сохранённый");
+        QCOMPARE(QDir(m_dir.path()).entryList({".kept*"}, QDir::Hidden | QDir::Files), QStringList());
+    }
+
+    // A user who may write the file but cannot give a new one its owner gets it rewritten in
+    // place: another user's file stays that user's.
+    void rewritesInPlaceWhatItCannotGive()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to run the save as another user");
+        QTemporaryDir shared;
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0777) == 0);
+        const QString file = shared.filePath("shared.har");
+        writeAll(file, readAll(data("full_cp1251.har")));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+        const Run r = run("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", ORVALIS_HAR, "set",
+                                      file, "main", "name", "Чужой"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+        QCOMPARE(after.st_uid, uid_t(0));
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(readAll(file).contains("name=\xD7\xF3\xE6\xEE\xE9"));
+        QCOMPARE(QDir(shared.path()).entryList(QDir::Hidden | QDir::Files), QStringList{"shared.har"});
+    }
+
+    // New files follow the user's umask as any editor's; private ones are the user's alone.
+    void newFiles()
+    {
+        const mode_t old = ::umask(027);
+        QString error;
+        const QString plain = m_dir.filePath("new-plain.har");
+        const QString secret = m_dir.filePath("new-private.har");
+        const bool ok = storage::replaceFile(plain, "x", &error) &&
+                        storage::replaceFile(secret, "x", &error, storage::WriteOptions{0600});
+        ::umask(old);
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(QFileInfo(plain).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                     QFileDevice::ReadGroup);
+        QCOMPARE(QFileInfo(secret).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadUser | QFileDevice::WriteUser);
+    }
+
+    // The reasons a user meets, in Russian, naming the folder when the folder is the cause.
+    void reasons()
+    {
+        QString error;
+        QVERIFY(!storage::replaceFile(m_dir.filePath("missing/a.har"), "x", &error));
+        QCOMPARE(error, "папка «" + m_dir.filePath("missing") + "» не существует");
+        QVERIFY(!storage::replaceFile(m_dir.path(), "x", &error));
+        QCOMPARE(error, "это папка, а не файл");
+        const QString notAFolder = m_dir.filePath("plain");
+        writeAll(notAFolder, "x");
+        QVERIFY(!storage::replaceFile(notAFolder + "/a.har", "x", &error));
+        QVERIFY2(error.contains("не является папкой"), qPrintable(error));
+        if (::geteuid() == 0) {
+            QTemporaryDir closed; // readable by all, writable by root alone
+            QCOMPARE(::chmod(QFile::encodeName(closed.path()).constData(), 0755), 0);
+            const Run r = run("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", ORVALIS_HAR,
+                                          "set", closed.filePath("denied.har"), "main", "name", "x"});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains("нет прав на запись в папку «" + closed.path() + "»"), qPrintable(r.err));
+        }
+    }
+
+    // A link is followed: its target gets the new content and stays a file of its own.
+    void savesThroughASymbolicLink()
+    {
+        const QString target = m_dir.filePath("target.har");
+        const QString link = m_dir.filePath("link.har");
+        writeAll(target, readAll(data("full_cp1251.har")));
+        QVERIFY(QFile::link(target, link));
+        IniFile ini;
+        QString error;
+        QVERIFY(ini.load(link, &error));
+        QVERIFY(ini.setValue(u"main", u"name", "Ссылка"));
+        QVERIFY(ini.save(link, &error));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(target), ini.toBytes());
+    }
+};
+
+QTEST_GUILESS_MAIN(SafeWriteTest)
+#include "tst_safewrite.moc"
