@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Орвалис: the entry point. Creates the five windows in their order and runs the event loop.
 #include "commandline.h"
 #include "icon.h"
+#include "localeconventions.h"
 #include "program.h"
 #include "prompts.h"
 
@@ -42,14 +44,8 @@ void print(FILE *stream, const QString &text)
 
 int main(int argc, char **argv)
 {
-    Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("orvalis"));
-    QApplication::setApplicationDisplayName(kProgramName);
-    QApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.orvalis"));
-
-    const CommandLine command = CommandLine::parse(QApplication::arguments().mid(1));
-    switch (command.action) {
+    // The command line first: --help and --version need no display.
+    switch (const CommandLine command = CommandLine::parse(argc, argv); command.action) {
     case CommandLine::Action::Help:
         print(stdout, CommandLine::helpText());
         return 0;
@@ -62,6 +58,15 @@ int main(int argc, char **argv)
     case CommandLine::Action::Run:
         break;
     }
+
+    orvalis::followRussianConventionsUnderTheCLocale();
+    Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvalis"));
+    QApplication::setApplicationDisplayName(kProgramName);
+    QApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.orvalis"));
+    // Qt has taken its own options out of the arguments by now.
+    const CommandLine command = CommandLine::parse(QApplication::arguments().mid(1));
 
     installQtTranslations();
     QApplication::setWindowIcon(programIcon());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing a large characteristic against QSettings reading and writing the same keys.
 //   bench_har [ROWS]   (default 10000 rows in each list and as many lines of notes; the
 //   smaller size is a tenth of it)

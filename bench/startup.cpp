@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first shown window, for hyperfine: the program's windows, or with --bare a
 // plain window with a menu, the least a Qt Widgets program shows. Quits once the window is shown.
 #include "program.h"

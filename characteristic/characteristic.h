@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The characteristic of a person and the rows of its lists, as the window shows them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date-time value of .har files: days since 30.12.1899 with the time of day as fraction.
 #pragma once
 

@@ -5,6 +5,10 @@
 #include "filelock.h"
 #include "inifile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 
 namespace har {
@@ -197,11 +201,49 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
     return true;
 }
 
+QString foreignContent(const IniFile &ini)
+{
+    QStringView text = trimmedBlanks(ini.fileText());
+    while (!text.isEmpty() && (text.front() == u'\r' || text.front() == u'\n' || text.front() == u'\uFEFF'))
+        text = trimmedBlanks(text.mid(1));
+    // An INI text is never a JSON document, but for a lone line such as "[1]", which reads as
+    // a section without keys and is left to be one.
+    if (text.isEmpty() || (text.front() != u'{' && text.front() != u'['))
+        return QString();
+    QJsonParseError parsed;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parsed);
+    if (parsed.error != QJsonParseError::NoError)
+        return QString();
+    if (doc.isArray()) {
+        const QJsonArray array = doc.array();
+        const QJsonValue first = array.isEmpty() ? QJsonValue() : array.at(0);
+        if (!first.isObject() && !first.isArray())
+            return QString();
+        return QStringLiteral("это документ JSON");
+    }
+    const QJsonValue log = doc.object().value(QLatin1String("log"));
+    if (log.isObject() && (log.toObject().contains(QLatin1String("entries")) ||
+                           log.toObject().contains(QLatin1String("creator"))))
+        return QStringLiteral("это архив HTTP (JSON), какие сохраняют браузеры");
+    return QStringLiteral("это документ JSON");
+}
+
+QString foreignFileMessage(const QString &path, const QString &content)
+{
+    return QStringLiteral("Файл «%1» — не характеристика: %2").arg(path, content);
+}
+
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error)
 {
     IniFile ini;
     if (!ini.load(path, error))
         return ReadStatus::Failed;
+    const QString foreign = foreignContent(ini);
+    if (!foreign.isEmpty()) {
+        if (error)
+            *error = foreignFileMessage(path, foreign);
+        return ReadStatus::Failed;
+    }
     QString reason;
     if (!readCharacteristic(ini, fs, out, &reason)) {
         if (error)
@@ -297,6 +339,12 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
 
 bool wouldOpen(const IniFile &ini, QString *error)
 {
+    const QString foreign = foreignContent(ini);
+    if (!foreign.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("файл не характеристика: %1").arg(foreign);
+        return false;
+    }
     TCharacteristic ignored;
     return readCharacteristic(ini, FormatSettings::russian(), &ignored, error);
 }
@@ -314,6 +362,13 @@ bool saveFile(const TCharacteristic &c, const QString &path, const FormatSetting
     IniFile ini;
     if (!ini.load(path, error))
         return false;
+    // Another program's file is never written over as if it were a characteristic.
+    const QString foreign = foreignContent(ini);
+    if (!foreign.isEmpty()) {
+        if (error)
+            *error = foreignFileMessage(path, foreign);
+        return false;
+    }
     QString reason;
     if (!storeCharacteristic(c, fs, &ini, &reason)) {
         if (error)

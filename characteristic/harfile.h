@@ -28,6 +28,11 @@ enum class ReadStatus
 // list count over kMaxRows, naming the section in *error.
 bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacteristic *out, QString *error);
 
+// What a file holds when it is plainly something else than a characteristic, or nothing: a
+// JSON document (browsers save their HTTP archives as ".har" too) is such a file. Every INI
+// text, an empty file among them, counts as a characteristic.
+QString foreignContent(const IniFile &ini);
+
 // Reads a file. Missing gives the characteristic of a file without any key; Failed sets *error
 // to a Russian message naming the file and the reason.
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error);
@@ -40,6 +45,9 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
 
 // Whether the document, written as it is, would open again; *error gives the reader's reason.
 bool wouldOpen(const IniFile &ini, QString *error);
+
+// "Файл «PATH» — не характеристика: это …", for a file with foreign content.
+QString foreignFileMessage(const QString &path, const QString &content);
 
 struct SaveOptions
 {

@@ -57,6 +57,8 @@ public:
     bool parse(QByteArray &&bytes, QString *error);
 
     bool exists() const { return m_exists; }
+    // The file's text as read, decoded; the keys written since are not in it.
+    QStringView fileText() const { return m_text; }
     Encoding encoding() const { return m_encoding; }
 
     // The value as read, or nothing when the section or key is missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text forms of the values of a characteristic: yes/no, dates, decimals and whole numbers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The characteristic as a document to hand on: printed, or exported as PDF, ODF text or HTML.
 // Built from the record alone, so that the window and orvalis-har export the same document.
 #pragma once

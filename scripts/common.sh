@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the run and test scripts: installs missing Debian packages, then configures once.
 set -euo pipefail
 

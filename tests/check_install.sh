@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks that every file lands where the desktop
 # looks for it; then validates the desktop entry and the AppStream metadata.
 #   check_install.sh BUILD_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device that accepts a number of bytes and then fails, as a full disk or a lost share does.
 #pragma once
 

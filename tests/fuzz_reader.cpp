@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes either are refused with an error or read into a characteristic
 // that saves and reads back unchanged.
 #include "harfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's windows shown with scripted prompts, as each window test starts them.
 #pragma once
 

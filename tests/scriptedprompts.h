@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prompts answered from a script, and a record of what was asked, for the window tests.
 #pragma once
 

@@ -190,6 +190,26 @@ private Q_SLOTS:
         QCOMPARE(run({"export", "/nonexistent/a.har", out}).code, 1);
     }
 
+    // A browser's HTTP archive named .har: every command refuses it and leaves it as it was.
+    void foreignFileIsRefused()
+    {
+        const QString file = m_dir.filePath("browser.har");
+        const QByteArray archive = "{\"log\": {\"version\": \"1.2\", \"entries\": [{\"request\": {}}]}}\n";
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(archive);
+        f.close();
+        for (const QStringList &args : {QStringList{"dump", file}, QStringList{"get", file, "main", "name"},
+                                        QStringList{"set", file, "main", "name", "x"}}) {
+            const Result r = run(args, R"({"main": {}})");
+            QCOMPARE(r.code, 1);
+            QVERIFY2(QString::fromUtf8(r.err).contains("Файл «" + file + "» — не характеристика: это архив HTTP (JSON)"),
+                     r.err.constData());
+        }
+        QCOMPARE(run({"write", file}, R"({"main": {}})").code, 1);
+        QCOMPARE(readAll(file), archive);
+    }
+
     void helpAndVersion()
     {
         const Result help = run({"--help"});
@@ -199,6 +219,39 @@ private Q_SLOTS:
         QCOMPARE(version.code, 0);
         QCOMPARE(version.out, QByteArray("orvalis-har " ORVALIS_VERSION "\n"));
     }
+
+#ifdef ORVALIS_PROGRAM
+    // The window's program answers --help and --version, and rejects a wrong command line,
+    // where there is no display at all.
+    void programWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Использование: orvalis";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "orvalis " ORVALIS_VERSION "\n";
+        QTest::newRow("Qt's options are Qt's") << QStringList{"-style", "fusion", "--version"} << 0 << "orvalis ";
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "неизвестный параметр «--frobnicate»";
+        QTest::newRow("two files") << QStringList{"a.har", "b.har"} << 2 << "только один файл";
+    }
+    void programWithoutADisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, output);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        p.setProcessEnvironment(env);
+        p.start(ORVALIS_PROGRAM, args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), code);
+        const QString text = QString::fromUtf8(code == 0 ? p.readAllStandardOutput() : p.readAllStandardError());
+        QVERIFY2(text.contains(output), qPrintable(text));
+    }
+#endif
 
     void followsTheSystemLocale()
     {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recent files, dropped files, printing and export from the main window.
 #include "recentfiles.h"
 #include "runningprogram.h"

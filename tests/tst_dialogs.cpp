@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists and their entry dialogs, the birth-date dialog, the help menu and the about box.
 #include "inifile.h"
 #include "runningprogram.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The characteristic as a document: every value in it, nothing empty labelled, and the PDF,
 // ODF and HTML files it is exported to.
 #include "characteristicdocument.h"

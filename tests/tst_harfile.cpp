@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .har reader and writer: the Windows program's files, round trips, defaults and failed saves.
 #include "failingdevice.h"
 #include "harfile.h"
@@ -247,6 +248,51 @@ private Q_SLOTS:
         QVERIFY(!saved);
         QVERIFY2(error.contains(refusal) && error.contains("не открыть"), qPrintable(error));
         QCOMPARE(readAll(file), readAll(data("full_cp1251.har")));
+    }
+
+    // Browsers save HTTP archives as ".har" too: such a file, and any other JSON document, is
+    // refused as not a characteristic and never written over. Every INI text still opens.
+    void foreignFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("refusal"); // empty: opens
+        QTest::newRow("HTTP archive") << QByteArray("{\n  \"log\": {\"version\": \"1.2\", \"creator\": {\"name\": "
+                                                    "\"Firefox\"}, \"entries\": []}\n}\n")
+                                      << "не характеристика: это архив HTTP (JSON)";
+        QTest::newRow("JSON object, UTF-8 BOM") << QByteArray("\xEF\xBB\xBF {\"main\": {\"name\": \"x\"}}")
+                                                << "не характеристика: это документ JSON";
+        QTest::newRow("JSON array of objects") << QByteArray("[{\"a\": 1}, {\"b\": 2}]")
+                                               << "не характеристика: это документ JSON";
+        QByteArray utf16("\xFF\xFE");
+        for (QChar ch : QStringLiteral("{\"log\": {\"entries\": []}}"))
+            utf16 += QByteArray::fromRawData(reinterpret_cast<const char *>(&ch), 2);
+        QTest::newRow("HTTP archive in UTF-16") << utf16 << "не характеристика: это архив HTTP";
+        QTest::newRow("empty file") << QByteArray() << "";
+        QTest::newRow("INI without our sections") << QByteArray("[other]\r\nkey=value\r\n") << "";
+        QTest::newRow("a lone section line") << QByteArray("[1]\r\n") << "";
+        QTest::newRow("broken JSON reads as INI") << QByteArray("{ \"log\": ") << "";
+        QTest::newRow("Windows file") << readAll(data("full_cp1251.har")) << "";
+        QTest::newRow("UTF-16 file") << readAll(data("full_utf16.har")) << "";
+    }
+    void foreignFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, refusal);
+        const QString file = path("foreign.har");
+        writeAll(file, content);
+        TCharacteristic c;
+        QString error;
+        const har::ReadStatus status = har::readFile(file, ru, &c, &error);
+        if (refusal.isEmpty()) {
+            QCOMPARE(status, har::ReadStatus::Ok);
+            return;
+        }
+        QCOMPARE(status, har::ReadStatus::Failed);
+        QVERIFY2(error.startsWith("Файл «" + file + "» — " + refusal.section(':', 0, 0)) && error.contains(refusal),
+                 qPrintable(error));
+        QVERIFY(!har::saveFile(fixture(), file, ru, &error));
+        QVERIFY(error.contains("не характеристика"));
+        QCOMPARE(readAll(file), content);
     }
 
     void roundTrip_data()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI layer: reading rules, exact bytes after writes, encodings and the bounds on input.
 #include "failingdevice.h"
 #include "inifile.h"

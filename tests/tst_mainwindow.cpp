@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start state, enabling rules, change tracking, the document commands with
 // their save offer, round trips of the Windows program's files, and the command line.
 #include "commandline.h"
@@ -391,6 +392,22 @@ private Q_SLOTS:
         QVERIFY(!form()->open_har(tooMany));
         QVERIFY(m_run.prompts->errors.last().contains("[comment]"));
         QCOMPARE(form()->recordFromForm(), before);
+
+        // a browser's HTTP archive is no characteristic; "Сохранить" afterwards leaves it alone
+        const QString browser = m_dir.filePath("browser.har");
+        const QByteArray archive = "{\"log\": {\"version\": \"1.2\", \"entries\": []}}";
+        {
+            QFile f(browser);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(archive);
+        }
+        QVERIFY(!form()->open_har(browser));
+        QCOMPARE(m_run.prompts->errors.last(), "Файл «" + browser + "» — не характеристика: это архив HTTP (JSON), "
+                                                                    "какие сохраняют браузеры");
+        QCOMPARE(form()->recordFromForm(), before);
+        QCOMPARE(form()->currentFileName(), fileBefore);
+        trigger("N3");
+        QCOMPARE(readAll(browser), archive);
 
         // a name that does not exist starts a new characteristic bound to it
         const QString fresh = m_dir.filePath("fresh.har");

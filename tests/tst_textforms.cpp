@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text forms: yes/no, dates, date-times, decimals and whole numbers, under explicit settings.
 #include "textforms.h"
 

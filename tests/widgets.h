@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the windows' controls by their design names, and typing into them.
 #pragma once
 

@@ -113,6 +113,9 @@ int get(const QStringList &args)
     QString error;
     if (!ini.load(args[0], &error))
         return fail(error);
+    const QString foreign = har::foreignContent(ini);
+    if (!foreign.isEmpty())
+        return fail(har::foreignFileMessage(args[0], foreign));
     print(stdout, ini.text(args[1], args[2], args.value(3)).toUtf8() + '\n');
     return 0;
 }
@@ -123,8 +126,12 @@ int set(const QStringList &args, bool force)
     storage::FileLock lock(path);
     IniFile ini;
     QString error;
-    if (!takeLock(&lock, force, &error) || !ini.load(path, &error) ||
-        !ini.setValue(args[1], args[2], args[3], &error))
+    if (!takeLock(&lock, force, &error) || !ini.load(path, &error))
+        return fail(error);
+    const QString foreign = har::foreignContent(ini);
+    if (!foreign.isEmpty())
+        return fail(har::foreignFileMessage(path, foreign));
+    if (!ini.setValue(args[1], args[2], args[3], &error))
         return fail(error);
     QString reason;
     if (!har::wouldOpen(ini, &reason))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TAboutBox: the program's name, version and maker.
 #include "ABOUT.h"
 #include "ui_ABOUT.h"
@@ -12,7 +13,7 @@ TAboutBox::TAboutBox(QWidget *parent) : TFixedDialog(FirstPlace::OnParent, paren
     ui->setupUi(this);
     ui->ProgramIcon->setPixmap(programIcon().pixmap(32, 32));
     ui->Version->setText(QStringLiteral(ORVALIS_VERSION_SHORT));
-    ui->Comments->setText(orvalis::makerLine());
+    ui->Comments->setText(orvalis::makerLine() + u'\n' + orvalis::licenceLine());
     // An editable text in the colour of a button face.
     QPalette palette = ui->Memo1->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));

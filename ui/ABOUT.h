@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TAboutBox: the program's name, version and maker, and an about text the user may edit
 // (kept until the program ends, never stored).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm2: composes a birth date whose day, month or year may be unknown.
 #include "Unit2.h"
 #include "ui_Unit2.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm2: composes a birth date whose day, month or year may be unknown, as DD/MM/YYYY with
 // "??" for an unknown day or month and "????" for an unknown year.
 //

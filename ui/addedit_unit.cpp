@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TEdit_frm: the entry dialog of a liability row.
 #include "addedit_unit.h"
 #include "ui_addedit_unit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TEdit_frm: the entry dialog of a liability row, for the criminal and the administrative list.
 //
 // Controls, in tab order: Button1 "Принять" (OK), Button2 "Отмена", ComboBox1 severity (one of

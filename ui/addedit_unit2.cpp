@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TEdit_frm2: the entry dialog of a characterising statement.
 #include "addedit_unit2.h"
 #include "ui_addedit_unit2.h"

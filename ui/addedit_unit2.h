@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TEdit_frm2: the entry dialog of a characterising statement.
 //
 // Controls, in tab order: Edit1 what is characterised, Edit2 how, Button1 "Принять" (OK),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line.
 #include "commandline.h"
 
@@ -30,6 +31,39 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
     result.fileName = files.value(0);
     return result;
+}
+
+CommandLine CommandLine::parse(int argc, char **argv)
+{
+    // The options QGuiApplication and QApplication take, those with a value first.
+    static const QStringList withValue = {
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),   QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("session"),        QStringLiteral("style"),
+        QStringLiteral("stylesheet"), QStringLiteral("display"),          QStringLiteral("geometry"),
+        QStringLiteral("title"),    QStringLiteral("name"),               QStringLiteral("visual"),
+        QStringLiteral("ncols"),    QStringLiteral("cmap")};
+    static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                      QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
+    QStringList arguments;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!optionsEnded && arg == u"--")
+            optionsEnded = true;
+        if (!optionsEnded && arg.startsWith(u'-') && !arg.startsWith(u"--")) {
+            const QString name = arg.mid(1).section(u'=', 0, 0);
+            if (withValue.contains(name)) {
+                if (!arg.contains(u'='))
+                    ++i;
+                continue;
+            }
+            if (flags.contains(name) || name.startsWith(u"qmljsdebugger"))
+                continue;
+        }
+        arguments.append(arg);
+    }
+    return parse(arguments);
 }
 
 QString CommandLine::helpText()

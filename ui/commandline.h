@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: one optional file, --help and --version.
 #pragma once
 
@@ -19,5 +20,9 @@ struct CommandLine
 
     // Parses the arguments after the program's name.
     static CommandLine parse(const QStringList &arguments);
+    // The same from main()'s own arguments, before any application object exists, so that
+    // --help, --version and usage errors need no display. Qt's own options (-platform xcb,
+    // -style fusion, ...) are left to the application.
+    static CommandLine parse(int argc, char **argv);
     static QString helpText();
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-place editing of a liability date: a date editor, so that the cell always holds a short
 // date text that saves and opens in the entry dialog.
 #pragma once

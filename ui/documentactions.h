@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing, print preview and export of the open characteristic as a document.
 #pragma once
 

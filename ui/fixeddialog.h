@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A modal dialog of the program: fixed size, no default or cancel button, Escape does not close
 // it, the close box cancels; centred at its first showing and shown where it last was later on.
 #pragma once

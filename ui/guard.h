@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts that the program is inside something while this lives (filling controls, handling
 // the user's input), however the block is left.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1: the main window. It holds the open characteristic in its controls and runs the
 // document commands.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything modal the windows ask the user, behind one seam so that tests can script the answers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group of radio buttons with an item index, where -1 means that nothing is chosen.
 #pragma once
 

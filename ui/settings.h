@@ -28,6 +28,11 @@ inline QString packageUrl()
 {
     return QStringLiteral(ORVALIS_PACKAGE_URL);
 }
+// The program is free software; the about box says so under the maker's line.
+inline QString licenceLine()
+{
+    return QStringLiteral("Свободная программа: GNU GPL версии 3 или более поздней.");
+}
 // The help file, looked up with the program's data files and then in the current folder.
 inline const char *const kHelpFile = "Orvalis.chm";
 // Underscores, as the mail programs of the Windows version were always given it.

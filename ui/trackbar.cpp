@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TTrackBar: a horizontal slider reporting the user's operations.
 #include "trackbar.h"
 

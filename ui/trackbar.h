@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TTrackBar: a horizontal slider that tells apart what the user does from what the program sets:
 // userChanged follows every user operation, also one that leaves the position where it was
 // (a click on the thumb), and never a setValue() of the program's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TUpDown: a stand-alone pair of arrow buttons holding a position within a range, as the
 // Windows up-down control: one step per click, no wrapping, never takes the keyboard focus.
 #pragma once
