@@ -38,3 +38,32 @@ configure() {
         cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
     fi
 }
+
+# What building the Debian package needs: debian/control's Build-Depends and the tools.
+PACKAGE_BUILD_PACKAGES=(debhelper dpkg-dev cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
+                        libhunspell-dev git)
+
+# Copies the sources as committed, with the working tree's changes, to WORK/orvalis-VERSION and
+# builds the binary packages there (dpkg-buildpackage -us -uc -b); moves the .deb files to OUT.
+build_debian_package() {
+    local work="$1" out="$2"
+    local version
+    version="$(dpkg-parsechangelog -l "$ROOT/debian/changelog" -S Version)"
+    rm -rf "$work"
+    mkdir -p "$work/orvalis-$version" "$out"
+    copy_sources "$work/orvalis-$version"
+    (cd "$work/orvalis-$version" && dpkg-checkbuilddeps && dpkg-buildpackage -us -uc -b)
+    rm -f "$out"/orvalis_*.deb "$out"/orvalis-dbgsym_*.deb
+    mv "$work"/*.deb "$out/"
+}
+
+# The project's files (tracked ones and new ones not ignored), without build output.
+copy_sources() {
+    local dest="$1"
+    if git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$ROOT" && git ls-files -z --cached --others --exclude-standard |
+            xargs -0 -I{} sh -c 'test -e "{}" && printf "%s\0" "{}"' | tar --null -T - -cf -) | tar -xf - -C "$dest"
+    else
+        (cd "$ROOT" && tar --exclude=./build -cf - .) | tar -xf - -C "$dest"
+    fi
+}
