@@ -49,6 +49,11 @@ struct Run
 Run run(const QString &program, const QStringList &args, const QByteArray &input = QByteArray())
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // LeakSanitizer cannot work under strace, which makes the system calls fail.
+    if (program == u"strace")
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    p.setProcessEnvironment(env);
     p.start(program, args);
     p.write(input);
     p.closeWriteChannel();
