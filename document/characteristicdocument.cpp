@@ -94,11 +94,16 @@ Format formatOf(const QString &fileName)
 
 QString readableBirthDate(const QString &text)
 {
-    static const QString months[] = {
+    static const QString genitive[] = {
         QStringLiteral("января"),  QStringLiteral("февраля"), QStringLiteral("марта"),
         QStringLiteral("апреля"),  QStringLiteral("мая"),     QStringLiteral("июня"),
         QStringLiteral("июля"),    QStringLiteral("августа"), QStringLiteral("сентября"),
         QStringLiteral("октября"), QStringLiteral("ноября"),  QStringLiteral("декабря")};
+    static const QString nominative[] = {
+        QStringLiteral("январь"),  QStringLiteral("февраль"), QStringLiteral("март"),
+        QStringLiteral("апрель"),  QStringLiteral("май"),     QStringLiteral("июнь"),
+        QStringLiteral("июль"),    QStringLiteral("август"),  QStringLiteral("сентябрь"),
+        QStringLiteral("октябрь"), QStringLiteral("ноябрь"),  QStringLiteral("декабрь")};
     if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
         return text;
     const QString day = text.mid(0, 2), month = text.mid(3, 2), year = text.mid(6, 4);
@@ -106,13 +111,21 @@ QString readableBirthDate(const QString &text)
     const int d = day.toInt(&dayOk), m = month.toInt(&monthOk);
     year.toInt(&yearOk);
     if ((day != u"??" && (!dayOk || d < 1 || d > 31)) || (month != u"??" && (!monthOk || m < 1 || m > 12)) ||
-        (year != u"????" && !yearOk))
+        (year != u"????" && (!yearOk || year.startsWith(u'-'))))
         return text;
-    QStringList parts;
-    parts << (day == u"??" ? day : QString::number(d));
-    parts << (month == u"??" ? month : months[m - 1]);
-    parts << (year == u"????" ? year : year + QStringLiteral(" г."));
-    return parts.join(u' ');
+    const bool knowsDay = day != u"??", knowsMonth = month != u"??", knowsYear = year != u"????";
+    const QString y = year + QStringLiteral(" г.");
+    // What is known, in words, and then what is not: never a row of question marks.
+    if (knowsDay && knowsMonth)
+        return QStringLiteral("%1 %2").arg(d).arg(genitive[m - 1]) +
+               (knowsYear ? u' ' + y : QStringLiteral(", год неизвестен"));
+    if (knowsMonth)
+        return knowsYear ? QStringLiteral("%1 %2, день неизвестен").arg(genitive[m - 1], y)
+                         : QStringLiteral("%1, день и год неизвестны").arg(nominative[m - 1]);
+    if (knowsDay)
+        return knowsYear ? QStringLiteral("%1, %2-е число, месяц неизвестен").arg(y).arg(d)
+                         : QStringLiteral("%1-е число, месяц и год неизвестны").arg(d);
+    return knowsYear ? QStringLiteral("%1, день и месяц неизвестны").arg(y) : QStringLiteral("неизвестна");
 }
 
 QString characteristicHtml(const TCharacteristic &c, const FormatSettings &fs)

@@ -25,8 +25,9 @@ enum class Format
 // From a file name's extension: .pdf, .odt, .html or .htm.
 Format formatOf(const QString &fileName);
 
-// A partial birth date (DD/MM/YYYY with ?? and ????) as a reader wants it: "?? мая 1980".
-// Text of another form is shown as typed.
+// A partial birth date (DD/MM/YYYY with ?? and ????) as a reader wants it: "12 мая 1980 г.",
+// "мая 1980 г., день неизвестен", "1980 г., день и месяц неизвестны". Text of another form is
+// shown as typed.
 QString readableBirthDate(const QString &text);
 
 // The document in HTML; nothing empty is given a label.

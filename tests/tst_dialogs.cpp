@@ -210,7 +210,7 @@ private Q_SLOTS:
         TEdit_frm *dialog = &m_run.program->editFrm;
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QCOMPARE(dialog->focusWidget(), child<QPushButton>(dialog, "Button1")); // "Принять" first
+        QCOMPARE(dialog->focusWidget(), child<QDateEdit>(dialog, "DateTimePicker1")); // the date first
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(dialog->isVisible()); // Escape does not close it
         child<QPushButton>(dialog, "Button2")->setFocus();
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QVERIFY(!child<QPushButton>(dialog, "Button1")->isDefault());
-        QCOMPARE(child<QCheckBox>(dialog, "CheckBox2")->text(), "Несовершенолетие");
+        QCOMPARE(shown(child<QCheckBox>(dialog, "CheckBox2")->text()), "Несовершенолетие");
     }
 
     void birthDateDialog_data()

@@ -45,11 +45,19 @@ private Q_SLOTS:
         QTest::newRow("whole") << "09/05/1980"
                                << "9 мая 1980 г.";
         QTest::newRow("day unknown") << "??/05/1980"
-                                     << "?? мая 1980 г.";
+                                     << "мая 1980 г., день неизвестен";
+        QTest::newRow("day and month unknown") << "??/??/1980"
+                                               << "1980 г., день и месяц неизвестны";
+        QTest::newRow("month unknown") << "12/??/1980"
+                                       << "1980 г., 12-е число, месяц неизвестен";
+        QTest::newRow("year unknown") << "12/05/????"
+                                      << "12 мая, год неизвестен";
+        QTest::newRow("only the month") << "??/05/????"
+                                        << "май, день и год неизвестны";
         QTest::newRow("month and year unknown") << "12/??/????"
-                                                << "12 ?? ????";
+                                                << "12-е число, месяц и год неизвестны";
         QTest::newRow("all unknown") << "??/??/????"
-                                     << "?? ?? ????";
+                                     << "неизвестна";
         QTest::newRow("another form stays as typed") << "15.05.1980"
                                                      << "15.05.1980";
         QTest::newRow("words stay") << "весной 1980 года"
@@ -70,7 +78,7 @@ private Q_SLOTS:
         const QString text = plain(doc::characteristicHtml(c, ru));
         QStringList values = {"Характеристика",
                               "Кузнецов Пётр Ильич",
-                              "?? мая 1980 г.",
+                              "Дата рождения: мая 1980 г., день неизвестен",
                               "Пол: мужской",
                               "г. Тверь, ул. Советская, д. 12, кв. 4 (с 15.03.2010)",
                               "г. Тверь, пр-т Чайковского, д. 7 (с 01.09.2015)",

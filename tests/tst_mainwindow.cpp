@@ -108,8 +108,8 @@ private Q_SLOTS:
         QVERIFY(form()->currentFileName().isEmpty());
         QCOMPARE(QApplication::focusWidget(), box("CheckBox1"));
         QCOMPARE(w<QTabWidget>("PageControl1")->currentIndex(), 0);
-        QCOMPARE(w<QMenu>("N1")->title(), "Файл");
-        QCOMPARE(w<QMenu>("N10")->title(), "Помощь");
+        QCOMPARE(shown(w<QMenu>("N1")->title()), "Файл");
+        QCOMPARE(shown(w<QMenu>("N10")->title()), "Помощь");
         QStringList file;
         for (QAction *a : w<QMenu>("N1")->actions())
             file << (a->isSeparator() ? "-" : a->menu() ? a->menu()->objectName() : a->objectName());

@@ -24,3 +24,9 @@ inline void typeText(QWidget *widget, const QString &text)
         QApplication::sendEvent(widget, &release);
     }
 }
+
+// A caption as it reads, without the mark of its mnemonic.
+inline QString shown(QString text)
+{
+    return text.remove(u'&');
+}

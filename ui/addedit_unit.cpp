@@ -13,7 +13,7 @@ TEdit_frm::TEdit_frm(QWidget *parent) : TFixedDialog(FirstPlace::OnParent, paren
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
     fixSize();
-    ui->Button1->setFocus(Qt::OtherFocusReason);
+    ui->DateTimePicker1->setFocus(Qt::OtherFocusReason); // the first field in reading order
 }
 
 TEdit_frm::~TEdit_frm()

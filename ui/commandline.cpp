@@ -36,15 +36,26 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 CommandLine CommandLine::parse(int argc, char **argv)
 {
     // The options QGuiApplication and QApplication take, those with a value first.
-    static const QStringList withValue = {
-        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-        QStringLiteral("plugin"),   QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
-        QStringLiteral("qwindowtitle"), QStringLiteral("session"),        QStringLiteral("style"),
-        QStringLiteral("stylesheet"), QStringLiteral("display"),          QStringLiteral("geometry"),
-        QStringLiteral("title"),    QStringLiteral("name"),               QStringLiteral("visual"),
-        QStringLiteral("ncols"),    QStringLiteral("cmap")};
+    static const QStringList withValue = {QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("style"),
+                                          QStringLiteral("stylesheet"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("name"),
+                                          QStringLiteral("visual"),
+                                          QStringLiteral("ncols"),
+                                          QStringLiteral("cmap")};
     static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
-                                      QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
+                                      QStringLiteral("nograb"), QStringLiteral("dograb"),
+                                      QStringLiteral("sync")};
     QStringList arguments;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {

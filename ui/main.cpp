@@ -9,12 +9,15 @@
 #include "addedit_unit2.h"
 #include "datedelegate.h"
 #include "documentactions.h"
+#include "fieldcheck.h"
 #include "guard.h"
 #include "harfile.h"
+#include "listkeys.h"
 #include "listrows.h"
 #include "prompts.h"
 #include "recentfiles.h"
 #include "settings.h"
+#include "tabchain.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -45,7 +48,7 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     setAcceptDrops(true);
 
     // Beyond the Windows menu: recent files, printing and export.
-    auto *recentMenu = new QMenu(QStringLiteral("Недавние файлы"), this);
+    auto *recentMenu = new QMenu(QStringLiteral("Не&давние файлы"), this);
     recentMenu->setObjectName(QStringLiteral("RecentMenu"));
     const QList<QAction *> fileActions = ui->N1->actions();
     ui->N1->insertMenu(fileActions.value(fileActions.indexOf(ui->N2) + 1), recentMenu); // under "Открыть..."
@@ -55,12 +58,12 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
         statusBar()->showMessage(
             QStringLiteral("Не удалось сохранить список недавних файлов: %1").arg(reason), 10000);
     });
-    auto *printAction = new QAction(QStringLiteral("Печать..."), this);
+    auto *printAction = new QAction(QStringLiteral("&Печать..."), this);
     printAction->setObjectName(QStringLiteral("PrintAction"));
     printAction->setShortcut(QKeySequence::Print);
-    auto *previewAction = new QAction(QStringLiteral("Предварительный просмотр..."), this);
+    auto *previewAction = new QAction(QStringLiteral("Пр&едварительный просмотр..."), this);
     previewAction->setObjectName(QStringLiteral("PreviewAction"));
-    auto *exportAction = new QAction(QStringLiteral("Экспорт..."), this);
+    auto *exportAction = new QAction(QStringLiteral("&Экспорт..."), this);
     exportAction->setObjectName(QStringLiteral("ExportAction"));
     ui->N1->insertActions(ui->N4, {printAction, previewAction, exportAction});
     ui->N1->insertSeparator(ui->N4);
@@ -123,6 +126,32 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     auto *dates = new TDateDelegate(this);
     ui->ListView2->setItemDelegateForColumn(0, dates);
     ui->ListView3->setItemDelegateForColumn(0, dates);
+
+    // The keyboard: one tab order through the pages, the lists' commands on their keys.
+    m_tabChain = new TabChain(this,
+                              {ui->CheckBox1, ui->Edit1, ui->RadioGroup1, ui->Edit6, ui->DateTimePicker2,
+                               ui->Edit2, ui->Edit7, ui->DateTimePicker3, ui->Edit3, ui->CheckBox2,
+                               ui->CheckBox4, ui->Edit4, ui->Edit5, ui->Edit8, ui->Button7},
+                              ui->PageControl1,
+                              {{ui->CheckBox3, ui->ListView2, ui->Button4, ui->Button5, ui->Button6},
+                               {ui->CheckBox5, ui->ListView3, ui->Button8, ui->Button9, ui->Button10},
+                               {ui->ListView1, ui->Button1, ui->Button3, ui->Button2},
+                               {ui->Memo1}});
+    new ListKeys(ui->ListView2, ui->Button4, ui->Button5, ui->Button6);
+    new ListKeys(ui->ListView3, ui->Button8, ui->Button9, ui->Button10);
+    new ListKeys(ui->ListView1, ui->Button1, ui->Button2, ui->Button3);
+
+    // Help while typing: what the save would refuse shows at once.
+    new fieldcheck::LineEditCheck(ui->Edit4, fieldcheck::Kind::WholeNumber);
+    new fieldcheck::LineEditCheck(ui->Edit5, fieldcheck::Kind::Decimal);
+    for (QTableWidget *list : {ui->ListView2, ui->ListView3}) {
+        connect(list, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+            if (item->column() != 0)
+                return;
+            const CountingGuard marking(&m_loading); // the mark is no change of the characteristic
+            fieldcheck::markDateCell(item, FormatSettings::system());
+        });
+    }
 
     // Every way of changing a value marks the characteristic unsaved.
     for (QLineEdit *edit :
@@ -216,6 +245,11 @@ void TForm1::showEvent(QShowEvent *event)
         m_shownBefore = true;
         ui->CheckBox1->setFocus(Qt::OtherFocusReason);
     }
+}
+
+bool TForm1::focusNextPrevChild(bool next)
+{
+    return m_tabChain->move(next) || QMainWindow::focusNextPrevChild(next);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -382,8 +416,10 @@ void TForm1::startNew(const QString &fileName)
     setSaved(true);
 }
 
-bool TForm1::open_har(const QString &fileName)
+bool TForm1::open_har(const QString &name)
 {
+    // The current file is named in full wherever it came from: it is shown, remembered and locked.
+    const QString fileName = QFileInfo(name).absoluteFilePath();
     TCharacteristic c;
     QString error;
     switch (har::readFile(fileName, FormatSettings::system(), &c, &error)) {
@@ -403,11 +439,13 @@ bool TForm1::open_har(const QString &fileName)
     return false;
 }
 
-bool TForm1::save_har(const QString &fileName)
+bool TForm1::save_har(const QString &name)
 {
+    const QString fileName = QFileInfo(name).absoluteFilePath();
     QString error;
     if (!har::saveFile(recordFromForm(), fileName, FormatSettings::system(), &error)) {
         m_prompts->saveFailed(this, error);
+        focusFailedField();
         return false;
     }
     m_fileName = fileName;
@@ -473,6 +511,40 @@ void TForm1::applyRecord(const TCharacteristic &c)
     for (QLineEdit *edit :
          {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
         edit->setCursorPosition(0);
+}
+
+// The field a failed save stopped at gets the focus, its text selected: the save checks the
+// years in marriage, the salary and then the liability dates, in this order.
+void TForm1::focusFailedField()
+{
+    const FormatSettings fs = FormatSettings::system();
+    const std::pair<QLineEdit *, QCheckBox *> numbers[] = {{ui->Edit4, ui->CheckBox2},
+                                                           {ui->Edit5, ui->CheckBox4}};
+    const fieldcheck::Kind kinds[] = {fieldcheck::Kind::WholeNumber, fieldcheck::Kind::Decimal};
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit *edit = numbers[i].first;
+        if (fieldcheck::problem(kinds[i], edit->text(), fs).isEmpty())
+            continue;
+        if (!edit->isEnabled()) {
+            numbers[i].second->setFocus(Qt::OtherFocusReason); // the box that opens the field
+            return;
+        }
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return;
+    }
+    for (QTableWidget *list : {ui->ListView2, ui->ListView3}) {
+        for (int row = 0; row < list->rowCount(); ++row) {
+            const QTableWidgetItem *item = list->item(row, 0);
+            if (!item || fieldcheck::problem(fieldcheck::Kind::Date, item->text(), fs).isEmpty())
+                continue;
+            ui->PageControl1->setCurrentWidget(list == ui->ListView2 ? ui->TabSheet1 : ui->TabSheet2);
+            list->setCurrentCell(row, 0);
+            list->selectRow(row);
+            list->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 // ---- Lists ------------------------------------------------------------------------------------
@@ -550,6 +622,9 @@ void TForm1::deleteRow(QTableWidget *list)
     if (row < 0)
         return;
     list->removeRow(row);
+    // No row is selected afterwards, so that a second press deletes nothing more.
+    list->clearSelection();
+    list->setCurrentIndex(QModelIndex());
     markChanged();
 }
 

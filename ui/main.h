@@ -30,6 +30,7 @@ class TAboutBox;
 class TEdit_frm;
 class TEdit_frm2;
 class TForm2;
+class TabChain;
 
 namespace Ui {
 class TForm1;
@@ -81,6 +82,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -118,6 +120,7 @@ private:
 
     // Any change of a value by the user.
     void markChanged();
+    void focusFailedField();
     void setSaved(bool saved);
     void updateStatus();
     // Returns false when the user cancelled, or when saving was asked for and did not happen.
@@ -135,6 +138,7 @@ private:
     QFileDialog *SD = nullptr;
     QFileDialog *m_exportDialog = nullptr;
     RecentFiles *m_recent;
+    TabChain *m_tabChain;
     QLabel *m_status;
     bool is_saved = true;
     QString m_fileName;

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -54,11 +55,25 @@ void DesktopPrompts::reportError(QWidget *parent, const QString &text)
     box.exec();
 }
 
+QString saveFailureText(const QString &detail)
+{
+    const QString cause = detail.trimmed();
+    if (cause.isEmpty())
+        return QStringLiteral("Ошибка сохранения");
+    return withFullStop(QStringLiteral("Ошибка сохранения: ") + cause.left(1).toLower() + cause.mid(1));
+}
+
 void DesktopPrompts::saveFailed(QWidget *, const QString &detail)
 {
-    // Centred on the screen, as the save error has always been shown.
-    QMessageBox box(QMessageBox::NoIcon, kProgramName, QStringLiteral("Ошибка сохранения"), QMessageBox::Ok);
-    box.setInformativeText(withFullStop(detail));
+    // Centred on the screen, as the save error has always been shown, and wide enough for a
+    // sentence: a narrow box breaks a cause into a column of words.
+    QMessageBox box(QMessageBox::NoIcon, kProgramName, saveFailureText(detail), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("SaveFailedBox"));
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int width = box.fontMetrics().averageCharWidth() * 60;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    }
     box.exec();
 }
 

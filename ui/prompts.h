@@ -52,5 +52,7 @@ public:
 
 // The text of an error report ends with a full stop, as the program's messages always have.
 QString withFullStop(const QString &text);
+// "Ошибка сохранения: " and the cause, in lower case after the colon.
+QString saveFailureText(const QString &detail);
 
 inline const QString kProgramName = QStringLiteral("Орвалис");
