@@ -3,11 +3,15 @@
 #include "addedit_unit2.h"
 #include "ui_addedit_unit2.h"
 
+#include "spelling.h"
+
 TEdit_frm2::TEdit_frm2(QWidget *parent) : TFixedDialog(FirstPlace::OnScreen, parent), ui(new Ui::TEdit_frm2)
 {
     ui->setupUi(this);
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
+    new LineEditSpelling(ui->Edit1);
+    new LineEditSpelling(ui->Edit2);
     fixSize();
     ui->Edit1->setFocus(Qt::OtherFocusReason);
 }

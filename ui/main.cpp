@@ -17,6 +17,7 @@
 #include "prompts.h"
 #include "recentfiles.h"
 #include "settings.h"
+#include "spelling.h"
 #include "tabchain.h"
 
 #include <QCloseEvent>
@@ -140,6 +141,9 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     new ListKeys(ui->ListView2, ui->Button4, ui->Button5, ui->Button6);
     new ListKeys(ui->ListView3, ui->Button8, ui->Button9, ui->Button10);
     new ListKeys(ui->ListView1, ui->Button1, ui->Button2, ui->Button3);
+
+    // Misspelt words of the notes are underlined as they are typed.
+    new PlainTextSpelling(ui->Memo1);
 
     // Help while typing: what the save would refuse shows at once.
     new fieldcheck::LineEditCheck(ui->Edit4, fieldcheck::Kind::WholeNumber);
