@@ -38,8 +38,21 @@ Spelling::Spelling()
         if (m_checker->hasDictionary())
             Q_EMIT changed();
     });
+}
+
+void Spelling::startLoading()
+{
+    if (m_started)
+        return;
+    m_started = true;
     const QStringList folders = dictionaryFolders();
     m_loading.setFuture(QtConcurrent::run([folders] { return new SpellChecker(folders); }));
+}
+
+SpellChecker *Spelling::checker()
+{
+    startLoading();
+    return m_checker.get();
 }
 
 Spelling *Spelling::instance()
@@ -55,6 +68,7 @@ void Spelling::setDictionaryFolders(const QStringList &folders)
 
 void Spelling::waitForDictionary()
 {
+    startLoading();
     m_loading.waitForFinished();
     if (m_checker)
         return;
@@ -65,7 +79,7 @@ void Spelling::waitForDictionary()
 void Spelling::addActions(QMenu *menu, const QString &word,
                           const std::function<void(const QString &)> &replace)
 {
-    if (!m_checker || word.isEmpty() || m_checker->isCorrect(word))
+    if (!checker() || word.isEmpty() || m_checker->isCorrect(word))
         return;
     QAction *first = menu->actions().value(0);
     const QStringList suggestions = m_checker->suggestions(word);
@@ -109,6 +123,8 @@ PlainTextSpelling::PlainTextSpelling(QPlainTextEdit *edit)
 
 void PlainTextSpelling::highlightBlock(const QString &text)
 {
+    if (text.isEmpty())
+        return;
     const SpellChecker *checker = Spelling::instance()->checker();
     if (!checker)
         return;
@@ -148,6 +164,8 @@ LineEditSpelling::LineEditSpelling(QLineEdit *edit) : QObject(edit), m_edit(edit
 
 void LineEditSpelling::update()
 {
+    if (m_edit->text().isEmpty())
+        return;
     const SpellChecker *checker = Spelling::instance()->checker();
     if (!checker || !checker->hasDictionary())
         return;

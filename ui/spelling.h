@@ -27,8 +27,9 @@ public:
     // Where dictionaries are looked for (the system's folders unless set before the first use).
     static void setDictionaryFolders(const QStringList &folders);
 
-    // The checker, or nothing while the dictionary loads.
-    SpellChecker *checker() const { return m_checker.get(); }
+    // The checker, or nothing while the dictionary loads; the first call starts the loading,
+    // so that a program that never checks a word never pays for the dictionary.
+    SpellChecker *checker();
     void waitForDictionary();
 
     // Puts suggestions and the two commands for `word` before the menu's own actions;
@@ -42,8 +43,11 @@ Q_SIGNALS:
 private:
     Spelling();
 
+    void startLoading();
+
     std::unique_ptr<SpellChecker> m_checker;
     QFutureWatcher<SpellChecker *> m_loading;
+    bool m_started = false;
 };
 
 // The notes.
