@@ -6,9 +6,11 @@
 #include "runningprogram.h"
 #include "widgets.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
@@ -88,13 +90,17 @@ private Q_SLOTS:
         QWidget *top = windows()[window];
         QMap<QString, QString> seen;
         for (QWidget *control : top->findChildren<QWidget *>()) {
+            // the line edit inside a date picker or a drop-down box is a part of that control
+            QWidget *owner = control->parentWidget();
             if (control->window() != top || !(control->focusPolicy() & Qt::TabFocus) ||
-                control->objectName().startsWith("qt_") || control->objectName().isEmpty())
+                qobject_cast<QAbstractSpinBox *>(owner) || qobject_cast<QComboBox *>(owner))
                 continue;
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
             QVERIFY(a);
             const QString name = a->text(QAccessible::Name).trimmed();
-            QVERIFY2(!name.isEmpty(), qPrintable(control->objectName() + " has no name"));
+            const QString who = control->objectName() + "/" + control->metaObject()->className() + " in " +
+                                (control->parentWidget() ? control->parentWidget()->objectName() : QString());
+            QVERIFY2(!name.isEmpty(), qPrintable(who + " has no name"));
             QVERIFY2(
                 !seen.contains(name),
                 qPrintable(

@@ -5,11 +5,15 @@
 
 #include "harfile.h"
 
+#include <QLineEdit>
+
 TEdit_frm::TEdit_frm(QWidget *parent) : TFixedDialog(FirstPlace::OnParent, parent), ui(new Ui::TEdit_frm)
 {
     ui->setupUi(this);
     ui->DateTimePicker1->setDisplayFormat(FormatSettings::system().shortDatePattern);
     ui->DateTimePicker1->setDateRange(har::earliestPickerDate(), har::latestPickerDate());
+    // The text field inside the drop-down box is what takes the typing: it is named as the box.
+    ui->ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("Тяжесть преступления"));
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
     fixSize();

@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QUrl>
 #include <QUrlQuery>
@@ -144,6 +145,9 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
 
     // Misspelt words of the notes are underlined as they are typed.
     new PlainTextSpelling(ui->Memo1);
+
+    // The page control's tabs as one list with a name of its own, not that of the page on show.
+    ui->PageControl1->findChild<QTabBar *>()->setAccessibleName(QStringLiteral("Страницы характеристики"));
 
     // Help while typing: what the save would refuse shows at once.
     new fieldcheck::LineEditCheck(ui->Edit4, fieldcheck::Kind::WholeNumber);
