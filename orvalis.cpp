@@ -7,6 +7,7 @@
 #include "prompts.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -72,7 +73,9 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(programIcon());
 
     Program program(&app.prompts);
-    program.form1.takeCommandLine(command.fileName);
     program.form1.show();
+    // After the window shows: what crashed instances left, then the command line's file, each
+    // with its questions over the window.
+    QTimer::singleShot(0, &program.form1, [&] { program.form1.startUp(command.fileName); });
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 
 #include "prompts.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QFileDialog>
 #include <QStringList>
@@ -25,6 +26,10 @@ public:
     QStringList messages;
     QStringList unexpected; // prompts the script had no answer for
     QList<QUrl> urls;       // handed to the desktop
+    std::deque<LockedChoice> lockedAnswers;
+    std::deque<OutsideChoice> outsideAnswers;
+    std::deque<RecoveryChoice> recoveryAnswers;
+    QStringList questions; // the texts of the lock, outside-change and recovery questions
 
     Answer askSave(QWidget *) override
     {
@@ -78,5 +83,32 @@ public:
     {
         asked << "openUrl";
         urls << url;
+    }
+    template <class T> T next(std::deque<T> &answers, const char *what, T fallback)
+    {
+        asked << what;
+        if (answers.empty()) {
+            unexpected << what;
+            return fallback;
+        }
+        const T a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    LockedChoice askOpenLocked(QWidget *, const QString &file, const QString &user, const QString &host,
+                               const QDateTime &since) override
+    {
+        questions << lockedText(file, user, host, since);
+        return next(lockedAnswers, "askOpenLocked", LockedChoice::Cancel);
+    }
+    OutsideChoice askChangedOutside(QWidget *, const QString &file) override
+    {
+        questions << changedOutsideText(file);
+        return next(outsideAnswers, "askChangedOutside", OutsideChoice::Cancel);
+    }
+    RecoveryChoice askRecovery(QWidget *, const QString &file, const QDateTime &changed) override
+    {
+        questions << recoveryText(file, changed);
+        return next(recoveryAnswers, "askRecovery", RecoveryChoice::Later);
     }
 };

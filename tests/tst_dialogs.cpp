@@ -52,6 +52,15 @@ class DialogsTest : public QObject
         QTest::mouseClick(child<QPushButton>(form(), button), Qt::LeftButton);
     }
     void select(QTableWidget *l, int r) const { l->selectRow(r); }
+    // Files are opened from copies: opening takes the lock beside the file.
+    QString copyOf(const char *name) const
+    {
+        const QString path = m_dir.filePath(QLatin1String(name));
+        QFile::remove(path);
+        QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/") + QLatin1String(name), path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
 
     // A script for the liability dialog: checks what it was filled with, then fills it.
     std::function<int(QDialog *)> liability(QDate expectDate, const QString &expectSeverity,
@@ -169,14 +178,14 @@ private Q_SLOTS:
 
     void editingInPlace()
     {
-        QVERIFY(form()->open_har(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));
+        QVERIFY(form()->open_har(copyOf("full_cp1251.har")));
         // a statement's title takes any text, and marks the characteristic unsaved
         QTableWidget *descriptions = list("ListView1");
         descriptions->item(0, 0)->setText("По месту учёбы");
         QVERIFY(!form()->isSaved());
 
         // a liability date is edited with a date editor, so it stays a date
-        QVERIFY(form()->open_har(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));
+        QVERIFY(form()->open_har(copyOf("full_cp1251.har")));
         QTableWidget *criminal = list("ListView2");
         QAbstractItemDelegate *delegate = criminal->itemDelegateForColumn(0);
         QVERIFY(delegate);
@@ -197,7 +206,7 @@ private Q_SLOTS:
 
     void aRowDateThatIsNotADateIsReported()
     {
-        QVERIFY(form()->open_har(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));
+        QVERIFY(form()->open_har(copyOf("full_cp1251.har")));
         list("ListView2")->item(0, 0)->setText("вчера"); // as another program might leave it
         select(list("ListView2"), 0);
         click("Button5");

@@ -113,8 +113,8 @@ private Q_SLOTS:
         QStringList file;
         for (QAction *a : w<QMenu>("N1")->actions())
             file << (a->isSeparator() ? "-" : a->menu() ? a->menu()->objectName() : a->objectName());
-        QCOMPARE(file, QStringList({"N5", "-", "N2", "RecentMenu", "-", "N3", "N6", "-", "PrintAction",
-                                    "PreviewAction", "ExportAction", "-", "N4"}));
+        QCOMPARE(file, QStringList({"N5", "-", "N2", "RecentMenu", "-", "ReloadAction", "-", "N3", "N6", "-",
+                                    "PrintAction", "PreviewAction", "ExportAction", "-", "N4"}));
         QVERIFY(w<QTableWidget>("ListView2")->showGrid());
         QVERIFY(!w<QTableWidget>("ListView1")->showGrid());
         QCOMPARE(w<QTableWidget>("ListView3")->horizontalHeaderItem(3)->text(), "Несовершеннолетие");
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(ini.load(file, nullptr));
         QCOMPARE(ini.text(u"main", u"salary"), "1500");
 
-        QVERIFY(form()->open_har(data("full_cp1251.har")));
+        QVERIFY(form()->open_har(copyOf("full_cp1251.har")));
         QVERIFY(edit("Edit4")->isEnabled() && edit("Edit5")->isEnabled());
         trigger("N5");
         QVERIFY(!edit("Edit4")->isEnabled() && !edit("Edit5")->isEnabled());
@@ -199,7 +199,7 @@ private Q_SLOTS:
              }},
         };
         for (const auto &[what, change] : changes) {
-            QVERIFY(form()->open_har(data("full_cp1251.har"))); // loading is not a change
+            QVERIFY(form()->open_har(copyOf("full_cp1251.har"))); // loading is not a change
             QVERIFY2(form()->isSaved(), what);
             change();
             QVERIFY2(!form()->isSaved(), what);
@@ -358,7 +358,7 @@ private Q_SLOTS:
                  qPrintable(m_run.prompts->saveFailures[0]));
         QCOMPARE(readAll(file), readAll(data("full_cp1251.har")));
         QVERIFY(!form()->isSaved());
-        QCOMPARE(disk.entries(), QStringList{"full.har"});
+        QCOMPARE(disk.entries(), QStringList({".~lock.full.har#", "full.har"})); // the file is open here
         m_run.prompts->answers = {Answer::Cancel};
         trigger("N4");
         QCOMPARE(m_run.prompts->asked.count("askSave"), 1);

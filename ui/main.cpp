@@ -9,6 +9,7 @@
 #include "addedit_unit2.h"
 #include "datedelegate.h"
 #include "documentactions.h"
+#include "edithistory.h"
 #include "fieldcheck.h"
 #include "guard.h"
 #include "harfile.h"
@@ -16,6 +17,7 @@
 #include "listrows.h"
 #include "prompts.h"
 #include "recentfiles.h"
+#include "session.h"
 #include "settings.h"
 #include "spelling.h"
 #include "tabchain.h"
@@ -76,6 +78,40 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     connect(exportAction, &QAction::triggered, this,
             [this] { documents::exportTo(this, m_prompts, recordFromForm(), &m_exportDialog); });
     ui->RadioGroup1->adoptButtons();
+
+    auto *reloadAction = new QAction(QStringLiteral("Пе&речитать"), this);
+    reloadAction->setObjectName(QStringLiteral("ReloadAction"));
+    ui->N1->insertAction(ui->N3, reloadAction);
+    ui->N1->insertSeparator(ui->N3);
+    connect(reloadAction, &QAction::triggered, this, &TForm1::reload);
+
+    // "Правка": the history of the characteristic, and the clipboard of the focused field.
+    auto *editMenu = new QMenu(QStringLiteral("&Правка"), this);
+    editMenu->setObjectName(QStringLiteral("EditMenu"));
+    menuBar()->insertMenu(ui->N10->menuAction(), editMenu);
+    m_undo = editMenu->addAction(QStringLiteral("&Отменить"));
+    m_undo->setObjectName(QStringLiteral("UndoAction"));
+    m_undo->setShortcut(QKeySequence::Undo);
+    m_redo = editMenu->addAction(QStringLiteral("&Повторить"));
+    m_redo->setObjectName(QStringLiteral("RedoAction"));
+    m_redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    editMenu->addSeparator();
+    const std::pair<const char *, QString> clipboard[] = {{"cut", QStringLiteral("Вы&резать")},
+                                                          {"copy", QStringLiteral("&Копировать")},
+                                                          {"paste", QStringLiteral("&Вставить")}};
+    const QKeySequence::StandardKey keys[] = {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste};
+    for (int i = 0; i < 3; ++i) {
+        QAction *a = editMenu->addAction(clipboard[i].second);
+        a->setObjectName(QLatin1String(clipboard[i].first) + QStringLiteral("Action"));
+        a->setShortcut(keys[i]);
+        const char *slot = clipboard[i].first;
+        connect(a, &QAction::triggered, this, [slot] {
+            // the focused field does it, as its own key would
+            if (QWidget *focus = QApplication::focusWidget())
+                QMetaObject::invokeMethod(focus, slot);
+        });
+    }
 
     const FormatSettings fs = FormatSettings::system();
     for (QDateEdit *picker : {ui->DateTimePicker2, ui->DateTimePicker3}) {
@@ -161,17 +197,17 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
         });
     }
 
-    // Every way of changing a value marks the characteristic unsaved.
-    for (QLineEdit *edit :
-         {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
-        connect(edit, &QLineEdit::textChanged, this, &TForm1::markChanged);
-    for (QCheckBox *box : {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3, ui->CheckBox4, ui->CheckBox5})
-        connect(box, &QCheckBox::toggled, this, &TForm1::markChanged);
-    for (QDateEdit *picker : {ui->DateTimePicker2, ui->DateTimePicker3})
-        connect(picker, &QDateEdit::dateChanged, this, &TForm1::markChanged);
-    connect(ui->Memo1, &QPlainTextEdit::textChanged, this, &TForm1::markChanged);
-    for (QTableWidget *list : {ui->ListView1, ui->ListView2, ui->ListView3})
-        connect(list, &QTableWidget::itemChanged, this, &TForm1::markChanged);
+    // Every change of a value is a step of the undo history and marks the characteristic unsaved.
+    m_session = new Session([this] { return recordFromForm(); }, RecoveryStore::defaultFolder(), this);
+    m_history = new EditHistory(m_session, this);
+    trackEdits();
+    connect(m_session, &Session::stateChanged, this, &TForm1::updateStatus);
+    connect(m_session, &Session::changedOutside, this, &TForm1::fileChangedOutside);
+    connect(m_session, &Session::removedOutside, this, [this] {
+        statusBar()->showMessage(QStringLiteral("Файл «%1» удалён или переименован другой программой; "
+                                                "«Сохранить» создаст его заново.")
+                                     .arg(QFileInfo(currentFileName()).fileName()));
+    });
 
     // Every caption stays whole with the desktop's fonts, which are wider than the 8-point
     // Tahoma the window was laid out for: the window's sizes are those of the Windows window
@@ -197,6 +233,10 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
 
 TForm1::~TForm1()
 {
+    // The controls are taken down after this: nothing they say is a change any more.
+    ++m_loading;
+    QObject::disconnect(m_session, nullptr, this, nullptr);
+    delete m_history; // and its watch on the controls' focus
     delete ui;
 }
 
@@ -322,6 +362,100 @@ void TForm1::takeCommandLine(const QString &fileName)
         open_har(fileName);
 }
 
+int TForm1::listField(QTableWidget *list) const
+{
+    return list == ui->ListView1   ? m_listFields[0]
+           : list == ui->ListView2 ? m_listFields[1]
+                                   : m_listFields[2];
+}
+
+void TForm1::userChanged(int field)
+{
+    if (m_loading > 0)
+        return;
+    m_history->changed(field);
+    m_session->touched();
+}
+
+// The fields of the history: each value of the characteristic, its control, how it is read
+// and set. Typed fields count one step per visit.
+void TForm1::trackEdits()
+{
+    const auto text = [this](const QString &name, QLineEdit *edit) {
+        const int field = m_history->add({name, edit, true, [edit] { return QVariant(edit->text()); },
+                                          [edit](const QVariant &v) {
+                                              edit->setText(v.toString());
+                                              edit->setCursorPosition(0);
+                                          }});
+        connect(edit, &QLineEdit::textChanged, this, [this, field] { userChanged(field); });
+    };
+    const auto box = [this](const QString &name, QCheckBox *check) {
+        const int field =
+            m_history->add({name, check, false, [check] { return QVariant(check->isChecked()); },
+                            [check](const QVariant &v) { check->setChecked(v.toBool()); }});
+        connect(check, &QCheckBox::toggled, this, [this, field] { userChanged(field); });
+    };
+    const auto date = [this](const QString &name, QDateEdit *picker) {
+        const int field = m_history->add({name, picker, true, [picker] { return QVariant(picker->date()); },
+                                          [picker](const QVariant &v) { picker->setDate(v.toDate()); }});
+        connect(picker, &QDateEdit::dateChanged, this, [this, field] { userChanged(field); });
+    };
+    const auto list = [this](const QString &name, QTableWidget *table) {
+        const auto rows = [table] {
+            QList<QStringList> all;
+            for (int r = 0; r < table->rowCount(); ++r)
+                all.append(rowCells(table, r));
+            return all;
+        };
+        const int field = m_history->add({name, table, false, [rows] { return QVariant::fromValue(rows()); },
+                                          [this, table](const QVariant &v) {
+                                              const QList<QStringList> all = v.value<QList<QStringList>>();
+                                              table->clearSelection();
+                                              table->setRowCount(int(all.size()));
+                                              for (int r = 0; r < all.size(); ++r)
+                                                  setRow(table, r, all[r]);
+                                          }});
+        // only what the user edits in place: the program's own list changes are guarded
+        connect(table, &QTableWidget::itemChanged, this, [this, field] { userChanged(field); });
+        return field;
+    };
+    text(QStringLiteral("Фамилия"), ui->Edit1);
+    text(QStringLiteral("Имя"), ui->Edit2);
+    text(QStringLiteral("Отчество"), ui->Edit3);
+    text(QStringLiteral("Адрес регистрации"), ui->Edit6);
+    date(QStringLiteral("Дата регистрации"), ui->DateTimePicker2);
+    text(QStringLiteral("Адрес проживания"), ui->Edit7);
+    date(QStringLiteral("Дата проживания"), ui->DateTimePicker3);
+    text(QStringLiteral("Дата рождения"), ui->Edit8);
+    const int sex = m_history->add({QStringLiteral("Пол"), nullptr, false,
+                                    [this] { return QVariant(ui->RadioGroup1->itemIndex()); },
+                                    [this](const QVariant &v) { ui->RadioGroup1->setItemIndex(v.toInt()); }});
+    connect(ui->RadioGroup1, &TRadioGroup::itemIndexChanged, this, [this, sex] { userChanged(sex); });
+    box(QStringLiteral("Состоит в браке"), ui->CheckBox2);
+    text(QStringLiteral("Сколько лет в браке"), ui->Edit4);
+    box(QStringLiteral("Сожительствует"), ui->CheckBox1);
+    box(QStringLiteral("Привлекался ранее к уголовной ответственности"), ui->CheckBox3);
+    box(QStringLiteral("Привлекался ранее к административной ответственности"), ui->CheckBox5);
+    box(QStringLiteral("Работает"), ui->CheckBox4);
+    text(QStringLiteral("Размер зарплаты"), ui->Edit5);
+    m_listFields[1] = list(QStringLiteral("Уголовная ответственность"), ui->ListView2);
+    m_listFields[2] = list(QStringLiteral("Административная ответственность"), ui->ListView3);
+    m_listFields[0] = list(QStringLiteral("Характеристики"), ui->ListView1);
+    const int notes = m_history->add({QStringLiteral("Заметки"), ui->Memo1, true,
+                                      [this] { return QVariant(ui->Memo1->toPlainText()); },
+                                      [this](const QVariant &v) { ui->Memo1->setPlainText(v.toString()); }});
+    connect(ui->Memo1, &QPlainTextEdit::textChanged, this, [this, notes] { userChanged(notes); });
+    // An undo shows the page of what it changes.
+    m_history->setReveal([this](QWidget *w) {
+        for (int i = 0; w && i < ui->PageControl1->count(); ++i) {
+            if (ui->PageControl1->widget(i)->isAncestorOf(w))
+                ui->PageControl1->setCurrentIndex(i);
+        }
+    });
+    connect(m_undo, &QAction::triggered, m_history, &EditHistory::undo);
+    connect(m_redo, &QAction::triggered, m_history, &EditHistory::redo);
+}
+
 void TForm1::CheckBox2Click()
 {
     ui->Label4->setEnabled(ui->CheckBox2->isChecked());
@@ -336,7 +470,7 @@ void TForm1::CheckBox4Click()
 
 void TForm1::RadioGroup1Click()
 {
-    markChanged();
+    // the sex is one of the history's fields, see trackEdits()
 }
 
 void TForm1::N5Click()
@@ -369,31 +503,34 @@ void TForm1::N4Click()
     close();
 }
 
-void TForm1::markChanged()
+bool TForm1::isSaved() const
 {
-    if (m_loading == 0)
-        setSaved(false);
+    return m_session->isSaved();
 }
 
-void TForm1::setSaved(bool saved)
+QString TForm1::currentFileName() const
 {
-    is_saved = saved;
-    updateStatus();
+    return m_session->fileName();
 }
 
 void TForm1::updateStatus()
 {
-    QString text = m_fileName.isEmpty()
-                       ? QStringLiteral("Новая характеристика, файл ещё не выбран")
-                       : QStringLiteral("Файл: %1").arg(QDir::toNativeSeparators(m_fileName));
-    if (!is_saved)
+    const QString file = currentFileName();
+    QString text = file.isEmpty() ? QStringLiteral("Новая характеристика, файл ещё не выбран")
+                                  : QStringLiteral("Файл: %1").arg(QDir::toNativeSeparators(file));
+    if (m_session->mode() == Session::Mode::ReadOnly)
+        text += QStringLiteral(" — только для чтения");
+    if (!isSaved())
         text += QStringLiteral(" — есть несохранённые изменения");
     m_status->setText(text);
+    m_undo->setEnabled(m_session->undoStack()->canUndo() || !isSaved());
+    m_redo->setEnabled(m_session->undoStack()->canRedo());
 }
 
 bool TForm1::offerSave()
 {
-    if (is_saved)
+    m_history->flush();
+    if (isSaved())
         return true;
     switch (m_prompts->askSave(this)) {
     case Prompts::Answer::Yes:
@@ -408,7 +545,10 @@ bool TForm1::offerSave()
 
 bool TForm1::saveToCurrentFile()
 {
-    return m_fileName.isEmpty() ? saveAs() : save_har(m_fileName);
+    // A file open elsewhere and opened read-only here is saved under another name.
+    if (currentFileName().isEmpty() || m_session->mode() == Session::Mode::ReadOnly)
+        return saveAs();
+    return save_har(currentFileName());
 }
 
 bool TForm1::saveAs()
@@ -417,17 +557,41 @@ bool TForm1::saveAs()
     return !fileName.isEmpty() && save_har(fileName);
 }
 
+void TForm1::showRecord(const TCharacteristic &c)
+{
+    applyRecord(c);
+    m_history->reset();
+}
+
 void TForm1::startNew(const QString &fileName)
 {
-    applyRecord(TCharacteristic::blank(QDate::currentDate()));
-    m_fileName = fileName;
-    setSaved(true);
+    showRecord(TCharacteristic::blank(QDate::currentDate()));
+    if (fileName.isEmpty())
+        m_session->startedNew();
+    else
+        m_session->opened(fileName, Session::Mode::Normal,
+                          Session::lockBeforeReading(fileName, Session::Mode::Normal));
 }
 
 bool TForm1::open_har(const QString &name)
 {
     // The current file is named in full wherever it came from: it is shown, remembered and locked.
     const QString fileName = QFileInfo(name).absoluteFilePath();
+    Session::Mode mode = Session::Mode::Normal;
+    if (const std::optional<storage::LockHolder> holder = Session::otherHolder(fileName)) {
+        switch (m_prompts->askOpenLocked(this, fileName, holder->user, holder->host, holder->since)) {
+        case Prompts::LockedChoice::ReadOnly:
+            mode = Session::Mode::ReadOnly;
+            break;
+        case Prompts::LockedChoice::Anyway:
+            mode = Session::Mode::Forced;
+            break;
+        case Prompts::LockedChoice::Cancel:
+            return false;
+        }
+    }
+    // The lock first: nobody writes the file between its reading and its watch.
+    std::unique_ptr<storage::FileLock> lock = Session::lockBeforeReading(fileName, mode);
     TCharacteristic c;
     QString error;
     switch (har::readFile(fileName, FormatSettings::system(), &c, &error)) {
@@ -435,12 +599,12 @@ bool TForm1::open_har(const QString &name)
         m_prompts->reportError(this, error);
         return false;
     case har::ReadStatus::Missing:
-        startNew(fileName); // "Сохранить" creates it
+        showRecord(TCharacteristic::blank(QDate::currentDate())); // "Сохранить" creates it
+        m_session->opened(fileName, mode, std::move(lock));
         return true;
     case har::ReadStatus::Ok:
-        applyRecord(c);
-        m_fileName = fileName;
-        setSaved(true);
+        showRecord(c);
+        m_session->opened(fileName, mode, std::move(lock));
         m_recent->add(fileName);
         return true;
     }
@@ -450,16 +614,97 @@ bool TForm1::open_har(const QString &name)
 bool TForm1::save_har(const QString &name)
 {
     const QString fileName = QFileInfo(name).absoluteFilePath();
+    m_history->flush(); // what is being typed is saved, and is a step of its own
+    if (fileName == currentFileName() && m_session->changedOnDisk()) {
+        switch (m_prompts->askChangedOutside(this, fileName)) {
+        case Prompts::OutsideChoice::Overwrite:
+            break;
+        case Prompts::OutsideChoice::SaveAs:
+            return saveAs();
+        case Prompts::OutsideChoice::Cancel:
+            return false;
+        }
+    }
+    har::SaveOptions options;
+    options.ignoreOthersLock = fileName == currentFileName() && m_session->mode() == Session::Mode::Forced;
     QString error;
-    if (!har::saveFile(recordFromForm(), fileName, FormatSettings::system(), &error)) {
+    if (!har::saveFile(recordFromForm(), fileName, FormatSettings::system(), &error, options)) {
         m_prompts->saveFailed(this, error);
         focusFailedField();
         return false;
     }
-    m_fileName = fileName;
-    setSaved(true);
+    m_session->saved(fileName);
     m_recent->add(fileName);
     return true;
+}
+
+void TForm1::reload()
+{
+    const QString file = currentFileName();
+    if (file.isEmpty() || !offerSave())
+        return;
+    if (open_har(file))
+        statusBar()->showMessage(QStringLiteral("Файл прочитан заново."), 5000);
+}
+
+// Another program wrote the open file: with nothing unsaved it is read again, else the user
+// is told and decides.
+void TForm1::fileChangedOutside()
+{
+    const QString name = QFileInfo(currentFileName()).fileName();
+    if (isSaved()) {
+        if (open_har(currentFileName()))
+            statusBar()->showMessage(
+                QStringLiteral("Файл «%1» изменён другой программой и прочитан заново.").arg(name));
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Файл «%1» изменён другой программой; «Файл → Перечитать» "
+                                            "прочитает его заново.")
+                                 .arg(name));
+}
+
+// ---- Start-up ---------------------------------------------------------------------------------
+
+void TForm1::startUp(const QString &commandLineFile)
+{
+    const bool restored = offerRecovery();
+    if (commandLineFile.isEmpty())
+        return;
+    if (!restored) {
+        takeCommandLine(commandLineFile);
+        return;
+    }
+    if (QFileInfo(commandLineFile).absoluteFilePath() != currentFileName())
+        statusBar()->showMessage(QStringLiteral("Восстановлена несохранённая работа; файл «%1» не открыт, "
+                                                "его можно открыть командой «Открыть...».")
+                                     .arg(QDir::toNativeSeparators(commandLineFile)));
+}
+
+bool TForm1::offerRecovery()
+{
+    for (const RecoveryStore::Copy &copy : m_session->recovery().orphans()) {
+        switch (m_prompts->askRecovery(this, copy.boundFile, copy.changed)) {
+        case Prompts::RecoveryChoice::Restore: {
+            TCharacteristic c;
+            QString bound, error;
+            if (!RecoveryStore::read(copy.path, &c, &bound, &error)) {
+                m_prompts->reportError(this, error);
+                continue;
+            }
+            showRecord(c);
+            m_session->restored(bound);
+            // this instance's own copy takes over from the one restored
+            RecoveryStore::remove(copy.path);
+            return true; // one characteristic at a time: the others wait for the next start
+        }
+        case Prompts::RecoveryChoice::Delete:
+            RecoveryStore::remove(copy.path);
+            break;
+        case Prompts::RecoveryChoice::Later:
+            break;
+        }
+    }
+    return false;
 }
 
 TCharacteristic TForm1::recordFromForm() const
@@ -593,12 +838,16 @@ void TForm1::addLiabilityRow(QTableWidget *list)
     dialog->setEntry(QDate::currentDate(), QString(), false, false, false);
     if (m_prompts->execDialog(dialog) != QDialog::Accepted)
         return;
-    const int row = list->rowCount();
-    list->insertRow(row);
-    setRow(list, row,
-           {shortDateText(dialog->date(), FormatSettings::system()), dialog->severity(),
-            yesNoText(dialog->deprivation()), yesNoText(dialog->infancy()), yesNoText(dialog->respite())});
-    markChanged();
+    {
+        const CountingGuard filling(&m_loading); // one step for the whole row
+        const int row = list->rowCount();
+        list->insertRow(row);
+        setRow(list, row,
+               {shortDateText(dialog->date(), FormatSettings::system()), dialog->severity(),
+                yesNoText(dialog->deprivation()), yesNoText(dialog->infancy()),
+                yesNoText(dialog->respite())});
+    }
+    userChanged(listField(list));
 }
 
 void TForm1::editLiabilityRow(QTableWidget *list)
@@ -618,10 +867,13 @@ void TForm1::editLiabilityRow(QTableWidget *list)
     dialog->setEntry(*date, cells[1], isYes(cells[2]), isYes(cells[3]), isYes(cells[4]));
     if (m_prompts->execDialog(dialog) != QDialog::Accepted)
         return;
-    // A cell that gets its own text back is no change.
-    setRow(list, row,
-           {shortDateText(dialog->date(), fs), dialog->severity(), yesNoText(dialog->deprivation()),
-            yesNoText(dialog->infancy()), yesNoText(dialog->respite())});
+    {
+        const CountingGuard filling(&m_loading);
+        setRow(list, row,
+               {shortDateText(dialog->date(), fs), dialog->severity(), yesNoText(dialog->deprivation()),
+                yesNoText(dialog->infancy()), yesNoText(dialog->respite())});
+    }
+    userChanged(listField(list)); // a row that gets its own texts back is no change
 }
 
 void TForm1::deleteRow(QTableWidget *list)
@@ -633,7 +885,7 @@ void TForm1::deleteRow(QTableWidget *list)
     // No row is selected afterwards, so that a second press deletes nothing more.
     list->clearSelection();
     list->setCurrentIndex(QModelIndex());
-    markChanged();
+    userChanged(listField(list));
 }
 
 void TForm1::Button1Click()
@@ -642,10 +894,13 @@ void TForm1::Button1Click()
     dialog->setEntry(QString(), QString());
     if (m_prompts->execDialog(dialog) != QDialog::Accepted)
         return;
-    const int row = ui->ListView1->rowCount();
-    ui->ListView1->insertRow(row);
-    setRow(ui->ListView1, row, {dialog->title(), dialog->value()});
-    markChanged();
+    {
+        const CountingGuard filling(&m_loading);
+        const int row = ui->ListView1->rowCount();
+        ui->ListView1->insertRow(row);
+        setRow(ui->ListView1, row, {dialog->title(), dialog->value()});
+    }
+    userChanged(listField(ui->ListView1));
 }
 
 void TForm1::Button2Click()
@@ -656,8 +911,13 @@ void TForm1::Button2Click()
     const QStringList cells = rowCells(ui->ListView1, row);
     TEdit_frm2 *dialog = m_windows.editFrm2;
     dialog->setEntry(cells[0], cells[1]);
-    if (m_prompts->execDialog(dialog) == QDialog::Accepted)
+    if (m_prompts->execDialog(dialog) != QDialog::Accepted)
+        return;
+    {
+        const CountingGuard filling(&m_loading);
         setRow(ui->ListView1, row, {dialog->title(), dialog->value()});
+    }
+    userChanged(listField(ui->ListView1));
 }
 
 // ---- Birth date -------------------------------------------------------------------------------

@@ -12,16 +12,20 @@
 //   Button4/5/6 add, change, delete; TabSheet2 CheckBox5 earlier administrative liability,
 //   ListView3, Button8/9/10; TabSheet3 ListView1 characterising statements, Button1/3/2;
 //   TabSheet4 Memo1 notes.
-// Menu "Файл": N5 new, N2 open, N3 save, N6 save as, N4 exit; "Помощь": N11 help, N14 site,
-// N16 mail, N13 about. OD and SD are the open and save dialogs.
+// Menu "Файл": N5 new, N2 open, N3 save, N6 save as, N4 exit; "Правка": undo, redo, cut, copy,
+// paste; "Помощь": N11 help, N14 site, N16 mail, N13 about. OD and SD are the open and save
+// dialogs. The file, whether it is saved, its lock and watch, the recovery copy and the undo
+// history belong to the Session the window owns.
 #pragma once
 
 #include "characteristic.h"
 
 #include <QMainWindow>
 
+class EditHistory;
 class Prompts;
 class QFileDialog;
+class Session;
 class QLabel;
 class QTableWidget;
 class QUrl;
@@ -55,11 +59,17 @@ public:
 
     void setWindows(const Windows &windows);
 
+    // At start, once the window shows: the recovery copies that crashed instances left, then
+    // the file named on the command line.
+    void startUp(const QString &commandLineFile);
     // The file named on the command line: opened at start and made the current file.
     void takeCommandLine(const QString &fileName);
+    // Offers each recovery copy; true when one was restored.
+    bool offerRecovery();
 
-    bool isSaved() const { return is_saved; }
-    QString currentFileName() const { return m_fileName; }
+    bool isSaved() const;
+    QString currentFileName() const;
+    Session *session() const { return m_session; }
 
     // The characteristic the controls show, and showing one.
     TCharacteristic recordFromForm() const;
@@ -113,21 +123,25 @@ private:
 
     void openRecent(const QString &fileName);
     void openChosen(const QString &fileName);
+    void reload();
+    void fileChangedOutside();
 
     void addLiabilityRow(QTableWidget *list);
     void editLiabilityRow(QTableWidget *list);
     void deleteRow(QTableWidget *list);
 
-    // Any change of a value by the user.
-    void markChanged();
+    // The fields of the undo history, and a change of one by the user.
+    void trackEdits();
+    void userChanged(int field);
+    int listField(QTableWidget *list) const;
     void focusFailedField();
-    void setSaved(bool saved);
     void updateStatus();
     // Returns false when the user cancelled, or when saving was asked for and did not happen.
     bool offerSave();
     bool saveToCurrentFile();
     bool saveAs();
     void startNew(const QString &fileName);
+    void showRecord(const TCharacteristic &c);
     QFileDialog *fileDialog(QFileDialog **dialog, bool open);
     QString chooseFile(QFileDialog **dialog, bool open);
 
@@ -140,8 +154,11 @@ private:
     RecentFiles *m_recent;
     TabChain *m_tabChain;
     QLabel *m_status;
-    bool is_saved = true;
-    QString m_fileName;
+    Session *m_session;
+    EditHistory *m_history;
+    int m_listFields[3] = {-1, -1, -1}; // ListView1, 2, 3
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
     int m_loading = 0; // while the program itself fills the controls
     bool m_shownBefore = false;
 };

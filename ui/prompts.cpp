@@ -2,9 +2,12 @@
 // The real dialogs and message boxes.
 #include "prompts.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -87,4 +90,82 @@ void DesktopPrompts::openUrl(const QUrl &url)
 {
     // As the shell was asked on Windows: what the desktop cannot open is not reported.
     QDesktopServices::openUrl(url);
+}
+
+QString lockedText(const QString &file, const QString &user, const QString &host, const QDateTime &since)
+{
+    return QStringLiteral("Файл «%1» уже открыт: пользователь %2, компьютер %3, с %4.")
+        .arg(QFileInfo(file).fileName(), user, host, since.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
+}
+
+QString changedOutsideText(const QString &file)
+{
+    return QStringLiteral("Файл «%1» изменён другой программой после открытия.")
+        .arg(QFileInfo(file).fileName());
+}
+
+QString recoveryText(const QString &file, const QDateTime &changed)
+{
+    const QString what = file.isEmpty() ? QStringLiteral("новая характеристика")
+                                        : QStringLiteral("файл «%1»").arg(QDir::toNativeSeparators(file));
+    return QStringLiteral("Осталась несохранённая работа: %1, последнее изменение %2.\n"
+                          "Восстановить её?")
+        .arg(what, changed.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+}
+
+Prompts::LockedChoice DesktopPrompts::askOpenLocked(QWidget *parent, const QString &file, const QString &user,
+                                                    const QString &host, const QDateTime &since)
+{
+    QMessageBox box(QMessageBox::Warning, kProgramName, lockedText(file, user, host, since),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("LockedBox"));
+    QPushButton *readOnly =
+        box.addButton(QStringLiteral("Открыть только для &чтения"), QMessageBox::AcceptRole);
+    QPushButton *anyway = box.addButton(QStringLiteral("Открыть &всё равно"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(readOnly);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == readOnly)
+        return LockedChoice::ReadOnly;
+    if (box.clickedButton() == anyway)
+        return LockedChoice::Anyway;
+    return LockedChoice::Cancel;
+}
+
+Prompts::OutsideChoice DesktopPrompts::askChangedOutside(QWidget *parent, const QString &file)
+{
+    QMessageBox box(QMessageBox::Warning, kProgramName, changedOutsideText(file), QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("ChangedOutsideBox"));
+    QPushButton *overwrite = box.addButton(QStringLiteral("&Перезаписать"), QMessageBox::DestructiveRole);
+    QPushButton *saveAs = box.addButton(QStringLiteral("Сохранить &как..."), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return OutsideChoice::Overwrite;
+    if (box.clickedButton() == saveAs)
+        return OutsideChoice::SaveAs;
+    return OutsideChoice::Cancel;
+}
+
+Prompts::RecoveryChoice DesktopPrompts::askRecovery(QWidget *parent, const QString &file,
+                                                    const QDateTime &changed)
+{
+    QMessageBox box(QMessageBox::Question, kProgramName, recoveryText(file, changed), QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("RecoveryBox"));
+    QPushButton *restore = box.addButton(QStringLiteral("&Восстановить"), QMessageBox::AcceptRole);
+    QPushButton *remove = box.addButton(QStringLiteral("&Удалить"), QMessageBox::DestructiveRole);
+    QPushButton *later = box.addButton(QStringLiteral("&Позже"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == restore)
+        return RecoveryChoice::Restore;
+    if (box.clickedButton() == remove)
+        return RecoveryChoice::Delete;
+    return RecoveryChoice::Later;
 }

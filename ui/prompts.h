@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QDateTime;
 class QDialog;
 class QUrl;
 class QFileDialog;
@@ -35,6 +36,35 @@ public:
     virtual void inform(QWidget *parent, const QString &text) = 0;
     // Hands a document, a web address or a mail link to the desktop; does not wait for it.
     virtual void openUrl(const QUrl &url) = 0;
+
+    enum class LockedChoice
+    {
+        ReadOnly, // the default
+        Anyway,
+        Cancel
+    };
+    // "Файл «NAME» уже открыт: пользователь USER, компьютер HOST, с HH:MM DD.MM.YYYY."
+    virtual LockedChoice askOpenLocked(QWidget *parent, const QString &file, const QString &user,
+                                       const QString &host, const QDateTime &since) = 0;
+
+    enum class OutsideChoice
+    {
+        Overwrite,
+        SaveAs,
+        Cancel // the default, and Escape
+    };
+    // "Файл «NAME» изменён другой программой после открытия."
+    virtual OutsideChoice askChangedOutside(QWidget *parent, const QString &file) = 0;
+
+    enum class RecoveryChoice
+    {
+        Restore, // the default
+        Delete,
+        Later
+    };
+    // A recovery copy of an instance that ended without saving: its file (empty for a new
+    // characteristic) and when it was last changed.
+    virtual RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed) = 0;
 };
 
 // The real dialogs and message boxes.
@@ -48,7 +78,16 @@ public:
     void saveFailed(QWidget *parent, const QString &detail) override;
     void inform(QWidget *parent, const QString &text) override;
     void openUrl(const QUrl &url) override;
+    LockedChoice askOpenLocked(QWidget *parent, const QString &file, const QString &user, const QString &host,
+                               const QDateTime &since) override;
+    OutsideChoice askChangedOutside(QWidget *parent, const QString &file) override;
+    RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed) override;
 };
+
+// The texts of those questions, the same wherever they are asked.
+QString lockedText(const QString &file, const QString &user, const QString &host, const QDateTime &since);
+QString changedOutsideText(const QString &file);
+QString recoveryText(const QString &file, const QDateTime &changed);
 
 // The text of an error report ends with a full stop, as the program's messages always have.
 QString withFullStop(const QString &text);

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The life of the open characteristic.
+#include "session.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+Session::Session(std::function<TCharacteristic()> snapshot, const QString &recoveryFolder, QObject *parent)
+    : QObject(parent), m_snapshot(std::move(snapshot)), m_recovery(recoveryFolder)
+{
+    m_io.setMaxThreadCount(1);
+    m_io.setExpiryTimeout(-1);
+    m_recoveryTimer.setSingleShot(true);
+    m_recoveryTimer.setInterval(2000);
+    connect(&m_recoveryTimer, &QTimer::timeout, this, &Session::writeRecovery);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(300);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        checkDisk(m_quickCheck);
+        m_quickCheck = true;
+    });
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+        m_quickCheck = false; // the content itself may have changed, to the same size and time
+        m_settle.start();
+    });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_settle.start(); });
+    connect(&m_undo, &QUndoStack::indexChanged, this, [this] {
+        update();
+        touched();
+    });
+    connect(&m_undo, &QUndoStack::cleanChanged, this, &Session::update);
+}
+
+Session::~Session()
+{
+    // Nothing more to tell anybody: the undo stack's own end is no change.
+    blockSignals(true);
+    QObject::disconnect(&m_undo, nullptr, this, nullptr);
+    QObject::disconnect(&m_watcher, nullptr, this, nullptr);
+    m_recoveryTimer.stop();
+    m_io.waitForDone();
+    // A normal end: nothing is left to recover.
+    m_recovery.removeOwn();
+}
+
+bool Session::isSaved() const
+{
+    return m_undo.isClean() && !m_pending && !m_restored;
+}
+
+std::optional<storage::LockHolder> Session::otherHolder(const QString &file)
+{
+    return storage::FileLock::liveHolder(file);
+}
+
+std::unique_ptr<storage::FileLock> Session::lockBeforeReading(const QString &file, Mode mode)
+{
+    if (mode != Mode::Normal)
+        return nullptr;
+    auto lock = std::make_unique<storage::FileLock>(file);
+    // A folder that takes no lock file is no error: the file opens without a lock.
+    if (lock->acquire() != storage::FileLock::Result::Acquired)
+        return nullptr;
+    return lock;
+}
+
+void Session::setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock)
+{
+    m_fileName = file;
+    m_mode = mode;
+    m_lock = std::move(lock); // the lock of the file before goes with it
+    m_reportedMissing = false;
+    m_reported = FileFingerprint();
+    m_known = file.isEmpty() ? FileFingerprint() : FileFingerprint::of(file);
+    watch();
+}
+
+void Session::opened(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock)
+{
+    setFile(file, mode, std::move(lock));
+    m_pending = false;
+    m_restored = false;
+    m_undo.clear();
+    m_undo.setClean();
+    discardRecovery();
+    update();
+}
+
+void Session::startedNew()
+{
+    opened(QString(), Mode::Normal, nullptr);
+}
+
+void Session::restored(const QString &file)
+{
+    Mode mode = Mode::Normal;
+    std::unique_ptr<storage::FileLock> lock;
+    if (!file.isEmpty()) {
+        lock = lockBeforeReading(file, Mode::Normal);
+        if (!lock && otherHolder(file))
+            mode = Mode::Forced; // the user asked for this work back: it can be saved where it belongs
+    }
+    setFile(file, mode, std::move(lock));
+    m_pending = false;
+    m_undo.clear();
+    m_undo.setClean();
+    m_restored = true;
+    update();
+    touched();
+}
+
+bool Session::isMissingOnDisk() const
+{
+    return !m_fileName.isEmpty() && !FileFingerprint::statOf(m_fileName).exists;
+}
+
+bool Session::changedOnDisk() const
+{
+    if (m_fileName.isEmpty())
+        return false;
+    const FileFingerprint now = FileFingerprint::statOf(m_fileName);
+    if (!now.exists)
+        return false;
+    if (!m_known.exists)
+        return true; // made by somebody else since
+    // The bytes decide: a file may change to the same size and time.
+    return FileFingerprint::of(m_fileName).hash != m_known.hash;
+}
+
+void Session::saved(const QString &file)
+{
+    if (file != m_fileName) {
+        auto lock = std::make_unique<storage::FileLock>(file);
+        setFile(file, Mode::Normal,
+                lock->acquire(0) == storage::FileLock::Result::Acquired ? std::move(lock) : nullptr);
+    } else {
+        m_known = FileFingerprint::of(file);
+        m_reported = FileFingerprint();
+        m_reportedMissing = false;
+        watch();
+    }
+    m_pending = false;
+    m_restored = false;
+    m_undo.setClean();
+    update();
+}
+
+void Session::setPendingEdit(bool pending)
+{
+    if (m_pending == pending)
+        return;
+    m_pending = pending;
+    update();
+}
+
+void Session::touched()
+{
+    if (isSaved()) {
+        discardRecovery();
+        return;
+    }
+    if (!m_recoveryTimer.isActive())
+        m_recoveryTimer.start(); // many changes, one write, at most two seconds after each
+}
+
+void Session::update()
+{
+    const bool saved = isSaved();
+    if (saved && !m_lastSaved)
+        discardRecovery();
+    m_lastSaved = saved;
+    Q_EMIT stateChanged();
+}
+
+void Session::writeRecovery()
+{
+    if (isSaved())
+        return;
+    m_recovery.claim();
+    // The record is taken here, on the window's thread; the disk is written off it, so that
+    // typing never waits for a sync.
+    const TCharacteristic record = m_snapshot();
+    const QString bound = m_fileName;
+    RecoveryStore *store = &m_recovery;
+    m_io.start([store, record, bound] { store->write(record, bound); });
+}
+
+void Session::discardRecovery()
+{
+    m_recoveryTimer.stop();
+    RecoveryStore *store = &m_recovery;
+    m_io.start([store] { store->removeOwn(); });
+}
+
+void Session::watch()
+{
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+    if (m_fileName.isEmpty())
+        return;
+    // The folder too: editors save by writing a new file and renaming it over the old one.
+    const QFileInfo info(m_fileName);
+    if (info.absoluteDir().exists())
+        m_watcher.addPath(info.absolutePath());
+    if (info.exists())
+        m_watcher.addPath(m_fileName);
+}
+
+void Session::checkDisk(bool quick)
+{
+    if (m_fileName.isEmpty())
+        return;
+    const FileFingerprint now = FileFingerprint::statOf(m_fileName);
+    if (!now.exists) {
+        if (m_known.exists && !m_reportedMissing) {
+            m_reportedMissing = true;
+            Q_EMIT removedOutside();
+        }
+        return;
+    }
+    m_reportedMissing = false;
+    if (!m_watcher.files().contains(m_fileName))
+        watch(); // a file made anew by a rename is watched anew
+    if (quick && now.sameStat(m_known))
+        return;
+    const FileFingerprint full = FileFingerprint::of(m_fileName);
+    if (full.hash == m_known.hash) {
+        m_known = full; // touched, or written by this program: nothing new in it
+        return;
+    }
+    if (full.hash == m_reported.hash && m_reported.exists)
+        return;
+    m_reported = full;
+    Q_EMIT changedOutside();
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The life of the open characteristic: its file, whether it is saved, the lock beside the file
+// while it is open, the watch on the file, the recovery copy of unsaved changes and the undo
+// history. The window shows and edits; the session keeps the document safe.
+#pragma once
+
+#include "characteristic.h"
+#include "filelock.h"
+#include "filestate.h"
+#include "recovery.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Session : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Mode
+    {
+        Normal,   // the lock beside the file is this program's
+        ReadOnly, // open elsewhere: "Сохранить" goes to "Сохранить как..."
+        Forced    // open elsewhere, and the user chose to work on it all the same
+    };
+
+    // `snapshot` gives the characteristic as the window shows it, for the recovery copy.
+    Session(std::function<TCharacteristic()> snapshot,
+            const QString &recoveryFolder = RecoveryStore::defaultFolder(), QObject *parent = nullptr);
+    // A normal end: the recovery copy goes, the lock too.
+    ~Session() override;
+
+    QString fileName() const { return m_fileName; }
+    Mode mode() const { return m_mode; }
+    // No unsaved change: the undo history at its clean step, no edit under way, nothing restored.
+    bool isSaved() const;
+    QUndoStack *undoStack() { return &m_undo; }
+    RecoveryStore &recovery() { return m_recovery; }
+
+    // The holder of the file's lock when it is another live one.
+    static std::optional<storage::LockHolder> otherHolder(const QString &file);
+    // The lock to take before reading a file that is to become the current one (Normal mode).
+    static std::unique_ptr<storage::FileLock> lockBeforeReading(const QString &file, Mode mode);
+
+    // The window shows what it read from `file` (or a new characteristic bound to it when the
+    // file is missing): the file becomes the current one, with its lock, its watch and a
+    // fresh history.
+    void opened(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock);
+    // "Новый": a characteristic without a file.
+    void startedNew();
+    // A recovery copy restored: unsaved, bound to its file.
+    void restored(const QString &file);
+
+    // Whether the current file differs on disk from what was read or last written. A missing
+    // file has not changed: "Сохранить" creates it again.
+    bool changedOnDisk() const;
+    bool isMissingOnDisk() const;
+    // After a successful save into `file`, which becomes the current one.
+    void saved(const QString &file);
+
+    // An edit under way that the history has no step for yet (typing in a field).
+    void setPendingEdit(bool pending);
+    // Something changed: a recovery copy follows within two seconds.
+    void touched();
+
+Q_SIGNALS:
+    void stateChanged();
+    // Another program changed the current file, or deleted or renamed it.
+    void changedOutside();
+    void removedOutside();
+
+private:
+    void setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock);
+    void watch();
+    void checkDisk(bool quick);
+    void writeRecovery();
+    void discardRecovery();
+    void update();
+
+    std::function<TCharacteristic()> m_snapshot;
+    QString m_fileName;
+    Mode m_mode = Mode::Normal;
+    std::unique_ptr<storage::FileLock> m_lock;
+    FileFingerprint m_known; // what was read or last written
+    bool m_reportedMissing = false;
+    FileFingerprint m_reported; // the outside state already reported
+    QUndoStack m_undo;
+    bool m_pending = false;
+    bool m_restored = false;
+    bool m_lastSaved = true;
+    RecoveryStore m_recovery;
+    QTimer m_recoveryTimer;
+    QThreadPool m_io; // one thread: copies are written and removed in the order asked
+    QFileSystemWatcher m_watcher;
+    QTimer m_settle; // a burst of notifications is looked at once
+    bool m_quickCheck = true;
+    int m_generation = 0;
+};
