@@ -97,10 +97,12 @@ bool EditHistory::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void EditHistory::push(int field, const QVariant &before, const QVariant &after)
+void EditHistory::push(int field, QVariant before, QVariant after)
 {
+    // by value: `before` is mostly the known value, which changes here
     m_known[field] = after;
-    m_session->undoStack()->push(new SetValue(this, field, m_fields[field].name, before, after));
+    m_session->undoStack()->push(
+        new SetValue(this, field, m_fields[field].name, std::move(before), std::move(after)));
 }
 
 void EditHistory::changed(int field)

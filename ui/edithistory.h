@@ -51,7 +51,7 @@ protected:
 
 private:
     int fieldOf(QObject *widget) const;
-    void push(int field, const QVariant &before, const QVariant &after);
+    void push(int field, QVariant before, QVariant after);
 
     Session *m_session;
     QList<Field> m_fields;

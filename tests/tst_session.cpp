@@ -1,0 +1,583 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Never losing work: recovery copies after a crash, files open elsewhere, changes made outside
+// and the undo history, with real second processes where another instance or program is meant.
+#include "Unit2.h"
+#include "filelock.h"
+#include "harfile.h"
+#include "radiogroup.h"
+#include "recovery.h"
+#include "runningprogram.h"
+#include "safewrite.h"
+#include "session.h"
+#include "settings.h"
+#include "smalldisk.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+using Answer = Prompts::Answer;
+using Locked = Prompts::LockedChoice;
+using Outside = Prompts::OutsideChoice;
+using Recovery = Prompts::RecoveryChoice;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A second instance keeping a recovery copy; killed, or ended, by the test.
+struct OtherInstance
+{
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    QString copy;
+
+    bool start(const QString &bound, bool loop = false)
+    {
+        QStringList args = {RecoveryStore::defaultFolder(), bound};
+        if (loop)
+            args << "--loop";
+        process->start(RECOVERY_WRITER, args);
+        if (!process->waitForReadyRead(30000))
+            return false;
+        const QByteArray line = process->readLine().trimmed();
+        copy = QString::fromUtf8(line.mid(8));
+        return line.startsWith("written ");
+    }
+    void kill()
+    {
+        ::kill(pid_t(process->processId()), SIGKILL);
+        process->waitForFinished();
+    }
+    void end()
+    {
+        process->closeWriteChannel();
+        process->waitForFinished();
+    }
+};
+
+} // namespace
+
+class SessionTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    RunningProgram m_run;
+
+    TForm1 *form() const { return &m_run.program->form1; }
+    template <class T> T *w(const char *name) const { return child<T>(form(), name); }
+    void trigger(const char *action) const { w<QAction>(action)->trigger(); }
+    QString ownCopy() const { return form()->session()->recovery().ownCopy(); }
+    QString copyOf(const QString &name) const
+    {
+        const QString path = m_dir.filePath(name);
+        QFile::remove(path);
+        QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+    void type(const char *field, const QString &text) const
+    {
+        QLineEdit *e = w<QLineEdit>(field);
+        e->setFocus();
+        typeText(e, text);
+    }
+    // The focus moves on: the visit to the field ends.
+    void leave() const { w<QCheckBox>("CheckBox1")->setFocus(Qt::TabFocusReason); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(RecoveryStore::defaultFolder()).removeRecursively();
+        m_run.start();
+    }
+    void cleanup() { m_run.stop(); }
+
+    // ---- Recovery ---------------------------------------------------------------------------
+
+    // A copy follows a change within the bound, holds exactly the record, and is the user's alone.
+    void recoveryCopyFollowsChanges()
+    {
+        QVERIFY(form()->open_har(copyOf("a.har")));
+        QVERIFY(!QFile::exists(ownCopy()));
+        type("Edit1", "Сидоров");
+        w<QCheckBox>("CheckBox2")->setChecked(true);
+        type("Edit4", "2 года"); // taken as typed, though a save refuses it
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ownCopy()), 2500);
+        TCharacteristic copy;
+        QString bound, error;
+        QVERIFY2(RecoveryStore::read(ownCopy(), &copy, &bound, &error), qPrintable(error));
+        QCOMPARE(copy, form()->recordFromForm());
+        QCOMPARE(bound, m_dir.filePath("a.har"));
+        QCOMPARE(modeOf(ownCopy()), mode_t(0600));
+        QCOMPARE(modeOf(RecoveryStore::defaultFolder()), mode_t(0700));
+    }
+
+    // The copy goes when there is nothing left to recover.
+    void recoveryCopyIsRemoved_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("saved") << "save";
+        QTest::newRow("\"Нет\" at the offer of \"Новый\"") << "new, no";
+        QTest::newRow("another file opened") << "open, no";
+        QTest::newRow("undone to the saved state") << "undo";
+        QTest::newRow("the program ends") << "end";
+    }
+    void recoveryCopyIsRemoved()
+    {
+        QFETCH(QString, how);
+        QVERIFY(form()->open_har(copyOf("b.har")));
+        type("Edit2", "Иван");
+        leave();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ownCopy()), 2500);
+        const QString copy = ownCopy();
+        if (how == "save") {
+            trigger("N3");
+        } else if (how == "new, no") {
+            m_run.prompts->answers = {Answer::No};
+            trigger("N5");
+        } else if (how == "open, no") {
+            m_run.prompts->answers = {Answer::No};
+            QVERIFY(!form()->isSaved());
+            m_run.prompts->files = {copyOf("c.har")};
+            trigger("N2");
+        } else if (how == "undo") {
+            trigger("UndoAction");
+        } else {
+            m_run.program.reset();
+        }
+        QTRY_VERIFY(!QFile::exists(copy));
+        if (m_run.program)
+            QVERIFY(form()->isSaved());
+    }
+
+    // At start, what an instance left when it was killed is offered, one copy at a time.
+    void copiesOfDeadInstancesAreOffered()
+    {
+        const QString bound = copyOf("crashed.har");
+        OtherInstance other;
+        QVERIFY(other.start(bound));
+        // while it runs, its copy is never offered
+        QVERIFY(!form()->offerRecovery());
+        QCOMPARE(m_run.prompts->asked, QStringList());
+        other.kill();
+
+        m_run.prompts->recoveryAnswers = {Recovery::Later};
+        QVERIFY(!form()->offerRecovery());
+        QCOMPARE(m_run.prompts->questions.size(), 1);
+        QVERIFY2(m_run.prompts->questions[0].contains("файл «" + bound + "»"),
+                 qPrintable(m_run.prompts->questions[0]));
+        QVERIFY(QFile::exists(other.copy)); // "Позже" keeps it
+
+        m_run.prompts->recoveryAnswers = {Recovery::Restore};
+        QVERIFY(form()->offerRecovery());
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Первый");
+        QCOMPARE(w<QLineEdit>("Edit4")->text(), "2 года");
+        QCOMPARE(form()->currentFileName(), bound);
+        QVERIFY(!form()->isSaved());
+        QVERIFY(!QFile::exists(other.copy));
+        // "Сохранить" writes it where it belongs
+        w<QLineEdit>("Edit4")->setText("2");
+        trigger("N3");
+        TCharacteristic saved;
+        QCOMPARE(har::readFile(bound, FormatSettings::system(), &saved, nullptr), har::ReadStatus::Ok);
+        QCOMPARE(saved.surname, "Первый");
+        QVERIFY(form()->isSaved());
+
+        OtherInstance another;
+        QVERIFY(another.start(QString()));
+        another.end(); // ended without saving and without its own cleanup: a power cut, say
+        m_run.prompts->recoveryAnswers = {Recovery::Delete};
+        QVERIFY(!form()->offerRecovery());
+        QVERIFY(m_run.prompts->questions.last().contains("новая характеристика"));
+        QVERIFY(!QFile::exists(another.copy));
+        QVERIFY(m_run.prompts->recoveryAnswers.empty());
+    }
+
+    // The program's end restores nothing and asks nothing when there is nothing left.
+    void startUpWithACopyOfTheCommandLineFile()
+    {
+        const QString bound = copyOf("cl.har");
+        OtherInstance other;
+        QVERIFY(other.start(bound));
+        other.kill();
+        m_run.prompts->recoveryAnswers = {Recovery::Restore};
+        form()->startUp(bound);
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Первый"); // the copy, not the file
+        QVERIFY(!form()->isSaved());
+    }
+
+    // Killed at random moments while it writes its copies, the writer leaves a whole record.
+    void killedWritersLeaveWholeCopies()
+    {
+        int checked = 0;
+        for (int trial = 0; trial < 25; ++trial) {
+            OtherInstance writer;
+            QVERIFY(writer.start(QString(), true));
+            QTest::qWait(int(QRandomGenerator::global()->bounded(5, 60)));
+            writer.kill();
+            TCharacteristic c;
+            QString bound, error;
+            QVERIFY2(RecoveryStore::read(writer.copy, &c, &bound, &error), qPrintable(error));
+            QVERIFY(c.surname == "Первый" || c.surname == "Второй");
+            QCOMPARE(c.comment.size(), c.surname == "Первый" ? 3 : 300);
+            QCOMPARE(c.inMarriageYears, "2 года");
+            RecoveryStore::remove(writer.copy);
+            ++checked;
+        }
+        QCOMPARE(checked, 25);
+    }
+
+    // ---- A file open elsewhere --------------------------------------------------------------
+
+    void theOpenFileIsLocked()
+    {
+        const QString a = copyOf("locked-a.har"), b = copyOf("locked-b.har");
+        QVERIFY(form()->open_har(a));
+        QVERIFY(QFile::exists(storage::FileLock::lockPathFor(a)));
+        QVERIFY(form()->open_har(b));
+        QVERIFY(!QFile::exists(storage::FileLock::lockPathFor(a)));
+        QVERIFY(QFile::exists(storage::FileLock::lockPathFor(b)));
+        trigger("N5");
+        QVERIFY(!QFile::exists(storage::FileLock::lockPathFor(b)));
+        QVERIFY(form()->open_har(b));
+        m_run.program.reset(); // the program ends
+        QVERIFY(!QFile::exists(storage::FileLock::lockPathFor(b)));
+        m_run.start();
+    }
+
+    void aFileOpenInAnotherInstance_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("read-only") << int(Locked::ReadOnly);
+        QTest::newRow("anyway") << int(Locked::Anyway);
+        QTest::newRow("cancel") << int(Locked::Cancel);
+    }
+    void aFileOpenInAnotherInstance()
+    {
+        QFETCH(int, choice);
+        const QString file = copyOf("elsewhere.har");
+        QProcess other;
+        other.start(HOLD_LOCK, {file, "orvalis"});
+        QVERIFY(other.waitForReadyRead(30000));
+        m_run.prompts->lockedAnswers = {Locked(choice)};
+        const bool opened = form()->open_har(file);
+        QCOMPARE(m_run.prompts->questions.size(), 1);
+        const QString user = storage::FileLock::liveHolder(file)->user;
+        QVERIFY2(m_run.prompts->questions[0].startsWith(
+                     QStringLiteral("Файл «elsewhere.har» уже открыт: пользователь %1, компьютер %2, с ")
+                         .arg(user, storage::hostName())),
+                 qPrintable(m_run.prompts->questions[0]));
+        if (Locked(choice) == Locked::Cancel) {
+            QVERIFY(!opened);
+            QVERIFY(form()->currentFileName().isEmpty());
+        } else if (Locked(choice) == Locked::ReadOnly) {
+            QVERIFY(opened);
+            QVERIFY(w<QLabel>("StatusLabel")->text().contains("только для чтения"));
+            w<QLineEdit>("Edit1")->setText("Другой");
+            const QString elsewhere = m_dir.filePath("saved-as.har");
+            m_run.prompts->files = {elsewhere};
+            trigger("N3"); // goes to "Сохранить как..."
+            QCOMPARE(m_run.prompts->asked.last(), "SD");
+            QCOMPARE(form()->currentFileName(), elsewhere);
+            QCOMPARE(readAll(file), readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));
+        } else {
+            QVERIFY(opened);
+            w<QLineEdit>("Edit1")->setText("Другой");
+            trigger("N3");
+            QVERIFY2(m_run.prompts->saveFailures.isEmpty(),
+                     qPrintable(m_run.prompts->saveFailures.join("; ")));
+            QVERIFY(readAll(file).contains("name=\xC4\xF0\xF3\xE3\xEE\xE9"));
+        }
+        other.closeWriteChannel();
+        other.waitForFinished();
+    }
+
+    // A lock left by a dead process of this machine is taken over without a word.
+    void aStaleLockIsTakenOver()
+    {
+        const QString file = copyOf("stale.har");
+        QProcess other;
+        other.start(HOLD_LOCK, {file, "orvalis"});
+        QVERIFY(other.waitForReadyRead(30000));
+        ::kill(pid_t(other.processId()), SIGKILL);
+        other.waitForFinished();
+        QVERIFY(form()->open_har(file));
+        QCOMPARE(m_run.prompts->asked, QStringList());
+        QVERIFY(readAll(storage::FileLock::lockPathFor(file))
+                    .endsWith(QStringLiteral(":%1;").arg(QCoreApplication::applicationPid()).toUtf8()));
+    }
+
+    void aFolderThatTakesNoLock()
+    {
+        SmallDisk disk(64);
+        if (!disk.isMounted())
+            QSKIP("a read-only tmpfs needs root");
+        writeAll(disk.filePath("ro.har"), readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));
+        QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", disk.path()}), 0);
+        QVERIFY(form()->open_har(disk.filePath("ro.har")));
+        QCOMPARE(m_run.prompts->asked, QStringList());
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+        QVERIFY(!QFile::exists(storage::FileLock::lockPathFor(disk.filePath("ro.har"))));
+        trigger("N5");
+    }
+
+    // ---- Changes made outside ---------------------------------------------------------------
+
+    void changedOutside_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("unchanged") << "none" << false;
+        QTest::newRow("changed bytes") << "bytes" << true;
+        QTest::newRow("same size and time, other bytes") << "same size and time" << true;
+        QTest::newRow("deleted") << "delete" << false;
+        QTest::newRow("replaced through a rename") << "rename" << true;
+    }
+    // Before a save writes the file: it asks when the file is not what was read.
+    void changedOutside()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, asks);
+        const QString file = copyOf("outside.har");
+        QVERIFY(form()->open_har(file));
+        const QByteArray original = readAll(file);
+        QByteArray theirs = original;
+        theirs.replace("name=\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2",
+                       "name=\xCF\xE5\xF2\xF0\xEE\xE2\xE0\xE0"); // same length
+        QVERIFY(theirs != original && theirs.size() == original.size());
+        struct stat before;
+        ::stat(QFile::encodeName(file).constData(), &before);
+        if (change == "bytes") {
+            writeAll(file, original + "; другая программа\r\n");
+        } else if (change == "same size and time") {
+            writeAll(file, theirs);
+            const struct utimbuf times = {before.st_atime, before.st_mtime};
+            ::utime(QFile::encodeName(file).constData(), &times);
+        } else if (change == "delete") {
+            QFile::remove(file);
+        } else if (change == "rename") {
+            writeAll(file + ".new", theirs); // as editors save: a new file renamed over the old one
+            QCOMPARE(
+                ::rename(QFile::encodeName(file + ".new").constData(), QFile::encodeName(file).constData()),
+                0);
+        }
+        w<QLineEdit>("Edit3")->setText("Моё");
+        m_run.prompts->outsideAnswers = {Outside::Cancel};
+        trigger("N3");
+        QCOMPARE(m_run.prompts->asked.contains("askChangedOutside"), asks);
+        if (asks) {
+            QCOMPARE(m_run.prompts->questions.last(),
+                     "Файл «outside.har» изменён другой программой после открытия.");
+            QVERIFY(!form()->isSaved()); // nothing written
+            QVERIFY(!readAll(file).contains("Моё"));
+            m_run.prompts->outsideAnswers = {Outside::Overwrite};
+            trigger("N3");
+        }
+        QVERIFY(form()->isSaved());
+        QVERIFY(QFile::exists(file)); // a deleted file is made again
+        TCharacteristic saved;
+        QCOMPARE(har::readFile(file, FormatSettings::system(), &saved, nullptr), har::ReadStatus::Ok);
+        QCOMPARE(saved.patronymic, "Моё");
+    }
+
+    // While the file is open: read again when nothing is unsaved, told otherwise.
+    void watchedWhileOpen_data() { changedOutside_data(); }
+    void watchedWhileOpen()
+    {
+        QFETCH(QString, change);
+        const QString file = copyOf("watched.har");
+        QVERIFY(form()->open_har(file));
+        QByteArray theirs = readAll(file);
+        theirs.replace("name=\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2",
+                       "name=\xCF\xE5\xF2\xF0\xEE\xE2\xE0\xE0"); // Петроваа
+        if (change == "none") {
+            QTest::qWait(600);
+            QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+            return;
+        }
+        if (change == "delete") {
+            QFile::remove(file);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                form()->statusBar()->currentMessage().contains("удалён или переименован"), 3000);
+            return;
+        }
+        if (change == "rename") {
+            writeAll(file + ".new", theirs); // as editors save: a new file renamed over the old one
+            QCOMPARE(
+                ::rename(QFile::encodeName(file + ".new").constData(), QFile::encodeName(file).constData()),
+                0);
+        } else {
+            writeAll(file, theirs);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(w<QLineEdit>("Edit1")->text(), QString("Петроваа"), 3000);
+        QVERIFY(form()->statusBar()->currentMessage().contains("прочитан заново"));
+        QVERIFY(form()->isSaved());
+
+        // with unsaved changes, it is only told
+        w<QLineEdit>("Edit3")->setText("Моё");
+        theirs.replace("name=\xCF\xE5\xF2\xF0\xEE\xE2\xE0\xE0", "name=\xD1\xE8\xE4\xEE\xF0\xEE\xE2\xE0");
+        writeAll(file, theirs);
+        QTRY_VERIFY_WITH_TIMEOUT(form()->statusBar()->currentMessage().contains("Перечитать"), 3000);
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Петроваа");
+        m_run.prompts->answers = {Answer::No};
+        trigger("ReloadAction");
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Сидорова");
+        QVERIFY(form()->isSaved());
+    }
+
+    // ---- Undo and redo ----------------------------------------------------------------------
+
+    void undoAndRedo_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *c : {"typing", "check box", "sex", "date", "birth date from the dialog", "row added",
+                              "row changed", "row deleted", "edited in place", "notes"})
+            QTest::newRow(c) << QString(c);
+    }
+    void undoAndRedo()
+    {
+        QFETCH(QString, change);
+        QVERIFY(form()->open_har(copyOf("undo.har")));
+        const TCharacteristic before = form()->recordFromForm();
+        auto *criminal = w<QTableWidget>("ListView2");
+        const auto accept = [](QDialog *) { return int(QDialog::Accepted); };
+        if (change == "typing") {
+            type("Edit1", "-Сидоров");
+            leave();
+        } else if (change == "check box") {
+            QTest::mouseClick(w<QCheckBox>("CheckBox2"), Qt::LeftButton);
+            QVERIFY(!w<QLineEdit>("Edit4")->isEnabled());
+        } else if (change == "sex") {
+            QTest::mouseClick(w<TRadioGroup>("RadioGroup1")->button(1), Qt::LeftButton);
+        } else if (change == "date") {
+            auto *picker = w<QDateEdit>("DateTimePicker3");
+            picker->setFocus();
+            QTest::keyClick(picker, Qt::Key_Up);
+            QTest::keyClick(picker, Qt::Key_Up);
+            leave();
+        } else if (change == "birth date from the dialog") {
+            m_run.prompts->dialogs = {[](QDialog *d) {
+                static_cast<TForm2 *>(d)->setResult("01/02/1981");
+                return int(QDialog::Accepted);
+            }};
+            QTest::mouseClick(w<QPushButton>("Button7"), Qt::LeftButton);
+            QCOMPARE(w<QLineEdit>("Edit8")->text(), "01/02/1981");
+        } else if (change == "row added") {
+            m_run.prompts->dialogs = {accept};
+            QTest::mouseClick(w<QPushButton>("Button4"), Qt::LeftButton);
+        } else if (change == "row changed") {
+            criminal->selectRow(0);
+            m_run.prompts->dialogs = {[](QDialog *d) {
+                child<QCheckBox>(d, "CheckBox3")->setChecked(true);
+                return int(QDialog::Accepted);
+            }};
+            QTest::mouseClick(w<QPushButton>("Button5"), Qt::LeftButton);
+        } else if (change == "row deleted") {
+            criminal->selectRow(1);
+            QTest::mouseClick(w<QPushButton>("Button6"), Qt::LeftButton);
+        } else if (change == "edited in place") {
+            criminal->item(0, 0)->setText("03.04.2005"); // as the date editor gives it back
+        } else {
+            w<QTabWidget>("PageControl1")->setCurrentIndex(3);
+            auto *memo = w<QPlainTextEdit>("Memo1");
+            memo->setFocus();
+            QTest::keyClicks(memo, "abc");
+            leave();
+        }
+        const TCharacteristic after = form()->recordFromForm();
+        QVERIFY(!(after == before));
+        QVERIFY(!form()->isSaved());
+        QCOMPARE(form()->session()->undoStack()->count(), 1); // one step, however many keys
+
+        trigger("UndoAction");
+        QCOMPARE(form()->recordFromForm(), before);
+        QVERIFY(form()->isSaved()); // back at the saved state: "Выход" asks nothing
+        QCOMPARE(w<QLineEdit>("Edit4")->isEnabled(), before.inMarriage);
+        trigger("RedoAction");
+        QCOMPARE(form()->recordFromForm(), after);
+        QVERIFY(!form()->isSaved());
+        trigger("N3");
+        QVERIFY(form()->isSaved());
+        trigger("UndoAction"); // a step before the save
+        QVERIFY(!form()->isSaved());
+        trigger("RedoAction");
+        QVERIFY(form()->isSaved());
+    }
+
+    // Ctrl+Z while typing takes back what this visit typed; opening clears the history.
+    void undoWhileTypingAndAfterOpening()
+    {
+        QVERIFY(form()->open_har(copyOf("typing.har")));
+        w<QLineEdit>("Edit2")->setFocus();
+        w<QLineEdit>("Edit2")->end(false);
+        typeText(w<QLineEdit>("Edit2"), "ша");
+        QVERIFY(!form()->isSaved());
+        QTest::keyClick(w<QLineEdit>("Edit2"), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w<QLineEdit>("Edit2")->text(), "Пётр");
+        QVERIFY(form()->isSaved());
+        QTest::keyClick(w<QLineEdit>("Edit2"), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w<QLineEdit>("Edit2")->text(), "Пётрша");
+        m_run.prompts->answers = {Answer::No};
+        trigger("N5");
+        QCOMPARE(form()->session()->undoStack()->count(), 0);
+        QVERIFY(!w<QAction>("UndoAction")->isEnabled());
+    }
+
+    // ---- Private traces ---------------------------------------------------------------------
+
+    void privateTraces()
+    {
+        QVERIFY(form()->open_har(copyOf("traces.har"))); // a recent file: names a person
+        QCOMPARE(modeOf(UserSettings::defaultPath()), mode_t(0600));
+        const mode_t old = ::umask(022);
+        const QString fresh = m_dir.filePath("fresh.har");
+        m_run.prompts->files = {fresh};
+        trigger("N6");
+        ::umask(old);
+        QCOMPARE(modeOf(fresh), mode_t(0644)); // a file of the user's follows the umask
+        ::chmod(QFile::encodeName(fresh).constData(), 0640);
+        w<QLineEdit>("Edit1")->setText("x");
+        trigger("N3");
+        QCOMPARE(modeOf(fresh), mode_t(0640)); // and keeps its mode
+    }
+};
+
+QTEST_MAIN(SessionTest)
+#include "tst_session.moc"
