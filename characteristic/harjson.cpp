@@ -177,18 +177,18 @@ void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows)
 
 } // namespace
 
-QByteArray toJson(const TCharacteristic &c)
+namespace {
+
+// The "main" member's object, its members at `level`.
+void writeMain(Writer &w, const TCharacteristic &c, int level)
 {
-    Writer w;
-    w.out += '{';
-    w.member(1, "main", true);
     w.out += '{';
     const auto text = [&](const char *name, const QString &value, bool first = false) {
-        w.member(2, name, first);
+        w.member(level, name, first);
         w.string(value);
     };
     const auto flag = [&](const char *name, bool value) {
-        w.member(2, name, false);
+        w.member(level, name, false);
         w.out += value ? "true" : "false";
     };
     text("name", c.surname, true);
@@ -199,7 +199,7 @@ QByteArray toJson(const TCharacteristic &c)
     text("reside_address", c.resideAddress);
     text("reside_date", isoDate(c.resideDate));
     text("bdate", c.birthDate);
-    w.member(2, "sex", false);
+    w.member(level, "sex", false);
     w.out += QByteArray::number(c.sex);
     flag("in_marriage", c.inMarriage);
     text("in_marriage_years", c.inMarriageYears);
@@ -208,8 +208,42 @@ QByteArray toJson(const TCharacteristic &c)
     flag("administrative_onus", c.administrativeOnus);
     flag("working", c.working);
     text("salary", c.salary);
+    w.indent(level - 1);
+    w.out += '}';
+}
+
+} // namespace
+
+QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QString &error)
+{
+    Writer w;
+    w.out += " {";
+    w.member(2, "file", true);
+    w.string(file);
+    if (!c) {
+        w.member(2, "error", false);
+        w.string(error);
+    } else {
+        w.member(2, "main", false);
+        writeMain(w, *c, 3);
+        w.member(2, "counts", false);
+        w.out += QByteArrayLiteral("{\"previous_conviction\": ") +
+                 QByteArray::number(c->previousConviction.size()) +
+                 ", \"previous_administrative\": " + QByteArray::number(c->previousAdministrative.size()) +
+                 ", \"description\": " + QByteArray::number(c->description.size()) +
+                 ", \"comment\": " + QByteArray::number(c->comment.size()) + '}';
+    }
     w.indent(1);
     w.out += '}';
+    return w.out;
+}
+
+QByteArray toJson(const TCharacteristic &c)
+{
+    Writer w;
+    w.out += '{';
+    w.member(1, "main", true);
+    writeMain(w, c, 2);
 
     w.member(1, "previous_conviction", false);
     writeLiability(w, c.previousConviction);

@@ -11,6 +11,10 @@ namespace har {
 // UTF-8 JSON, members in the file's order.
 QByteArray toJson(const TCharacteristic &c);
 
+// One element of "orvalis-har list --json": {"file", "main" as toJson() writes it, "counts" of
+// the four lists}, or {"file", "error"} when `c` is null.
+QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QString &error);
+
 // Reads the JSON form. A member left out takes the start value (address dates: `today`), but
 // a document without any of the five members is refused. Returns false and sets *error (in
 // Russian) on malformed JSON or a member of the wrong kind.

@@ -196,10 +196,8 @@ bool IniFile::parse(const QByteArray &bytes, QString *error)
     return parse(QByteArray(bytes), error);
 }
 
-bool IniFile::parse(QByteArray &&input, QString *error)
+bool IniFile::decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error)
 {
-    *this = IniFile();
-    QByteArray bytes = std::move(input);
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
@@ -208,50 +206,60 @@ bool IniFile::parse(QByteArray &&input, QString *error)
     if (bytes.size() > kMaxFileSize)
         return fail(QStringLiteral("файл больше 64 МиБ"));
     if (bytes.startsWith("\xFF\xFE")) {
-        m_encoding = Encoding::Utf16Le;
+        *encoding = Encoding::Utf16Le;
         const qsizetype units = (bytes.size() - 2) / 2;
-        m_text.resize(units);
+        text->resize(units);
         const uchar *p = reinterpret_cast<const uchar *>(bytes.constData()) + 2;
-        char16_t *out = reinterpret_cast<char16_t *>(m_text.data());
+        char16_t *out = reinterpret_cast<char16_t *>(text->data());
         for (qsizetype i = 0; i < units; ++i)
             out[i] = qFromLittleEndian<quint16>(p + 2 * i);
-    } else {
-        if (bytes.contains('\0'))
-            return fail(QStringLiteral("файл содержит нулевые байты и не является текстовым"));
-        bool nonAscii = false;
-        for (char c : bytes) {
-            if (uchar(c) >= 0x80) {
-                nonAscii = true;
-                break;
-            }
+        return true;
+    }
+    if (bytes.contains('\0'))
+        return fail(QStringLiteral("файл содержит нулевые байты и не является текстовым"));
+    bool nonAscii = false;
+    for (char c : bytes) {
+        if (uchar(c) >= 0x80) {
+            nonAscii = true;
+            break;
         }
-        const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-        bool utf8 = false;
-        if (bom || nonAscii) {
-            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            QString decoded = decoder.decode(QByteArrayView(bytes).sliced(bom ? 3 : 0));
-            if (bom || !decoder.hasError()) {
-                utf8 = true;
-                m_encoding = bom ? Encoding::Utf8Bom : Encoding::Utf8;
-                m_text = std::move(decoded);
-            }
+    }
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (bom || nonAscii) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString decoded = decoder.decode(QByteArrayView(bytes).sliced(bom ? 3 : 0));
+        if (bom || !decoder.hasError()) {
+            *encoding = bom ? Encoding::Utf8Bom : Encoding::Utf8;
+            *text = std::move(decoded);
+            return true;
         }
-        if (!utf8) {
-            const Cp1251 &cp = cp1251();
-            if (!cp.valid)
-                return fail(QStringLiteral("в системе нет кодировки windows-1251"));
-            m_encoding = Encoding::Cp1251;
-            m_text.resize(bytes.size());
-            char16_t *out = reinterpret_cast<char16_t *>(m_text.data());
-            for (qsizetype i = 0; i < bytes.size(); ++i)
-                out[i] = cp.toUnicode[uchar(bytes[i])];
-        }
+    }
+    const Cp1251 &cp = cp1251();
+    if (!cp.valid)
+        return fail(QStringLiteral("в системе нет кодировки windows-1251"));
+    *encoding = Encoding::Cp1251;
+    text->resize(bytes.size());
+    char16_t *out = reinterpret_cast<char16_t *>(text->data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = cp.toUnicode[uchar(bytes[i])];
+    return true;
+}
+
+bool IniFile::parse(QByteArray &&input, QString *error)
+{
+    *this = IniFile();
+    QByteArray bytes = std::move(input);
+    if (!decode(bytes, &m_text, &m_encoding, error)) {
+        *this = IniFile();
+        return false;
     }
     bytes = QByteArray(); // the text is all that is needed from here on
     QString reason;
     if (!index(&reason)) {
         *this = IniFile();
-        return fail(reason);
+        if (error)
+            *error = reason;
+        return false;
     }
     return true;
 }

@@ -55,6 +55,9 @@ public:
     bool parse(const QByteArray &bytes, QString *error);
     // Takes the bytes over, so that their memory is given back once they are decoded.
     bool parse(QByteArray &&bytes, QString *error);
+    // The text of a file's bytes as parse() reads it: UTF-16LE after FF FE, UTF-8 with a BOM or
+    // when valid, cp1251 otherwise; false for NUL bytes or a file over 64 MiB.
+    static bool decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error);
 
     bool exists() const { return m_exists; }
     // The file's text as read, decoded; the keys written since are not in it.

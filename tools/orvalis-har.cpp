@@ -2,10 +2,12 @@
 // orvalis-har: reads and writes characteristic files from scripts. Qt Core only: scripts call
 // it once per file, and loading the GUI libraries would cost every call; "export" hands over to
 // the program's document writer, orvalis-har-export.
+#include "csvexport.h"
 #include "filelock.h"
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
+#include "scan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +33,10 @@ const char *const kUsage =
     "                                             записать значение одного ключа\n"
     "  orvalis-har export FILE OUT                сохранить характеристику как документ:\n"
     "                                             OUT.pdf, OUT.odt или OUT.html\n"
+    "  orvalis-har list DIR [--json | --csv]      картотека: все характеристики папки\n"
+    "                                             и её подпапок\n"
+    "  orvalis-har find DIR WORD...               файлы характеристик, в которых есть\n"
+    "                                             все слова (как поиск в картотеке)\n"
     "  orvalis-har --help | --version\n"
     "\n"
     "--force: записать файл, даже если он открыт в программе Орвалис.\n";
@@ -141,6 +147,100 @@ int set(const QStringList &args, bool force)
     return 0;
 }
 
+// The folder of "list" and "find", or an error.
+bool archiveFolder(const QString &dir, QString *error)
+{
+    if (QFileInfo(dir).isDir())
+        return true;
+    *error = QFileInfo::exists(dir) ? QStringLiteral("«%1» не является папкой").arg(dir)
+                                    : QStringLiteral("папка «%1» не найдена").arg(dir);
+    return false;
+}
+
+QString tsvCell(QString text)
+{
+    // a table of one line per file: no tab or line break inside a cell
+    for (QChar &c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return text;
+}
+
+int list(const QString &dir, const QString &format)
+{
+    QString error;
+    if (!archiveFolder(dir, &error))
+        return fail(error);
+    QList<archive::FoundFile> files = archive::findFiles(dir).files;
+    archive::sortByPath(&files);
+    if (format == u"--json") {
+        // each file's text as soon as it is read: the records themselves are not kept
+        std::vector<QByteArray> out(size_t(files.size()));
+        const FormatSettings fs = FormatSettings::system();
+        archive::forEachInParallel(int(files.size()), [&](int i) {
+            const archive::FoundFile &f = files[i];
+            TCharacteristic c;
+            QString reason = f.problem;
+            har::ReadStatus status = har::ReadStatus::Failed;
+            if (reason.isEmpty())
+                status = har::readFile(f.path, fs, &c, &reason);
+            if (status == har::ReadStatus::Missing)
+                reason = QStringLiteral("файла больше нет");
+            out[size_t(i)] =
+                har::listEntryJson(f.relativePath, status == har::ReadStatus::Ok ? &c : nullptr, reason);
+        });
+        QByteArray all = "[";
+        for (size_t i = 0; i < out.size(); ++i) {
+            all += i ? ",\n" : "\n";
+            all += out[i];
+            out[i] = QByteArray();
+        }
+        all += out.empty() ? "]\n" : "\n]\n";
+        print(stdout, all);
+        return 0;
+    }
+    std::vector<ArchiveEntry> entries(size_t(files.size()));
+    archive::readInParallel(files, false,
+                            [&](int i, ArchiveEntry &&e) { entries[size_t(i)] = std::move(e); });
+    if (format == u"--csv") {
+        QList<const ArchiveEntry *> shown;
+        for (const ArchiveEntry &e : entries)
+            shown.append(&e);
+        print(stdout, archive::csv(shown));
+        return 0;
+    }
+    QByteArray out = (QStringList{QStringLiteral("Файл")} + archive::listColumns().mid(0, 10) +
+                      QStringList{QStringLiteral("Ошибка")})
+                         .join(u'\t')
+                         .toUtf8() +
+                     '\n';
+    for (const ArchiveEntry &e : entries) {
+        QStringList cells = archive::listCells(e).mid(0, 10);
+        cells.prepend(e.relativePath);
+        cells.append(e.error);
+        for (QString &c : cells)
+            c = tsvCell(c);
+        out += cells.join(u'\t').toUtf8() + '\n';
+    }
+    print(stdout, out);
+    return 0;
+}
+
+int find(const QString &dir, const QStringList &words)
+{
+    QString error;
+    if (!archiveFolder(dir, &error))
+        return fail(error);
+    QList<archive::FoundFile> files = archive::findFiles(dir, {QString()}, false).files;
+    archive::sortByPath(&files);
+    QByteArray out;
+    for (int i : archive::findMatching(files, archive::Query(words.join(u' '))))
+        out += files[i].relativePath.toUtf8() + '\n';
+    print(stdout, out);
+    return 0;
+}
+
 // Documents are laid out with fonts, in a program of their own that loads the GUI libraries.
 int exportTo(const QStringList &args)
 {
@@ -210,8 +310,13 @@ int main(int argc, char **argv)
         return get(args);
     if (command == u"set" && args.size() == 4)
         return set(args, force);
+    if (command == u"list" &&
+        (args.size() == 1 || (args.size() == 2 && (args[1] == u"--json" || args[1] == u"--csv"))))
+        return list(args[0], args.value(1));
+    if (command == u"find" && args.size() >= 2)
+        return find(args[0], args.mid(1));
     if (QStringList{QStringLiteral("dump"), QStringLiteral("write"), QStringLiteral("get"),
-                    QStringLiteral("set")}
+                    QStringLiteral("set"), QStringLiteral("list"), QStringLiteral("find")}
             .contains(command))
         return usage(QStringLiteral("неверное число аргументов команды %1").arg(command));
     return usage(QStringLiteral("неизвестная команда «%1»").arg(command));

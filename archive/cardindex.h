@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The card index of a folder: every characteristic in it, read off the GUI thread on all
+// cores, kept up to date by watching the folder and by a light periodic check (for network
+// folders, whose changes from other computers are never reported), rereading only the files
+// whose size or time changed.
+#pragma once
+
+#include "archiveentry.h"
+#include "scan.h"
+
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class CardIndex : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CardIndex(QObject *parent = nullptr);
+    ~CardIndex() override;
+
+    // Starts reading the folder anew.
+    void setFolder(const QString &folder);
+    QString folder() const { return m_folder; }
+
+    // Entries keep their number for as long as the index lives; a removed one is marked.
+    const std::vector<ArchiveEntry> &entries() const { return m_entries; }
+    bool isRemoved(int id) const { return m_removed[size_t(id)]; }
+    int count() const { return m_live; }
+    int unreadable() const { return m_unreadable; }
+    // The live entries the query and the two narrowings show.
+    QList<int> matching(const archive::Query &query, bool criminal, bool administrative) const;
+
+    bool isScanning() const { return m_reading > 0; }
+    void cancel();
+    // A file this program has just written: read again at once.
+    void refresh(const QString &path);
+    // The check that finds what no notification reported, now rather than at its time.
+    void checkNow();
+
+    // How often the light check runs, in milliseconds.
+    void setCheckInterval(int ms) { m_periodic.setInterval(ms); }
+
+Q_SIGNALS:
+    void added(const QList<int> &ids);
+    void changed(const QList<int> &ids);
+    void removed(const QList<int> &ids);
+    void progress(int done, int total);
+    void scanFinished();
+
+private:
+    struct Walk;
+    void walk(const QStringList &within);
+    void applyWalk(const QStringList &within, const archive::Found &found, int generation);
+    void read(const QList<archive::FoundFile> &files, int generation);
+    void applyRead(std::vector<ArchiveEntry> batch, int generation);
+    void setEntry(ArchiveEntry &&entry);
+    void watchFolders(const QStringList &folders);
+
+    QString m_folder;
+    std::vector<ArchiveEntry> m_entries;
+    std::vector<bool> m_removed;
+    QHash<QString, int> m_byPath;
+    int m_live = 0;
+    int m_unreadable = 0;
+    int m_generation = 0;
+    int m_reading = 0;
+    int m_done = 0;
+    int m_total = 0;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    QThreadPool m_pool;
+    QFileSystemWatcher m_watcher;
+    QSet<QString> m_changedFolders;
+    QTimer m_settle;
+    QTimer m_periodic;
+};

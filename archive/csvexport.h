@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The card index's list as CSV for spreadsheets: UTF-8 with a byte order mark, ";" between the
+// fields (the comma is the Russian decimal separator), quotes as RFC 4180 has them.
+#pragma once
+
+#include "archiveentry.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+namespace archive {
+
+// The columns of the list, in the window's order.
+QStringList listColumns();
+// One entry's cells as the list shows them.
+QStringList listCells(const ArchiveEntry &e);
+QString sexText(int sex);
+QDateTime modifiedTime(const ArchiveEntry &e);
+
+QByteArray csv(const QList<const ArchiveEntry *> &entries);
+
+} // namespace archive

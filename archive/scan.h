@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Finding the characteristic files of a folder and reading them, in parallel.
+#pragma once
+
+#include "archiveentry.h"
+#include "textmatch.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+namespace archive {
+
+struct FoundFile
+{
+    QString relativePath;
+    QString path;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    QString problem; // a name that ends in .har but is no file that can be read
+};
+
+struct Found
+{
+    QList<FoundFile> files;
+    QStringList folders; // every real folder entered, the start among them
+};
+
+// Every file whose name ends in ".har", in any letter case, in `folder` and all its subfolders
+// (or in the subfolders `within`, given relative to it). Symbolic links are followed, but a
+// real folder is never entered twice. Only sizes and times are read, and with `times` false not
+// even those of plain files.
+Found findFiles(const QString &folder, const QStringList &within = {QString()}, bool times = true);
+
+// Reads one file with the program's reader. With `search`, builds the text the search looks at.
+ArchiveEntry readEntry(const FoundFile &file, bool search);
+
+// Runs `work(i)` for every index below `count`, on all cores; stops early when `cancel` is set.
+void forEachInParallel(int count, const std::function<void(int)> &work,
+                       const std::atomic<bool> *cancel = nullptr);
+
+// Reads the files on all cores; `done` is called from the reading threads, once per file, with
+// its index in `files`. Stops early when `cancel` becomes true.
+void readInParallel(const QList<FoundFile> &files, bool search,
+                    const std::function<void(int index, ArchiveEntry &&entry)> &done,
+                    const std::atomic<bool> *cancel = nullptr);
+
+// The files among `files` whose characteristic the search for `query` shows, in parallel; a
+// file's text is looked at first, so that most files are never parsed.
+QList<int> findMatching(const QList<FoundFile> &files, const Query &query);
+
+// Sorted by path in plain code-point order.
+void sortByPath(QList<FoundFile> *files);
+
+} // namespace archive

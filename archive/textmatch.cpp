@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The search of the card index.
+#include "textmatch.h"
+
+#include "inifile.h"
+
+#include <array>
+
+namespace archive {
+
+QString normalized(QStringView text)
+{
+    QString out = text.toString().toLower();
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (p[i] == u'ё')
+            p[i] = u'е';
+    }
+    return out;
+}
+
+QString searchText(const TCharacteristic &c)
+{
+    QString all;
+    const auto add = [&all](const QString &text) {
+        if (text.isEmpty())
+            return;
+        all += text;
+        all += u'\n'; // no word runs from one text into the next
+    };
+    for (const QString *t :
+         {&c.surname, &c.givenName, &c.patronymic, &c.birthDate, &c.registrationAddress, &c.resideAddress})
+        add(*t);
+    for (const QList<TLiabilityEntry> *rows : {&c.previousConviction, &c.previousAdministrative}) {
+        for (const TLiabilityEntry &r : *rows) {
+            for (const QString *t : {&r.date, &r.heaviness, &r.deprivation, &r.infancy, &r.respite})
+                add(*t);
+        }
+    }
+    for (const TDescriptionEntry &d : c.description) {
+        add(d.title);
+        add(d.value);
+    }
+    for (const QString &line : c.comment)
+        add(line);
+    return normalized(all);
+}
+
+Query::Query(const QString &typed)
+{
+    static const QStringList madeUp = {QStringLiteral("да"), QStringLiteral("нет")};
+    for (const QString &word : typed.split(u' ', Qt::SkipEmptyParts)) {
+        const QString w = normalized(word.trimmed());
+        if (w.isEmpty())
+            continue;
+        m_words.append(w);
+        m_matchers.emplace_back(w, Qt::CaseSensitive);
+        // The reader writes "Да" and "Нет" for the flags and dates in its own form: such words
+        // need not stand in the file.
+        bool verbatim = true;
+        for (const QString &m : madeUp) {
+            if (m.contains(w))
+                verbatim = false;
+        }
+        bool dateLike = true;
+        for (QChar ch : w) {
+            if (!ch.isDigit() && ch != u'.' && ch != u'/' && ch != u'-')
+                dateLike = false;
+        }
+        m_verbatim.push_back(verbatim && !dateLike);
+    }
+}
+
+bool Query::matches(const QString &haystack) const
+{
+    for (const QStringMatcher &m : m_matchers) {
+        if (m.indexIn(haystack) < 0)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// One code unit in the search's form; the common letters without a table lookup.
+inline char16_t fold(char16_t u)
+{
+    if (u < 0x80)
+        return (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u;
+    if (u >= 0x410 && u <= 0x42F)
+        return char16_t(u + 0x20);
+    if (u >= 0x430 && u <= 0x44F)
+        return u;
+    if (u == 0x401 || u == 0x451)
+        return u'е';
+    const char16_t lower = QChar(u).toLower().unicode();
+    return lower == u'ё' ? u'е' : lower;
+}
+
+// cp1251 bytes in the search's form.
+const std::array<char16_t, 256> &cp1251Folded()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        QByteArray all(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        QString text;
+        IniFile::Encoding encoding;
+        // Latin text keeps its bytes; the upper half goes through the cp1251 table.
+        IniFile::decode(all.mid(1) + QByteArray("\xC0", 1), &text, &encoding, nullptr);
+        t[0] = 0;
+        for (int b = 1; b < 256; ++b)
+            t[size_t(b)] = fold(text.at(b - 1).unicode());
+        return t;
+    }();
+    return table;
+}
+
+template <class Unit, class Fold>
+bool contains(const Unit *text, qsizetype size, QStringView word, Fold foldUnit)
+{
+    const qsizetype n = word.size();
+    const char16_t first = word[0].unicode();
+    for (qsizetype i = 0; i + n <= size; ++i) {
+        if (foldUnit(text[i]) != first)
+            continue;
+        qsizetype j = 1;
+        while (j < n && foldUnit(text[i + j]) == word[j].unicode())
+            ++j;
+        if (j == n)
+            return true;
+    }
+    return false;
+}
+
+bool validUtf8(QByteArrayView bytes)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *end = p + bytes.size();
+    while (p < end) {
+        const uchar c = *p++;
+        if (c < 0x80)
+            continue;
+        const int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (more < 0 || end - p < more)
+            return false;
+        for (int k = 0; k < more; ++k) {
+            if ((*p++ & 0xC0) != 0x80)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Query::mayMatchFile(QByteArrayView bytes) const
+{
+    const qsizetype wordCount = qsizetype(m_words.size());
+    if (bytes.startsWith("\xFF\xFE")) {
+        const char16_t *units =
+            reinterpret_cast<const char16_t *>(bytes.data() + 2); // little-endian machines
+        const qsizetype size = (bytes.size() - 2) / 2;
+        for (qsizetype i = 0; i < wordCount; ++i) {
+            if (m_verbatim[size_t(i)] && !contains(units, size, m_words[i], fold))
+                return false;
+        }
+        return true;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF") || validUtf8(bytes)) {
+        bool ascii = true;
+        for (char c : bytes)
+            ascii = ascii && uchar(c) < 0x80;
+        if (!ascii) {
+            const QString text = normalized(QString::fromUtf8(bytes));
+            for (qsizetype i = 0; i < wordCount; ++i) {
+                if (m_verbatim[size_t(i)] && m_matchers[size_t(i)].indexIn(text) < 0)
+                    return false;
+            }
+            return true;
+        }
+    }
+    const std::array<char16_t, 256> &table = cp1251Folded();
+    const auto foldByte = [&table](char b) { return table[uchar(b)]; };
+    for (qsizetype i = 0; i < wordCount; ++i) {
+        if (m_verbatim[size_t(i)] && !contains(bytes.data(), bytes.size(), m_words[i], foldByte))
+            return false;
+    }
+    return true;
+}
+
+} // namespace archive

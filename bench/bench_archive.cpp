@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The card index over an archive of 10,000 characteristics (cp1251 and UTF-16LE mixed, a tenth
+// with rows in the lists and notes, in nested folders), in one run:
+//   - orvalis-har find DIR Кузнецов against ripgrep searching the same bytes (warm cache);
+//   - the index's filter for a typed word;
+//   - the peak memory of orvalis-har list DIR --json;
+//   - orvalis-har dump of a small file against a bare QCoreApplication program reading it.
+//   bench_archive [DIR] [COUNT]   (DIR defaults to /dev/shm/orvalis-archive; made when missing)
+#include "cardindex.h"
+#include "harfile.h"
+#include "inifile.h"
+#include "textmatch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+const QStringList kSurnames = {"Кузнецов", "Иванов",  "Смирнов", "Попов",   "Васильев", "Петров",   "Соколов",
+                               "Михайлов", "Новиков", "Фёдоров", "Морозов", "Волков",   "Алексеев", "Лебедев",
+                               "Семёнов",  "Егоров",  "Павлов",  "Козлов",  "Степанов", "Николаев"};
+const QStringList kNames = {"Пётр", "Иван", "Алексей", "Сергей", "Андрей", "Дмитрий", "Михаил", "Николай"};
+const QStringList kStreets = {"Советская", "Озёрная", "Ленина", "Мира", "Садовая", "Лесная", "Школьная"};
+
+// Makes the archive: a tenth of the files with rows and notes, a third written as UTF-16LE.
+void generate(const QString &dir, int count)
+{
+    QRandomGenerator random(20261216);
+    const FormatSettings fs = FormatSettings::russian();
+    for (int i = 0; i < count; ++i) {
+        TCharacteristic c = TCharacteristic::blank(QDate(2020, 1, 1).addDays(i % 2000));
+        c.surname = kSurnames[random.bounded(int(kSurnames.size()))];
+        c.givenName = kNames[random.bounded(int(kNames.size()))];
+        c.patronymic = kNames[random.bounded(int(kNames.size()))] + QStringLiteral("ович");
+        c.birthDate = QStringLiteral("%1/%2/%3")
+                          .arg(random.bounded(1, 29), 2, 10, QChar(u'0'))
+                          .arg(random.bounded(1, 13), 2, 10, QChar(u'0'))
+                          .arg(random.bounded(1940, 2005));
+        c.sex = int(random.bounded(2));
+        c.registrationAddress =
+            QStringLiteral("г. Тверь, ул. %1, д. %2").arg(kStreets[random.bounded(7)]).arg(i % 90);
+        c.resideAddress = c.registrationAddress;
+        c.inMarriageYears = QStringLiteral("0");
+        c.salary = QStringLiteral("0");
+        if (i % 10 == 0) {
+            for (int r = 0; r < 3; ++r)
+                c.previousConviction.append({QStringLiteral("01.02.2003"), QStringLiteral("средняя тяжесть"),
+                                             QStringLiteral("Да"), QStringLiteral("Нет"),
+                                             QStringLiteral("Нет")});
+            c.description.append(
+                {QStringLiteral("По месту жительства"), QStringLiteral("удовлетворительно")});
+            for (int n = 0; n < 5; ++n)
+                c.comment.append(QStringLiteral("Заметка номер %1 о человеке, проживающем с семьёй.").arg(n));
+        }
+        const QString folder = QStringLiteral("%1/%2/%3").arg(dir).arg(i % 20).arg(i % 7);
+        QDir().mkpath(folder);
+        const QString file = QStringLiteral("%1/%2-%3.har").arg(folder, c.surname).arg(i);
+        IniFile ini;
+        if (i % 3 == 0)
+            ini.parse(QByteArrayLiteral("\xFF\xFE"), nullptr); // the file was UTF-16LE once
+        QString error;
+        har::storeCharacteristic(c, fs, &ini, &error);
+        ini.save(file, &error);
+    }
+}
+
+struct Run
+{
+    double ms;
+    long peakKib;
+};
+
+// Runs a program and waits for it; its standard output goes to /dev/null.
+Run runOnce(const QStringList &command)
+{
+    std::vector<QByteArray> args;
+    for (const QString &a : command)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        return {-1, -1};
+    int status = 0;
+    struct rusage usage;
+    wait4(pid, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    return {timer.nsecsElapsed() / 1e6, usage.ru_maxrss};
+}
+
+// The median of `runs` runs after one to warm up.
+Run median(const QStringList &command, int runs)
+{
+    runOnce(command);
+    std::vector<Run> all;
+    for (int i = 0; i < runs; ++i)
+        all.push_back(runOnce(command));
+    std::sort(all.begin(), all.end(), [](const Run &a, const Run &b) { return a.ms < b.ms; });
+    return all[all.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString dir = args.value(1, QStringLiteral("/dev/shm/orvalis-archive"));
+    const int count = args.value(2, QStringLiteral("10000")).toInt();
+    if (!QFileInfo::exists(dir)) {
+        std::printf("making %d characteristics in %s\n", count, qPrintable(dir));
+        generate(dir, count);
+    }
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString har = here + QStringLiteral("/../tools/orvalis-har");
+    bool met = true;
+
+    const Run ours = median({har, QStringLiteral("find"), dir, QStringLiteral("Кузнецов")}, 9);
+    const QString rg = QStandardPaths::findExecutable(QStringLiteral("rg"));
+    if (!rg.isEmpty()) {
+        const Run theirs = median({rg, QStringLiteral("-l"), QStringLiteral("-i"), QStringLiteral("-F"),
+                                   QStringLiteral("--encoding"), QStringLiteral("windows-1251"),
+                                   QStringLiteral("Кузнецов"), dir},
+                                  9);
+        std::printf("find Кузнецов: orvalis-har %.1f ms, ripgrep %.1f ms: %.2f times (target at most 1.5)\n",
+                    ours.ms, theirs.ms, ours.ms / theirs.ms);
+        met = met && ours.ms <= 1.5 * theirs.ms;
+    } else {
+        std::printf("find Кузнецов: orvalis-har %.1f ms (ripgrep is not installed)\n", ours.ms);
+    }
+
+    // The index as the window holds it, then its filter for a typed word.
+    CardIndex index;
+    QEventLoop loop;
+    QObject::connect(&index, &CardIndex::scanFinished, &loop, &QEventLoop::quit);
+    QElapsedTimer scan;
+    scan.start();
+    index.setFolder(dir);
+    loop.exec();
+    const double scanMs = scan.nsecsElapsed() / 1e6;
+    std::vector<double> filters;
+    int shown = 0;
+    for (int i = 0; i < 21; ++i) {
+        QElapsedTimer t;
+        t.start();
+        shown = int(index.matching(archive::Query(QStringLiteral("озёрная")), false, false).size());
+        filters.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(filters.begin(), filters.end());
+    std::printf("index of %d files read in %.0f ms; filter «озёрная»: %.2f ms for %d rows shown (target at "
+                "most 16)\n",
+                index.count(), scanMs, filters[filters.size() / 2], shown);
+    met = met && filters[filters.size() / 2] <= 16;
+
+    const Run list = runOnce({har, QStringLiteral("list"), dir, QStringLiteral("--json")});
+    std::printf("list --json: %.0f ms, peak memory %.1f MiB (target at most 100)\n", list.ms,
+                list.peakKib / 1024.0);
+    met = met && list.peakKib <= 100 * 1024;
+
+    QString small;
+    for (const QFileInfo &f :
+         QDir(dir + QStringLiteral("/1/1")).entryInfoList({QStringLiteral("*.har")}, QDir::Files)) {
+        small = f.absoluteFilePath();
+        break;
+    }
+    const Run dump = median({har, QStringLiteral("dump"), small}, 31);
+    const Run bare = median({here + QStringLiteral("/bare_read"), small}, 31);
+    std::printf(
+        "dump of a small file: %.2f ms, a bare QCoreApplication reading it: %.2f ms: %.2f times (target "
+        "at most 1.5)\n",
+        dump.ms, bare.ms, dump.ms / bare.ms);
+    met = met && dump.ms <= 1.5 * bare.ms;
+    std::printf("%s\n", met ? "targets met" : "targets NOT met");
+    return met ? 0 : 1;
+}
