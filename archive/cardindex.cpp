@@ -3,15 +3,27 @@
 #include "cardindex.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kBatch = 48;          // files read between two deliveries to the GUI thread
-constexpr int kWatchesAtOnce = 800; // watches added between two turns of the event loop
+// The reading threads give way to the window's: it answers at once, they use what is left.
+void yieldToTheWindow()
+{
+    thread_local bool done = false;
+    if (!done) {
+        ::setpriority(PRIO_PROCESS, pid_t(::gettid()), 10);
+        done = true;
+    }
+}
+
+constexpr int kBatch = 48; // files read between two deliveries to the GUI thread
 
 bool inScope(const QString &relativePath, const QStringList &within)
 {
@@ -27,6 +39,9 @@ bool inScope(const QString &relativePath, const QStringList &within)
 CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shared<std::atomic<bool>>(false))
 {
     m_pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    m_take.setSingleShot(true);
+    m_take.setInterval(0); // a timer, not a posted event: other timers and input get their turn
+    connect(&m_take, &QTimer::timeout, this, &CardIndex::takeDelivered);
     m_settle.setSingleShot(true);
     m_settle.setInterval(400);
     connect(&m_settle, &QTimer::timeout, this, [this] {
@@ -43,12 +58,8 @@ CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shar
     // Folders on other computers' disks report nothing: a look at sizes and times finds it.
     m_periodic.setInterval(30000);
     connect(&m_periodic, &QTimer::timeout, this, &CardIndex::checkNow);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &folder) {
+    connect(&m_watch, &FolderWatch::changed, this, [this](const QString &folder) {
         m_changedFolders.insert(folder);
-        m_settle.start();
-    });
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString &file) {
-        m_changedFolders.insert(QFileInfo(file).absolutePath());
         m_settle.start();
     });
 }
@@ -75,10 +86,7 @@ void CardIndex::setFolder(const QString &folder)
     m_reading = m_done = m_total = 0;
     if (!gone.isEmpty())
         Q_EMIT removed(gone);
-    if (!m_watcher.files().isEmpty())
-        m_watcher.removePaths(m_watcher.files());
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
+    m_watch.clear();
     m_folder = QFileInfo(folder).absoluteFilePath();
     m_periodic.start();
     walk({QString()});
@@ -101,6 +109,7 @@ void CardIndex::walk(const QStringList &within)
     const QString folder = m_folder;
     ++m_reading; // the walk counts as work under way
     m_pool.start([this, folder, within, generation] {
+        yieldToTheWindow();
         const archive::Found found = archive::findFiles(folder, within);
         QMetaObject::invokeMethod(
             this, [this, within, found, generation] { applyWalk(within, found, generation); },
@@ -141,10 +150,6 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
     if (!gone.isEmpty())
         Q_EMIT removed(gone);
     watchFolders(found.folders);
-    QStringList files;
-    for (const archive::FoundFile &f : found.files)
-        files.append(f.path);
-    watchFolders(files);
     read(toRead, generation);
 }
 
@@ -162,6 +167,7 @@ void CardIndex::read(const QList<archive::FoundFile> &files, int generation)
         const QList<archive::FoundFile> batch = files.mid(from, kBatch);
         ++m_reading;
         m_pool.start([this, batch, generation, cancel] {
+            yieldToTheWindow();
             std::vector<ArchiveEntry> read;
             read.reserve(size_t(batch.size()));
             for (const archive::FoundFile &f : batch) {
@@ -169,14 +175,46 @@ void CardIndex::read(const QList<archive::FoundFile> &files, int generation)
                     break;
                 read.push_back(archive::readEntry(f, true));
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, read = std::move(read), generation]() mutable {
-                    applyRead(std::move(read), generation);
-                },
-                Qt::QueuedConnection);
+            deliver(std::move(read), generation);
         });
     }
+}
+
+// Reading threads hand their results over in one queue, taken in turns of a few milliseconds:
+// batches that arrive faster than the window takes them never hold up its other events.
+void CardIndex::deliver(std::vector<ArchiveEntry> &&read, int generation)
+{
+    bool schedule = false;
+    {
+        const std::lock_guard<std::mutex> guard(m_deliveredMutex);
+        m_delivered.push_back({std::move(read), generation});
+        schedule = !m_takeScheduled;
+        m_takeScheduled = true;
+    }
+    if (schedule)
+        QMetaObject::invokeMethod(&m_take, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+}
+
+void CardIndex::takeDelivered()
+{
+    QElapsedTimer turn;
+    turn.start();
+    for (;;) {
+        Delivery next;
+        {
+            const std::lock_guard<std::mutex> guard(m_deliveredMutex);
+            if (m_delivered.empty()) {
+                m_takeScheduled = false;
+                return;
+            }
+            if (turn.elapsed() >= 8)
+                break; // the rest in the next turn, after the window's other events
+            next = std::move(m_delivered.front());
+            m_delivered.pop_front();
+        }
+        applyRead(std::move(next.entries), next.generation);
+    }
+    m_take.start();
 }
 
 void CardIndex::setEntry(ArchiveEntry &&entry)
@@ -240,24 +278,10 @@ void CardIndex::refresh(const QString &path)
         Q_EMIT added({m_byPath.value(absolute)});
 }
 
-void CardIndex::watchFolders(const QStringList &paths)
+void CardIndex::watchFolders(const QStringList &folders)
 {
-    const QStringList watched = m_watcher.directories() + m_watcher.files();
-    const QSet<QString> known(watched.begin(), watched.end());
-    QStringList add;
-    for (const QString &p : paths) {
-        if (!known.contains(p))
-            add.append(p);
-    }
-    // A few hundred at a time: the window answers in between.
-    for (qsizetype from = 0; from < add.size(); from += kWatchesAtOnce) {
-        const QStringList chunk = add.mid(from, kWatchesAtOnce);
-        const int generation = m_generation;
-        QTimer::singleShot(0, this, [this, chunk, generation] {
-            if (generation == m_generation)
-                m_watcher.addPaths(chunk);
-        });
-    }
+    for (const QString &folder : folders)
+        m_watch.add(folder); // where it cannot, the periodic check still finds every change
 }
 
 QList<int> CardIndex::matching(const archive::Query &query, bool criminal, bool administrative) const

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "archiveentry.h"
+#include "folderwatch.h"
 #include "scan.h"
 
-#include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -16,7 +16,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CardIndex : public QObject
@@ -62,6 +64,8 @@ private:
     void applyWalk(const QStringList &within, const archive::Found &found, int generation);
     void read(const QList<archive::FoundFile> &files, int generation);
     void applyRead(std::vector<ArchiveEntry> batch, int generation);
+    void deliver(std::vector<ArchiveEntry> &&read, int generation);
+    void takeDelivered();
     void setEntry(ArchiveEntry &&entry);
     void watchFolders(const QStringList &folders);
 
@@ -77,8 +81,17 @@ private:
     int m_total = 0;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     QThreadPool m_pool;
-    QFileSystemWatcher m_watcher;
+    FolderWatch m_watch;
     QSet<QString> m_changedFolders;
+    struct Delivery
+    {
+        std::vector<ArchiveEntry> entries;
+        int generation = 0;
+    };
+    std::mutex m_deliveredMutex;
+    std::deque<Delivery> m_delivered;
+    bool m_takeScheduled = false;
+    QTimer m_take;
     QTimer m_settle;
     QTimer m_periodic;
 };

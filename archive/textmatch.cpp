@@ -49,7 +49,7 @@ QString searchText(const TCharacteristic &c)
 Query::Query(const QString &typed)
 {
     static const QStringList madeUp = {QStringLiteral("да"), QStringLiteral("нет")};
-    for (const QString &word : typed.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &word : typed.simplified().split(u' ', Qt::SkipEmptyParts)) {
         const QString w = normalized(word.trimmed());
         if (w.isEmpty())
             continue;

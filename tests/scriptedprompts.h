@@ -29,6 +29,7 @@ public:
     std::deque<LockedChoice> lockedAnswers;
     std::deque<OutsideChoice> outsideAnswers;
     std::deque<RecoveryChoice> recoveryAnswers;
+    std::deque<ReplaceChoice> replaceAnswers;
     QStringList questions; // the texts of the lock, outside-change and recovery questions
 
     Answer askSave(QWidget *) override
@@ -110,5 +111,10 @@ public:
     {
         questions << recoveryText(file, changed);
         return next(recoveryAnswers, "askRecovery", RecoveryChoice::Later);
+    }
+    ReplaceChoice askReplaceDocuments(QWidget *, int existing, int count) override
+    {
+        questions << QStringLiteral("%1 of %2 exist").arg(existing).arg(count);
+        return next(replaceAnswers, "askReplaceDocuments", ReplaceChoice::Cancel);
     }
 };

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // orvalis-har as scripts use it: dump, write, get and set, exit codes and messages.
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,11 +206,62 @@ private Q_SLOTS:
                                         QStringList{"set", file, "main", "name", "x"}}) {
             const Result r = run(args, R"({"main": {}})");
             QCOMPARE(r.code, 1);
-            QVERIFY2(QString::fromUtf8(r.err).contains("Файл «" + file + "» — не характеристика: это архив HTTP (JSON)"),
+            QVERIFY2(QString::fromUtf8(r.err).contains("Файл «" + file +
+                                                       "» — не характеристика: это архив HTTP (JSON)"),
                      r.err.constData());
         }
         QCOMPARE(run({"write", file}, R"({"main": {}})").code, 1);
         QCOMPARE(readAll(file), archive);
+    }
+
+    // The card index from the command line: every file of the folder, sorted by path.
+    void listAndFind()
+    {
+        const QString dir = m_dir.filePath("архив");
+        QDir().mkpath(dir + "/b");
+        QVERIFY(QFile::copy(data("full_cp1251.har"), dir + "/b/Кузнецов.har"));
+        QVERIFY(QFile::copy(data("full_utf16.har"), dir + "/a.HAR"));
+        QFile bad(dir + "/c.har");
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray("\0\0", 2));
+        bad.close();
+
+        const Result tsv = run({"list", dir});
+        QCOMPARE(tsv.code, 0);
+        const QList<QByteArray> lines = tsv.out.split('\n');
+        QCOMPARE(lines.size(), 5); // a header, three files, the last line break
+        QVERIFY(lines[0].startsWith(QString("Файл\tФамилия\tИмя\tОтчество\tДата рождения").toUtf8()));
+        QVERIFY(lines[1].startsWith(QString("a.HAR\tКузнецов\tПётр\tИльич\t??/05/1980\tмужской").toUtf8()));
+        QVERIFY(lines[2].startsWith(QString("b/Кузнецов.har\tКузнецов").toUtf8()));
+        QVERIFY(lines[3].startsWith("c.har\t"));
+        QVERIFY(QString::fromUtf8(lines[3]).contains("нулевые байты"));
+
+        const Result json = run({"list", dir, "--json"});
+        QCOMPARE(json.code, 0);
+        const QJsonArray all = QJsonDocument::fromJson(json.out).array();
+        QCOMPARE(all.size(), 3);
+        const QJsonObject first = all[0].toObject();
+        QCOMPARE(first.keys(), QStringList({"counts", "file", "main"}));
+        QCOMPARE(first["file"].toString(), "a.HAR");
+        const QJsonObject fromDump =
+            QJsonDocument::fromJson(run({"dump", dir + "/a.HAR"}).out).object()["main"].toObject();
+        QCOMPARE(first["main"].toObject(), fromDump);
+        QCOMPARE(first["counts"].toObject()["previous_conviction"].toInt(), 2);
+        QCOMPARE(all[2].toObject().keys(), QStringList({"error", "file"}));
+
+        const Result csv = run({"list", dir, "--csv"});
+        QCOMPARE(csv.code, 0);
+        QVERIFY(csv.out.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(csv.out.contains("\r\n"));
+
+        QCOMPARE(run({"find", dir, "кузнецов", "ильич"}).out, QString("a.HAR\nb/Кузнецов.har\n").toUtf8());
+        const Result none = run({"find", dir, "никого"});
+        QCOMPARE(none.code, 0);
+        QCOMPARE(none.out, QByteArray());
+        QCOMPARE(run({"find", m_dir.filePath("нет")}).code, 2);
+        const Result missing = run({"list", m_dir.filePath("нет такой")});
+        QCOMPARE(missing.code, 1);
+        QVERIFY(QString::fromUtf8(missing.err).contains("не найдена"));
     }
 
     void helpAndVersion()
@@ -230,8 +284,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output");
         QTest::newRow("help") << QStringList{"--help"} << 0 << "Использование: orvalis";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "orvalis " ORVALIS_VERSION "\n";
-        QTest::newRow("Qt's options are Qt's") << QStringList{"-style", "fusion", "--version"} << 0 << "orvalis ";
-        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "неизвестный параметр «--frobnicate»";
+        QTest::newRow("Qt's options are Qt's")
+            << QStringList{"-style", "fusion", "--version"} << 0 << "orvalis ";
+        QTest::newRow("unknown option")
+            << QStringList{"--frobnicate"} << 2 << "неизвестный параметр «--frobnicate»";
         QTest::newRow("two files") << QStringList{"a.har", "b.har"} << 2 << "только один файл";
     }
     void programWithoutADisplay()
@@ -248,7 +304,8 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), code);
-        const QString text = QString::fromUtf8(code == 0 ? p.readAllStandardOutput() : p.readAllStandardError());
+        const QString text =
+            QString::fromUtf8(code == 0 ? p.readAllStandardOutput() : p.readAllStandardError());
         QVERIFY2(text.contains(output), qPrintable(text));
     }
 #endif

@@ -7,6 +7,7 @@
 #include "Unit2.h"
 #include "addedit_unit.h"
 #include "addedit_unit2.h"
+#include "cardindexwindow.h"
 #include "datedelegate.h"
 #include "documentactions.h"
 #include "edithistory.h"
@@ -78,6 +79,12 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     connect(exportAction, &QAction::triggered, this,
             [this] { documents::exportTo(this, m_prompts, recordFromForm(), &m_exportDialog); });
     ui->RadioGroup1->adoptButtons();
+
+    auto *cardIndexAction = new QAction(QStringLiteral("&Картотека..."), this);
+    cardIndexAction->setObjectName(QStringLiteral("CardIndexAction"));
+    cardIndexAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    ui->N1->insertAction(recentMenu->menuAction(), cardIndexAction);
+    connect(cardIndexAction, &QAction::triggered, this, [this] { openCardIndex(QString()); });
 
     auto *reloadAction = new QAction(QStringLiteral("Пе&речитать"), this);
     reloadAction->setObjectName(QStringLiteral("ReloadAction"));
@@ -635,6 +642,8 @@ bool TForm1::save_har(const QString &name)
     }
     m_session->saved(fileName);
     m_recent->add(fileName);
+    if (m_cardIndex)
+        m_cardIndex->fileSaved(fileName); // its row at once, not at the next look at the folder
     return true;
 }
 
@@ -663,6 +672,53 @@ void TForm1::fileChangedOutside()
                                  .arg(name));
 }
 
+// ---- The card index -----------------------------------------------------------------------------
+
+TCardIndex *TForm1::openCardIndex(const QString &folder)
+{
+    QString chosen = folder;
+    if (chosen.isEmpty()) {
+        if (!m_folderDialog) {
+            m_folderDialog = new QFileDialog(this, QStringLiteral("Папка картотеки"));
+            m_folderDialog->setObjectName(QStringLiteral("CardIndexFolderDialog"));
+            m_folderDialog->setFileMode(QFileDialog::Directory);
+            m_folderDialog->setOption(QFileDialog::ShowDirsOnly);
+            const QString last =
+                orvalis::userSettings().value(QStringLiteral("archive"), QStringLiteral("folder"));
+            if (!last.isEmpty())
+                m_folderDialog->setDirectory(last);
+        }
+        chosen = m_prompts->chooseFile(m_folderDialog);
+        if (chosen.isEmpty())
+            return nullptr;
+    }
+    if (!m_cardIndex) {
+        TCardIndex::Hooks hooks;
+        hooks.open = [this](const QString &file) {
+            if (offerSave())
+                open_har(file);
+            raise();
+            activateWindow();
+        };
+        hooks.startNew = [this](const QString &where) {
+            if (offerSave()) {
+                startNew(QString());
+                fileDialog(&SD, false)->setDirectory(where); // its first save lands in the folder
+            }
+            raise();
+            activateWindow();
+        };
+        m_cardIndex = new TCardIndex(m_prompts, hooks, this);
+        m_cardIndex->setObjectName(QStringLiteral("TCardIndex"));
+    }
+    if (m_cardIndex->folder() != QFileInfo(chosen).absoluteFilePath())
+        m_cardIndex->setFolder(chosen);
+    m_cardIndex->show();
+    m_cardIndex->raise();
+    m_cardIndex->activateWindow();
+    return m_cardIndex;
+}
+
 // ---- Start-up ---------------------------------------------------------------------------------
 
 void TForm1::startUp(const QString &commandLineFile)
@@ -670,6 +726,11 @@ void TForm1::startUp(const QString &commandLineFile)
     const bool restored = offerRecovery();
     if (commandLineFile.isEmpty())
         return;
+    // A folder opens its card index beside the main window.
+    if (QFileInfo(commandLineFile).isDir()) {
+        openCardIndex(commandLineFile);
+        return;
+    }
     if (!restored) {
         takeCommandLine(commandLineFile);
         return;

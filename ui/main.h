@@ -21,6 +21,7 @@
 #include "characteristic.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class EditHistory;
 class Prompts;
@@ -31,6 +32,7 @@ class QTableWidget;
 class QUrl;
 class RecentFiles;
 class TAboutBox;
+class TCardIndex;
 class TEdit_frm;
 class TEdit_frm2;
 class TForm2;
@@ -66,6 +68,9 @@ public:
     void takeCommandLine(const QString &fileName);
     // Offers each recovery copy; true when one was restored.
     bool offerRecovery();
+
+    // The window "Картотека" over `folder`, or over one chosen in a folder dialog; one at a time.
+    TCardIndex *openCardIndex(const QString &folder);
 
     bool isSaved() const;
     QString currentFileName() const;
@@ -151,6 +156,8 @@ private:
     QFileDialog *OD = nullptr;
     QFileDialog *SD = nullptr;
     QFileDialog *m_exportDialog = nullptr;
+    QFileDialog *m_folderDialog = nullptr;
+    QPointer<TCardIndex> m_cardIndex;
     RecentFiles *m_recent;
     TabChain *m_tabChain;
     QLabel *m_status;

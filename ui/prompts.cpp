@@ -169,3 +169,23 @@ Prompts::RecoveryChoice DesktopPrompts::askRecovery(QWidget *parent, const QStri
         return RecoveryChoice::Delete;
     return RecoveryChoice::Later;
 }
+
+Prompts::ReplaceChoice DesktopPrompts::askReplaceDocuments(QWidget *parent, int existing, int count)
+{
+    QMessageBox box(
+        QMessageBox::Question, kProgramName,
+        QStringLiteral("В папке уже есть %1 из %2 документов. Заменить их?").arg(existing).arg(count),
+        QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ReplaceDocumentsBox"));
+    QPushButton *replace = box.addButton(QStringLiteral("&Заменить"), QMessageBox::DestructiveRole);
+    QPushButton *skip = box.addButton(QStringLiteral("&Пропустить их"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(skip);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == replace)
+        return ReplaceChoice::Replace;
+    if (box.clickedButton() == skip)
+        return ReplaceChoice::Skip;
+    return ReplaceChoice::Cancel;
+}

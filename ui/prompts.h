@@ -65,6 +65,15 @@ public:
     // A recovery copy of an instance that ended without saving: its file (empty for a new
     // characteristic) and when it was last changed.
     virtual RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed) = 0;
+
+    enum class ReplaceChoice
+    {
+        Replace,
+        Skip, // the default: what is there stays
+        Cancel
+    };
+    // Before documents are exported: `existing` of the `count` documents are there already.
+    virtual ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) = 0;
 };
 
 // The real dialogs and message boxes.
@@ -82,6 +91,7 @@ public:
                                const QDateTime &since) override;
     OutsideChoice askChangedOutside(QWidget *parent, const QString &file) override;
     RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed) override;
+    ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) override;
 };
 
 // The texts of those questions, the same wherever they are asked.

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window "Картотека" while it reads an archive: the longest gap between two events of its
+// thread (target: at most 50 ms), with pictures of the window mid-scan and after a search, at
+// its start size and its minimum size, for a person to look at.
+//   bench_cardwindow [DIR] [--shots OUTDIR]   (DIR as bench_archive makes it)
+#include "cardindex.h"
+#include "cardindexmodel.h"
+#include "cardindexwindow.h"
+#include "prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString dir = args.size() > 1 && !args[1].startsWith(u'-') ? args[1] : "/dev/shm/orvalis-archive";
+    const qsizetype shotsAt = args.indexOf("--shots");
+    const QString shots = shotsAt > 0 ? args.value(shotsAt + 1) : QString();
+    if (!QFileInfo(dir).isDir()) {
+        std::printf("no archive in %s: run bench_archive first\n", qPrintable(dir));
+        return 2;
+    }
+    DesktopPrompts prompts;
+    TCardIndex window(&prompts, {[](const QString &) {}, [](const QString &) {}});
+    window.show();
+    const auto shoot = [&](const QString &name) {
+        if (shots.isEmpty())
+            return;
+        QDir().mkpath(shots);
+        window.grab().save(QDir(shots).filePath(name + ".png"));
+    };
+
+    // A tick every 5 ms: the gap between two of them is how long the thread did not answer.
+    QElapsedTimer clock;
+    qint64 last = 0, worst = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        worst = std::max(worst, now - last);
+        if (now - last > 40)
+            std::fprintf(stderr, "a gap of %lld ms at %lld ms, %d files read\n", qlonglong(now - last),
+                         qlonglong(now), window.index()->count());
+        last = now;
+    });
+    bool shotMidScan = false;
+    QObject::connect(window.index(), &CardIndex::progress, [&](int done, int total) {
+        if (!shotMidScan && total > 0 && done * 2 >= total) {
+            shotMidScan = true;
+            shoot("mid-scan");
+            last = clock.elapsed(); // a picture is no part of the scan
+        }
+    });
+    QElapsedTimer scan;
+    QObject::connect(window.index(), &CardIndex::scanFinished, &app, [&] {
+        const qint64 scanMs = scan.elapsed();
+        ticks.stop();
+        std::printf(
+            "%d files read in %lld ms; the longest gap between two events: %lld ms (target at most 50)\n",
+            window.index()->count(), qlonglong(scanMs), qlonglong(worst));
+        window.findChild<QLineEdit *>("SearchEdit")->setText("кузнецов озёрная");
+        shoot("search");
+        window.resize(window.minimumSize());
+        shoot("search-minimum");
+        app.exit(worst <= 50 ? 0 : 1);
+    });
+    // The scan starts once the window is on the screen and drawn, as it is in use.
+    QTimer::singleShot(500, [&] {
+        clock.start();
+        scan.start();
+        ticks.start();
+        window.setFolder(dir);
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The card index below the windows: which files a folder holds, what a search matches, how the
+// index follows changes in the folder, and the list as CSV.
+#include "cardindex.h"
+#include "csvexport.h"
+#include "harfile.h"
+#include "inifile.h"
+#include "scan.h"
+#include "textmatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+QByteArray fixture()
+{
+    QFile f(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// A characteristic saved into `path` (as UTF-16LE when asked), through the program's writer.
+void save(const TCharacteristic &c, const QString &path, bool utf16 = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    IniFile ini;
+    if (utf16)
+        ini.parse(QByteArrayLiteral("\xFF\xFE"), nullptr);
+    QString error;
+    QVERIFY(har::storeCharacteristic(c, FormatSettings::russian(), &ini, &error));
+    QVERIFY2(ini.save(path, &error), qPrintable(error));
+}
+
+TCharacteristic person()
+{
+    TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
+    c.surname = "Фёдоров";
+    c.givenName = "Пётр";
+    c.birthDate = "??/05/1980";
+    c.registrationAddress = "г. Тверь, ул. Озёрная, д. 3";
+    c.resideAddress = "пос. Лесной";
+    c.previousConviction = {{"01.02.2003", "средняя тяжесть", "Да", "Нет", "Нет"}};
+    c.description = {{"По месту работы", "положительно"}};
+    c.comment = {"Увлекается рыбалкой."};
+    return c;
+}
+
+QStringList relativePaths(const QList<archive::FoundFile> &files)
+{
+    QStringList out;
+    for (const archive::FoundFile &f : files)
+        out << f.relativePath;
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class ArchiveTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every .har of any letter case, in every subfolder, through links without loops; a file
+    // that cannot be read is a row of its own with its reason.
+    void findingTheFiles()
+    {
+        QTemporaryDir dir;
+        const QByteArray good = fixture();
+        writeAll(dir.filePath("a.har"), good);
+        writeAll(dir.filePath("sub/B.HAR"), good);
+        writeAll(dir.filePath("sub/deeper/c.Har"), good);
+        writeAll(dir.filePath("sub/notes.txt"), "не характеристика");
+        writeAll(dir.filePath("damaged.har"), QByteArray("[main]\r\nname=x\0\0", 16));
+        writeAll(dir.filePath("browser.har"), "{\"log\": {\"version\": \"1.2\", \"entries\": []}}");
+        writeAll(dir.filePath("toomany.har"), "[comment]\r\ncount=200000\r\n");
+        writeAll(dir.filePath("empty.har"), "");
+        QVERIFY(QFile::link(dir.filePath("nowhere.har"), dir.filePath("broken.har")));
+        QVERIFY(QFile::link(dir.path(), dir.filePath("sub/loop")));       // back to the start
+        QVERIFY(QFile::link(dir.filePath("sub"), dir.filePath("alias"))); // the same folder again
+        QDir(dir.path()).mkdir("folder.har");                             // a folder, whatever its name
+
+        const archive::Found found = archive::findFiles(dir.path());
+        QStringList names;
+        for (const QString &p : relativePaths(found.files))
+            names << p.section('/', -1);
+        names.sort();
+        QCOMPARE(names, QStringList({"B.HAR", "a.har", "broken.har", "browser.har", "c.Har", "damaged.har",
+                                     "empty.har", "toomany.har"}));
+
+        QMap<QString, QString> errors;
+        for (const archive::FoundFile &f : found.files) {
+            const ArchiveEntry e = archive::readEntry(f, true);
+            errors.insert(f.relativePath.section('/', -1), e.error);
+            if (e.isReadable() && f.relativePath.endsWith("a.har"))
+                QCOMPARE(e.surname, "Кузнецов");
+        }
+        QVERIFY(errors["a.har"].isEmpty());
+        QVERIFY(errors["empty.har"].isEmpty()); // an empty characteristic
+        QVERIFY(errors["damaged.har"].contains("нулевые байты"));
+        QVERIFY(errors["browser.har"].contains("не характеристика: это архив HTTP"));
+        QVERIFY(errors["toomany.har"].contains("[comment]"));
+        QVERIFY(errors["broken.har"].contains("ссылка указывает на файл, которого нет"));
+        if (::geteuid() != 0) {
+            writeAll(dir.filePath("closed.har"), good);
+            QFile(dir.filePath("closed.har")).setPermissions({});
+            const archive::Found again = archive::findFiles(dir.path());
+            for (const archive::FoundFile &f : again.files) {
+                if (f.relativePath == "closed.har")
+                    QVERIFY(archive::readEntry(f, false).error.contains("нет прав"));
+            }
+        }
+    }
+
+    // Every word typed in some text of the characteristic, case and "ё" aside.
+    void matching_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("surname, another case") << "ФЁДОРОВ" << true;
+        QTest::newRow("ё typed as е") << "федоров" << true;
+        QTest::newRow("е in the text, ё typed") << "тв\u0451рь" << true;
+        QTest::newRow("part of a word") << "озер" << true;
+        QTest::newRow("several words") << "петр  озерная" << true;
+        QTest::newRow("one word missing") << "петр сидоров" << false;
+        QTest::newRow("birth-date text") << "??/05" << true;
+        QTest::newRow("a list cell") << "средняя" << true;
+        QTest::newRow("a yes/no cell") << "да" << true;
+        QTest::newRow("a liability date") << "01.02.2003" << true;
+        QTest::newRow("a statement") << "положительно" << true;
+        QTest::newRow("the notes") << "рыбалкой" << true;
+        QTest::newRow("no match") << "Кузнецов" << false;
+        QTest::newRow("the residence address") << "лесной" << true;
+        QTest::newRow("nothing typed") << "   " << true;
+    }
+    void matching()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, matches);
+        const archive::Query query(typed);
+        QCOMPARE(query.isEmpty() || query.matches(archive::searchText(person())), matches);
+        // a file's bytes never rule out what its characteristic matches, in either encoding
+        QTemporaryDir dir;
+        for (bool utf16 : {false, true}) {
+            const QString path = dir.filePath(utf16 ? "u.har" : "c.har");
+            save(person(), path, utf16);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            if (matches)
+                QVERIFY(query.mayMatchFile(f.readAll()));
+        }
+    }
+
+    // "find" over a folder gives exactly what the window's search shows.
+    void findMatchesTheSearch()
+    {
+        QTemporaryDir dir;
+        TCharacteristic a = person(), b = person(), c = person();
+        b.surname = "Иванов";
+        b.comment = {"Федоров — его сосед."};
+        c.surname = "Смирнов";
+        c.registrationAddress = "ул. Ленина";
+        save(a, dir.filePath("x/a.har"));
+        save(b, dir.filePath("b.har"), true);
+        save(c, dir.filePath("y/z/c.har"));
+        QList<archive::FoundFile> files = archive::findFiles(dir.path(), {QString()}, false).files;
+        archive::sortByPath(&files);
+        const auto find = [&](const QString &typed) {
+            QStringList out;
+            for (int i : archive::findMatching(files, archive::Query(typed)))
+                out << files[i].relativePath;
+            return out;
+        };
+        QCOMPARE(find("федоров"), QStringList({"b.har", "x/a.har"}));
+        QCOMPARE(find("озёрная"), QStringList({"b.har", "x/a.har"}));
+        QCOMPARE(find("нет"), QStringList({"b.har", "x/a.har", "y/z/c.har"})); // the yes/no cells
+        QCOMPARE(find("ленина смирнов"), QStringList({"y/z/c.har"}));
+        QCOMPARE(find("никто"), QStringList());
+    }
+
+    // Files added, changed, renamed and removed by other programs update their rows.
+    void followsTheFolder()
+    {
+        QTemporaryDir dir;
+        save(person(), dir.filePath("one.har"));
+        CardIndex index;
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        index.setFolder(dir.path());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(index.count(), 1);
+        const auto surnames = [&] {
+            QStringList out;
+            for (int id = 0; id < int(index.entries().size()); ++id) {
+                if (!index.isRemoved(id))
+                    out << index.entries()[size_t(id)].relativePath + "=" +
+                               index.entries()[size_t(id)].surname;
+            }
+            out.sort();
+            return out;
+        };
+        TCharacteristic other = person();
+        other.surname = "Новиков";
+        save(other, dir.filePath("sub/two.har")); // a new folder with a new file
+        QTRY_COMPARE_WITH_TIMEOUT(surnames(), QStringList({"one.har=Фёдоров", "sub/two.har=Новиков"}), 3000);
+        other.surname = "Новикова";
+        save(other, dir.filePath("sub/two.har"));
+        QTRY_COMPARE_WITH_TIMEOUT(surnames(), QStringList({"one.har=Фёдоров", "sub/two.har=Новикова"}), 3000);
+        QVERIFY(QFile::rename(dir.filePath("one.har"), dir.filePath("sub/renamed.har")));
+        QTRY_COMPARE_WITH_TIMEOUT(surnames(),
+                                  QStringList({"sub/renamed.har=Фёдоров", "sub/two.har=Новикова"}), 3000);
+        QVERIFY(QFile::remove(dir.filePath("sub/two.har")));
+        QTRY_COMPARE_WITH_TIMEOUT(surnames(), QStringList({"sub/renamed.har=Фёдоров"}), 3000);
+
+        // what no notification tells (a network folder), the light check finds
+        writeAll(dir.filePath("sub/renamed.har"), fixture() + "\r\n");
+        index.checkNow();
+        QTRY_COMPARE_WITH_TIMEOUT(surnames(), QStringList({"sub/renamed.har=Кузнецов"}), 3000);
+    }
+
+    void csvForSpreadsheets()
+    {
+        ArchiveEntry a;
+        a.relativePath = "sub/a.har";
+        a.surname = "Иванов";
+        a.givenName = "Пётр; младший";
+        a.registrationAddress = "ул. \"Новая\"";
+        a.criminal = 2;
+        a.modifiedNs = QDateTime(QDate(2026, 12, 16), QTime(9, 30)).toMSecsSinceEpoch() * 1000000;
+        ArchiveEntry b;
+        b.relativePath = "b.har";
+        b.error = "файл повреждён";
+        const QByteArray bytes = archive::csv({&a, &b});
+        const QByteArray expected =
+            QByteArray("\xEF\xBB\xBF") +
+            QString("Фамилия;Имя;Отчество;Дата рождения;Пол;Адрес регистрации;Адрес проживания;Уголовная;"
+                    "Административная;Изменён;Файл;Ошибка\r\n"
+                    "Иванов;\"Пётр; младший\";;;;\"ул. \"\"Новая\"\"\";;2;0;" +
+                    archive::modifiedTime(a).toString("dd.MM.yyyy HH:mm") +
+                    ";sub/a.har;\r\n"
+                    ";;;;;;;;;;b.har;файл повреждён\r\n")
+                .toUtf8();
+        QCOMPARE(bytes, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(ArchiveTest)
+#include "tst_archive.moc"

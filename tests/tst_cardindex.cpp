@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window "Картотека": searching as the user types, opening a row through the save offer,
+// a new characteristic in the folder, the list and the documents exported, the command line.
+#include "cardindex.h"
+#include "cardindexmodel.h"
+#include "cardindexwindow.h"
+#include "csvexport.h"
+#include "harfile.h"
+#include "inifile.h"
+#include "runningprogram.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Answer = Prompts::Answer;
+
+namespace {
+
+void save(TCharacteristic c, const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString error;
+    QVERIFY2(har::saveFile(c, path, FormatSettings::system(), &error), qPrintable(error));
+}
+
+TCharacteristic person(const QString &surname, bool criminal)
+{
+    TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
+    c.surname = surname;
+    c.registrationAddress = "ул. Озёрная, д. 1";
+    if (criminal)
+        c.previousConviction = {{"01.02.2003", "тяжкое", "Да", "Нет", "Нет"}};
+    return c;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class CardIndexTest : public QObject
+{
+    Q_OBJECT
+
+    RunningProgram m_run;
+    QTemporaryDir m_dir;
+    QString m_folder;
+
+    TForm1 *form() const { return &m_run.program->form1; }
+    TCardIndex *open()
+    {
+        TCardIndex *window = form()->openCardIndex(m_folder);
+        [&] {
+            QVERIFY(window);
+            QTRY_VERIFY_WITH_TIMEOUT(!window->index()->isScanning() && window->model()->shownCount() == 3,
+                                     10000);
+        }();
+        return window;
+    }
+    template <class T> static T *in(TCardIndex *window, const char *name) { return child<T>(window, name); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_folder = m_dir.filePath("картотека");
+        save(person("Кузнецов", true), m_folder + "/Кузнецов.har");
+        save(person("Смирнова", false), m_folder + "/2025/Смирнова.HAR");
+        QFile damaged(m_folder + "/испорчен.har");
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray("[main]\r\n\0\0", 10));
+    }
+    void init() { m_run.start(); }
+    void cleanup() { m_run.stop(); }
+
+    void searchAsYouType()
+    {
+        TCardIndex *window = open();
+        QCOMPARE(window->windowTitle(), "Картотека — картотека");
+        QCOMPARE(QApplication::focusWidget(), in<QLineEdit>(window, "SearchEdit"));
+        QCOMPARE(in<QLabel>(window, "StatusLabel")->text(), "Показано 3 из 3; не удалось прочитать: 1");
+        typeText(in<QLineEdit>(window, "SearchEdit"), "озерная");
+        QCOMPARE(window->model()->shownCount(), 2); // the damaged file has no text to match
+        in<QCheckBox>(window, "CriminalBox")->setChecked(true);
+        QCOMPARE(window->model()->shownCount(), 1);
+        QCOMPARE(window->model()->entryAt(0)->surname, "Кузнецов");
+        QCOMPARE(in<QLabel>(window, "StatusLabel")->text(), "Показано 1 из 3; не удалось прочитать: 1");
+        in<QCheckBox>(window, "CriminalBox")->setChecked(false);
+        QTest::keyClick(in<QLineEdit>(window, "SearchEdit"), Qt::Key_Escape);
+        QVERIFY(in<QLineEdit>(window, "SearchEdit")->text().isEmpty());
+        QCOMPARE(window->model()->shownCount(), 3);
+        // sorted by surname, Russian order; the unreadable row by its file
+        window->model()->sort(CardIndexModel::Surname);
+        QStringList order;
+        for (int r = 0; r < 3; ++r)
+            order << window->model()->entryAt(r)->relativePath;
+        QCOMPARE(order, QStringList({"Кузнецов.har", "2025/Смирнова.HAR", "испорчен.har"}));
+    }
+
+    // A row opens in the main window through the save offer; the main window's save shows in
+    // its row at once.
+    void aRowOpensThroughTheOffer()
+    {
+        TCardIndex *window = open();
+        child<QLineEdit>(form(), "Edit1")->setText("несохранённое");
+        typeText(in<QLineEdit>(window, "SearchEdit"), "смирнова");
+        m_run.prompts->answers = {Answer::No};
+        QTest::keyClick(in<QLineEdit>(window, "SearchEdit"), Qt::Key_Return); // to the row, and open it
+        QCOMPARE(m_run.prompts->asked, QStringList({"askSave"}));
+        QCOMPARE(child<QLineEdit>(form(), "Edit1")->text(), "Смирнова");
+        QCOMPARE(form()->currentFileName(), m_folder + "/2025/Смирнова.HAR");
+
+        child<QLineEdit>(form(), "Edit1")->setText("Смирнова-Петрова");
+        child<QAction>(form(), "N3")->trigger();
+        QVERIFY(form()->isSaved());
+        QCOMPARE(window->model()->entryAt(0)->surname, "Смирнова-Петрова"); // at once
+        child<QLineEdit>(form(), "Edit1")->setText("Смирнова");
+        child<QAction>(form(), "N3")->trigger();
+    }
+
+    void aNewCharacteristicInTheFolder()
+    {
+        TCardIndex *window = open();
+        QTest::mouseClick(in<QPushButton>(window, "NewButton"), Qt::LeftButton);
+        QVERIFY(form()->currentFileName().isEmpty());
+        m_run.prompts->files = {QString()}; // the save dialog, cancelled
+        child<QAction>(form(), "N3")->trigger();
+        QCOMPARE(form()->findChild<QFileDialog *>("SD")->directory().absolutePath(), m_folder);
+    }
+
+    void exportTheList()
+    {
+        TCardIndex *window = open();
+        typeText(in<QLineEdit>(window, "SearchEdit"), "кузнецов");
+        const QString csv = m_dir.filePath("список.csv");
+        m_run.prompts->files = {csv};
+        QTest::mouseClick(in<QPushButton>(window, "ExportListButton"), Qt::LeftButton);
+        QCOMPARE(readAll(csv), archive::csv(window->model()->shownEntries()));
+        QVERIFY(readAll(csv).startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(readAll(csv).count("\r\n"), 2);
+    }
+
+    // A PDF for each shown characteristic, subfolders kept; nothing overwritten unasked.
+    void exportTheDocuments()
+    {
+        TCardIndex *window = open();
+        const QString target = m_dir.filePath("документы");
+        QDir().mkpath(target);
+        QFile old(target + "/Кузнецов.pdf");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("прежний");
+        old.close();
+        m_run.prompts->files = {target};
+        m_run.prompts->replaceAnswers = {Prompts::ReplaceChoice::Skip};
+        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        QCOMPARE(m_run.prompts->questions, QStringList({"1 of 2 exist"}));
+        QCOMPARE(readAll(target + "/Кузнецов.pdf"), QByteArray("прежний"));
+        QVERIFY(readAll(target + "/2025/Смирнова.pdf").startsWith("%PDF-"));
+    }
+
+    // "orvalis DIR": the folder's card index beside an empty main window.
+    void theCommandLineFolder()
+    {
+        form()->startUp(m_folder);
+        auto *window = form()->findChild<TCardIndex *>("TCardIndex");
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->folder(), m_folder);
+        QVERIFY(form()->currentFileName().isEmpty());
+        QCOMPARE(form()->openCardIndex(m_folder), window); // one at a time
+    }
+};
+
+QTEST_MAIN(CardIndexTest)
+#include "tst_cardindex.moc"

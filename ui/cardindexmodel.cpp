@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The card index as a table.
+#include "cardindexmodel.h"
+
+#include "csvexport.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QDir>
+#include <QIcon>
+#include <QPalette>
+#include <QSet>
+#include <QStyle>
+
+#include <algorithm>
+
+CardIndexModel::CardIndexModel(CardIndex *index, QObject *parent)
+    : QAbstractTableModel(parent), m_index(index), m_collator(QLocale(QLocale::Russian, QLocale::Russia))
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_collator.setNumericMode(true); // "д. 9" before "д. 12"
+    connect(index, &CardIndex::added, this, &CardIndexModel::addedToIndex);
+    connect(index, &CardIndex::changed, this, &CardIndexModel::changedInIndex);
+    connect(index, &CardIndex::removed, this, &CardIndexModel::removedFromIndex);
+    for (int id = 0; id < int(index->entries().size()); ++id) {
+        if (!index->isRemoved(id))
+            m_sorted.append(id);
+    }
+    sort(Surname);
+}
+
+int CardIndexModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CardIndexModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+const ArchiveEntry *CardIndexModel::entryAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return nullptr;
+    return &m_index->entries()[size_t(m_rows[row])];
+}
+
+QList<const ArchiveEntry *> CardIndexModel::shownEntries() const
+{
+    QList<const ArchiveEntry *> out;
+    for (int id : m_rows)
+        out.append(&m_index->entries()[size_t(id)]);
+    return out;
+}
+
+QVariant CardIndexModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    return archive::listColumns().value(section);
+}
+
+QVariant CardIndexModel::data(const QModelIndex &index, int role) const
+{
+    const ArchiveEntry *e = entryAt(index.row());
+    if (!e)
+        return QVariant();
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (!e->isReadable() && column == Surname)
+            return e->error; // a row of its own, with the reason
+        return archive::listCells(*e).value(column);
+    case Qt::ToolTipRole:
+        if (!e->isReadable())
+            return e->error;
+        if (column == File)
+            return QDir::toNativeSeparators(e->path);
+        return archive::listCells(*e).value(column);
+    case Qt::DecorationRole:
+        if (!e->isReadable() && column == Surname)
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return QVariant();
+    case Qt::ForegroundRole:
+        if (!e->isReadable())
+            return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (column == Criminal || column == Administrative)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+qint64 CardIndexModel::birthDateKey(const QString &text)
+{
+    const auto part = [](QStringView p, int unknownWidth, int *value) {
+        if (p == QString(unknownWidth, u'?')) {
+            *value = -1;
+            return true;
+        }
+        bool ok = false;
+        *value = p.toInt(&ok);
+        return ok && *value >= 0;
+    };
+    int day, month, year;
+    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/' ||
+        !part(QStringView(text).mid(0, 2), 2, &day) || !part(QStringView(text).mid(3, 2), 2, &month) ||
+        !part(QStringView(text).mid(6, 4), 4, &year))
+        return std::numeric_limits<qint64>::max(); // not a date: after all dates
+    const auto known = [](int v, int unknown) { return v < 0 ? unknown : v; };
+    return qint64(known(year, 99999)) * 10000 + known(month, 99) * 100 + known(day, 99);
+}
+
+bool CardIndexModel::less(int a, int b) const
+{
+    const ArchiveEntry &x = m_index->entries()[size_t(a)];
+    const ArchiveEntry &y = m_index->entries()[size_t(b)];
+    // Rows that could not be read come after the others, in any order, by their file alone.
+    if (x.isReadable() != y.isReadable())
+        return x.isReadable();
+    int c = 0;
+    const int column = x.isReadable() ? m_column : int(File);
+    switch (column) {
+    case Surname:
+        c = m_collator.compare(x.surname, y.surname);
+        break;
+    case GivenName:
+        c = m_collator.compare(x.givenName, y.givenName);
+        break;
+    case Patronymic:
+        c = m_collator.compare(x.patronymic, y.patronymic);
+        break;
+    case BirthDate: {
+        const qint64 kx = birthDateKey(x.birthDate), ky = birthDateKey(y.birthDate);
+        c = kx < ky ? -1 : kx > ky ? 1 : m_collator.compare(x.birthDate, y.birthDate);
+        break;
+    }
+    case Sex:
+        c = m_collator.compare(archive::sexText(x.sex), archive::sexText(y.sex));
+        break;
+    case RegistrationAddress:
+        c = m_collator.compare(x.registrationAddress, y.registrationAddress);
+        break;
+    case ResideAddress:
+        c = m_collator.compare(x.resideAddress, y.resideAddress);
+        break;
+    case Criminal:
+        c = x.criminal - y.criminal;
+        break;
+    case Administrative:
+        c = x.administrative - y.administrative;
+        break;
+    case Modified:
+        c = x.modifiedNs < y.modifiedNs ? -1 : x.modifiedNs > y.modifiedNs ? 1 : 0;
+        break;
+    default:
+        c = m_collator.compare(x.relativePath, y.relativePath);
+        break;
+    }
+    if (c == 0) // the same surname: by file, so that the order never depends on reading order
+        c = x.relativePath.compare(y.relativePath);
+    if (c == 0)
+        c = a - b;
+    return m_order == Qt::AscendingOrder ? c < 0 : c > 0;
+}
+
+bool CardIndexModel::accepts(int id) const
+{
+    const ArchiveEntry &e = m_index->entries()[size_t(id)];
+    if (m_query.isEmpty() && !m_criminal && !m_administrative)
+        return true;
+    return e.isReadable() && (!m_criminal || e.hasCriminalLiability()) &&
+           (!m_administrative || e.hasAdministrativeLiability()) && m_query.matches(e.haystack);
+}
+
+void CardIndexModel::sort(int column, Qt::SortOrder order)
+{
+    m_column = column;
+    m_order = order;
+    std::sort(m_sorted.begin(), m_sorted.end(), [this](int a, int b) { return less(a, b); });
+    refilter();
+}
+
+void CardIndexModel::setFilter(const QString &typed, bool criminal, bool administrative)
+{
+    m_query = archive::Query(typed);
+    m_criminal = criminal;
+    m_administrative = administrative;
+    refilter();
+}
+
+// The shown rows keep the order of all rows: no sorting while the user types.
+void CardIndexModel::refilter()
+{
+    beginResetModel();
+    m_rows.clear();
+    for (int id : std::as_const(m_sorted)) {
+        if (accepts(id))
+            m_rows.append(id);
+    }
+    endResetModel();
+}
+
+void CardIndexModel::insertSorted(int id)
+{
+    const auto byOrder = [this](int a, int b) { return less(a, b); };
+    m_sorted.insert(std::lower_bound(m_sorted.begin(), m_sorted.end(), id, byOrder) - m_sorted.begin(), id);
+    if (!accepts(id))
+        return;
+    const int row = int(std::lower_bound(m_rows.begin(), m_rows.end(), id, byOrder) - m_rows.begin());
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(row, id);
+    endInsertRows();
+}
+
+void CardIndexModel::addedToIndex(const QList<int> &ids)
+{
+    for (int id : ids)
+        insertSorted(id);
+}
+
+void CardIndexModel::removedFromIndex(const QList<int> &ids)
+{
+    if (ids.size() > 32) { // many at once (another folder, a folder gone): once over all rows
+        const QSet<int> gone(ids.begin(), ids.end());
+        beginResetModel();
+        m_sorted.removeIf([&](int id) { return gone.contains(id); });
+        m_rows.removeIf([&](int id) { return gone.contains(id); });
+        endResetModel();
+        return;
+    }
+    for (int id : ids) {
+        m_sorted.removeOne(id);
+        const qsizetype row = m_rows.indexOf(id);
+        if (row < 0)
+            continue;
+        beginRemoveRows(QModelIndex(), int(row), int(row));
+        m_rows.removeAt(row);
+        endRemoveRows();
+    }
+}
+
+void CardIndexModel::changedInIndex(const QList<int> &ids)
+{
+    // The entry may now sort elsewhere, or no longer match: it leaves and comes back.
+    for (int id : ids) {
+        m_sorted.removeOne(id);
+        const qsizetype row = m_rows.indexOf(id);
+        if (row >= 0) {
+            beginRemoveRows(QModelIndex(), int(row), int(row));
+            m_rows.removeAt(row);
+            endRemoveRows();
+        }
+        insertSorted(id);
+    }
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The card index as a table: the rows the search and the two narrowings show, sorted by any
+// column (Russian collation for texts, birth dates by what is known of them, numbers and times
+// as such), updated row by row as the index reads and rereads files.
+#pragma once
+
+#include "cardindex.h"
+#include "textmatch.h"
+
+#include <QAbstractTableModel>
+#include <QCollator>
+
+class CardIndexModel : public QAbstractTableModel
+{
+public:
+    enum Column
+    {
+        Surname,
+        GivenName,
+        Patronymic,
+        BirthDate,
+        Sex,
+        RegistrationAddress,
+        ResideAddress,
+        Criminal,
+        Administrative,
+        Modified,
+        File,
+        ColumnCount
+    };
+
+    explicit CardIndexModel(CardIndex *index, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    void setFilter(const QString &typed, bool criminal, bool administrative);
+    // The entry a row shows.
+    const ArchiveEntry *entryAt(int row) const;
+    QList<const ArchiveEntry *> shownEntries() const;
+    int shownCount() const { return int(m_rows.size()); }
+
+    // The key a partial birth date (DD/MM/YYYY with ?? and ????) sorts by: the year, then the
+    // month, then the day; unknown parts after the known ones, other texts after all dates.
+    static qint64 birthDateKey(const QString &text);
+
+private:
+    bool less(int a, int b) const;
+    bool accepts(int id) const;
+    void insertSorted(int id);
+    void addedToIndex(const QList<int> &ids);
+    void changedInIndex(const QList<int> &ids);
+    void removedFromIndex(const QList<int> &ids);
+    void refilter();
+
+    CardIndex *m_index;
+    QList<int> m_sorted; // every live entry, in the sort order
+    QList<int> m_rows;   // those shown
+    archive::Query m_query;
+    bool m_criminal = false;
+    bool m_administrative = false;
+    int m_column = Surname;
+    Qt::SortOrder m_order = Qt::AscendingOrder;
+    QCollator m_collator;
+};

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TCardIndex: the window "Картотека".
+#include "cardindexwindow.h"
+#include "ui_cardindexwindow.h"
+
+#include "cardindex.h"
+#include "cardindexmodel.h"
+#include "characteristicdocument.h"
+#include "csvexport.h"
+#include "harfile.h"
+#include "prompts.h"
+#include "safewrite.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QScreen>
+
+TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
+    : QWidget(parent, Qt::Window), ui(new Ui::TCardIndex), m_prompts(prompts), m_hooks(std::move(hooks)),
+      m_index(new CardIndex(this)), m_model(new CardIndexModel(m_index, this))
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui->Table->setModel(m_model);
+    ui->Table->verticalHeader()->hide();
+    ui->Table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    ui->Table->horizontalHeader()->setSortIndicator(CardIndexModel::Surname, Qt::AscendingOrder);
+    ui->Table->horizontalHeader()->setStretchLastSection(true);
+    // Every caption whole, and room for what the columns mostly hold.
+    const QFontMetrics fm = ui->Table->fontMetrics();
+    const QStringList samples = {QStringLiteral("Константинопольский"),
+                                 QStringLiteral("Александра"),
+                                 QStringLiteral("Александрович"),
+                                 QStringLiteral("00/00/0000"),
+                                 QStringLiteral("женский"),
+                                 QStringLiteral("г. Тверь, ул. Советская, д. 12, кв. 4"),
+                                 QStringLiteral("г. Тверь, ул. Советская, д. 12, кв. 4"),
+                                 QStringLiteral("00"),
+                                 QStringLiteral("00"),
+                                 QStringLiteral("00.00.0000 00:00"),
+                                 QStringLiteral("2025/Константинопольский.har")};
+    const QStringList captions = archive::listColumns();
+    int total = 0;
+    for (int i = 0; i < captions.size(); ++i) {
+        const int width = std::max(fm.horizontalAdvance(captions[i]) + fm.height() * 2,
+                                   fm.horizontalAdvance(samples.value(i)) + fm.height());
+        ui->Table->setColumnWidth(i, width);
+        total += width;
+    }
+    ui->Progress->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00000 из 00000")) + fm.height() * 2);
+    ui->Progress->hide();
+    ui->CancelButton->hide();
+    QSize size(total + fm.height() * 4, fm.height() * 36);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
+    setMinimumSize(fm.averageCharWidth() * 90, fm.height() * 16);
+
+    connect(ui->SearchEdit, &QLineEdit::textChanged, this, &TCardIndex::updateFilter);
+    connect(ui->CriminalBox, &QCheckBox::toggled, this, &TCardIndex::updateFilter);
+    connect(ui->AdministrativeBox, &QCheckBox::toggled, this, &TCardIndex::updateFilter);
+    connect(ui->Table, &QAbstractItemView::activated, this, &TCardIndex::openCurrent);
+    connect(ui->OpenButton, &QPushButton::clicked, this, &TCardIndex::openCurrent);
+    connect(ui->NewButton, &QPushButton::clicked, this, [this] { m_hooks.startNew(folder()); });
+    connect(ui->ExportListButton, &QPushButton::clicked, this, &TCardIndex::exportList);
+    connect(ui->ExportDocumentsButton, &QPushButton::clicked, this, &TCardIndex::exportDocuments);
+    connect(ui->CancelButton, &QPushButton::clicked, m_index, &CardIndex::cancel);
+    connect(m_index, &CardIndex::progress, this, [this](int done, int total) {
+        ui->Progress->setVisible(total > 0);
+        ui->CancelButton->setVisible(total > 0);
+        ui->Progress->setRange(0, total);
+        ui->Progress->setValue(done);
+    });
+    connect(m_index, &CardIndex::scanFinished, this, [this] {
+        ui->Progress->hide();
+        ui->CancelButton->hide();
+        updateStatus();
+    });
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, &TCardIndex::updateStatus);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TCardIndex::updateStatus);
+    ui->SearchEdit->installEventFilter(this);
+    ui->Table->installEventFilter(this);
+    ui->SearchEdit->setFocus(Qt::OtherFocusReason);
+}
+
+TCardIndex::~TCardIndex()
+{
+    // The folder is remembered as the window goes: a settings write syncs the disk, which the
+    // window must not wait for while it reads the folder.
+    if (!folder().isEmpty())
+        orvalis::userSettings().setValue(QStringLiteral("archive"), QStringLiteral("folder"), folder());
+    delete ui;
+}
+
+void TCardIndex::setFolder(const QString &folder)
+{
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    setWindowTitle(QStringLiteral("Картотека — %1").arg(QDir(absolute).dirName()));
+    m_index->setFolder(absolute);
+    updateStatus();
+}
+
+QString TCardIndex::folder() const
+{
+    return m_index->folder();
+}
+
+void TCardIndex::fileSaved(const QString &file)
+{
+    m_index->refresh(file);
+}
+
+void TCardIndex::updateFilter()
+{
+    m_model->setFilter(ui->SearchEdit->text(), ui->CriminalBox->isChecked(),
+                       ui->AdministrativeBox->isChecked());
+}
+
+void TCardIndex::updateStatus()
+{
+    QString text = QStringLiteral("Показано %1 из %2").arg(m_model->shownCount()).arg(m_index->count());
+    if (m_index->unreadable() > 0)
+        text += QStringLiteral("; не удалось прочитать: %1").arg(m_index->unreadable());
+    if (m_index->isScanning())
+        text += QStringLiteral("; папка читается…");
+    ui->StatusLabel->setText(text);
+}
+
+bool TCardIndex::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == ui->SearchEdit && key->key() == Qt::Key_Escape) {
+        ui->SearchEdit->clear();
+        return true;
+    }
+    // From the search to the rows it found.
+    if (watched == ui->SearchEdit && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Return)) {
+        if (m_model->shownCount() == 0)
+            return false;
+        ui->Table->setFocus(Qt::OtherFocusReason);
+        if (!ui->Table->currentIndex().isValid())
+            ui->Table->setCurrentIndex(m_model->index(0, 0));
+        if (key->key() == Qt::Key_Return)
+            openCurrent();
+        return true;
+    }
+    return false;
+}
+
+void TCardIndex::openCurrent()
+{
+    const ArchiveEntry *e = m_model->entryAt(ui->Table->currentIndex().row());
+    if (!e)
+        return;
+    if (!e->isReadable()) {
+        m_prompts->reportError(this, e->error);
+        return;
+    }
+    m_hooks.open(e->path);
+}
+
+void TCardIndex::exportList()
+{
+    if (!m_listDialog) {
+        m_listDialog = new QFileDialog(this, QStringLiteral("Экспорт списка"));
+        m_listDialog->setObjectName(QStringLiteral("ExportListDialog"));
+        m_listDialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_listDialog->setNameFilter(QStringLiteral("Таблица CSV (*.csv)"));
+        m_listDialog->setDefaultSuffix(QStringLiteral("csv"));
+        m_listDialog->setDirectory(folder());
+    }
+    const QString file = m_prompts->chooseFile(m_listDialog);
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!storage::replaceFile(file, archive::csv(m_model->shownEntries()), &error))
+        m_prompts->reportError(this, QStringLiteral("Не удалось записать файл «%1»: %2").arg(file, error));
+}
+
+void TCardIndex::exportDocuments()
+{
+    if (!m_documentsDialog) {
+        m_documentsDialog = new QFileDialog(this, QStringLiteral("Папка для документов"));
+        m_documentsDialog->setObjectName(QStringLiteral("ExportDocumentsDialog"));
+        m_documentsDialog->setFileMode(QFileDialog::Directory);
+        m_documentsDialog->setOption(QFileDialog::ShowDirsOnly);
+    }
+    const QString target = m_prompts->chooseFile(m_documentsDialog);
+    if (target.isEmpty())
+        return;
+    // Each shown characteristic, in its own subfolder as in the archive.
+    QList<std::pair<QString, QString>> jobs; // source, document
+    int existing = 0;
+    for (const ArchiveEntry *e : m_model->shownEntries()) {
+        if (!e->isReadable())
+            continue;
+        QString relative = e->relativePath;
+        relative.chop(4);
+        const QString document = QDir(target).filePath(relative + QStringLiteral(".pdf"));
+        if (QFileInfo::exists(document))
+            ++existing;
+        jobs.append({e->path, document});
+    }
+    bool replace = false;
+    if (existing > 0) {
+        switch (m_prompts->askReplaceDocuments(this, existing, int(jobs.size()))) {
+        case Prompts::ReplaceChoice::Replace:
+            replace = true;
+            break;
+        case Prompts::ReplaceChoice::Skip:
+            break;
+        case Prompts::ReplaceChoice::Cancel:
+            return;
+        }
+    }
+    QProgressDialog progress(QStringLiteral("Экспорт документов…"), QStringLiteral("&Остановить"), 0,
+                             int(jobs.size()), this);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    const FormatSettings fs = FormatSettings::system();
+    QStringList failures;
+    for (int i = 0; i < jobs.size(); ++i) {
+        progress.setValue(i);
+        if (progress.wasCanceled())
+            break;
+        const auto &[source, document] = jobs[i];
+        if (!replace && QFileInfo::exists(document))
+            continue;
+        TCharacteristic c;
+        QString error;
+        if (har::readFile(source, fs, &c, &error) != har::ReadStatus::Ok ||
+            !QDir().mkpath(QFileInfo(document).absolutePath()) ||
+            !doc::exportCharacteristic(c, document, doc::Format::Pdf, fs, &error))
+            failures.append(
+                error.isEmpty() ? QStringLiteral("не удалось создать папку для «%1»").arg(document) : error);
+    }
+    progress.setValue(int(jobs.size()));
+    if (!failures.isEmpty())
+        m_prompts->reportError(
+            this,
+            QStringLiteral("Не все документы записаны (%1): %2").arg(failures.size()).arg(failures.first()));
+}

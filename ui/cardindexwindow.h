@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TCardIndex: the window "Картотека": every characteristic of a folder as a row, searched as
+// the user types.
+//
+// Controls, in tab order: SearchEdit the words to find; CriminalBox, AdministrativeBox only
+// rows with that liability; Table the rows; OpenButton, NewButton, ExportListButton,
+// ExportDocumentsButton; CancelButton stops reading the folder. StatusLabel tells how many rows
+// show of how many, Progress how many files are read.
+#pragma once
+
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class CardIndex;
+class CardIndexModel;
+class Prompts;
+class QFileDialog;
+
+namespace Ui {
+class TCardIndex;
+}
+
+class TCardIndex : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Hooks
+    {
+        std::function<void(const QString &file)> open; // through the main window's save offer
+        std::function<void(const QString &folder)> startNew;
+    };
+
+    TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent = nullptr);
+    ~TCardIndex() override;
+
+    void setFolder(const QString &folder);
+    QString folder() const;
+    CardIndex *index() const { return m_index; }
+    CardIndexModel *model() const { return m_model; }
+
+    // A file the program has saved: its row now.
+    void fileSaved(const QString &file);
+
+    void openCurrent();
+    void exportList();
+    void exportDocuments();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateStatus();
+    void updateFilter();
+
+    Ui::TCardIndex *ui;
+    Prompts *m_prompts;
+    Hooks m_hooks;
+    CardIndex *m_index;
+    CardIndexModel *m_model;
+    QFileDialog *m_listDialog = nullptr;
+    QFileDialog *m_documentsDialog = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_exportCancel;
+};
