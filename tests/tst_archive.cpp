@@ -3,6 +3,7 @@
 // index follows changes in the folder, and the list as CSV.
 #include "cardindex.h"
 #include "csvexport.h"
+#include "files.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "scan.h"
@@ -17,14 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
 
 QByteArray fixture()
 {

@@ -5,6 +5,7 @@
 #include "cardindexmodel.h"
 #include "cardindexwindow.h"
 #include "csvexport.h"
+#include "files.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "runningprogram.h"
@@ -40,12 +41,6 @@ TCharacteristic person(const QString &surname, bool criminal)
     if (criminal)
         c.previousConviction = {{"01.02.2003", "тяжкое", "Да", "Нет", "Нет"}};
     return c;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

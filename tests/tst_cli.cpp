@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // orvalis-har as scripts use it: dump, write, get and set, exit codes and messages.
+#include "files.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -31,12 +32,6 @@ Result run(const QStringList &args, const QByteArray &input = QByteArray(),
     p.waitForFinished(30000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString data(const QString &name)

@@ -2,6 +2,7 @@
 // One writer at a time: the lock beside a file, held by real second processes, live and stale,
 // and concurrent writers that lose nothing.
 #include "filelock.h"
+#include "files.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "safewrite.h"
@@ -18,12 +19,6 @@
 #include <csignal>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Run
 {

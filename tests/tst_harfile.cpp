@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The .har reader and writer: the Windows program's files, round trips, defaults and failed saves.
 #include "failingdevice.h"
+#include "files.h"
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
@@ -17,19 +18,6 @@
 namespace {
 
 const FormatSettings ru = FormatSettings::russian();
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QString data(const char *name)
 {
@@ -256,13 +244,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("refusal"); // empty: opens
-        QTest::newRow("HTTP archive") << QByteArray("{\n  \"log\": {\"version\": \"1.2\", \"creator\": {\"name\": "
-                                                    "\"Firefox\"}, \"entries\": []}\n}\n")
-                                      << "не характеристика: это архив HTTP (JSON)";
+        QTest::newRow("HTTP archive")
+            << QByteArray("{\n  \"log\": {\"version\": \"1.2\", \"creator\": {\"name\": "
+                          "\"Firefox\"}, \"entries\": []}\n}\n")
+            << "не характеристика: это архив HTTP (JSON)";
         QTest::newRow("JSON object, UTF-8 BOM") << QByteArray("\xEF\xBB\xBF {\"main\": {\"name\": \"x\"}}")
                                                 << "не характеристика: это документ JSON";
-        QTest::newRow("JSON array of objects") << QByteArray("[{\"a\": 1}, {\"b\": 2}]")
-                                               << "не характеристика: это документ JSON";
+        QTest::newRow("JSON array of objects")
+            << QByteArray("[{\"a\": 1}, {\"b\": 2}]") << "не характеристика: это документ JSON";
         QByteArray utf16("\xFF\xFE");
         for (QChar ch : QStringLiteral("{\"log\": {\"entries\": []}}"))
             utf16 += QByteArray::fromRawData(reinterpret_cast<const char *>(&ch), 2);
@@ -288,7 +277,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(status, har::ReadStatus::Failed);
-        QVERIFY2(error.startsWith("Файл «" + file + "» — " + refusal.section(':', 0, 0)) && error.contains(refusal),
+        QVERIFY2(error.startsWith("Файл «" + file + "» — " + refusal.section(':', 0, 0)) &&
+                     error.contains(refusal),
                  qPrintable(error));
         QVERIFY(!har::saveFile(fixture(), file, ru, &error));
         QVERIFY(error.contains("не характеристика"));

@@ -2,6 +2,7 @@
 // The main window: start state, enabling rules, change tracking, the document commands with
 // their save offer, round trips of the Windows program's files, and the command line.
 #include "commandline.h"
+#include "files.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "radiogroup.h"
@@ -38,12 +39,6 @@ namespace {
 QString data(const QString &name)
 {
     return QStringLiteral(ORVALIS_TEST_DATA "/") + name;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -113,8 +108,9 @@ private Q_SLOTS:
         QStringList file;
         for (QAction *a : w<QMenu>("N1")->actions())
             file << (a->isSeparator() ? "-" : a->menu() ? a->menu()->objectName() : a->objectName());
-        QCOMPARE(file, QStringList({"N5", "-", "N2", "CardIndexAction", "RecentMenu", "-", "ReloadAction", "-", "N3",
-                                    "N6", "-", "PrintAction", "PreviewAction", "ExportAction", "-", "N4"}));
+        QCOMPARE(file,
+                 QStringList({"N5", "-", "N2", "CardIndexAction", "RecentMenu", "-", "ReloadAction", "-",
+                              "N3", "N6", "-", "PrintAction", "PreviewAction", "ExportAction", "-", "N4"}));
         QVERIFY(w<QTableWidget>("ListView2")->showGrid());
         QVERIFY(!w<QTableWidget>("ListView1")->showGrid());
         QCOMPARE(w<QTableWidget>("ListView3")->horizontalHeaderItem(3)->text(), "Несовершеннолетие");
@@ -402,8 +398,9 @@ private Q_SLOTS:
             f.write(archive);
         }
         QVERIFY(!form()->open_har(browser));
-        QCOMPARE(m_run.prompts->errors.last(), "Файл «" + browser + "» — не характеристика: это архив HTTP (JSON), "
-                                                                    "какие сохраняют браузеры");
+        QCOMPARE(m_run.prompts->errors.last(), "Файл «" + browser +
+                                                   "» — не характеристика: это архив HTTP (JSON), "
+                                                   "какие сохраняют браузеры");
         QCOMPARE(form()->recordFromForm(), before);
         QCOMPARE(form()->currentFileName(), fileBefore);
         trigger("N3");

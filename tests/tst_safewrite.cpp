@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving without ever losing the old file: full disks, injected system errors, what the file
 // was (mode, owner, group, extended attributes, hard links) and leftovers of interrupted saves.
+#include "files.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "safewrite.h"
@@ -21,19 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QString data(const char *name)
 {

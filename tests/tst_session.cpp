@@ -3,6 +3,7 @@
 // and the undo history, with real second processes where another instance or program is meant.
 #include "Unit2.h"
 #include "filelock.h"
+#include "files.h"
 #include "harfile.h"
 #include "radiogroup.h"
 #include "recovery.h"
@@ -41,19 +42,6 @@ using Outside = Prompts::OutsideChoice;
 using Recovery = Prompts::RecoveryChoice;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
 
 mode_t modeOf(const QString &path)
 {
