@@ -57,6 +57,10 @@ int main(int argc, char **argv)
         if (!shotMidScan && total > 0 && done * 2 >= total) {
             shotMidScan = true;
             shoot("mid-scan");
+            const QSize start = window.size();
+            window.resize(window.minimumSize());
+            shoot("mid-scan-minimum");
+            window.resize(start);
             last = clock.elapsed(); // a picture is no part of the scan
         }
     });
@@ -67,6 +71,7 @@ int main(int argc, char **argv)
         std::printf(
             "%d files read in %lld ms; the longest gap between two events: %lld ms (target at most 50)\n",
             window.index()->count(), qlonglong(scanMs), qlonglong(worst));
+        shoot("finished");
         window.findChild<QLineEdit *>("SearchEdit")->setText("кузнецов озёрная");
         shoot("search");
         window.resize(window.minimumSize());

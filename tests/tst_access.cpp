@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every person can use it: names for screen readers, mnemonics, one tab order through the pages,
 // the lists' keys, help while typing and the save error that shows where it stopped.
+#include "cardindexwindow.h"
 #include "fieldcheck.h"
 #include "prompts.h"
 #include "runningprogram.h"
@@ -60,10 +61,11 @@ class AccessTest : public QObject
 
     TForm1 *form() const { return &m_run.program->form1; }
     template <class T> T *w(const char *name) const { return child<T>(form(), name); }
-    QList<QWidget *> windows() const
+    QList<QWidget *> windows()
     {
         Program *p = m_run.program.get();
-        return {&p->form1, &p->editFrm, &p->editFrm2, &p->form2, &p->aboutBox};
+        QWidget *cardIndex = p->form1.openCardIndex(m_dir.path());
+        return {&p->form1, &p->editFrm, &p->editFrm2, &p->form2, &p->aboutBox, cardIndex};
     }
     void tab(bool forward = true) const
     {
@@ -188,7 +190,7 @@ private Q_SLOTS:
     void altAndALetterFocusTheField()
     {
         // Alt and a Cyrillic letter, as a Russian keyboard gives it
-        const auto alt = [this](char16_t upper) {
+        const auto alt = [](char16_t upper) {
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(upper),
                                 QString(QChar(upper).toLower()), Qt::AltModifier);
         };

@@ -21,10 +21,13 @@
 #include <QScreen>
 
 TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
-    : QWidget(parent, Qt::Window), ui(new Ui::TCardIndex), m_prompts(prompts), m_hooks(std::move(hooks)),
+    : QMainWindow(parent, Qt::Window), ui(new Ui::TCardIndex), m_prompts(prompts), m_hooks(std::move(hooks)),
       m_index(new CardIndex(this)), m_model(new CardIndexModel(m_index, this))
 {
-    ui->setupUi(this);
+    auto *content = new QWidget(this);
+    ui->setupUi(content);
+    setCentralWidget(content);
+    setWindowTitle(content->windowTitle());
     setAttribute(Qt::WA_DeleteOnClose);
     ui->Table->setModel(m_model);
     ui->Table->verticalHeader()->hide();

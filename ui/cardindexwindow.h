@@ -8,7 +8,7 @@
 // show of how many, Progress how many files are read.
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 
 #include <atomic>
 #include <functional>
@@ -23,7 +23,9 @@ namespace Ui {
 class TCardIndex;
 }
 
-class TCardIndex : public QWidget
+// A window of its own beside the main window (a main window of its own to the desktop and to
+// screen readers).
+class TCardIndex : public QMainWindow
 {
     Q_OBJECT
 
