@@ -62,7 +62,7 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     if (const QScreen *screen = this->screen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
-    setMinimumSize(fm.averageCharWidth() * 90, fm.height() * 16);
+    setMinimumSize(fm.averageCharWidth() * 90, fm.height() * 24);
 
     connect(ui->SearchEdit, &QLineEdit::textChanged, this, &TCardIndex::updateFilter);
     connect(ui->CriminalBox, &QCheckBox::toggled, this, &TCardIndex::updateFilter);

@@ -189,9 +189,6 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     // Misspelt words of the notes are underlined as they are typed.
     new PlainTextSpelling(ui->Memo1);
 
-    // The page control's tabs as one list with a name of its own, not that of the page on show.
-    ui->PageControl1->findChild<QTabBar *>()->setAccessibleName(QStringLiteral("Страницы характеристики"));
-
     // Help while typing: what the save would refuse shows at once.
     new fieldcheck::LineEditCheck(ui->Edit4, fieldcheck::Kind::WholeNumber);
     new fieldcheck::LineEditCheck(ui->Edit5, fieldcheck::Kind::Decimal);
