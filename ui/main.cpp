@@ -412,7 +412,7 @@ void TForm1::trackEdits()
             return all;
         };
         const int field = m_history->add({name, table, false, [rows] { return QVariant::fromValue(rows()); },
-                                          [this, table](const QVariant &v) {
+                                          [table](const QVariant &v) {
                                               const QList<QStringList> all = v.value<QList<QStringList>>();
                                               table->clearSelection();
                                               table->setRowCount(int(all.size()));
