@@ -106,13 +106,14 @@ QString fieldError(const QString &field, const QString &reason)
 }
 
 bool convertLiability(const QList<TLiabilityEntry> &rows, const QString &listName, const FormatSettings &fs,
-                      QStringList *dates, QString *error)
+                      QStringList *dates, QString *error, int *failedRow)
 {
     dates->clear();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QString reason;
         const std::optional<QDate> d = parseShortDate(rows[i].date, fs, &reason);
         if (!d) {
+            *failedRow = int(i);
             if (error)
                 *error = QStringLiteral("%1, строка %2, «Дата осуждения»: %3")
                              .arg(listName)
@@ -253,9 +254,16 @@ ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacterist
     return ini.exists() ? ReadStatus::Ok : ReadStatus::Missing;
 }
 
-bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, IniFile *ini, QString *error)
+bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, IniFile *ini, QString *error,
+                         FailedValue *failed)
 {
-    const auto fail = [&](const QString &message) {
+    FailedValue ignored;
+    if (!failed)
+        failed = &ignored;
+    *failed = FailedValue();
+    using Field = FailedValue::Field;
+    const auto fail = [&](const QString &message, Field field = Field::None) {
+        failed->field = field;
         if (error)
             *error = message;
         return false;
@@ -279,30 +287,37 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
     if (!c.inMarriageYears.isEmpty()) {
         const std::optional<int> v = parseWholeNumber(c.inMarriageYears, &reason);
         if (!v)
-            return fail(fieldError(QStringLiteral("Сколько лет в браке"), reason));
+            return fail(fieldError(QStringLiteral("Сколько лет в браке"), reason), Field::InMarriageYears);
         years = *v;
     }
     double salary = 0;
     if (!c.salary.isEmpty()) {
         const std::optional<double> v = parseDecimal(c.salary, fs, &reason);
         if (!v)
-            return fail(fieldError(QStringLiteral("Размер зарплаты"), reason));
+            return fail(fieldError(QStringLiteral("Размер зарплаты"), reason), Field::Salary);
         salary = *v;
     }
     const QString registrationDate = dateTimeText(c.registrationDate, fs);
     const QString resideDate = dateTimeText(c.resideDate, fs);
     if (registrationDate.isEmpty())
         return fail(
-            fieldError(QStringLiteral("Дата регистрации"), QStringLiteral("дата вне допустимого диапазона")));
+            fieldError(QStringLiteral("Дата регистрации"), QStringLiteral("дата вне допустимого диапазона")),
+            Field::RegistrationDate);
     if (resideDate.isEmpty())
         return fail(
-            fieldError(QStringLiteral("Дата проживания"), QStringLiteral("дата вне допустимого диапазона")));
+            fieldError(QStringLiteral("Дата проживания"), QStringLiteral("дата вне допустимого диапазона")),
+            Field::ResideDate);
     QStringList convictionDates, administrativeDates;
     if (!convertLiability(c.previousConviction, QStringLiteral("Уголовная ответственность"), fs,
-                          &convictionDates, error) ||
-        !convertLiability(c.previousAdministrative, QStringLiteral("Административная ответственность"), fs,
-                          &administrativeDates, error))
+                          &convictionDates, error, &failed->row)) {
+        failed->field = Field::ConvictionDate;
         return false;
+    }
+    if (!convertLiability(c.previousAdministrative, QStringLiteral("Административная ответственность"), fs,
+                          &administrativeDates, error, &failed->row)) {
+        failed->field = Field::AdministrativeDate;
+        return false;
+    }
 
     // Every name below is valid, so no write can fail from here on.
     ini->setValue(kMain, QStringLiteral("ver"), QStringLiteral("1.1"));
@@ -350,7 +365,7 @@ bool wouldOpen(const IniFile &ini, QString *error)
 }
 
 bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,
-              const SaveOptions &options)
+              const SaveOptions &options, FailedValue *failed)
 {
     // One writer at a time, from reading what the file holds to replacing it.
     storage::FileLock lock(path);
@@ -370,7 +385,7 @@ bool saveFile(const TCharacteristic &c, const QString &path, const FormatSetting
         return false;
     }
     QString reason;
-    if (!storeCharacteristic(c, fs, &ini, &reason)) {
+    if (!storeCharacteristic(c, fs, &ini, &reason, failed)) {
         if (error)
             *error = reason.left(1).toUpper() + reason.mid(1);
         return false;

@@ -37,11 +37,29 @@ QString foreignContent(const IniFile &ini);
 // to a Russian message naming the file and the reason.
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error);
 
+// The value that stopped a save, for the window to show it.
+struct FailedValue
+{
+    enum class Field
+    {
+        None, // nothing, or no one value (too many rows, the file system)
+        InMarriageYears,
+        Salary,
+        RegistrationDate,
+        ResideDate,
+        ConvictionDate,     // the date of row `row` of the criminal liability list
+        AdministrativeDate, // of the administrative liability list
+    };
+    Field field = Field::None;
+    int row = -1;
+};
+
 // Converts every value first and then writes all keys into the document. Returns false and
 // leaves the document unchanged when a value does not convert or a list is longer than the
 // reader takes, with *error naming the field or row and the text. Empty years in marriage and
 // salary are written as 0.
-bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, IniFile *ini, QString *error);
+bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, IniFile *ini, QString *error,
+                         FailedValue *failed = nullptr);
 
 // Whether the document, written as it is, would open again; *error gives the reader's reason.
 bool wouldOpen(const IniFile &ini, QString *error);
@@ -61,6 +79,6 @@ struct SaveOptions
 // beside the file is held from reading the old file to the end of the write. The file is
 // replaced whole and synced to the disk, or left exactly as it was when anything fails.
 bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,
-              const SaveOptions &options = {});
+              const SaveOptions &options = {}, FailedValue *failed = nullptr);
 
 } // namespace har

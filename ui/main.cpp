@@ -632,9 +632,10 @@ bool TForm1::save_har(const QString &name)
     har::SaveOptions options;
     options.ignoreOthersLock = fileName == currentFileName() && m_session->mode() == Session::Mode::Forced;
     QString error;
-    if (!har::saveFile(recordFromForm(), fileName, FormatSettings::system(), &error, options)) {
+    har::FailedValue failed;
+    if (!har::saveFile(recordFromForm(), fileName, FormatSettings::system(), &error, options, &failed)) {
         m_prompts->saveFailed(this, error);
-        focusFailedField();
+        focusFailedField(failed);
         return false;
     }
     m_session->saved(fileName);
@@ -824,37 +825,45 @@ void TForm1::applyRecord(const TCharacteristic &c)
         edit->setCursorPosition(0);
 }
 
-// The field a failed save stopped at gets the focus, its text selected: the save checks the
-// years in marriage, the salary and then the liability dates, in this order.
-void TForm1::focusFailedField()
+// The value a failed save stopped at gets the focus, its text selected.
+void TForm1::focusFailedField(const har::FailedValue &failed)
 {
-    const FormatSettings fs = FormatSettings::system();
-    const std::pair<QLineEdit *, QCheckBox *> numbers[] = {{ui->Edit4, ui->CheckBox2},
-                                                           {ui->Edit5, ui->CheckBox4}};
-    const fieldcheck::Kind kinds[] = {fieldcheck::Kind::WholeNumber, fieldcheck::Kind::Decimal};
-    for (int i = 0; i < 2; ++i) {
-        QLineEdit *edit = numbers[i].first;
-        if (fieldcheck::problem(kinds[i], edit->text(), fs).isEmpty())
-            continue;
+    using Field = har::FailedValue::Field;
+    const auto focusEdit = [](QLineEdit *edit, QCheckBox *opens) {
         if (!edit->isEnabled()) {
-            numbers[i].second->setFocus(Qt::OtherFocusReason); // the box that opens the field
+            opens->setFocus(Qt::OtherFocusReason); // the box that opens the field
             return;
         }
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
-        return;
-    }
-    for (QTableWidget *list : {ui->ListView2, ui->ListView3}) {
-        for (int row = 0; row < list->rowCount(); ++row) {
-            const QTableWidgetItem *item = list->item(row, 0);
-            if (!item || fieldcheck::problem(fieldcheck::Kind::Date, item->text(), fs).isEmpty())
-                continue;
-            ui->PageControl1->setCurrentWidget(list == ui->ListView2 ? ui->TabSheet1 : ui->TabSheet2);
-            list->setCurrentCell(row, 0);
-            list->selectRow(row);
-            list->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    };
+    const auto focusRow = [this](QTableWidget *list, QWidget *page, int row) {
+        ui->PageControl1->setCurrentWidget(page);
+        list->setCurrentCell(row, 0);
+        list->selectRow(row);
+        list->setFocus(Qt::OtherFocusReason);
+    };
+    switch (failed.field) {
+    case Field::InMarriageYears:
+        focusEdit(ui->Edit4, ui->CheckBox2);
+        break;
+    case Field::Salary:
+        focusEdit(ui->Edit5, ui->CheckBox4);
+        break;
+    case Field::RegistrationDate:
+        ui->DateTimePicker2->setFocus(Qt::OtherFocusReason);
+        break;
+    case Field::ResideDate:
+        ui->DateTimePicker3->setFocus(Qt::OtherFocusReason);
+        break;
+    case Field::ConvictionDate:
+        focusRow(ui->ListView2, ui->TabSheet1, failed.row);
+        break;
+    case Field::AdministrativeDate:
+        focusRow(ui->ListView3, ui->TabSheet2, failed.row);
+        break;
+    case Field::None:
+        break;
     }
 }
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "characteristic.h"
+#include "harfile.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -139,7 +140,7 @@ private:
     void trackEdits();
     void userChanged(int field);
     int listField(QTableWidget *list) const;
-    void focusFailedField();
+    void focusFailedField(const har::FailedValue &failed);
     void updateStatus();
     // Returns false when the user cancelled, or when saving was asked for and did not happen.
     bool offerSave();
