@@ -59,7 +59,8 @@ std::unique_ptr<storage::FileLock> Session::lockBeforeReading(const QString &fil
         return nullptr;
     auto lock = std::make_unique<storage::FileLock>(file);
     // A folder that takes no lock file is no error: the file opens without a lock.
-    if (lock->acquire() != storage::FileLock::Result::Acquired)
+    // The window waits briefly for a writer: it must not freeze for a save on a slow share.
+    if (lock->acquire(3000) != storage::FileLock::Result::Acquired)
         return nullptr;
     return lock;
 }

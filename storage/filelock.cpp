@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -24,25 +28,76 @@
 namespace storage {
 namespace {
 
-// The locks this process holds, shared by every FileLock of the same file.
-struct Held
+// A descriptor closed however the function ends.
+struct Fd
 {
     int fd = -1;
-    int users = 0;
-    dev_t dev = 0;
-    ino_t ino = 0;
+    explicit Fd(int f = -1) : fd(f) {}
+    Fd(Fd &&other) noexcept : fd(other.take()) {}
+    Fd &operator=(Fd &&other) noexcept
+    {
+        reset(other.take());
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int take()
+    {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+    void reset(int f = -1)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = f;
+    }
+    bool valid() const { return fd >= 0; }
 };
 
-std::mutex &registryMutex()
+// A lock this process holds, shared by every FileLock of the same file.
+struct Held
 {
-    static std::mutex m;
-    return m;
-}
+    int fd = -1; // on a local disk: kept open with flock(), which tells this machine we live
+    int users = 0;
+    QByteArray content; // what the lock file says, written again at every renewal
+    QString token;
+    bool foreign = false; // on a share: closed before it is removed
+    bool lost = false;    // somebody else's lock stands in its place now
+};
 
-std::map<QByteArray, Held> &registry()
+struct Locks
 {
-    static std::map<QByteArray, Held> r;
-    return r;
+    std::mutex mutex;
+    std::map<QByteArray, Held> held;
+    std::condition_variable wake;
+    std::thread keeper;
+    bool stopping = false;
+    LockTiming timing;
+
+    Locks()
+    {
+        bool ok = false;
+        const int refresh = qEnvironmentVariableIntValue("ORVALIS_LOCK_REFRESH_MS", &ok);
+        if (ok && refresh > 0)
+            timing = LockTiming{refresh, refresh * 6};
+    }
+    ~Locks()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (keeper.joinable())
+            keeper.join();
+    }
+};
+
+Locks &locks()
+{
+    static Locks l;
+    return l;
 }
 
 QString escaped(const QString &field)
@@ -78,6 +133,13 @@ QStringList fields(const QString &text)
     return out;
 }
 
+QString newToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
+
 LockHolder me()
 {
     LockHolder h;
@@ -95,15 +157,17 @@ LockHolder me()
     if (h.program.isEmpty())
         h.program = QStringLiteral("orvalis");
     h.pid = ::getpid();
+    h.token = newToken();
     return h;
 }
 
 QByteArray content(const LockHolder &h)
 {
-    return QStringLiteral("%1,%2,%3,%4,%5:%6;")
+    return QStringLiteral("%1,%2,%3,%4,%5:%6,%7;")
         .arg(escaped(h.fullName), escaped(h.user), escaped(h.host),
              h.since.toString(QStringLiteral("dd.MM.yyyy HH:mm")), escaped(h.program))
         .arg(h.pid)
+        .arg(h.token)
         .toUtf8();
 }
 
@@ -120,31 +184,21 @@ std::optional<LockHolder> parse(const QByteArray &bytes)
     const qsizetype colon = f[4].lastIndexOf(u':');
     h.program = colon < 0 ? f[4] : f[4].left(colon);
     h.pid = colon < 0 ? 0 : f[4].mid(colon + 1).toLongLong();
+    h.token = f.value(5);
     if (h.host.isEmpty())
         return std::nullopt;
     return h;
 }
 
-QByteArray readFd(int fd)
+LockHolder unknownHolder()
 {
-    QByteArray out;
-    char buffer[4096];
-    for (off_t offset = 0; out.size() < 65536;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, n);
-        offset += n;
-    }
-    return out;
+    LockHolder h;
+    h.fullName = h.user = h.host = QStringLiteral("?");
+    return h;
 }
 
-bool writeFd(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const QByteArray &bytes)
 {
-    if (::ftruncate(fd, 0) != 0)
-        return false;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
@@ -157,58 +211,74 @@ bool writeFd(int fd, const QByteArray &bytes)
     return true;
 }
 
-bool sameFile(int fd, const QByteArray &path, struct stat *st)
-{
-    struct stat byPath;
-    return ::fstat(fd, st) == 0 && ::stat(path.constData(), &byPath) == 0 && st->st_dev == byPath.st_dev &&
-           st->st_ino == byPath.st_ino;
-}
-
 bool unsupported(int err)
 {
     return err == ENOLCK || err == EINVAL || err == ENOTSUP || err == ENOSYS;
 }
 
-enum class Probe
+// An existing lock file as it was read. Never followed through a link, never waited on.
+struct Seen
 {
-    Gone,  // no lock file
-    Live,  // held by a live holder
-    Stale, // taken over: the descriptor is ours now
+    bool exists = false;
+    bool regular = false;
+    QByteArray bytes;
+    std::optional<LockHolder> holder;
+    qint64 ageMs = 0;
+    Fd fd; // open for reading: flock() on it tells whether a holder of this machine lives
 };
 
-// Looks at an existing lock file; takes it over when its holder is gone.
-Probe probe(const QByteArray &lockPath, const QByteArray &mine, LockHolder *holder, int *ours)
+Seen look(const QByteArray &lockPath)
 {
-    int fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
-    const bool writable = fd >= 0;
-    if (fd < 0)
-        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? Probe::Gone : Probe::Live;
-    const std::optional<LockHolder> h = parse(readFd(fd));
-    if (h)
-        *holder = *h;
-    else
-        *holder = LockHolder{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), {}, {}, 0};
-    // Another machine's process cannot be seen from here: its lock is live.
-    if (h && h->host != hostName()) {
-        ::close(fd);
-        return Probe::Live;
+    Seen s;
+    s.fd = Fd(::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!s.fd.valid()) {
+        s.exists = errno != ENOENT;
+        return s;
     }
-    bool stale = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        stale = true; // a live holder of this machine keeps the file locked
-    } else if (unsupported(errno)) {
-        stale = !h || !processIsAlive(h->pid);
-    }
+    s.exists = true;
     struct stat st;
-    if (!stale || !writable || !sameFile(fd, lockPath, &st) || !writeFd(fd, mine)) {
-        ::close(fd);
-        // A holder that left meanwhile is looked at again; an unwritable lock cannot be taken.
-        return stale && writable ? Probe::Gone : Probe::Live;
+    if (::fstat(s.fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return s;
+    s.regular = true;
+    char buffer[4096];
+    for (off_t offset = 0; s.bytes.size() < 65536;) {
+        const ssize_t n = ::pread(s.fd.fd, buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        s.bytes.append(buffer, n);
+        offset += n;
     }
-    *ours = fd;
-    return Probe::Stale;
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    s.ageMs = QDateTime::currentMSecsSinceEpoch() - modified;
+    s.holder = parse(s.bytes);
+    if (s.holder)
+        s.holder->refreshed = QDateTime::fromMSecsSinceEpoch(modified);
+    return s;
+}
+
+// Whether a lock that exists has been left behind by its holder.
+bool isStale(const Seen &s, bool foreign)
+{
+    if (!s.regular)
+        return false;
+    const bool thisMachine = s.holder && s.holder->host == hostName();
+    if (thisMachine && !processIsAlive(s.holder->pid))
+        return true;
+    if ((thisMachine || !s.holder) && !foreign) {
+        // A live holder of this machine keeps the file flock()ed; where the file system has no
+        // flock(), its process decides.
+        if (::flock(s.fd.fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (!unsupported(errno) || thisMachine)
+            return false;
+    }
+    if (thisMachine)
+        return false; // on a share this machine's flock() may not reach: the process decides
+    // Another machine cannot be asked: its lock lives for as long as it is renewed. A lock
+    // being written (empty as yet) is as young as its file.
+    return s.ageMs > locks().timing.staleAfterMs;
 }
 
 enum class Create
@@ -218,49 +288,143 @@ enum class Create
     NotPossible
 };
 
-// Creates the lock file whole: written under another name, then linked to its own.
+// Creates the lock file whole. On a local disk it is written under another name, then linked
+// to its own, and kept flock()ed; on a share (where links are refused) it is made with
+// O_EXCL, which the server decides, and written at once.
 Create create(const QByteArray &lockPath, const QByteArray &folder, const QString &lockName,
-              const QByteArray &mine, int *ours)
+              const QByteArray &mine, bool foreign, int *ours)
 {
-    const QByteArray temp =
-        folder + '/' + QFile::encodeName(temporaryFileName(lockName, ::getpid(), hostName()));
-    ::unlink(temp.constData());
-    int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return Create::NotPossible;
-    if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) || !writeFd(fd, mine)) {
-        ::close(fd);
+    if (!foreign) {
+        const QByteArray temp =
+            folder + '/' + QFile::encodeName(temporaryFileName(lockName, ::getpid(), hostName()));
         ::unlink(temp.constData());
-        return Create::NotPossible;
-    }
-    if (::link(temp.constData(), lockPath.constData()) == 0) {
+        Fd fd(::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!fd.valid())
+            return Create::NotPossible;
+        if ((::flock(fd.fd, LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) || !writeAll(fd.fd, mine)) {
+            fd.reset();
+            ::unlink(temp.constData());
+            return Create::NotPossible;
+        }
+        if (::link(temp.constData(), lockPath.constData()) == 0) {
+            ::unlink(temp.constData());
+            *ours = fd.take();
+            return Create::Created;
+        }
+        const int err = errno;
+        fd.reset();
         ::unlink(temp.constData());
-        *ours = fd;
-        return Create::Created;
+        if (err == EEXIST)
+            return Create::Exists;
+        // A file system without hard links: made in place, as on a share.
     }
-    const int err = errno;
-    ::close(fd);
-    ::unlink(temp.constData());
-    if (err == EEXIST)
-        return Create::Exists;
-    // File systems without hard links (FAT, many shares): created in place.
-    fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    Fd fd(::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.valid())
         return errno == EEXIST ? Create::Exists : Create::NotPossible;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) {
-        ::close(fd); // taken over in the moment between: its new holder has it
+    if (!foreign && ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) {
+        fd.reset(); // taken over in the moment between: its new holder has it
         return Create::Exists;
     }
-    if (!writeFd(fd, mine)) {
-        ::close(fd);
+    if (!writeAll(fd.fd, mine) || (::fsync(fd.fd) != 0 && !unsupported(errno))) {
+        fd.reset();
         ::unlink(lockPath.constData());
         return Create::NotPossible;
     }
-    *ours = fd;
+    if (foreign) {
+        if (::close(fd.take()) != 0) {
+            ::unlink(lockPath.constData());
+            return Create::NotPossible;
+        }
+        *ours = -1;
+    } else {
+        *ours = fd.take();
+    }
     return Create::Created;
 }
 
+enum class TakeOver
+{
+    Done,    // the stale lock is gone: try again
+    Refused, // it cannot be moved out of the way
+};
+
+// Moves a stale lock aside under a name of our own, atomically: of two takers only one moves
+// it. The one that finds it was not the lock judged stale (a new holder's, made meanwhile)
+// puts it back.
+TakeOver takeOver(const QByteArray &lockPath, Seen &stale, bool foreign)
+{
+    const QByteArray aside = lockPath + QStringLiteral(".orvalis-%1.%2.%3.stale")
+                                            .arg(::getpid())
+                                            .arg(hostName(), newToken().left(8))
+                                            .toUtf8();
+    if (::rename(lockPath.constData(), aside.constData()) != 0)
+        return errno == ENOENT ? TakeOver::Done : TakeOver::Refused;
+    Seen moved = look(aside);
+    if (moved.regular && moved.bytes == stale.bytes) {
+        moved.fd.reset();
+        if (foreign)
+            stale.fd.reset(); // shares remove no open file
+        ::unlink(aside.constData());
+        return TakeOver::Done;
+    }
+    moved.fd.reset();
+    if (::link(aside.constData(), lockPath.constData()) == 0)
+        ::unlink(aside.constData());
+    else
+        ::rename(aside.constData(), lockPath.constData());
+    return TakeOver::Done;
+}
+
+// Writes our lock again so that its time tells others we are still here; a lock that is no
+// longer ours is left alone.
+void renew(const QByteArray &lockPath, Held &held)
+{
+    const Seen now = look(lockPath);
+    if (!now.holder || now.holder->token != held.token) {
+        held.lost = true;
+        return;
+    }
+    Fd fd(::open(lockPath.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.valid() && writeAll(fd.fd, held.content))
+        ::close(fd.take());
+}
+
+void keep()
+{
+    Locks &l = locks();
+    std::unique_lock<std::mutex> guard(l.mutex);
+    while (!l.stopping) {
+        l.wake.wait_for(guard, std::chrono::milliseconds(l.timing.refreshMs));
+        if (l.stopping)
+            break;
+        for (auto &[path, held] : l.held) {
+            if (!held.lost)
+                renew(path, held);
+        }
+    }
+}
+
+bool isOurs(const Seen &s, const Held &held)
+{
+    return s.holder && s.holder->token == held.token;
+}
+
 } // namespace
+
+LockTiming lockTiming()
+{
+    const std::lock_guard<std::mutex> guard(locks().mutex);
+    return locks().timing;
+}
+
+void setLockTiming(const LockTiming &timing)
+{
+    {
+        const std::lock_guard<std::mutex> guard(locks().mutex);
+        locks().timing = timing;
+    }
+    locks().wake.notify_all();
+}
 
 FileLock::FileLock(const QString &path)
     : m_path(QFileInfo(path).absoluteFilePath()), m_lockPath(lockPathFor(path))
@@ -281,43 +445,75 @@ FileLock::Result FileLock::acquire(int waitMs)
 {
     if (m_held)
         return Result::Acquired;
+    m_takenOver.reset();
     const QByteArray lockPath = QFile::encodeName(m_lockPath);
     const QFileInfo lockInfo(m_lockPath);
     const QByteArray folder = QFile::encodeName(lockInfo.absolutePath());
+    Locks &l = locks();
     {
-        const std::lock_guard<std::mutex> guard(registryMutex());
-        auto it = registry().find(lockPath);
-        if (it != registry().end()) {
+        const std::lock_guard<std::mutex> guard(l.mutex);
+        auto it = l.held.find(lockPath);
+        // Shared within the process while the lock file still holds our token: a lock taken
+        // over by another machine meanwhile is never written under.
+        if (it != l.held.end() && !it->second.lost && isOurs(look(lockPath), it->second)) {
             ++it->second.users;
             m_held = true;
             return Result::Acquired;
         }
+        if (it != l.held.end())
+            it->second.lost = true;
     }
-    const QByteArray mine = content(me());
+    const bool foreign = isForeignFileSystem(folder);
+    LockHolder self = me();
+    const QByteArray mine = content(self);
     QDeadlineTimer deadline(waitMs);
+    int pause = 10;
     for (;;) {
         int fd = -1;
-        switch (create(lockPath, folder, lockInfo.fileName(), mine, &fd)) {
+        switch (create(lockPath, folder, lockInfo.fileName(), mine, foreign, &fd)) {
         case Create::NotPossible:
             return Result::NotPossible;
-        case Create::Exists:
-            if (probe(lockPath, mine, &m_holder, &fd) == Probe::Live) {
-                if (m_holder.isWindow() || deadline.hasExpired())
-                    return Result::HeldElsewhere;
-                QThread::msleep(10);
-            }
-            break;
-        case Create::Created:
-            break;
-        }
-        if (fd >= 0) {
-            struct stat st;
-            ::fstat(fd, &st);
-            const std::lock_guard<std::mutex> guard(registryMutex());
-            registry()[lockPath] = Held{fd, 1, st.st_dev, st.st_ino};
+        case Create::Created: {
+            const std::lock_guard<std::mutex> guard(l.mutex);
+            Held &held = l.held[lockPath];
+            if (held.fd >= 0)
+                ::close(held.fd);
+            held.fd = fd;
+            held.users += 1;
+            held.content = mine;
+            held.token = self.token;
+            held.foreign = foreign;
+            held.lost = false;
+            if (!l.keeper.joinable())
+                l.keeper = std::thread(keep);
             m_held = true;
             return Result::Acquired;
         }
+        case Create::Exists:
+            break;
+        }
+        Seen seen = look(lockPath);
+        if (seen.exists && isStale(seen, foreign)) {
+            const LockHolder was = seen.holder.value_or(unknownHolder());
+            if (takeOver(lockPath, seen, foreign) == TakeOver::Done) {
+                m_takenOver = was;
+                continue;
+            }
+            m_holder = was;
+            return Result::HeldElsewhere;
+        }
+        if (seen.exists) {
+            m_holder = seen.holder.value_or(unknownHolder());
+            // A lock that is no regular file is nobody's save in progress: nothing to wait for.
+            if (m_holder.isWindow() || !seen.regular || deadline.hasExpired())
+                return Result::HeldElsewhere;
+        } else if (deadline.hasExpired()) {
+            m_holder = unknownHolder();
+            return Result::HeldElsewhere;
+        }
+        seen.fd.reset();
+        QThread::msleep(pause);
+        pause = std::min(pause * 2, 200); // a share is asked a few times a second, no more
     }
 }
 
@@ -327,16 +523,25 @@ void FileLock::release()
         return;
     m_held = false;
     const QByteArray lockPath = QFile::encodeName(m_lockPath);
-    const std::lock_guard<std::mutex> guard(registryMutex());
-    auto it = registry().find(lockPath);
-    if (it == registry().end() || --it->second.users > 0)
+    Locks &l = locks();
+    const std::lock_guard<std::mutex> guard(l.mutex);
+    auto it = l.held.find(lockPath);
+    if (it == l.held.end() || --it->second.users > 0)
         return;
-    struct stat st;
+    Held &held = it->second;
     // Only our own lock file is removed, never one that somebody made after ours went away.
-    if (sameFile(it->second.fd, lockPath, &st))
+    // On a local disk it goes while still flock()ed, so that nobody takes it for stale in the
+    // moment between; a share removes no open file, so there it is closed first.
+    const bool ours = !held.lost && isOurs(look(lockPath), held);
+    if (held.foreign && held.fd >= 0) {
+        ::close(held.fd);
+        held.fd = -1;
+    }
+    if (ours)
         ::unlink(lockPath.constData());
-    ::close(it->second.fd);
-    registry().erase(it);
+    if (held.fd >= 0)
+        ::close(held.fd);
+    l.held.erase(it);
 }
 
 QString FileLock::heldMessage() const
@@ -349,31 +554,33 @@ QString FileLock::heldMessage() const
     return QStringLiteral("Файл «%1» сейчас записывает %2 на %3.").arg(name, m_holder.user, m_holder.host);
 }
 
+QString FileLock::takenOverMessage() const
+{
+    if (!m_takenOver)
+        return QString();
+    const QString name = QFileInfo(m_path).fileName();
+    const QDateTime when = m_takenOver->refreshed.isValid() ? m_takenOver->refreshed : m_takenOver->since;
+    return QStringLiteral("Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление "
+                          "в %4) оставлена программой, которая уже не работает: она устарела и снята.")
+        .arg(name, m_takenOver->user, m_takenOver->host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
+}
+
 std::optional<LockHolder> FileLock::liveHolder(const QString &path)
 {
     const QByteArray lockPath = QFile::encodeName(lockPathFor(path));
     {
-        const std::lock_guard<std::mutex> guard(registryMutex());
-        if (registry().count(lockPath))
+        const std::lock_guard<std::mutex> guard(locks().mutex);
+        auto it = locks().held.find(lockPath);
+        if (it != locks().held.end() && !it->second.lost)
             return std::nullopt;
     }
-    const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const Seen seen = look(lockPath);
+    if (!seen.exists)
         return std::nullopt;
-    const std::optional<LockHolder> h = parse(readFd(fd));
-    bool live = true;
-    if (!h || h->host == hostName()) {
-        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-            live = false;
-            ::flock(fd, LOCK_UN);
-        } else if (unsupported(errno)) {
-            live = h && processIsAlive(h->pid);
-        }
-    }
-    ::close(fd);
-    if (!live)
+    const QByteArray folder = QFile::encodeName(QFileInfo(lockPathFor(path)).absolutePath());
+    if (isStale(seen, isForeignFileSystem(folder)))
         return std::nullopt;
-    return h ? h : LockHolder{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), {}, {}, 0};
+    return seen.holder.value_or(unknownHolder());
 }
 
 } // namespace storage

@@ -18,16 +18,32 @@ struct LockHolder
     QDateTime since;
     QString program; // "orvalis" for the window, "orvalis-har" for the tool
     qint64 pid = 0;
+    QString token;        // the holder's own mark: a lock is ours when it holds our token
+    QDateTime refreshed;  // the lock file's time: its holder renews it while it holds it
 
     // The window keeps the lock for as long as the file is open there.
     bool isWindow() const { return program == u"orvalis"; }
 };
 
-// The lock of one file. The lock file holds the holder's names, host, time and process, and
-// is locked with flock() for as long as it is held, so that a lock whose process died on this
-// machine is known as stale and taken over. A lock from another machine always counts as live.
-// Within one process the lock is shared: the window that holds the lock of its open file can
-// save it. Locks are released when the object is destroyed.
+// How often a holder renews its lock, and after how long without renewal another computer's
+// lock counts as left behind by a machine that died. Settable for tests; the environment
+// variable ORVALIS_LOCK_REFRESH_MS sets the interval of a whole process (its sixfold is the age).
+struct LockTiming
+{
+    int refreshMs = 60000;
+    int staleAfterMs = 360000;
+};
+LockTiming lockTiming();
+void setLockTiming(const LockTiming &timing);
+
+// The lock of one file. The lock file holds the holder's names, host, time, process and a
+// token of its own; the holder renews it every interval while it holds it. A lock is known as
+// ours by its token, never by its inode (shares do not keep inode numbers). A lock of this
+// machine whose process died is stale at once (on a local disk also one whose flock() is
+// gone); one of another machine when it has not been renewed for the stale age. A stale lock
+// is taken over, and the holder it had is told (takenOver()). Within one process the lock is
+// shared: the window that holds the lock of its open file can save it. Locks are released
+// when the object is destroyed.
 class FileLock
 {
 public:
@@ -38,22 +54,29 @@ public:
         NotPossible    // the folder takes no lock file (read-only, no permission): work without one
     };
 
+    // How long a writer waits for another writer: longer than one save on a slow share.
+    static constexpr int kWriterWaitMs = 30000;
+
     explicit FileLock(const QString &path);
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
     ~FileLock();
 
-    // Takes the lock, waiting up to waitMs for another holder to let it go. A holder that is
+    // Takes the lock, waiting up to waitMs for another writer to let it go. A holder that is
     // the window of another instance is not waited for.
-    Result acquire(int waitMs = 3000);
+    Result acquire(int waitMs = kWriterWaitMs);
     void release();
     bool isHeld() const { return m_held; }
 
     // The live holder met by the last acquire().
     const LockHolder &holder() const { return m_holder; }
+    // The holder of a stale lock that the last acquire() took over.
+    const std::optional<LockHolder> &takenOver() const { return m_takenOver; }
 
     // "Файл «NAME» сейчас записывает USER на HOST." for a writer; for a window, the file is open there.
     QString heldMessage() const;
+    // What the user is told after a stale lock was taken over.
+    QString takenOverMessage() const;
 
     QString lockPath() const { return m_lockPath; }
     static QString lockPathFor(const QString &path);
@@ -66,6 +89,7 @@ private:
     QString m_lockPath;
     bool m_held = false;
     LockHolder m_holder;
+    std::optional<LockHolder> m_takenOver;
 };
 
 } // namespace storage

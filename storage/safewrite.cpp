@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -42,6 +43,13 @@ public:
     }
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    // Shares refuse to remove a file that is still open: close first, whatever the outcome.
+    void discard()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
     // NFS and other network file systems report a failed write only here.
     bool close()
     {
@@ -261,6 +269,7 @@ enum class Outcome
 Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView bytes,
                        const WriteOptions &options, QString *error)
 {
+    const bool strict = old && !isForeignFileSystem(t.folder);
     const QByteArray temp = temporaryPath(t, false);
     ::unlink(temp.constData()); // an earlier save of this very process that did not end
     Fd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -270,6 +279,7 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
         return Outcome::Failed;
     }
     const auto discard = [&](int err, Outcome outcome = Outcome::Failed) {
+        fd.discard();
         ::unlink(temp.constData());
         if (outcome == Outcome::Failed)
             *error = systemErrorText(err);
@@ -279,15 +289,18 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
         struct stat mine;
         if (::fstat(fd.get(), &mine) != 0)
             return discard(errno);
-        // The owner first: a change of owner clears the setuid and setgid bits.
+        // The owner first: a change of owner clears the setuid and setgid bits. Where the file
+        // system keeps no such things (a share decides modes and owners itself), they are only
+        // tried: the new file's rename is worth more than a mode the server will not hold.
         if ((mine.st_uid != old->st_uid || mine.st_gid != old->st_gid) &&
-            ::fchown(fd.get(), old->st_uid, old->st_gid) != 0)
+            ::fchown(fd.get(), old->st_uid, old->st_gid) != 0 && strict)
             return discard(0, Outcome::KeepsNothing);
         const mode_t wanted = old->st_mode & 07777;
-        if (::fchmod(fd.get(), wanted) != 0 || ::fstat(fd.get(), &mine) != 0 ||
-            (mine.st_mode & 07777) != wanted)
+        const bool modeKept = ::fchmod(fd.get(), wanted) == 0 && ::fstat(fd.get(), &mine) == 0 &&
+                              (mine.st_mode & 07777) == wanted;
+        if (!modeKept && strict)
             return discard(0, Outcome::KeepsNothing);
-        if (!copyExtendedAttributes(t.path, fd.get()))
+        if (!copyExtendedAttributes(t.path, fd.get()) && strict)
             return discard(0, Outcome::KeepsNothing);
     }
     int err = 0;
@@ -308,7 +321,9 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
 }
 
 // Rewrites the file in place, keeping its inode and so everything the file system keeps with
-// it, with a copy of the old content beside it until the new content is on the disk.
+// it, with a synced copy of the old content beside it until the new content is on the disk.
+// The file is opened with truncation and written from its start: some clients (gvfs) open an
+// existing file for writing no other way, and some (smbnetfs) cannot truncate an open one.
 bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
 {
     QByteArray oldBytes;
@@ -329,21 +344,20 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
             !fd.close() || !syncFolder(t.folder, &err)) {
             if (err == 0)
                 err = errno;
+            fd.discard();
             ::unlink(copy.constData());
             *error = systemErrorText(err);
             return false;
         }
     }
-    Fd fd(::open(t.path.constData(), O_WRONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        ::unlink(copy.constData());
-        *error = systemErrorText(errno);
-        return false;
-    }
     const auto put = [&](QByteArrayView content, int *e) {
-        if (!writeAll(fd.get(), content.data(), content.size(), 0, e))
+        Fd fd(::open(t.path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (!fd.valid() || !writeAll(fd.get(), content.data(), content.size(), 0, e)) {
+            if (!fd.valid())
+                *e = errno;
             return false;
-        if (::ftruncate(fd.get(), off_t(content.size())) != 0 || ::fsync(fd.get()) != 0) {
+        }
+        if (::fsync(fd.get()) != 0 || !fd.close()) {
             *e = errno;
             return false;
         }
@@ -352,7 +366,10 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
     if (!put(bytes, &err)) {
         const QString reason = systemErrorText(err);
         int restoreErr = 0;
-        if (put(oldBytes, &restoreErr)) {
+        QByteArray back;
+        // The old content is put back and read again: a file is never left half old, half new
+        // without the user being told where the old one is.
+        if (put(oldBytes, &restoreErr) && readAll(t.path, &back, &restoreErr) && back == oldBytes) {
             ::unlink(copy.constData());
             *error = reason;
         } else {
@@ -361,17 +378,33 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
         }
         return false;
     }
-    if (!fd.close()) {
-        *error = QStringLiteral("%1; прежнее содержимое файла сохранено в «%2»")
-                     .arg(systemErrorText(errno), QFile::decodeName(copy));
-        return false;
-    }
     ::unlink(copy.constData());
     syncFolder(t.folder, &err);
     return true;
 }
 
 } // namespace
+
+bool isForeignFileSystem(const QByteArray &folder)
+{
+    struct statfs fs;
+    if (::statfs(folder.constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x65735546UL: // FUSE: gvfs, smbnetfs, sshfs
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x517BUL:     // SMB
+    case 0x6969UL:     // NFS
+    case 0x01021997UL: // 9P
+    case 0x4d44UL:     // FAT
+    case 0x2011BAB0UL: // exFAT
+    case 0x5346544EUL: // NTFS
+        return true;
+    default:
+        return false;
+    }
+}
 
 ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes, int *err)
 {

@@ -20,9 +20,11 @@ struct WriteOptions
 // Every step is checked: the data is written unbuffered, synced to the disk before it takes
 // the file's name, and the folder is synced after the rename. The new file keeps what the old
 // one was: its mode bits (setgid and all), owner and group, extended attributes and ACLs.
-// Where a new file cannot be given all of that (another owner, a group the saver is not in,
-// more than one hard link), the file is rewritten in place instead, after a copy of its old
-// content has been put beside it; a failed rewrite puts the old content back.
+// Where a new file on a local disk cannot be given all of that (another owner, a group the
+// saver is not in), or the file has more than one hard link, it is rewritten in place instead,
+// after a synced copy of its old content has been put beside it; a failed rewrite puts the old
+// content back. On a share the server decides modes and owners: they are tried, and the new
+// file takes the old one's name whatever it gives back.
 //
 // Returns false and sets *error to the reason, in Russian, without the file's name.
 bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, const WriteOptions &options = {});
@@ -42,6 +44,11 @@ enum class ReadResult
 
 // Reads a whole regular file of at most maxSize bytes. A folder fails with EISDIR.
 ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes, int *err);
+
+// Whether the folder lies on a share (SMB, SFTP, NFS, any FUSE client) or on another system's
+// file system (FAT, exFAT, NTFS): there the server decides modes and owners, and flock() and
+// inotify see nothing of other computers.
+bool isForeignFileSystem(const QByteArray &folder);
 
 // This machine's name as the temporary and lock files give it.
 QString hostName();

@@ -91,7 +91,8 @@ private Q_SLOTS:
             const QString text = QString::fromUtf8(readAll(lockFile));
             QVERIFY2(
                 text.contains("," + storage::hostName() + ",") &&
-                    text.endsWith(QStringLiteral(",orvalis-har:%1;").arg(QCoreApplication::applicationPid())),
+                    text.contains(QStringLiteral(",orvalis-har:%1,").arg(QCoreApplication::applicationPid())) &&
+                    text.endsWith(u';'),
                 qPrintable(text));
             {
                 storage::FileLock second(file); // the same process: a save while the window holds it
@@ -174,6 +175,73 @@ private Q_SLOTS:
             "Файл «stale.har» открыт в программе Орвалис: пользователь ivan, компьютер other-host, с 09:30 "
             "16.12.2026.");
         QVERIFY(QFile::remove(lockFile));
+    }
+
+    // Another machine's lock lives for as long as it is renewed: one left unrenewed for the
+    // stale age is taken over, and the writer says so.
+    void anotherMachinesLockGoesStale()
+    {
+        const QString file = fixture("left.har");
+        const QString lockFile = storage::FileLock::lockPathFor(file);
+        QFile left(lockFile);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write("Иван Петров,ivan,dead-host,16.12.2026 09:30,orvalis:1,0123abcd;");
+        left.close();
+        const QDateTime old = QDateTime::currentDateTime().addMSecs(-storage::lockTiming().staleAfterMs - 60000);
+        QVERIFY(left.open(QIODevice::ReadWrite));
+        QVERIFY(left.setFileTime(old, QFileDevice::FileModificationTime));
+        left.close();
+        QVERIFY(!storage::FileLock::liveHolder(file));
+        const Run taken = tool({"set", file, "main", "name", "Новое"});
+        QCOMPARE(taken.code, 0);
+        QVERIFY2(taken.err.contains("предупреждение: Блокировка файла «left.har» (пользователь ivan, компьютер "
+                                    "dead-host") &&
+                     taken.err.contains("устарела и снята"),
+                 qPrintable(taken.err));
+        QCOMPARE(get(file, "name"), "Новое");
+        QVERIFY(!QFile::exists(lockFile));
+        QCOMPARE(QDir(m_dir.path()).entryList({".*left*"}, QDir::Hidden | QDir::Files), QStringList());
+    }
+
+    // Our lock is ours by its token, whatever its inode; the holder renews it at its interval,
+    // and a lock put in its place by somebody else is neither shared, nor renewed, nor removed.
+    void ownLockKnownByItsToken()
+    {
+        const QString file = fixture("token.har");
+        const QString lockFile = storage::FileLock::lockPathFor(file);
+        const storage::LockTiming before = storage::lockTiming();
+        storage::setLockTiming({50, 300});
+        {
+            storage::FileLock lock(file);
+            QCOMPARE(lock.acquire(0), storage::FileLock::Result::Acquired);
+            // A client that gives the file a new inode at every look: a copy renamed over it.
+            const QByteArray mine = readAll(lockFile);
+            writeAll(lockFile + ".copy", mine);
+            QVERIFY(QFile::rename(lockFile + ".copy", lockFile) || (QFile::remove(lockFile) &&
+                                                                    QFile::rename(lockFile + ".copy", lockFile)));
+            QFile f(lockFile);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+            f.close();
+            QTRY_VERIFY(QFileInfo(lockFile).lastModified() > QDateTime::currentDateTime().addSecs(-60));
+            storage::FileLock second(file);
+            QCOMPARE(second.acquire(0), storage::FileLock::Result::Acquired);
+        }
+        QVERIFY(!QFile::exists(lockFile)); // removed although its inode is not the one made
+
+        storage::FileLock mine(file);
+        QCOMPARE(mine.acquire(0), storage::FileLock::Result::Acquired);
+        const QByteArray theirs = "Пётр,petr,other-host,16.12.2026 10:00,orvalis:7,feedface;";
+        writeAll(lockFile, theirs); // another machine took it over while we were away
+        storage::FileLock save(file);
+        QCOMPARE(save.acquire(0), storage::FileLock::Result::HeldElsewhere);
+        QCOMPARE(save.holder().host, "other-host");
+        QTest::qWait(200); // four renewals' time: theirs must stay as it is
+        QCOMPARE(readAll(lockFile), theirs);
+        mine.release();
+        QCOMPARE(readAll(lockFile), theirs);
+        QVERIFY(QFile::remove(lockFile));
+        storage::setLockTiming(before);
     }
 
     // Writers of different keys at the same moment: each change survives.

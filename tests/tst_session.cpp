@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -329,7 +330,9 @@ private Q_SLOTS:
         QVERIFY(form()->open_har(file));
         QCOMPARE(m_run.prompts->asked, QStringList());
         QVERIFY(readAll(storage::FileLock::lockPathFor(file))
-                    .endsWith(QStringLiteral(":%1;").arg(QCoreApplication::applicationPid()).toUtf8()));
+                    .contains(QStringLiteral(":%1,").arg(QCoreApplication::applicationPid()).toUtf8()));
+        QVERIFY2(form()->statusBar()->currentMessage().contains("устарела и снята"),
+                 qPrintable(form()->statusBar()->currentMessage()));
     }
 
     void aFolderThatTakesNoLock()

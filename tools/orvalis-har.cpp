@@ -77,7 +77,10 @@ std::optional<TCharacteristic> readExisting(const QString &path, const FormatSet
 // The lock for a read-modify-write. A file open in the window is written only when forced.
 bool takeLock(storage::FileLock *lock, bool force, QString *error)
 {
-    if (lock->acquire() != storage::FileLock::Result::HeldElsewhere || force)
+    const storage::FileLock::Result result = lock->acquire();
+    if (lock->takenOver())
+        print(stderr, "orvalis-har: предупреждение: " + lock->takenOverMessage().toUtf8() + '\n');
+    if (result != storage::FileLock::Result::HeldElsewhere || force)
         return true;
     *error = lock->heldMessage();
     if (lock->holder().isWindow())

@@ -21,6 +21,7 @@
 #include "session.h"
 #include "settings.h"
 #include "spelling.h"
+#include "statuslabel.h"
 #include "tabchain.h"
 
 #include <QCloseEvent>
@@ -47,7 +48,7 @@ const QString kFilter = QStringLiteral("Файлы характеристики(
 } // namespace
 
 TForm1::TForm1(Prompts *prompts, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::TForm1), m_prompts(prompts), m_status(new QLabel(this))
+    : QMainWindow(parent), ui(new Ui::TForm1), m_prompts(prompts), m_status(new StatusLabel(this))
 {
     ui->setupUi(this);
     setAcceptDrops(true);
@@ -520,13 +521,20 @@ QString TForm1::currentFileName() const
 void TForm1::updateStatus()
 {
     const QString file = currentFileName();
-    QString text = file.isEmpty() ? QStringLiteral("Новая характеристика, файл ещё не выбран")
-                                  : QStringLiteral("Файл: %1").arg(QDir::toNativeSeparators(file));
+    QString before, folder, after;
+    if (file.isEmpty()) {
+        before = QStringLiteral("Новая характеристика, файл ещё не выбран");
+    } else {
+        const QFileInfo info(file);
+        before = QStringLiteral("Файл: ");
+        folder = QDir::toNativeSeparators(info.path() + u'/');
+        after = info.fileName();
+    }
     if (m_session->mode() == Session::Mode::ReadOnly)
-        text += QStringLiteral(" — только для чтения");
+        after += QStringLiteral(" — только для чтения");
     if (!isSaved())
-        text += QStringLiteral(" — есть несохранённые изменения");
-    m_status->setText(text);
+        after += QStringLiteral(" — есть несохранённые изменения");
+    m_status->setParts(before, folder, after);
     m_undo->setEnabled(m_session->undoStack()->canUndo() || !isSaved());
     m_redo->setEnabled(m_session->undoStack()->canRedo());
 }
@@ -596,6 +604,7 @@ bool TForm1::open_har(const QString &name)
     }
     // The lock first: nobody writes the file between its reading and its watch.
     std::unique_ptr<storage::FileLock> lock = Session::lockBeforeReading(fileName, mode);
+    const QString tookOver = lock ? lock->takenOverMessage() : QString();
     TCharacteristic c;
     QString error;
     switch (har::readFile(fileName, FormatSettings::system(), &c, &error)) {
@@ -610,6 +619,8 @@ bool TForm1::open_har(const QString &name)
         showRecord(c);
         m_session->opened(fileName, mode, std::move(lock));
         m_recent->add(fileName);
+        if (!tookOver.isEmpty())
+            statusBar()->showMessage(tookOver);
         return true;
     }
     return false;

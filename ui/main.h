@@ -29,6 +29,7 @@ class Prompts;
 class QFileDialog;
 class Session;
 class QLabel;
+class StatusLabel;
 class QTableWidget;
 class QUrl;
 class RecentFiles;
@@ -161,7 +162,7 @@ private:
     QPointer<TCardIndex> m_cardIndex;
     RecentFiles *m_recent;
     TabChain *m_tabChain;
-    QLabel *m_status;
+    StatusLabel *m_status;
     Session *m_session;
     EditHistory *m_history;
     int m_listFields[3] = {-1, -1, -1}; // ListView1, 2, 3
