@@ -39,6 +39,7 @@ bool inScope(const QString &relativePath, const QStringList &within)
 CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shared<std::atomic<bool>>(false))
 {
     m_pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    m_saver.setMaxThreadCount(1);
     m_take.setSingleShot(true);
     m_take.setInterval(0); // a timer, not a posted event: other timers and input get their turn
     connect(&m_take, &QTimer::timeout, this, &CardIndex::takeDelivered);
@@ -53,7 +54,7 @@ CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shar
         }
         m_changedFolders.clear();
         if (!within.isEmpty())
-            walk(within);
+            walk(within, false); // a file rewritten in place changes no folder's time
     });
     // Folders on other computers' disks report nothing: a look at sizes and times finds it.
     m_periodic.setInterval(30000);
@@ -68,6 +69,7 @@ CardIndex::~CardIndex()
 {
     m_cancel->store(true);
     m_pool.waitForDone();
+    m_saver.waitForDone();
 }
 
 void CardIndex::setFolder(const QString &folder)
@@ -88,8 +90,15 @@ void CardIndex::setFolder(const QString &folder)
         Q_EMIT removed(gone);
     m_watch.clear();
     m_folder = QFileInfo(folder).absoluteFilePath();
+    m_walking = m_walkPending = false;
+    m_pendingWithin.clear();
+    m_checks = 0;
+    m_folders = std::make_shared<archive::FolderCache>();
+    m_records = std::make_shared<RecordCache>(m_folder);
+    m_recordsLoaded = false;
+    m_dirty = false;
     m_periodic.start();
-    walk({QString()});
+    walk({QString()}, false);
 }
 
 void CardIndex::cancel()
@@ -99,18 +108,34 @@ void CardIndex::cancel()
 
 void CardIndex::checkNow()
 {
-    if (!m_folder.isEmpty())
-        walk({QString()});
+    if (m_folder.isEmpty())
+        return;
+    ++m_checks;
+    walk({QString()}, m_checks % kFullCheckEvery != 0);
 }
 
-void CardIndex::walk(const QStringList &within)
+void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
 {
+    if (m_walking) {
+        if (!m_walkPending)
+            m_pendingTrust = true;
+        m_walkPending = true;
+        m_pendingWithin.append(within);
+        m_pendingTrust = m_pendingTrust && trustFolderTimes;
+        return;
+    }
+    m_walking = true;
     const int generation = m_generation;
     const QString folder = m_folder;
+    const std::shared_ptr<archive::FolderCache> folders = m_folders;
+    const std::shared_ptr<RecordCache> records = m_recordsLoaded ? nullptr : m_records;
+    m_recordsLoaded = true;
     ++m_reading; // the walk counts as work under way
-    m_pool.start([this, folder, within, generation] {
+    m_pool.start([this, folder, within, generation, folders, records, trustFolderTimes] {
         yieldToTheWindow();
-        const archive::Found found = archive::findFiles(folder, within);
+        if (records)
+            records->load(); // what an earlier run kept: only changed files are read
+        const archive::Found found = archive::findFiles(folder, within, true, folders.get(), trustFolderTimes);
         QMetaObject::invokeMethod(
             this, [this, within, found, generation] { applyWalk(within, found, generation); },
             Qt::QueuedConnection);
@@ -122,8 +147,10 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
     if (generation != m_generation)
         return;
     --m_reading;
+    m_walking = false;
     QSet<int> seen;
     QList<archive::FoundFile> toRead;
+    QList<int> fromCache;
     for (const archive::FoundFile &f : found.files) {
         const int id = m_byPath.value(f.path, -1);
         if (id >= 0) {
@@ -132,9 +159,20 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
             if (e.size == f.size && e.modifiedNs == f.modifiedNs &&
                 (e.error.isEmpty() == f.problem.isEmpty()))
                 continue; // neither size nor time changed: not read again
+        } else if (f.problem.isEmpty()) {
+            if (std::optional<ArchiveEntry> kept = m_records->take(f.path, f.size, f.modifiedNs)) {
+                kept->relativePath = f.relativePath;
+                setEntry(std::move(*kept));
+                const int added = m_byPath.value(f.path);
+                seen.insert(added);
+                fromCache.append(added);
+                continue;
+            }
         }
         toRead.append(f);
     }
+    if (!fromCache.isEmpty())
+        Q_EMIT added(fromCache);
     QList<int> gone;
     for (int id = 0; id < int(m_entries.size()); ++id) {
         if (m_removed[size_t(id)] || seen.contains(id) ||
@@ -147,17 +185,42 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
             --m_unreadable;
         gone.append(id);
     }
-    if (!gone.isEmpty())
+    if (!gone.isEmpty()) {
+        m_dirty = true;
         Q_EMIT removed(gone);
+    }
     watchFolders(found.folders);
+    if (m_walkPending) {
+        m_walkPending = false;
+        QStringList within = m_pendingWithin;
+        m_pendingWithin.clear();
+        within.removeDuplicates();
+        walk(within.contains(QString()) ? QStringList{QString()} : within, m_pendingTrust);
+    }
     read(toRead, generation);
+}
+
+void CardIndex::finished()
+{
+    Q_EMIT scanFinished();
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    std::vector<ArchiveEntry> live;
+    live.reserve(size_t(m_live));
+    for (size_t id = 0; id < m_entries.size(); ++id) {
+        if (!m_removed[id])
+            live.push_back(m_entries[id]);
+    }
+    const QString folder = m_folder;
+    m_saver.start([folder, live = std::move(live)] { RecordCache::save(folder, live); });
 }
 
 void CardIndex::read(const QList<archive::FoundFile> &files, int generation)
 {
     if (files.isEmpty()) {
         if (m_reading == 0)
-            Q_EMIT scanFinished();
+            finished();
         return;
     }
     m_total += int(files.size());
@@ -247,6 +310,7 @@ void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation)
         (known ? changed : added).append(m_byPath.value(path));
     }
     m_done += int(batch.size());
+    m_dirty = true;
     if (!added.isEmpty())
         Q_EMIT this->added(added);
     if (!changed.isEmpty())
@@ -254,7 +318,7 @@ void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation)
     Q_EMIT progress(m_done, m_total);
     if (m_reading == 0) {
         m_done = m_total = 0;
-        Q_EMIT scanFinished();
+        finished();
     }
 }
 
@@ -272,6 +336,7 @@ void CardIndex::refresh(const QString &path)
                                qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, QString()};
     const bool known = m_byPath.contains(absolute);
     setEntry(archive::readEntry(f, true));
+    m_dirty = true;
     if (known)
         Q_EMIT changed({m_byPath.value(absolute)});
     else

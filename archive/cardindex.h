@@ -7,6 +7,7 @@
 
 #include "archiveentry.h"
 #include "folderwatch.h"
+#include "recordcache.h"
 #include "scan.h"
 
 #include <QHash>
@@ -48,8 +49,10 @@ public:
     // The check that finds what no notification reported, now rather than at its time.
     void checkNow();
 
-    // How often the light check runs, in milliseconds.
+    // How often the light check runs, in milliseconds. It asks each folder for its time and
+    // reads again only folders whose time changed; every tenth check also asks every file.
     void setCheckInterval(int ms) { m_periodic.setInterval(ms); }
+    static constexpr int kFullCheckEvery = 10;
 
 Q_SIGNALS:
     void added(const QList<int> &ids);
@@ -60,7 +63,8 @@ Q_SIGNALS:
 
 private:
     struct Walk;
-    void walk(const QStringList &within);
+    void walk(const QStringList &within, bool trustFolderTimes);
+    void finished();
     void applyWalk(const QStringList &within, const archive::Found &found, int generation);
     void read(const QList<archive::FoundFile> &files, int generation);
     void applyRead(std::vector<ArchiveEntry> batch, int generation);
@@ -81,6 +85,17 @@ private:
     int m_total = 0;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     QThreadPool m_pool;
+    // One walk at a time; what is asked meanwhile is walked after it.
+    bool m_walking = false;
+    bool m_walkPending = false;
+    QStringList m_pendingWithin;
+    bool m_pendingTrust = true;
+    int m_checks = 0;
+    std::shared_ptr<archive::FolderCache> m_folders;
+    std::shared_ptr<RecordCache> m_records;
+    bool m_recordsLoaded = false;
+    bool m_dirty = false; // records changed since they were last kept
+    QThreadPool m_saver;  // one thread: the kept records are written in turn
     FolderWatch m_watch;
     QSet<QString> m_changedFolders;
     struct Delivery

@@ -39,7 +39,8 @@ qint64 nsOf(const struct stat &st)
 
 } // namespace
 
-Found findFiles(const QString &folder, const QStringList &within, bool times)
+Found findFiles(const QString &folder, const QStringList &within, bool times, FolderCache *cache,
+                bool trustFolderTimes)
 {
     Found found;
     std::set<std::pair<dev_t, ino_t>> entered;
@@ -60,6 +61,21 @@ Found findFiles(const QString &folder, const QStringList &within, bool times)
             !entered.insert({st.st_dev, st.st_ino}).second)
             continue; // a link loop, or a folder reached twice through links
         found.folders.append(QFile::decodeName(dir.path));
+        // A time of 0 is a client that tells none (smbnetfs): such a folder is always read.
+        const qint64 folderTime = nsOf(st);
+        if (cache && trustFolderTimes && folderTime != 0) {
+            const auto known = cache->constFind(dir.path);
+            if (known != cache->cend() && known->modifiedNs == folderTime) {
+                found.files.append(known->files);
+                for (const auto &sub : known->subfolders)
+                    stack.push_back({sub.first, sub.second});
+                continue;
+            }
+        }
+        FolderListing listing;
+        listing.modifiedNs = folderTime;
+        const qsizetype filesBefore = found.files.size();
+        const size_t stackBefore = stack.size();
         DIR *d = ::opendir(dir.path.constData());
         if (!d)
             continue;
@@ -101,6 +117,12 @@ Found findFiles(const QString &folder, const QStringList &within, bool times)
                     {relative, QFile::decodeName(path), -1, 0, QStringLiteral("это не обычный файл")});
         }
         ::closedir(d);
+        if (cache) {
+            listing.files = found.files.mid(filesBefore);
+            for (size_t i = stackBefore; i < stack.size(); ++i)
+                listing.subfolders.append({stack[i].path, stack[i].relative});
+            cache->insert(dir.path, std::move(listing));
+        }
     }
     return found;
 }

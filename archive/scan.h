@@ -5,7 +5,9 @@
 #include "archiveentry.h"
 #include "textmatch.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <atomic>
@@ -28,11 +30,24 @@ struct Found
     QStringList folders; // every real folder entered, the start among them
 };
 
+// What a walk saw in one folder, so that a later walk can take it as it was while the folder's
+// time is unchanged: on a share, one question to the server per folder instead of one per file.
+struct FolderListing
+{
+    qint64 modifiedNs = 0;
+    QList<FoundFile> files;
+    QList<QPair<QByteArray, QString>> subfolders; // path, relative path
+};
+using FolderCache = QHash<QByteArray, FolderListing>;
+
 // Every file whose name ends in ".har", in any letter case, in `folder` and all its subfolders
 // (or in the subfolders `within`, given relative to it). Symbolic links are followed, but a
 // real folder is never entered twice. Only sizes and times are read, and with `times` false not
-// even those of plain files.
-Found findFiles(const QString &folder, const QStringList &within = {QString()}, bool times = true);
+// even those of plain files. With a `cache`, each folder's listing is kept in it; with
+// `trustFolderTimes` too, a folder whose time has not changed since is not read again (a file
+// rewritten in place changes no folder's time: walk without trusting them now and then).
+Found findFiles(const QString &folder, const QStringList &within = {QString()}, bool times = true,
+                FolderCache *cache = nullptr, bool trustFolderTimes = false);
 
 // Reads one file with the program's reader. With `search`, builds the text the search looks at.
 ArchiveEntry readEntry(const FoundFile &file, bool search);

@@ -2,6 +2,7 @@
 // The lock beside a file that one writer at a time holds.
 #include "filelock.h"
 
+#include "oserror.h"
 #include "safewrite.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ struct Held
 {
     int fd = -1; // on a local disk: kept open with flock(), which tells this machine we live
     int users = 0;
-    QByteArray content; // what the lock file says, written again at every renewal
+    LockHolder holder; // what the lock file says, written again at every renewal
     QString token;
     bool foreign = false; // on a share: closed before it is removed
     bool lost = false;    // somebody else's lock stands in its place now
@@ -161,13 +162,16 @@ LockHolder me()
     return h;
 }
 
+// The last field is the time of writing, by the holder's clock: clients keep a file's time for
+// a while (sshfs for 20 s) but read its content afresh, so a renewal shows in either.
 QByteArray content(const LockHolder &h)
 {
-    return QStringLiteral("%1,%2,%3,%4,%5:%6,%7;")
+    return QStringLiteral("%1,%2,%3,%4,%5:%6,%7,%8;")
         .arg(escaped(h.fullName), escaped(h.user), escaped(h.host),
              h.since.toString(QStringLiteral("dd.MM.yyyy HH:mm")), escaped(h.program))
         .arg(h.pid)
         .arg(h.token)
+        .arg(QDateTime::currentMSecsSinceEpoch())
         .toUtf8();
 }
 
@@ -185,6 +189,10 @@ std::optional<LockHolder> parse(const QByteArray &bytes)
     h.program = colon < 0 ? f[4] : f[4].left(colon);
     h.pid = colon < 0 ? 0 : f[4].mid(colon + 1).toLongLong();
     h.token = f.value(5);
+    bool written = false;
+    const qint64 ms = f.value(6).toLongLong(&written);
+    if (written)
+        h.refreshed = QDateTime::fromMSecsSinceEpoch(ms);
     if (h.host.isEmpty())
         return std::nullopt;
     return h;
@@ -251,11 +259,29 @@ Seen look(const QByteArray &lockPath)
         offset += n;
     }
     const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    s.ageMs = QDateTime::currentMSecsSinceEpoch() - modified;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    s.ageMs = now - modified;
     s.holder = parse(s.bytes);
-    if (s.holder)
-        s.holder->refreshed = QDateTime::fromMSecsSinceEpoch(modified);
+    if (s.holder) {
+        // The younger of the two: a lock is never taken for stale on one late sign of life.
+        if (!s.holder->refreshed.isValid() || s.holder->refreshed.toMSecsSinceEpoch() < modified)
+            s.holder->refreshed = QDateTime::fromMSecsSinceEpoch(modified);
+        s.ageMs = now - s.holder->refreshed.toMSecsSinceEpoch();
+    }
     return s;
+}
+
+// A lock read whole: one caught in the moment its holder rewrites it (empty, or cut) is read
+// again, briefly, rather than shown as held by nobody knows whom.
+Seen lookSteady(const QByteArray &lockPath)
+{
+    for (int attempt = 0;; ++attempt) {
+        Seen s = look(lockPath);
+        if (!s.exists || !s.regular || s.holder || s.ageMs > 5000 || attempt == 20)
+            return s;
+        s.fd.reset();
+        QThread::msleep(25);
+    }
 }
 
 // Whether a lock that exists has been left behind by its holder.
@@ -327,12 +353,12 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
     }
     if (!writeAll(fd.fd, mine) || (::fsync(fd.fd) != 0 && !unsupported(errno))) {
         fd.reset();
-        ::unlink(lockPath.constData());
+        removeFile(lockPath);
         return Create::NotPossible;
     }
     if (foreign) {
         if (::close(fd.take()) != 0) {
-            ::unlink(lockPath.constData());
+            removeFile(lockPath);
             return Create::NotPossible;
         }
         *ours = -1;
@@ -351,25 +377,27 @@ enum class TakeOver
 // Moves a stale lock aside under a name of our own, atomically: of two takers only one moves
 // it. The one that finds it was not the lock judged stale (a new holder's, made meanwhile)
 // puts it back.
-TakeOver takeOver(const QByteArray &lockPath, Seen &stale, bool foreign)
+TakeOver takeOver(const QByteArray &lockPath, Seen &stale, bool foreign, int *err)
 {
     const QByteArray aside = lockPath + QStringLiteral(".orvalis-%1.%2.%3.stale")
                                             .arg(::getpid())
                                             .arg(hostName(), newToken().left(8))
                                             .toUtf8();
-    if (::rename(lockPath.constData(), aside.constData()) != 0)
+    if (foreign)
+        stale.fd.reset(); // shares rename no open file
+    if (::rename(lockPath.constData(), aside.constData()) != 0) {
+        *err = errno;
         return errno == ENOENT ? TakeOver::Done : TakeOver::Refused;
+    }
     Seen moved = look(aside);
     if (moved.regular && moved.bytes == stale.bytes) {
         moved.fd.reset();
-        if (foreign)
-            stale.fd.reset(); // shares remove no open file
-        ::unlink(aside.constData());
+        removeFile(aside);
         return TakeOver::Done;
     }
     moved.fd.reset();
     if (::link(aside.constData(), lockPath.constData()) == 0)
-        ::unlink(aside.constData());
+        removeFile(aside);
     else
         ::rename(aside.constData(), lockPath.constData());
     return TakeOver::Done;
@@ -384,8 +412,14 @@ void renew(const QByteArray &lockPath, Held &held)
         held.lost = true;
         return;
     }
-    Fd fd(::open(lockPath.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.valid() && writeAll(fd.fd, held.content))
+    // Written over where the client lets a file be opened so (the text keeps its length):
+    // readers then never see it empty. gvfs opens an existing file for writing only with
+    // truncation; readers wait out that moment.
+    const QByteArray renewed = content(held.holder);
+    Fd fd(::open(lockPath.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid() || renewed.size() != now.bytes.size())
+        fd = Fd(::open(lockPath.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.valid() && writeAll(fd.fd, renewed))
         ::close(fd.take());
 }
 
@@ -446,6 +480,7 @@ FileLock::Result FileLock::acquire(int waitMs)
     if (m_held)
         return Result::Acquired;
     m_takenOver.reset();
+    m_staleError.clear();
     const QByteArray lockPath = QFile::encodeName(m_lockPath);
     const QFileInfo lockInfo(m_lockPath);
     const QByteArray folder = QFile::encodeName(lockInfo.absolutePath());
@@ -480,7 +515,7 @@ FileLock::Result FileLock::acquire(int waitMs)
                 ::close(held.fd);
             held.fd = fd;
             held.users += 1;
-            held.content = mine;
+            held.holder = self;
             held.token = self.token;
             held.foreign = foreign;
             held.lost = false;
@@ -492,14 +527,16 @@ FileLock::Result FileLock::acquire(int waitMs)
         case Create::Exists:
             break;
         }
-        Seen seen = look(lockPath);
+        Seen seen = lookSteady(lockPath);
         if (seen.exists && isStale(seen, foreign)) {
             const LockHolder was = seen.holder.value_or(unknownHolder());
-            if (takeOver(lockPath, seen, foreign) == TakeOver::Done) {
+            int err = 0;
+            if (takeOver(lockPath, seen, foreign, &err) == TakeOver::Done) {
                 m_takenOver = was;
                 continue;
             }
             m_holder = was;
+            m_staleError = systemErrorText(err);
             return Result::HeldElsewhere;
         }
         if (seen.exists) {
@@ -538,7 +575,7 @@ void FileLock::release()
         held.fd = -1;
     }
     if (ours)
-        ::unlink(lockPath.constData());
+        removeFile(lockPath);
     if (held.fd >= 0)
         ::close(held.fd);
     l.held.erase(it);
@@ -547,6 +584,10 @@ void FileLock::release()
 QString FileLock::heldMessage() const
 {
     const QString name = QFileInfo(m_path).fileName();
+    if (!m_staleError.isEmpty())
+        return QStringLiteral("Блокировка файла «%1» (пользователь %2, компьютер %3) устарела, но снять её не "
+                              "удалось: %4.")
+            .arg(name, m_holder.user, m_holder.host, m_staleError);
     if (m_holder.isWindow())
         return QStringLiteral("Файл «%1» открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
             .arg(name, m_holder.user, m_holder.host,
@@ -574,7 +615,7 @@ std::optional<LockHolder> FileLock::liveHolder(const QString &path)
         if (it != locks().held.end() && !it->second.lost)
             return std::nullopt;
     }
-    const Seen seen = look(lockPath);
+    const Seen seen = lookSteady(lockPath);
     if (!seen.exists)
         return std::nullopt;
     const QByteArray folder = QFile::encodeName(QFileInfo(lockPathFor(path)).absolutePath());

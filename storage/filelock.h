@@ -90,6 +90,7 @@ private:
     bool m_held = false;
     LockHolder m_holder;
     std::optional<LockHolder> m_takenOver;
+    QString m_staleError; // why a stale lock could not be taken over
 };
 
 } // namespace storage

@@ -280,7 +280,7 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
     }
     const auto discard = [&](int err, Outcome outcome = Outcome::Failed) {
         fd.discard();
-        ::unlink(temp.constData());
+        removeFile(temp);
         if (outcome == Outcome::Failed)
             *error = systemErrorText(err);
         return outcome;
@@ -300,7 +300,9 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
                               (mine.st_mode & 07777) == wanted;
         if (!modeKept && strict)
             return discard(0, Outcome::KeepsNothing);
-        if (!copyExtendedAttributes(t.path, fd.get()) && strict)
+        // Shares give their own security descriptors as extended attributes, and smbnetfs
+        // breaks the connection when they are listed: they are the server's business.
+        if (strict && !copyExtendedAttributes(t.path, fd.get()))
             return discard(0, Outcome::KeepsNothing);
     }
     int err = 0;
@@ -345,7 +347,7 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
             if (err == 0)
                 err = errno;
             fd.discard();
-            ::unlink(copy.constData());
+            removeFile(copy);
             *error = systemErrorText(err);
             return false;
         }
@@ -370,7 +372,7 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
         // The old content is put back and read again: a file is never left half old, half new
         // without the user being told where the old one is.
         if (put(oldBytes, &restoreErr) && readAll(t.path, &back, &restoreErr) && back == oldBytes) {
-            ::unlink(copy.constData());
+            removeFile(copy);
             *error = reason;
         } else {
             *error = QStringLiteral("%1; прежнее содержимое файла сохранено в «%2»")
@@ -378,12 +380,23 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
         }
         return false;
     }
-    ::unlink(copy.constData());
+    removeFile(copy);
     syncFolder(t.folder, &err);
     return true;
 }
 
 } // namespace
+
+bool removeFile(const QByteArray &path)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (::unlink(path.constData()) == 0 || errno == ENOENT)
+            return true;
+        if (errno != EBUSY || attempt == 40)
+            return false;
+        ::usleep(25000);
+    }
+}
 
 bool isForeignFileSystem(const QByteArray &folder)
 {

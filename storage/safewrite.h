@@ -50,6 +50,10 @@ ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes,
 // inotify see nothing of other computers.
 bool isForeignFileSystem(const QByteArray &folder);
 
+// Removes a file. Some clients (smbnetfs) close a file on the server a moment after close()
+// and refuse to remove it meanwhile (EBUSY): that is waited out, briefly.
+bool removeFile(const QByteArray &path);
+
 // This machine's name as the temporary and lock files give it.
 QString hostName();
 

@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Saving, locking and the card index on a real file server through the clients a desktop uses.
+// shares.sh starts the servers, mounts the shares and runs this with ORVALIS_SHARES set to
+// "CLIENT|MOUNTED|PEER|SERVER;..." per client: the folder as this machine sees it, the same
+// folder through another client (the colleague's computer), and the folder on the server's disk.
+#include "cardindex.h"
+#include "files.h"
+#include "filelock.h"
+#include "main.h"
+#include "runningprogram.h"
+#include "session.h"
+#include "widgets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+struct Share
+{
+    QString client, mounted, peer, server;
+};
+
+QList<Share> shares()
+{
+    QList<Share> out;
+    for (const QString &row : qEnvironmentVariable("ORVALIS_SHARES").split(u';', Qt::SkipEmptyParts)) {
+        const QStringList f = row.split(u'|');
+        if (f.size() == 4)
+            out.append({f[0], f[1], f[2], f[3]});
+    }
+    return out;
+}
+
+// The lock renewal in these tests; stale after six of them. Clients show a file's time a few
+// seconds late (sshfs), so the stale age stays well above that.
+constexpr int kRefreshMs = 1000;
+
+struct Run
+{
+    int code = -1;
+    QString out, err;
+};
+
+// A program run on this computer, or (otherHost) on the colleague's: a host name of its own.
+Run run(const QString &program, const QStringList &args, bool otherHost = false, const QByteArray &input = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVALIS_LOCK_REFRESH_MS", QString::number(kRefreshMs));
+    if (program == u"strace")
+        env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+    p.setProcessEnvironment(env);
+    if (otherHost)
+        p.start("unshare", QStringList{"-u", "sh", "-c", "hostname other-pc && exec \"$0\" \"$@\"", program} + args);
+    else
+        p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+Run tool(const QStringList &args, bool otherHost = false, const QByteArray &input = {})
+{
+    return run(ORVALIS_HAR, args, otherHost, input);
+}
+
+QString get(const QString &file, const char *key)
+{
+    return tool({"get", file, "main", key}).out.trimmed();
+}
+
+// What of ours is left in a folder on the server's disk: temporary files, copies, locks.
+QStringList leftovers(const QString &serverFolder)
+{
+    QStringList out;
+    for (const QString &name : QDir(serverFolder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.contains(".orvalis-") || name.startsWith(".~lock."))
+            out.append(name);
+    }
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Share)
+
+class SharesTest : public QObject
+{
+    Q_OBJECT
+
+    int m_case = 0;
+
+    // A fresh folder for one case, made on the server's disk: MOUNTED, PEER and SERVER paths.
+    Share folder(const Share &s)
+    {
+        const QString name = QStringLiteral("case-%1-%2").arg(s.client).arg(++m_case);
+        QDir(s.server).mkdir(name);
+        return {s.client, s.mounted + '/' + name, s.peer + '/' + name, s.server + '/' + name};
+    }
+    static QString fixtureIn(const Share &f, const QString &name)
+    {
+        QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), f.server + '/' + name);
+        return f.mounted + '/' + name;
+    }
+    static void eachShare()
+    {
+        QTest::addColumn<Share>("share");
+        for (const Share &s : shares())
+            QTest::newRow(qPrintable(s.client)) << s;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (shares().isEmpty())
+            QSKIP("ORVALIS_SHARES is not set: shares.sh runs this test with real servers");
+        storage::setLockTiming({kRefreshMs, kRefreshMs * 6});
+    }
+
+    // Every way of writing a file works on the share and leaves nothing of ours behind it.
+    void writesLeaveNothing_data() { eachShare(); }
+    void writesLeaveNothing()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+
+        const Run set = tool({"set", file, "main", "name", "Сетевая"});
+        QVERIFY2(set.code == 0, qPrintable(set.err));
+        QCOMPARE(get(file, "name"), "Сетевая");
+        QCOMPARE(leftovers(f.server), QStringList());
+
+        const Run dumped = tool({"dump", file});
+        QCOMPARE(dumped.code, 0);
+        QString json = dumped.out;
+        const Run written = tool({"write", file}, false, json.replace("Сетевая", "Записанная").toUtf8());
+        QVERIFY2(written.code == 0, qPrintable(written.err));
+        QCOMPARE(get(file, "name"), "Записанная");
+        QCOMPARE(leftovers(f.server), QStringList());
+
+        const Run exported = tool({"export", file, f.mounted + "/a.html"});
+        QVERIFY2(exported.code == 0, qPrintable(exported.err));
+        QVERIFY(readAll(f.server + "/a.html").contains("Записанная"));
+        QCOMPARE(leftovers(f.server), QStringList());
+
+        // The window: opened (its lock on the share), edited, saved, closed.
+        {
+            RunningProgram window;
+            window.start();
+            TForm1 *form = &window.program->form1;
+            QVERIFY(form->open_har(file));
+            QVERIFY(QFile::exists(f.server + "/.~lock.a.har#"));
+            QLineEdit *name = child<QLineEdit>(form, "Edit1");
+            name->setFocus();
+            name->selectAll();
+            typeText(name, "Оконная");
+            QVERIFY(form->save_har(file));
+            QCOMPARE(window.prompts->asked, QStringList());
+            window.stop();
+        }
+        QCOMPARE(get(file, "name"), "Оконная");
+        QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // A failed step of a save is reported, and leaves the old file as it was and nothing else.
+    void failedSavesLeaveTheOldFile_data()
+    {
+        QTest::addColumn<Share>("share");
+        QTest::addColumn<QString>("injection");
+        for (const Share &s : shares()) {
+            for (const char *injection : {"rename:error=EIO", "fsync:error=EIO:when=2+", "pwrite64:error=ENOSPC:when=2"})
+                QTest::newRow(qPrintable(s.client + ' ' + injection)) << s << QString::fromLatin1(injection);
+        }
+    }
+    void failedSavesLeaveTheOldFile()
+    {
+        QFETCH(Share, share);
+        QFETCH(QString, injection);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        const Run failed = run("strace", {"-f", "-o", "/dev/null", "-e", "inject=" + injection, ORVALIS_HAR,
+                                          "set", file, "main", "name", "Несохранённая"});
+        QCOMPARE(failed.code, 1);
+        QVERIFY2(failed.err.contains("Не удалось записать файл"), qPrintable(failed.err));
+        QCOMPARE(readAll(f.server + "/a.har"), before);
+        QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // A lock that a computer which died left on the share is taken over, with a word about it.
+    void aDeadMachinesLock_data() { eachShare(); }
+    void aDeadMachinesLock()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QString lock = f.server + "/.~lock.a.har#";
+        QVERIFY(writeAll(lock, "Пётр Иванов,petr,dead-pc,16.12.2026 08:00,orvalis:4242,00ff00ff;"));
+        const struct utimbuf old = {::time(nullptr) - 3600, ::time(nullptr) - 3600};
+        QCOMPARE(::utime(QFile::encodeName(lock).constData(), &old), 0);
+        const Run set = tool({"set", file, "main", "name", "После"});
+        QVERIFY2(set.code == 0, qPrintable(set.err));
+        QVERIFY2(set.err.contains("(пользователь petr, компьютер dead-pc") && set.err.contains("устарела и снята"),
+                 qPrintable(set.err));
+        QCOMPARE(get(file, "name"), "После");
+        QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // The window of a colleague on another computer: refused while it lives, however long (its
+    // lock is renewed); once that computer dies, its lock goes stale and is taken over.
+    void aWindowOnAnotherMachine_data() { eachShare(); }
+    void aWindowOnAnotherMachine()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVALIS_LOCK_REFRESH_MS", QString::number(kRefreshMs));
+        holder.setProcessEnvironment(env);
+        holder.start("unshare", {"-u", "sh", "-c", "hostname other-pc && exec \"$0\" \"$@\"", HOLD_LOCK,
+                                 f.peer + "/a.har", "orvalis"});
+        QVERIFY(holder.waitForReadyRead(-1));
+        QCOMPARE(holder.readLine(), "held\n");
+
+        const Run refused = tool({"set", file, "main", "name", "Чужая"});
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains("открыт в программе Орвалис") && refused.err.contains("компьютер other-pc"),
+                 qPrintable(refused.err));
+        // Twice the stale age: a live holder renews its lock and is still refused.
+        QTest::qWait(kRefreshMs * 12);
+        const std::optional<storage::LockHolder> live = storage::FileLock::liveHolder(file);
+        QVERIFY(live);
+        QCOMPARE(live->host, "other-pc");
+        QCOMPARE(tool({"set", file, "main", "name", "Чужая"}).code, 1);
+
+        ::kill(pid_t(holder.processId()), SIGKILL);
+        holder.waitForFinished(-1);
+        QTRY_VERIFY_WITH_TIMEOUT(!storage::FileLock::liveHolder(file), kRefreshMs * 30);
+        const Run taken = tool({"set", file, "main", "name", "Наша"});
+        QVERIFY2(taken.code == 0, qPrintable(taken.err));
+        QVERIFY2(taken.err.contains("компьютер other-pc") && taken.err.contains("устарела и снята"),
+                 qPrintable(taken.err));
+        QCOMPARE(get(file, "name"), "Наша");
+        QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // Two computers writing one file at once, each through its own client: they wait for each
+    // other, and neither change is lost.
+    void writersOnTwoMachines_data() { eachShare(); }
+    void writersOnTwoMachines()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QString peerFile = f.peer + "/a.har";
+        int lost = 0;
+        for (int i = 0; i < 10; ++i) {
+            QProcess here, there;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("ORVALIS_LOCK_REFRESH_MS", QString::number(kRefreshMs));
+            here.setProcessEnvironment(env);
+            there.setProcessEnvironment(env);
+            here.start(ORVALIS_HAR, {"set", file, "main", "name", QStringLiteral("A%1").arg(i)});
+            there.start("unshare", {"-u", "sh", "-c", "hostname other-pc && exec \"$0\" \"$@\"", ORVALIS_HAR, "set",
+                                    peerFile, "main", "patronymic", QStringLiteral("B%1").arg(i)});
+            QVERIFY(here.waitForFinished(-1) && there.waitForFinished(-1));
+            QVERIFY2(here.exitCode() == 0, here.readAllStandardError().constData());
+            QVERIFY2(there.exitCode() == 0, there.readAllStandardError().constData());
+            if (get(file, "name") != QStringLiteral("A%1").arg(i) ||
+                get(file, "patronymic") != QStringLiteral("B%1").arg(i))
+                ++lost;
+        }
+        QCOMPARE(lost, 0);
+        QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // A characteristic a colleague adds on the other computer shows in the card index here:
+    // no notification reaches this machine, the periodic check finds it.
+    void theCardIndexFollowsTheOtherMachine_data() { eachShare(); }
+    void theCardIndexFollowsTheOtherMachine()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        fixtureIn(f, "a.har");
+        CardIndex index;
+        index.setCheckInterval(300);
+        index.setFolder(f.mounted);
+        QTRY_COMPARE_WITH_TIMEOUT(index.count(), 1, 60000);
+        const Run added = tool({"set", f.peer + "/b.har", "main", "name", "Новенький"}, true);
+        QVERIFY2(added.code == 0, qPrintable(added.err));
+        QTRY_COMPARE_WITH_TIMEOUT(index.count(), 2, 60000);
+        bool found = false;
+        for (const ArchiveEntry &e : index.entries())
+            found = found || e.surname == u"Новенький";
+        QVERIFY(found);
+    }
+};
+
+QTEST_MAIN(SharesTest)
+#include "tst_shares.moc"
