@@ -6,6 +6,7 @@
 #include "files.h"
 #include "harfile.h"
 #include "inifile.h"
+#include "recordcache.h"
 #include "scan.h"
 #include "textmatch.h"
 
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -222,6 +225,91 @@ private Q_SLOTS:
         writeAll(dir.filePath("sub/renamed.har"), fixture() + "\r\n");
         index.checkNow();
         QTRY_COMPARE_WITH_TIMEOUT(surnames(), QStringList({"sub/renamed.har=Кузнецов"}), 3000);
+    }
+
+    // The light check asks a folder whose time has not changed nothing more; one whose time
+    // changed, or that tells no time (smbnetfs), is read again; a walk that trusts no folder
+    // times sees a file rewritten in place.
+    void folderTimesSpareTheLightCheck()
+    {
+        QTemporaryDir dir;
+        const QString sub = dir.filePath("sub");
+        const QString a = dir.filePath("sub/a.har");
+        writeAll(a, fixture());
+        archive::FolderCache cache;
+        const auto walk = [&](bool trust) {
+            QStringList out;
+            for (const archive::FoundFile &f : archive::findFiles(dir.path(), {QString()}, true, &cache, trust).files)
+                out << QStringLiteral("%1=%2").arg(f.relativePath).arg(f.size);
+            out.sort();
+            return out;
+        };
+        const auto setFolderTime = [&](qint64 seconds) {
+            const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(sub).constData(), times, 0), 0);
+        };
+        const QString size = QString::number(fixture().size());
+        setFolderTime(1700000000);
+        QCOMPARE(walk(false), QStringList{"sub/a.har=" + size});
+        writeAll(a, fixture() + "\r\n"); // rewritten in place: the folder's time stays
+        setFolderTime(1700000000);
+        QCOMPARE(walk(true), QStringList{"sub/a.har=" + size});
+        QCOMPARE(walk(false), QStringList{"sub/a.har=" + QString::number(fixture().size() + 2)});
+        writeAll(dir.filePath("sub/b.har"), fixture());
+        setFolderTime(1700000100);
+        QCOMPARE(walk(true), QStringList({"sub/a.har=" + QString::number(fixture().size() + 2), "sub/b.har=" + size}));
+        setFolderTime(0);
+        QCOMPARE(walk(false).size(), 2);
+        QVERIFY(QFile::remove(dir.filePath("sub/b.har")));
+        setFolderTime(0);
+        QCOMPARE(walk(true), QStringList{"sub/a.har=" + QString::number(fixture().size() + 2)});
+    }
+
+    // A folder opened again shows what an earlier run kept and reads only the files whose size
+    // or time changed; the records are for the owner's eyes only, and a damaged copy is none.
+    void recordsKeptBetweenRuns()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.har"), b = dir.filePath("b.har");
+        save(person(), a, true);
+        TCharacteristic other = person();
+        other.surname = "Новиков";
+        save(other, b, true);
+        const auto surnames = [&] {
+            CardIndex index;
+            QSignalSpy finished(&index, &CardIndex::scanFinished);
+            index.setFolder(dir.path());
+            if (!finished.wait(10000))
+                return QStringList{"не дочитано"};
+            QStringList out;
+            for (const ArchiveEntry &e : index.entries())
+                out << e.relativePath + "=" + e.surname;
+            out.sort();
+            return out;
+        };
+        QCOMPARE(surnames(), QStringList({"a.har=Фёдоров", "b.har=Новиков"}));
+        const QString kept = RecordCache::fileFor(QFileInfo(dir.path()).absoluteFilePath());
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(kept).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(::stat(QFile::encodeName(RecordCache::location()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+
+        // a.har: other bytes of the same size and time, so it is not read again; b.har: new.
+        QCOMPARE(::stat(QFile::encodeName(a).constData(), &st), 0);
+        QByteArray bytes = readAll(a);
+        const QString from = "Фёдоров", to = "Фёдорин";
+        bytes.replace(QByteArray(reinterpret_cast<const char *>(from.utf16()), from.size() * 2),
+                      QByteArray(reinterpret_cast<const char *>(to.utf16()), to.size() * 2));
+        writeAll(a, bytes);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(a).constData(), times, 0), 0);
+        other.surname = "Новикова";
+        save(other, b, true);
+        QCOMPARE(surnames(), QStringList({"a.har=Фёдоров", "b.har=Новикова"}));
+
+        writeAll(kept, readAll(kept).left(100));
+        QCOMPARE(surnames(), QStringList({"a.har=Фёдорин", "b.har=Новикова"}));
     }
 
     void csvForSpreadsheets()

@@ -8,6 +8,7 @@
 #include "radiogroup.h"
 #include "runningprogram.h"
 #include "smalldisk.h"
+#include "statuslabel.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -304,6 +306,25 @@ private Q_SLOTS:
         QCOMPARE(fromB.surname, "Другой");
         QVERIFY(form()->isSaved());
         QVERIFY(w<QLabel>("StatusLabel")->text().contains(b));
+    }
+
+    // A long share path gives way in its folder: the file's name and its state stay in view.
+    void theStatusLineKeepsTheNameAndTheState()
+    {
+        const QString deep = m_dir.filePath(QString("сервер-отдела/").repeated(12) + "архив");
+        QVERIFY(QDir().mkpath(deep));
+        const QString file = deep + "/Кузнецов Иван Петрович.har";
+        QFile::copy(data("full_cp1251.har"), file);
+        QVERIFY(form()->open_har(file));
+        edit("Edit1")->setText("Другой");
+        auto *status = w<StatusLabel>("StatusLabel");
+        QVERIFY(status->text().contains(deep)); // whole for screen readers
+        const QString shown = status->shownText();
+        QVERIFY2(shown.contains("…") && shown.endsWith("Кузнецов Иван Петрович.har — есть несохранённые изменения") &&
+                     shown.startsWith("Файл: "),
+                 qPrintable(shown));
+        QVERIFY(status->fontMetrics().horizontalAdvance(shown) <= status->contentsRect().width());
+        QVERIFY(form()->minimumSizeHint().width() < status->fontMetrics().horizontalAdvance(status->text()));
     }
 
     void aNewCharacteristicSavesWithEmptyNumbers()
