@@ -38,7 +38,8 @@ bool inScope(const QString &relativePath, const QStringList &within)
 
 CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shared<std::atomic<bool>>(false))
 {
-    m_pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    // More readers than cores: on a share each of them mostly waits for the server.
+    m_pool.setMaxThreadCount(std::max(8, QThread::idealThreadCount()));
     m_saver.setMaxThreadCount(1);
     m_take.setSingleShot(true);
     m_take.setInterval(0); // a timer, not a posted event: other timers and input get their turn

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <condition_variable>
 #include <set>
+#include <thread>
 
 #include <cerrno>
 
@@ -37,48 +39,101 @@ qint64 nsOf(const struct stat &st)
     return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+constexpr qint64 kToAsk = -2; // a file whose size and time are still to be asked for
+constexpr qint64 kGone = -3;  // one that went between the listing and the question
+
+// Asks for the sizes and times of the files marked kToAsk, many at a time: on a share each
+// question waits for the server, and the server answers many at once.
+void askSizesAndTimes(QList<FoundFile> *files)
+{
+    std::vector<qsizetype> toAsk;
+    for (qsizetype i = 0; i < files->size(); ++i) {
+        if ((*files)[i].size == kToAsk)
+            toAsk.push_back(i);
+    }
+    FoundFile *data = files->data(); // detached here, once, not by each thread
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (;;) {
+            const size_t k = next.fetch_add(1);
+            if (k >= toAsk.size())
+                return;
+            FoundFile &f = data[toAsk[k]];
+            struct stat st;
+            if (::stat(QFile::encodeName(f.path).constData(), &st) == 0) {
+                f.size = st.st_size;
+                f.modifiedNs = nsOf(st);
+            } else {
+                f.size = kGone;
+            }
+        }
+    };
+    const size_t helpers = std::min<size_t>(15, toAsk.size() / 64);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+}
+
 } // namespace
 
 Found findFiles(const QString &folder, const QStringList &within, bool times, FolderCache *cache,
                 bool trustFolderTimes)
 {
-    Found found;
-    std::set<std::pair<dev_t, ino_t>> entered;
     struct Pending
     {
         QByteArray path;
         QString relative;
     };
+    struct Listed
+    {
+        QByteArray path;
+        FolderListing listing;
+        qsizetype begin = 0, end = 0; // its files in found.files
+    };
+    // Folders are listed by several threads at once: on a share each listing waits for the
+    // server. What they find is merged under one mutex.
+    std::mutex mutex;
+    std::condition_variable more;
     std::vector<Pending> stack;
+    int busy = 0;
+    std::set<std::pair<dev_t, ino_t>> entered;
+    Found found;
+    std::vector<Listed> listings;
     const QByteArray root = QFile::encodeName(folder);
     for (const QString &sub : within)
         stack.push_back({sub.isEmpty() ? root : root + '/' + QFile::encodeName(sub), sub});
-    while (!stack.empty()) {
-        const Pending dir = std::move(stack.back());
-        stack.pop_back();
+
+    const auto list = [&](const Pending &dir) {
         struct stat st;
-        if (::stat(dir.path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-            !entered.insert({st.st_dev, st.st_ino}).second)
-            continue; // a link loop, or a folder reached twice through links
-        found.folders.append(QFile::decodeName(dir.path));
+        if (::stat(dir.path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return;
         // A time of 0 is a client that tells none (smbnetfs): such a folder is always read.
         const qint64 folderTime = nsOf(st);
-        if (cache && trustFolderTimes && folderTime != 0) {
-            const auto known = cache->constFind(dir.path);
-            if (known != cache->cend() && known->modifiedNs == folderTime) {
-                found.files.append(known->files);
-                for (const auto &sub : known->subfolders)
-                    stack.push_back({sub.first, sub.second});
-                continue;
+        {
+            const std::lock_guard<std::mutex> guard(mutex);
+            if (!entered.insert({st.st_dev, st.st_ino}).second)
+                return; // a link loop, or a folder reached twice through links
+            found.folders.append(QFile::decodeName(dir.path));
+            if (cache && trustFolderTimes && folderTime != 0) {
+                const auto known = cache->constFind(dir.path);
+                if (known != cache->cend() && known->modifiedNs == folderTime) {
+                    found.files.append(known->files);
+                    for (const auto &sub : known->subfolders)
+                        stack.push_back({sub.first, sub.second});
+                    more.notify_all();
+                    return;
+                }
             }
         }
-        FolderListing listing;
-        listing.modifiedNs = folderTime;
-        const qsizetype filesBefore = found.files.size();
-        const size_t stackBefore = stack.size();
+        QList<FoundFile> files;
+        std::vector<Pending> subfolders;
         DIR *d = ::opendir(dir.path.constData());
         if (!d)
-            continue;
+            return;
         while (const dirent *e = ::readdir(d)) {
             if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
                 continue;
@@ -89,41 +144,81 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             if (e->d_type == DT_REG) {
                 if (!har)
                     continue;
-                if (!times) {
-                    found.files.append({relative, QFile::decodeName(path), -1, 0, QString()});
-                    continue;
-                }
-                if (::stat(path.constData(), &st) == 0)
-                    found.files.append({relative, QFile::decodeName(path), st.st_size, nsOf(st), QString()});
+                // Sizes and times are asked for below, all at once.
+                files.append({relative, QFile::decodeName(path), times ? kToAsk : -1, 0, QString()});
                 continue;
             }
             if (e->d_type == DT_DIR) {
-                stack.push_back({path, relative});
+                subfolders.push_back({path, relative});
                 continue;
             }
             // A link, or a file system that does not say what the entry is.
             if (::stat(path.constData(), &st) != 0) {
                 if (har)
-                    found.files.append({relative, QFile::decodeName(path), -1, 0,
-                                        QStringLiteral("ссылка указывает на файл, которого нет")});
+                    files.append({relative, QFile::decodeName(path), -1, 0,
+                                  QStringLiteral("ссылка указывает на файл, которого нет")});
                 continue;
             }
             if (S_ISDIR(st.st_mode))
-                stack.push_back({path, relative});
+                subfolders.push_back({path, relative});
             else if (har && S_ISREG(st.st_mode))
-                found.files.append({relative, QFile::decodeName(path), st.st_size, nsOf(st), QString()});
+                files.append({relative, QFile::decodeName(path), st.st_size, nsOf(st), QString()});
             else if (har)
-                found.files.append(
-                    {relative, QFile::decodeName(path), -1, 0, QStringLiteral("это не обычный файл")});
+                files.append({relative, QFile::decodeName(path), -1, 0, QStringLiteral("это не обычный файл")});
         }
         ::closedir(d);
-        if (cache) {
-            listing.files = found.files.mid(filesBefore);
-            for (size_t i = stackBefore; i < stack.size(); ++i)
-                listing.subfolders.append({stack[i].path, stack[i].relative});
-            cache->insert(dir.path, std::move(listing));
+        const std::lock_guard<std::mutex> guard(mutex);
+        Listed listed;
+        listed.path = dir.path;
+        listed.listing.modifiedNs = folderTime;
+        listed.begin = found.files.size();
+        found.files.append(files);
+        listed.end = found.files.size();
+        for (Pending &sub : subfolders) {
+            if (cache)
+                listed.listing.subfolders.append({sub.path, sub.relative});
+            stack.push_back(std::move(sub));
+        }
+        if (cache)
+            listings.push_back(std::move(listed));
+        more.notify_all();
+    };
+    const auto work = [&] {
+        for (;;) {
+            Pending dir;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                more.wait(lock, [&] { return !stack.empty() || busy == 0; });
+                if (stack.empty())
+                    return; // nothing left, and nobody listing what could add more
+                dir = std::move(stack.back());
+                stack.pop_back();
+                ++busy;
+            }
+            list(dir);
+            const std::lock_guard<std::mutex> guard(mutex);
+            if (--busy == 0 && stack.empty())
+                more.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 0; t < 7; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &t : helpers)
+        t.join();
+
+    askSizesAndTimes(&found.files);
+    if (cache) {
+        for (Listed &l : listings) {
+            for (qsizetype i = l.begin; i < l.end; ++i) {
+                if (found.files[i].size != kGone)
+                    l.listing.files.append(found.files[i]);
+            }
+            cache->insert(l.path, std::move(l.listing));
         }
     }
+    found.files.removeIf([](const FoundFile &f) { return f.size == kGone; });
     return found;
 }
 

@@ -30,6 +30,11 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev libhunspell-dev hunspell-ru fonts-dejavu-core
                 qt6-translations-l10n xdg-utils)
 
+# The file servers and clients of the shares test (tests/shares.sh): Samba, smbnetfs, gvfs under a
+# D-Bus session of its own, an SSH server and sshfs.
+SHARE_TEST_PACKAGES=(samba samba-common-bin smbnetfs gvfs-daemons gvfs-fuse gvfs-backends libglib2.0-bin dbus-daemon
+                     openssh-server openssh-client sshfs fuse3 iproute2 util-linux)
+
 # Configures a build folder once; later runs only build what changed.
 configure() {
     local dir="$1"

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -229,6 +230,7 @@ struct Seen
 {
     bool exists = false;
     bool regular = false;
+    bool unreadable = false; // there, but it could not be opened just now
     QByteArray bytes;
     std::optional<LockHolder> holder;
     qint64 ageMs = 0;
@@ -241,6 +243,9 @@ Seen look(const QByteArray &lockPath)
     s.fd = Fd(::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!s.fd.valid()) {
         s.exists = errno != ENOENT;
+        // A link, or a device, is no lock; anything else (a client's passing EIO or EBUSY
+        // while another computer writes it) is a lock not read yet.
+        s.unreadable = errno != ELOOP && errno != ENXIO;
         return s;
     }
     s.exists = true;
@@ -277,7 +282,7 @@ Seen lookSteady(const QByteArray &lockPath)
 {
     for (int attempt = 0;; ++attempt) {
         Seen s = look(lockPath);
-        if (!s.exists || !s.regular || s.holder || s.ageMs > 5000 || attempt == 20)
+        if (!s.exists || (!s.regular && !s.unreadable) || s.holder || s.ageMs > 5000 || attempt == 20)
             return s;
         s.fd.reset();
         QThread::msleep(25);
@@ -345,8 +350,23 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
         // A file system without hard links: made in place, as on a share.
     }
     Fd fd(::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd.valid())
-        return errno == EEXIST ? Create::Exists : Create::NotPossible;
+    if (!fd.valid()) {
+        // SFTP has no word for "exists": sshfs reports another computer's new lock as EPERM.
+        // Whatever the reason, a lock that is there is never written past.
+        const int err = errno;
+        struct stat st;
+        if (err == EEXIST || ::lstat(lockPath.constData(), &st) == 0)
+            return Create::Exists;
+        // The client may not show it yet: a folder that takes another new file has it.
+        const QByteArray probe =
+            folder + '/' + QFile::encodeName(temporaryFileName(lockName, ::getpid(), hostName()));
+        Fd other(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!other.valid())
+            return Create::NotPossible;
+        other.reset();
+        removeFile(probe);
+        return Create::Exists;
+    }
     if (!foreign && ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) {
         fd.reset(); // taken over in the moment between: its new holder has it
         return Create::Exists;
@@ -367,6 +387,47 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
     }
     return Create::Created;
 }
+
+// On a share, who may create or take over a lock is decided by a folder made beside it for that
+// moment, by every client alike: gvfs's FUSE daemon looks for a file and creates it in two
+// steps, so that its O_EXCL opens a file another computer has just made, while mkdir is the
+// server's everywhere. Not over SFTP: the server decides O_EXCL there, gvfs offers no SFTP
+// folder to the same share, and sshfs keeps a removed folder in view for up to 20 s, which
+// would make every writer after another wait that long. Held for a few operations.
+class Guard
+{
+public:
+    enum State
+    {
+        Taken,
+        Busy,       // another writer is creating or taking over the lock right now
+        Unavailable // the folder takes no folders: the lock is made without a guard
+    };
+    ~Guard() { release(); }
+    State take(const QByteArray &path)
+    {
+        if (::mkdir(path.constData(), 0700) == 0) {
+            m_path = path;
+            return Taken;
+        }
+        return errno == EEXIST ? Busy : Unavailable;
+    }
+    void release()
+    {
+        for (int attempt = 0; !m_path.isEmpty() && attempt < 40; ++attempt) {
+            if (::rmdir(m_path.constData()) == 0 || errno != EBUSY)
+                break;
+            ::usleep(25000); // a client that closes on the server a moment late
+        }
+        m_path.clear();
+    }
+
+private:
+    QByteArray m_path;
+};
+
+// A guard seen for this long is the leftover of a writer that died in that moment.
+constexpr int kGuardStaleMs = 10000;
 
 enum class TakeOver
 {
@@ -499,11 +560,58 @@ FileLock::Result FileLock::acquire(int waitMs)
             it->second.lost = true;
     }
     const bool foreign = isForeignFileSystem(folder);
+    const bool guarded = foreign && fileSystemType(folder) != "fuse.sshfs";
     LockHolder self = me();
     const QByteArray mine = content(self);
     QDeadlineTimer deadline(waitMs);
     int pause = 10;
+    const QByteArray guardPath = lockPath + ".orvalis-guard";
+    QElapsedTimer guardSeen; // how long the same writer has held the guard, by our own clock
     for (;;) {
+        const auto wait = [&] {
+            QThread::msleep(pause);
+            pause = std::min(pause * 2, 200); // a share is asked a few times a second, no more
+        };
+        Guard guard;
+        if (guarded) {
+            const Guard::State state = guard.take(guardPath);
+            if (state == Guard::Busy) {
+                if (!guardSeen.isValid()) {
+                    guardSeen.start();
+                } else if (guardSeen.elapsed() > kGuardStaleMs) {
+                    ::rmdir(guardPath.constData());
+                    guardSeen.invalidate();
+                }
+                if (deadline.hasExpired()) {
+                    m_holder = unknownHolder();
+                    return Result::HeldElsewhere;
+                }
+                wait();
+                continue;
+            }
+            guardSeen.invalidate();
+            if (state == Guard::Taken) {
+                Seen seen = lookSteady(lockPath);
+                if (seen.exists && isStale(seen, foreign)) {
+                    const LockHolder was = seen.holder.value_or(unknownHolder());
+                    seen.fd.reset();
+                    if (!removeFile(lockPath)) {
+                        m_holder = was;
+                        m_staleError = systemErrorText(errno);
+                        return Result::HeldElsewhere;
+                    }
+                    m_takenOver = was;
+                } else if (seen.exists) {
+                    guard.release();
+                    m_holder = seen.holder.value_or(unknownHolder());
+                    if (m_holder.isWindow() || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
+                        return Result::HeldElsewhere;
+                    seen.fd.reset();
+                    wait();
+                    continue;
+                }
+            }
+        }
         int fd = -1;
         switch (create(lockPath, folder, lockInfo.fileName(), mine, foreign, &fd)) {
         case Create::NotPossible:
@@ -542,15 +650,15 @@ FileLock::Result FileLock::acquire(int waitMs)
         if (seen.exists) {
             m_holder = seen.holder.value_or(unknownHolder());
             // A lock that is no regular file is nobody's save in progress: nothing to wait for.
-            if (m_holder.isWindow() || !seen.regular || deadline.hasExpired())
+            if (m_holder.isWindow() || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
                 return Result::HeldElsewhere;
         } else if (deadline.hasExpired()) {
             m_holder = unknownHolder();
             return Result::HeldElsewhere;
         }
         seen.fd.reset();
-        QThread::msleep(pause);
-        pause = std::min(pause * 2, 200); // a share is asked a few times a second, no more
+        guard.release();
+        wait();
     }
 }
 

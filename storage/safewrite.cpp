@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
@@ -386,6 +387,26 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
 }
 
 } // namespace
+
+QByteArray fileSystemType(const QByteArray &folder)
+{
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return QByteArray();
+    const QByteArray device = QByteArray::number(major(st.st_dev)) + ':' + QByteArray::number(minor(st.st_dev));
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return QByteArray();
+    // "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"
+    while (!mounts.atEnd()) {
+        const QList<QByteArray> f = mounts.readLine().trimmed().split(' ');
+        if (f.size() < 3 || f[2] != device)
+            continue;
+        const qsizetype dash = f.indexOf("-");
+        return dash >= 0 && dash + 1 < f.size() ? f[dash + 1] : QByteArray();
+    }
+    return QByteArray();
+}
 
 bool removeFile(const QByteArray &path)
 {

@@ -50,6 +50,10 @@ ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes,
 // inotify see nothing of other computers.
 bool isForeignFileSystem(const QByteArray &folder);
 
+// The type of the file system that holds `folder` as the kernel names it ("ext4",
+// "fuse.sshfs", "fuse.gvfsd-fuse"...), empty where it cannot be told.
+QByteArray fileSystemType(const QByteArray &folder);
+
 // Removes a file. Some clients (smbnetfs) close a file on the server a moment after close()
 // and refuse to remove it meanwhile (EBUSY): that is waited out, briefly.
 bool removeFile(const QByteArray &path);

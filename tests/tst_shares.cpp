@@ -105,7 +105,7 @@ class SharesTest : public QObject
     // A fresh folder for one case, made on the server's disk: MOUNTED, PEER and SERVER paths.
     Share folder(const Share &s)
     {
-        const QString name = QStringLiteral("case-%1-%2").arg(s.client).arg(++m_case);
+        const QString name = QStringLiteral("case-%1-%2-%3").arg(s.client).arg(++m_case).arg(QCoreApplication::applicationPid());
         QDir(s.server).mkdir(name);
         return {s.client, s.mounted + '/' + name, s.peer + '/' + name, s.server + '/' + name};
     }

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The card index on a slow file server: an archive of characteristics behind slowfs, a FUSE
+// folder that waits LATENCY_US in every operation (1 ms: an office's share), in one run:
+//   - the first opening of the card index (every file read), the second (in a new index, from
+//     the records kept in the user's cache), one periodic check, and a full check;
+//   - orvalis-har list of the same folder;
+//   - ripgrep listing the files of the same folder (rg -l, which reads every file).
+// Each with its time and the operations the server saw. Needs FUSE (root, or fuse3's
+// fusermount3 for the user).
+//   bench_share [COUNT] [LATENCY_US]   (COUNT 10000, LATENCY_US 1000)
+#include "archivegen.h"
+#include "cardindex.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <sys/vfs.h>
+
+namespace {
+
+QString g_mount;
+
+long operations()
+{
+    QFile f(g_mount + QStringLiteral("/.slowfs-operations"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLong() : -1;
+}
+
+bool isMounted(const QString &path)
+{
+    struct statfs fs;
+    return ::statfs(QFile::encodeName(path).constData(), &fs) == 0 && fs.f_type == 0x65735546;
+}
+
+// The kernel keeps attributes a second: each measurement starts with none kept.
+void letCachesExpire()
+{
+    QThread::msleep(1500);
+}
+
+struct Measure
+{
+    double ms;
+    long ops;
+};
+
+Measure untilFinished(CardIndex *index, const std::function<void()> &start)
+{
+    letCachesExpire();
+    QEventLoop loop;
+    QObject::connect(index, &CardIndex::scanFinished, &loop, &QEventLoop::quit);
+    const long before = operations();
+    QElapsedTimer timer;
+    timer.start();
+    start();
+    loop.exec();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return {ms, operations() - before - 1};
+}
+
+Measure runCommand(const QString &program, const QStringList &args)
+{
+    letCachesExpire();
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    const long before = operations();
+    QElapsedTimer timer;
+    timer.start();
+    p.start(program, args);
+    p.waitForFinished(-1);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (p.exitCode() != 0)
+        std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), p.exitCode());
+    return {ms, operations() - before - 1};
+}
+
+void print(const char *what, const Measure &m)
+{
+    std::printf("%-46s %10.0f ms %9ld operations\n", what, m.ms, m.ops);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int latencyUs = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const QString base = QDir::tempPath() + QStringLiteral("/orvalis-share-bench");
+    const QString source = QStringLiteral("%1/archive-%2").arg(base).arg(count);
+    g_mount = base + QStringLiteral("/mnt");
+    if (!QFile::exists(source + QStringLiteral("/.complete"))) {
+        QDir(source).removeRecursively();
+        std::printf("making %d characteristics in %s...\n", count, qPrintable(source));
+        bench::generate(source, count);
+        QFile(source + QStringLiteral("/.complete")).open(QIODevice::WriteOnly);
+    }
+    QDir().mkpath(g_mount);
+    // The user's cache of this run only: the first opening finds nothing kept.
+    const QString cache = base + QStringLiteral("/cache");
+    QDir(cache).removeRecursively();
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+
+    QProcess slowfs;
+    slowfs.setProcessChannelMode(QProcess::ForwardedChannels);
+    slowfs.start(QCoreApplication::applicationDirPath() + QStringLiteral("/slowfs"),
+                 {source, g_mount, QString::number(latencyUs), QStringLiteral("-f")});
+    slowfs.waitForStarted(-1);
+    QElapsedTimer waited;
+    waited.start();
+    while (!isMounted(g_mount) && waited.elapsed() < 30000 && slowfs.state() == QProcess::Running)
+        QThread::msleep(20);
+    if (!isMounted(g_mount)) {
+        std::fprintf(stderr, "bench_share: slowfs could not mount %s (FUSE needs /dev/fuse and root or fusermount3)\n",
+                     qPrintable(g_mount));
+        return 1;
+    }
+    std::printf("%d characteristics behind slowfs, %d µs per operation\n", count, latencyUs);
+
+    int rows = 0;
+    {
+        CardIndex first;
+        first.setCheckInterval(3600 * 1000);
+        print("card index, first opening", untilFinished(&first, [&] { first.setFolder(g_mount); }));
+        rows = first.count();
+    }
+    {
+        CardIndex second;
+        second.setCheckInterval(3600 * 1000);
+        print("card index, second opening (new index)", untilFinished(&second, [&] { second.setFolder(g_mount); }));
+        if (second.count() != rows)
+            std::fprintf(stderr, "second opening: %d rows, first %d\n", second.count(), rows);
+        print("card index, one periodic check", untilFinished(&second, [&] { second.checkNow(); }));
+        for (int i = 2; i < CardIndex::kFullCheckEvery; ++i)
+            untilFinished(&second, [&] { second.checkNow(); });
+        print("card index, full check (every tenth)", untilFinished(&second, [&] { second.checkNow(); }));
+    }
+    print("orvalis-har list", runCommand(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/orvalis-har"),
+                                         {QStringLiteral("list"), g_mount}));
+    print("rg -l (reads every file)", runCommand(QStringLiteral("rg"), {QStringLiteral("-l"), QStringLiteral("-uuu"),
+                                                                       QStringLiteral("--no-messages"),
+                                                                       QStringLiteral("^"), g_mount}));
+    std::printf("rows: %d\n", rows);
+
+    QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), g_mount});
+    slowfs.waitForFinished(30000);
+    return 0;
+}
