@@ -17,6 +17,7 @@
 #include <memory>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -217,8 +218,8 @@ private Q_SLOTS:
             // A client that gives the file a new inode at every look: a copy renamed over it.
             const QByteArray mine = readAll(lockFile);
             writeAll(lockFile + ".copy", mine);
-            QVERIFY(QFile::rename(lockFile + ".copy", lockFile) || (QFile::remove(lockFile) &&
-                                                                    QFile::rename(lockFile + ".copy", lockFile)));
+            QCOMPARE(::rename(QFile::encodeName(lockFile + ".copy").constData(), QFile::encodeName(lockFile).constData()),
+                     0); // atomic: the holder never finds its lock gone
             QFile f(lockFile);
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
