@@ -440,7 +440,37 @@ bool isForeignFileSystem(const QByteArray &folder)
     }
 }
 
+namespace {
+
+ReadResult readOnce(const QString &path, qint64 maxSize, QByteArray *bytes, int *err);
+
+// A share's client may fail a read for a moment while it reconnects (smbnetfs gives EIO for a
+// few seconds): there the read is tried again, a few times, before the failure is told.
+bool isPassing(int err)
+{
+    return err == EIO || err == EBUSY || err == ETIMEDOUT || err == ECONNRESET || err == EAGAIN;
+}
+
+} // namespace
+
 ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes, int *err)
+{
+    ReadResult result = readOnce(path, maxSize, bytes, err);
+    if (result != ReadResult::Failed || !isPassing(*err))
+        return result;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (!isForeignFileSystem(folder))
+        return result;
+    for (int attempt = 0; attempt < 6 && result == ReadResult::Failed && isPassing(*err); ++attempt) {
+        ::usleep(useconds_t(250000) << std::min(attempt, 2)); // 0.25, 0.5, then 1 s apart
+        result = readOnce(path, maxSize, bytes, err);
+    }
+    return result;
+}
+
+namespace {
+
+ReadResult readOnce(const QString &path, qint64 maxSize, QByteArray *bytes, int *err)
 {
     bytes->clear();
     Fd fd(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC));
@@ -485,6 +515,8 @@ ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes,
     bytes->resize(done);
     return ReadResult::Ok;
 }
+
+} // namespace
 
 QString hostName()
 {

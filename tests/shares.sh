@@ -42,7 +42,11 @@ cleanup() {
     done
     [ -f "$W/smb/run/smbd.pid" ] && kill "$(cat "$W/smb/run/smbd.pid")" 2>/dev/null
     [ -f "$W/ssh/sshd.pid" ] && kill "$(cat "$W/ssh/sshd.pid")" 2>/dev/null
-    sleep 0.2
+    # the next run finds port 445 free
+    for _ in $(seq 1 100); do
+        ss -ltn | grep -q ':445 ' || break
+        sleep 0.1
+    done
     rm -rf "$W"
 }
 trap cleanup EXIT

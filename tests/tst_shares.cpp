@@ -199,6 +199,26 @@ private Q_SLOTS:
         QCOMPARE(leftovers(f.server), QStringList());
     }
 
+    // A client's passing failure (smbnetfs gives EIO while it reconnects) is tried again; one
+    // that stays is told.
+    void aPassingReadErrorIsTriedAgain_data() { eachShare(); }
+    void aPassingReadErrorIsTriedAgain()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const auto getWith = [&](const QString &injection) {
+            return run("strace", {"-f", "-o", "/dev/null", "-P", file, "-e", "inject=read:error=EIO" + injection,
+                                  ORVALIS_HAR, "get", file, "main", "name"});
+        };
+        const Run passing = getWith(":when=1");
+        QVERIFY2(passing.code == 0, qPrintable(passing.err));
+        QCOMPARE(passing.out.trimmed(), "Кузнецов");
+        const Run lasting = getWith(QString());
+        QCOMPARE(lasting.code, 1);
+        QVERIFY2(lasting.err.contains("ошибка ввода-вывода"), qPrintable(lasting.err));
+    }
+
     // A lock that a computer which died left on the share is taken over, with a word about it.
     void aDeadMachinesLock_data() { eachShare(); }
     void aDeadMachinesLock()
