@@ -2,6 +2,7 @@
 // The lock beside a file that one writer at a time holds.
 #include "filelock.h"
 
+#include "fd.h"
 #include "oserror.h"
 #include "safewrite.h"
 
@@ -30,40 +31,12 @@
 namespace storage {
 namespace {
 
-// A descriptor closed however the function ends.
-struct Fd
-{
-    int fd = -1;
-    explicit Fd(int f = -1) : fd(f) {}
-    Fd(Fd &&other) noexcept : fd(other.take()) {}
-    Fd &operator=(Fd &&other) noexcept
-    {
-        reset(other.take());
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int take()
-    {
-        const int f = fd;
-        fd = -1;
-        return f;
-    }
-    void reset(int f = -1)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = f;
-    }
-    bool valid() const { return fd >= 0; }
-};
-
 // A lock this process holds, shared by every FileLock of the same file.
 struct Held
 {
     int fd = -1; // on a local disk: kept open with flock(), which tells this machine we live
     int users = 0;
-    LockHolder holder; // what the lock file says, written again at every renewal
-    QString token;
+    LockHolder holder; // what the lock file says (its token ours), written again at every renewal
     bool foreign = false; // on a share: closed before it is removed
     bool lost = false;    // somebody else's lock stands in its place now
 };
@@ -250,12 +223,12 @@ Seen look(const QByteArray &lockPath)
     }
     s.exists = true;
     struct stat st;
-    if (::fstat(s.fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(s.fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return s;
     s.regular = true;
     char buffer[4096];
     for (off_t offset = 0; s.bytes.size() < 65536;) {
-        const ssize_t n = ::pread(s.fd.fd, buffer, sizeof buffer, offset);
+        const ssize_t n = ::pread(s.fd.get(), buffer, sizeof buffer, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -300,7 +273,7 @@ bool isStale(const Seen &s, bool foreign)
     if ((thisMachine || !s.holder) && !foreign) {
         // A live holder of this machine keeps the file flock()ed; where the file system has no
         // flock(), its process decides.
-        if (::flock(s.fd.fd, LOCK_EX | LOCK_NB) == 0)
+        if (::flock(s.fd.get(), LOCK_EX | LOCK_NB) == 0)
             return true;
         if (!unsupported(errno) || thisMachine)
             return false;
@@ -332,7 +305,7 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
         Fd fd(::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!fd.valid())
             return Create::NotPossible;
-        if ((::flock(fd.fd, LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) || !writeAll(fd.fd, mine)) {
+        if ((::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) || !writeAll(fd.get(), mine)) {
             fd.reset();
             ::unlink(temp.constData());
             return Create::NotPossible;
@@ -367,11 +340,11 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
         removeFile(probe);
         return Create::Exists;
     }
-    if (!foreign && ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) {
+    if (!foreign && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) {
         fd.reset(); // taken over in the moment between: its new holder has it
         return Create::Exists;
     }
-    if (!writeAll(fd.fd, mine) || (::fsync(fd.fd) != 0 && !unsupported(errno))) {
+    if (!writeAll(fd.get(), mine) || (::fsync(fd.get()) != 0 && !unsupported(errno))) {
         fd.reset();
         removeFile(lockPath);
         return Create::NotPossible;
@@ -469,7 +442,7 @@ TakeOver takeOver(const QByteArray &lockPath, Seen &stale, bool foreign, int *er
 void renew(const QByteArray &lockPath, Held &held)
 {
     const Seen now = look(lockPath);
-    if (!now.holder || now.holder->token != held.token) {
+    if (!now.holder || now.holder->token != held.holder.token) {
         held.lost = true;
         return;
     }
@@ -480,8 +453,17 @@ void renew(const QByteArray &lockPath, Held &held)
     Fd fd(::open(lockPath.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid() || renewed.size() != now.bytes.size())
         fd = Fd(::open(lockPath.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.valid() && writeAll(fd.fd, renewed))
+    if (fd.valid() && writeAll(fd.get(), renewed))
         ::close(fd.take());
+}
+
+// Called with the registry's mutex held.
+void renewAllHeld(Locks &l)
+{
+    for (auto &[path, held] : l.held) {
+        if (!held.lost)
+            renew(path, held);
+    }
 }
 
 void keep()
@@ -492,16 +474,13 @@ void keep()
         l.wake.wait_for(guard, std::chrono::milliseconds(l.timing.refreshMs));
         if (l.stopping)
             break;
-        for (auto &[path, held] : l.held) {
-            if (!held.lost)
-                renew(path, held);
-        }
+        renewAllHeld(l);
     }
 }
 
 bool isOurs(const Seen &s, const Held &held)
 {
-    return s.holder && s.holder->token == held.token;
+    return s.holder && s.holder->token == held.holder.token;
 }
 
 } // namespace
@@ -510,6 +489,12 @@ LockTiming lockTiming()
 {
     const std::lock_guard<std::mutex> guard(locks().mutex);
     return locks().timing;
+}
+
+void renewLocksNow()
+{
+    const std::lock_guard<std::mutex> guard(locks().mutex);
+    renewAllHeld(locks());
 }
 
 void setLockTiming(const LockTiming &timing)
@@ -624,7 +609,6 @@ FileLock::Result FileLock::acquire(int waitMs)
             held.fd = fd;
             held.users += 1;
             held.holder = self;
-            held.token = self.token;
             held.foreign = foreign;
             held.lost = false;
             if (!l.keeper.joinable())

@@ -35,6 +35,8 @@ struct LockTiming
 };
 LockTiming lockTiming();
 void setLockTiming(const LockTiming &timing);
+// Renews every lock this process holds at once, as the holder's thread does at each interval.
+void renewLocksNow();
 
 // The lock of one file. The lock file holds the holder's names, host, time, process and a
 // token of its own; the holder renews it every interval while it holds it. A lock is known as

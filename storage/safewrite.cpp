@@ -2,6 +2,7 @@
 // Writing a whole file so that a failure of any step leaves the old file exactly as it was.
 #include "safewrite.h"
 
+#include "fd.h"
 #include "oserror.h"
 
 #include <QByteArray>
@@ -29,39 +30,6 @@ namespace storage {
 namespace {
 
 constexpr int kMaxNameBytes = 255;
-
-// A file descriptor that is closed however the function ends; close() reports its error.
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Shares refuse to remove a file that is still open: close first, whatever the outcome.
-    void discard()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    // NFS and other network file systems report a failed write only here.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 QByteArray encoded(const QString &path)
 {
@@ -280,7 +248,7 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
         return Outcome::Failed;
     }
     const auto discard = [&](int err, Outcome outcome = Outcome::Failed) {
-        fd.discard();
+        fd.reset();
         removeFile(temp);
         if (outcome == Outcome::Failed)
             *error = systemErrorText(err);
@@ -347,7 +315,7 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
             !fd.close() || !syncFolder(t.folder, &err)) {
             if (err == 0)
                 err = errno;
-            fd.discard();
+            fd.reset();
             removeFile(copy);
             *error = systemErrorText(err);
             return false;

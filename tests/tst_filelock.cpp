@@ -237,7 +237,7 @@ private Q_SLOTS:
         storage::FileLock save(file);
         QCOMPARE(save.acquire(0), storage::FileLock::Result::HeldElsewhere);
         QCOMPARE(save.holder().host, "other-host");
-        QTest::qWait(200); // four renewals' time: theirs must stay as it is
+        storage::renewLocksNow(); // a renewal: theirs must stay as it is
         QCOMPARE(readAll(lockFile), theirs);
         mine.release();
         QCOMPARE(readAll(lockFile), theirs);

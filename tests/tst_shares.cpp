@@ -51,19 +51,31 @@ struct Run
     QString out, err;
 };
 
-// A program run on this computer, or (otherHost) on the colleague's: a host name of its own.
-Run run(const QString &program, const QStringList &args, bool otherHost = false, const QByteArray &input = {})
+// Starts a program on this computer, or (otherHost) on the colleague's: a host name of its own.
+void start(QProcess *p, const QString &program, const QStringList &args, bool otherHost)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ORVALIS_LOCK_REFRESH_MS", QString::number(kRefreshMs));
     if (program == u"strace")
         env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
-    p.setProcessEnvironment(env);
+    p->setProcessEnvironment(env);
     if (otherHost)
-        p.start("unshare", QStringList{"-u", "sh", "-c", "hostname other-pc && exec \"$0\" \"$@\"", program} + args);
+        p->start("unshare", QStringList{"-u", "sh", "-c", "hostname other-pc && exec \"$0\" \"$@\"", program} + args);
     else
-        p.start(program, args);
+        p->start(program, args);
+}
+
+// When the lock file on the server's disk says it was last written (its holder's clock), in ms.
+qint64 writtenAt(const QString &serverLock)
+{
+    const QByteArray text = readAll(serverLock);
+    return text.mid(text.lastIndexOf(',') + 1).chopped(text.endsWith(';') ? 1 : 0).toLongLong();
+}
+
+Run run(const QString &program, const QStringList &args, bool otherHost = false, const QByteArray &input = {})
+{
+    QProcess p;
+    start(&p, program, args, otherHost);
     p.write(input);
     p.closeWriteChannel();
     p.waitForFinished(-1);
@@ -247,20 +259,19 @@ private Q_SLOTS:
         const Share f = folder(share);
         const QString file = fixtureIn(f, "a.har");
         QProcess holder;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ORVALIS_LOCK_REFRESH_MS", QString::number(kRefreshMs));
-        holder.setProcessEnvironment(env);
-        holder.start("unshare", {"-u", "sh", "-c", "hostname other-pc && exec \"$0\" \"$@\"", HOLD_LOCK,
-                                 f.peer + "/a.har", "orvalis"});
+        start(&holder, HOLD_LOCK, {f.peer + "/a.har", "orvalis"}, true);
         QVERIFY(holder.waitForReadyRead(-1));
         QCOMPARE(holder.readLine(), "held\n");
+        const QString serverLock = f.server + "/.~lock.a.har#";
+        const qint64 first = writtenAt(serverLock);
+        QVERIFY(first > 0);
 
         const Run refused = tool({"set", file, "main", "name", "Чужая"});
         QCOMPARE(refused.code, 1);
         QVERIFY2(refused.err.contains("открыт в программе Орвалис") && refused.err.contains("компьютер other-pc"),
                  qPrintable(refused.err));
-        // Twice the stale age: a live holder renews its lock and is still refused.
-        QTest::qWait(kRefreshMs * 12);
+        // Renewed past twice the stale age: a live holder is still refused.
+        QTRY_VERIFY_WITH_TIMEOUT(writtenAt(serverLock) > first + kRefreshMs * 12, 120000);
         const std::optional<storage::LockHolder> live = storage::FileLock::liveHolder(file);
         QVERIFY(live);
         QCOMPARE(live->host, "other-pc");
@@ -268,7 +279,7 @@ private Q_SLOTS:
 
         ::kill(pid_t(holder.processId()), SIGKILL);
         holder.waitForFinished(-1);
-        QTRY_VERIFY_WITH_TIMEOUT(!storage::FileLock::liveHolder(file), kRefreshMs * 30);
+        QTRY_VERIFY_WITH_TIMEOUT(!storage::FileLock::liveHolder(file), 120000);
         const Run taken = tool({"set", file, "main", "name", "Наша"});
         QVERIFY2(taken.code == 0, qPrintable(taken.err));
         QVERIFY2(taken.err.contains("компьютер other-pc") && taken.err.contains("устарела и снята"),
@@ -289,13 +300,8 @@ private Q_SLOTS:
         int lost = 0;
         for (int i = 0; i < 10; ++i) {
             QProcess here, there;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("ORVALIS_LOCK_REFRESH_MS", QString::number(kRefreshMs));
-            here.setProcessEnvironment(env);
-            there.setProcessEnvironment(env);
-            here.start(ORVALIS_HAR, {"set", file, "main", "name", QStringLiteral("A%1").arg(i)});
-            there.start("unshare", {"-u", "sh", "-c", "hostname other-pc && exec \"$0\" \"$@\"", ORVALIS_HAR, "set",
-                                    peerFile, "main", "patronymic", QStringLiteral("B%1").arg(i)});
+            start(&here, ORVALIS_HAR, {"set", file, "main", "name", QStringLiteral("A%1").arg(i)}, false);
+            start(&there, ORVALIS_HAR, {"set", peerFile, "main", "patronymic", QStringLiteral("B%1").arg(i)}, true);
             QVERIFY(here.waitForFinished(-1) && there.waitForFinished(-1));
             QVERIFY2(here.exitCode() == 0, here.readAllStandardError().constData());
             QVERIFY2(there.exitCode() == 0, there.readAllStandardError().constData());
