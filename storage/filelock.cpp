@@ -3,6 +3,7 @@
 #include "filelock.h"
 
 #include "fd.h"
+#include "openfile.h"
 #include "oserror.h"
 #include "safewrite.h"
 
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -41,10 +43,19 @@ struct Held
     bool lost = false;    // somebody else's lock stands in its place now
 };
 
+// The flock() of a file with more than one name (hard links), held while any FileLock of this
+// process holds the lock of one of its names: the lock files are per name, the data is not.
+struct InodeHeld
+{
+    int fd = -1;
+    int users = 0;
+};
+
 struct Locks
 {
     std::mutex mutex;
     std::map<QByteArray, Held> held;
+    std::map<std::pair<quint64, quint64>, InodeHeld> inodes;
     std::condition_variable wake;
     std::thread keeper;
     bool stopping = false;
@@ -149,9 +160,28 @@ QByteArray content(const LockHolder &h)
         .toUtf8();
 }
 
+// A field of somebody else's lock as it may be shown: printable characters only (no line
+// breaks that would forge a line of a message, no escape sequences for a terminal, no
+// direction marks), and not longer than a name can be.
+QString printable(const QString &field)
+{
+    QString out;
+    for (QChar c : field) {
+        if (out.size() >= 64) {
+            out += u'…';
+            break;
+        }
+        if (c.isPrint() && c.category() != QChar::Other_Format)
+            out += c;
+    }
+    return out;
+}
+
 std::optional<LockHolder> parse(const QByteArray &bytes)
 {
-    const QStringList f = fields(QString::fromUtf8(bytes));
+    QStringList f = fields(QString::fromUtf8(bytes));
+    for (QString &field : f)
+        field = printable(field);
     if (f.size() < 5)
         return std::nullopt;
     LockHolder h;
@@ -204,6 +234,8 @@ struct Seen
     bool exists = false;
     bool regular = false;
     bool unreadable = false; // there, but it could not be opened just now
+    mode_t type = 0;         // S_IFLNK for a link; the file's type otherwise
+    uid_t owner = 0;
     QByteArray bytes;
     std::optional<LockHolder> holder;
     qint64 ageMs = 0;
@@ -218,12 +250,23 @@ Seen look(const QByteArray &lockPath)
         s.exists = errno != ENOENT;
         // A link, or a device, is no lock; anything else (a client's passing EIO or EBUSY
         // while another computer writes it) is a lock not read yet.
-        s.unreadable = errno != ELOOP && errno != ENXIO;
+        const int err = errno;
+        s.unreadable = err == EIO || err == EBUSY || err == EAGAIN || err == ETIMEDOUT || err == ECONNRESET;
+        struct stat st;
+        if (s.exists && ::lstat(lockPath.constData(), &st) == 0) {
+            s.type = st.st_mode & S_IFMT;
+            s.owner = st.st_uid;
+            s.unreadable = s.unreadable && S_ISREG(st.st_mode);
+        }
         return s;
     }
     s.exists = true;
     struct stat st;
-    if (::fstat(s.fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(s.fd.get(), &st) != 0)
+        return s;
+    s.type = st.st_mode & S_IFMT;
+    s.owner = st.st_uid;
+    if (!S_ISREG(st.st_mode))
         return s;
     s.regular = true;
     char buffer[4096];
@@ -247,6 +290,47 @@ Seen look(const QByteArray &lockPath)
         s.ageMs = now - s.holder->refreshed.toMSecsSinceEpoch();
     }
     return s;
+}
+
+QString userName(uid_t uid)
+{
+    if (const passwd *pw = ::getpwuid(uid))
+        return printable(QString::fromLocal8Bit(pw->pw_name));
+    return QString::number(uid);
+}
+
+// What stands in a lock's place when it is no lock that a live holder keeps: "" for a lock.
+QString notALock(const Seen &s, const QString &lockName)
+{
+    QString what;
+    switch (s.type) {
+    case S_IFLNK:
+        what = QStringLiteral("символическая ссылка");
+        break;
+    case S_IFDIR:
+        what = QStringLiteral("папка");
+        break;
+    case S_IFIFO:
+        what = QStringLiteral("канал (FIFO)");
+        break;
+    case S_IFCHR:
+    case S_IFBLK:
+        what = QStringLiteral("устройство");
+        break;
+    case S_IFSOCK:
+        what = QStringLiteral("сокет");
+        break;
+    default:
+        if (s.regular && s.holder)
+            return QString();
+        if (s.unreadable)
+            return QString();
+        what = s.regular ? QStringLiteral("файл без сведений о том, кто его заблокировал")
+                         : QStringLiteral("файл, который не удаётся прочитать");
+        break;
+    }
+    return QStringLiteral("рядом с ним лежит «%1», но это не блокировка программы, а %2 (владелец — %3)")
+        .arg(printable(lockName), what, userName(s.owner));
 }
 
 // A lock read whole: one caught in the moment its holder rewrites it (empty, or cut) is read
@@ -299,12 +383,19 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
               const QByteArray &mine, bool foreign, int *ours)
 {
     if (!foreign) {
-        const QByteArray temp =
-            folder + '/' + QFile::encodeName(temporaryFileName(lockName, ::getpid(), hostName()));
-        ::unlink(temp.constData());
-        Fd fd(::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        // Under a name nobody can have put in its way: a file planted under a name we would use
+        // must neither stop the lock nor let the save go ahead without one.
+        QByteArray temp;
+        Fd fd;
+        for (int attempt = 0; attempt < 16 && !fd.valid(); ++attempt) {
+            temp = folder + '/' +
+                   QFile::encodeName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
+            fd = Fd(::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+            if (!fd.valid() && errno != EEXIST)
+                return Create::NotPossible;
+        }
         if (!fd.valid())
-            return Create::NotPossible;
+            return Create::Exists; // somebody fills the folder with our names: wait, then refuse
         if ((::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) || !writeAll(fd.get(), mine)) {
             fd.reset();
             ::unlink(temp.constData());
@@ -332,7 +423,7 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
             return Create::Exists;
         // The client may not show it yet: a folder that takes another new file has it.
         const QByteArray probe =
-            folder + '/' + QFile::encodeName(temporaryFileName(lockName, ::getpid(), hostName()));
+            folder + '/' + QFile::encodeName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
         Fd other(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!other.valid())
             return Create::NotPossible;
@@ -517,7 +608,13 @@ FileLock::~FileLock()
 
 QString FileLock::lockPathFor(const QString &path)
 {
-    const QFileInfo info(path);
+    // The lock belongs to the file, not to the link it was reached through.
+    QString file = QFileInfo(path).absoluteFilePath();
+    QByteArray target;
+    int err = 0;
+    if (resolveLinks(QFile::encodeName(file), &target, &err))
+        file = QFile::decodeName(target);
+    const QFileInfo info(file);
     return info.absoluteDir().filePath(QStringLiteral(".~lock.%1#").arg(info.fileName()));
 }
 
@@ -527,6 +624,111 @@ FileLock::Result FileLock::acquire(int waitMs)
         return Result::Acquired;
     m_takenOver.reset();
     m_staleError.clear();
+    m_otherName.clear();
+    m_holder = LockHolder();
+    QDeadlineTimer deadline(waitMs);
+    const Result result = acquireName(waitMs);
+    if (result == Result::HeldElsewhere)
+        return result;
+    if (!lockAllNames(deadline)) {
+        if (result == Result::Acquired)
+            release();
+        return Result::HeldElsewhere;
+    }
+    return result;
+}
+
+namespace {
+
+// The file's identity when it has other names than its lock's (hard links) on a disk of this
+// machine, where flock() reaches every process; nothing otherwise.
+std::optional<std::pair<quint64, quint64>> linkedInode(const QByteArray &target, struct stat *st)
+{
+    if (::stat(target.constData(), st) != 0 || !S_ISREG(st->st_mode) || st->st_nlink <= 1)
+        return std::nullopt;
+    const qsizetype slash = target.lastIndexOf('/');
+    if (isForeignFileSystem(slash <= 0 ? QByteArray("/") : target.left(slash)))
+        return std::nullopt;
+    return std::pair<quint64, quint64>(st->st_dev, st->st_ino);
+}
+
+// Who holds the file through another of its names in the same folder, as that name's lock says.
+std::optional<LockHolder> holderOfAnotherName(const QByteArray &target, const struct stat &file, QString *otherName)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray ownName = target.mid(slash + 1);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return std::nullopt;
+    std::optional<LockHolder> found;
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArray lockName(e->d_name);
+        if (!lockName.startsWith(".~lock.") || !lockName.endsWith('#'))
+            continue;
+        const QByteArray name = lockName.mid(7, lockName.size() - 8);
+        struct stat other;
+        if (name == ownName || ::stat((folder + '/' + name).constData(), &other) != 0 ||
+            other.st_dev != file.st_dev || other.st_ino != file.st_ino)
+            continue;
+        const Seen seen = lookSteady(folder + '/' + lockName);
+        if (seen.holder && !isStale(seen, false)) {
+            found = seen.holder;
+            *otherName = printable(QFile::decodeName(name));
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+} // namespace
+
+bool FileLock::lockAllNames(const QDeadlineTimer &deadline)
+{
+    QByteArray target;
+    int err = 0;
+    struct stat st;
+    if (!resolveLinks(QFile::encodeName(m_path), &target, &err))
+        return true; // nothing will be read or written through this name
+    const std::optional<std::pair<quint64, quint64>> key = linkedInode(target, &st);
+    if (!key)
+        return true;
+    Locks &l = locks();
+    {
+        const std::lock_guard<std::mutex> guard(l.mutex);
+        auto it = l.inodes.find(*key);
+        if (it != l.inodes.end()) {
+            ++it->second.users;
+            m_inode = key;
+            return true;
+        }
+    }
+    Fd fd(::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        return true; // a file we cannot open is not written by us either
+    int pause = 10;
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true; // no flock() here
+        m_holder = holderOfAnotherName(target, st, &m_otherName).value_or(unknownHolder());
+        if (m_holder.isWindow() || deadline.hasExpired())
+            return false;
+        QThread::msleep(pause);
+        pause = std::min(pause * 2, 200);
+    }
+    const std::lock_guard<std::mutex> guard(l.mutex);
+    InodeHeld &held = l.inodes[*key];
+    held.fd = fd.take();
+    held.users = 1;
+    m_inode = key;
+    m_holder = LockHolder();
+    m_otherName.clear();
+    return true;
+}
+
+FileLock::Result FileLock::acquireName(int waitMs)
+{
     const QByteArray lockPath = QFile::encodeName(m_lockPath);
     const QFileInfo lockInfo(m_lockPath);
     const QByteArray folder = QFile::encodeName(lockInfo.absolutePath());
@@ -578,17 +780,20 @@ FileLock::Result FileLock::acquire(int waitMs)
             if (state == Guard::Taken) {
                 Seen seen = lookSteady(lockPath);
                 if (seen.exists && isStale(seen, foreign)) {
-                    const LockHolder was = seen.holder.value_or(unknownHolder());
+                    LockHolder was = seen.holder.value_or(unknownHolder());
+                    was.note = notALock(seen, lockInfo.fileName());
                     seen.fd.reset();
                     if (!removeFile(lockPath)) {
                         m_holder = was;
                         m_staleError = systemErrorText(errno);
                         return Result::HeldElsewhere;
                     }
-                    m_takenOver = was;
+                    if (was.note.isEmpty())
+                        m_takenOver = was;
                 } else if (seen.exists) {
                     guard.release();
                     m_holder = seen.holder.value_or(unknownHolder());
+                    m_holder.note = notALock(seen, lockInfo.fileName());
                     if (m_holder.isWindow() || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
                         return Result::HeldElsewhere;
                     seen.fd.reset();
@@ -621,10 +826,12 @@ FileLock::Result FileLock::acquire(int waitMs)
         }
         Seen seen = lookSteady(lockPath);
         if (seen.exists && isStale(seen, foreign)) {
-            const LockHolder was = seen.holder.value_or(unknownHolder());
+            LockHolder was = seen.holder.value_or(unknownHolder());
+            was.note = notALock(seen, lockInfo.fileName());
             int err = 0;
             if (takeOver(lockPath, seen, foreign, &err) == TakeOver::Done) {
-                m_takenOver = was;
+                if (was.note.isEmpty())
+                    m_takenOver = was; // something that was no lock at all is not worth a word
                 continue;
             }
             m_holder = was;
@@ -633,6 +840,7 @@ FileLock::Result FileLock::acquire(int waitMs)
         }
         if (seen.exists) {
             m_holder = seen.holder.value_or(unknownHolder());
+            m_holder.note = notALock(seen, lockInfo.fileName());
             // A lock that is no regular file is nobody's save in progress: nothing to wait for.
             if (m_holder.isWindow() || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
                 return Result::HeldElsewhere;
@@ -648,6 +856,16 @@ FileLock::Result FileLock::acquire(int waitMs)
 
 void FileLock::release()
 {
+    if (m_inode) {
+        Locks &l = locks();
+        const std::lock_guard<std::mutex> guard(l.mutex);
+        auto it = l.inodes.find(*m_inode);
+        if (it != l.inodes.end() && --it->second.users == 0) {
+            ::close(it->second.fd);
+            l.inodes.erase(it);
+        }
+        m_inode.reset();
+    }
     if (!m_held)
         return;
     m_held = false;
@@ -675,16 +893,32 @@ void FileLock::release()
 
 QString FileLock::heldMessage() const
 {
-    const QString name = QFileInfo(m_path).fileName();
-    if (!m_staleError.isEmpty())
-        return QStringLiteral("Блокировка файла «%1» (пользователь %2, компьютер %3) устарела, но снять её не "
-                              "удалось: %4.")
-            .arg(name, m_holder.user, m_holder.host, m_staleError);
+    QString name = QFileInfo(m_path).fileName();
+    if (!m_otherName.isEmpty())
+        name = QStringLiteral("%1» (другое имя файла «%2)").arg(name, m_otherName);
+    if (!m_holder.note.isEmpty()) {
+        QString text = QStringLiteral("Файл «%1» заблокирован: %2.").arg(name, m_holder.note);
+        if (!m_staleError.isEmpty())
+            text += QStringLiteral(" Убрать её не удалось: %1.").arg(m_staleError);
+        return text;
+    }
+    if (!m_staleError.isEmpty()) {
+        const QDateTime when = m_holder.refreshed.isValid() ? m_holder.refreshed : m_holder.since;
+        return QStringLiteral("Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление в %4) "
+                              "устарела, но снять её не удалось: %5.")
+            .arg(name, m_holder.user, m_holder.host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")),
+                 m_staleError);
+    }
     if (m_holder.isWindow())
         return QStringLiteral("Файл «%1» открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
             .arg(name, m_holder.user, m_holder.host,
                  m_holder.since.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
     return QStringLiteral("Файл «%1» сейчас записывает %2 на %3.").arg(name, m_holder.user, m_holder.host);
+}
+
+bool FileLock::mayBeForced() const
+{
+    return m_holder.isWindow() || !m_holder.note.isEmpty() || !m_staleError.isEmpty();
 }
 
 QString FileLock::takenOverMessage() const
@@ -698,6 +932,22 @@ QString FileLock::takenOverMessage() const
         .arg(name, m_takenOver->user, m_takenOver->host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
 }
 
+namespace {
+
+// Whether this user may remove the lock file: a sticky folder lets only the file's owner (the
+// folder's owner, root) remove it, whatever the file's own permissions.
+bool mayRemove(const QByteArray &lockPath, const Seen &seen)
+{
+    const qsizetype slash = lockPath.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : lockPath.left(slash);
+    struct stat dir;
+    if (::stat(folder.constData(), &dir) != 0 || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    return (dir.st_mode & S_ISVTX) == 0 || ::geteuid() == 0 || seen.owner == ::geteuid() || dir.st_uid == ::geteuid();
+}
+
+} // namespace
+
 std::optional<LockHolder> FileLock::liveHolder(const QString &path)
 {
     const QByteArray lockPath = QFile::encodeName(lockPathFor(path));
@@ -708,12 +958,46 @@ std::optional<LockHolder> FileLock::liveHolder(const QString &path)
             return std::nullopt;
     }
     const Seen seen = lookSteady(lockPath);
-    if (!seen.exists)
-        return std::nullopt;
+    if (!seen.exists) {
+        // Held through another name of the same file?
+        QByteArray target;
+        int err = 0;
+        struct stat st;
+        if (!resolveLinks(QFile::encodeName(QFileInfo(path).absoluteFilePath()), &target, &err))
+            return std::nullopt;
+        const std::optional<std::pair<quint64, quint64>> key = linkedInode(target, &st);
+        if (!key)
+            return std::nullopt;
+        {
+            const std::lock_guard<std::mutex> guard(locks().mutex);
+            if (locks().inodes.count(*key))
+                return std::nullopt;
+        }
+        Fd fd(::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.valid() || ::flock(fd.get(), LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+            return std::nullopt;
+        QString otherName;
+        return holderOfAnotherName(target, st, &otherName);
+    }
     const QByteArray folder = QFile::encodeName(QFileInfo(lockPathFor(path)).absolutePath());
-    if (isStale(seen, isForeignFileSystem(folder)))
-        return std::nullopt;
-    return seen.holder.value_or(unknownHolder());
+    const QString lockName = QFileInfo(lockPathFor(path)).fileName();
+    if (isStale(seen, isForeignFileSystem(folder))) {
+        if (mayRemove(lockPath, seen))
+            return std::nullopt;
+        // Left behind, and in the way for good: the user is told whose it is and how old.
+        LockHolder h = seen.holder.value_or(unknownHolder());
+        h.note = notALock(seen, lockName);
+        if (h.note.isEmpty()) {
+            const QDateTime when = h.refreshed.isValid() ? h.refreshed : h.since;
+            h.note = QStringLiteral("его блокировка (пользователь %1, компьютер %2, последнее обновление в %3) "
+                                    "устарела, но снять её нельзя: она принадлежит другому пользователю")
+                         .arg(h.user, h.host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
+        }
+        return h;
+    }
+    LockHolder h = seen.holder.value_or(unknownHolder());
+    h.note = notALock(seen, lockName);
+    return h;
 }
 
 } // namespace storage

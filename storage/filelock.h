@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+
+class QDeadlineTimer;
 
 namespace storage {
 
@@ -20,6 +23,9 @@ struct LockHolder
     qint64 pid = 0;
     QString token;        // the holder's own mark: a lock is ours when it holds our token
     QDateTime refreshed;  // the lock file's time: its holder renews it while it holds it
+    // When what blocks the file is no lock of a holder (a link, a FIFO, a folder, a file
+    // without a holder's text put in its place): what it is and whose.
+    QString note;
 
     // The window keeps the lock for as long as the file is open there.
     bool isWindow() const { return program == u"orvalis"; }
@@ -77,6 +83,10 @@ public:
 
     // "Файл «NAME» сейчас записывает USER на HOST." for a writer; for a window, the file is open there.
     QString heldMessage() const;
+    // Whether the user may be offered to write the file all the same (--force, "Открыть всё
+    // равно"): the holder is a window that keeps the file open, or what blocks the file is no
+    // live holder's lock at all and cannot be removed.
+    bool mayBeForced() const;
     // What the user is told after a stale lock was taken over.
     QString takenOverMessage() const;
 
@@ -87,12 +97,18 @@ public:
     static std::optional<LockHolder> liveHolder(const QString &path);
 
 private:
+    Result acquireName(int waitMs);
+    // The file's other names (hard links) have locks of their own: its data is locked too.
+    bool lockAllNames(const QDeadlineTimer &deadline);
+
     QString m_path;
     QString m_lockPath;
     bool m_held = false;
     LockHolder m_holder;
     std::optional<LockHolder> m_takenOver;
     QString m_staleError; // why a stale lock could not be taken over
+    QString m_otherName;  // the other name through which the file is held
+    std::optional<std::pair<quint64, quint64>> m_inode; // the flock()ed file, for release()
 };
 
 } // namespace storage

@@ -2,6 +2,8 @@
 // Russian texts for the reasons the system gives when a file cannot be read or written.
 #include "oserror.h"
 
+#include "openfile.h"
+
 #include <QDir>
 
 #include <cerrno>
@@ -12,6 +14,13 @@ namespace storage {
 QString systemErrorText(int errnum)
 {
     switch (errnum) {
+    case kNotRegularFile:
+        return QStringLiteral("это не обычный файл (канал, устройство или сокет)");
+    case kUntrustedLink:
+        return QStringLiteral("это символическая ссылка другого пользователя в папке, которую могут менять "
+                              "другие: по такой ссылке программа не переходит");
+    case kChangedWhileRead:
+        return QStringLiteral("файл менялся, пока его читали: другая программа записывает его прямо сейчас");
     case ENOSPC:
         return QStringLiteral("на диске нет свободного места");
     case EDQUOT:

@@ -3,11 +3,13 @@
 #include "safewrite.h"
 
 #include "fd.h"
+#include "openfile.h"
 #include "oserror.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
 
@@ -36,28 +38,6 @@ QByteArray encoded(const QString &path)
     return QFile::encodeName(path);
 }
 
-// The file a path names, following symbolic links: a save through a link changes its target.
-QByteArray resolvedTarget(const QByteArray &path)
-{
-    QByteArray p = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st;
-        if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return p;
-        std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(p.constData(), buffer.data(), buffer.size());
-        if (n < 0 || size_t(n) >= buffer.size())
-            return p;
-        QByteArray link(buffer.data(), n);
-        if (!link.startsWith('/')) {
-            const qsizetype slash = p.lastIndexOf('/');
-            link = (slash < 0 ? QByteArray() : p.left(slash + 1)) + link;
-        }
-        p = link;
-    }
-    return p;
-}
-
 // Positioned writes only: what a file gets is never mixed up with the stream the process writes
 // its messages to, which also lets a test make exactly these writes fail.
 bool writeAll(int fd, const char *data, qint64 size, off_t offset, int *err)
@@ -83,11 +63,9 @@ bool writeAll(int fd, const char *data, qint64 size, off_t offset, int *err)
 
 bool readAll(const QByteArray &path, QByteArray *out, int *err)
 {
-    Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        *err = errno;
+    Fd fd = openForReading(path, err);
+    if (!fd.valid())
         return false;
-    }
     out->clear();
     char buffer[65536];
     for (;;) {
@@ -177,13 +155,15 @@ QString cutToBytes(const QString &name, qsizetype bytes)
     return out;
 }
 
-// Removes what interrupted saves of this file by processes that are gone left beside it:
-// temporary files always, copies of old content (kind "bak") only when asked, after the file
-// has been written whole again.
+// Removes what interrupted saves of this file by this user's processes that are gone left
+// beside it: temporary files always, copies of old content (kind "bak") only when asked, after
+// the user's own save has written the file whole again. A copy of old content that a failed
+// save named to its user stays until then, whoever else saves the file meanwhile; what other
+// users left is theirs.
 void removeLeftovers(const QByteArray &folder, const QString &fileName, bool copiesToo)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\.(.*)\\.orvalis-(\\d{1,10})\\.([A-Za-z0-9-]*)\\.(tmp|bak)$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\.(.*)\\.orvalis-(\\d{1,10})\\.([A-Za-z0-9-]*)(?:\\.([0-9a-f]{16}))?\\.(tmp|bak)$"));
     DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
     if (!dir)
         return;
@@ -196,11 +176,14 @@ void removeLeftovers(const QByteArray &folder, const QString &fileName, bool cop
         if (!m.hasMatch())
             continue;
         const qint64 pid = m.captured(2).toLongLong();
-        const bool backup = m.captured(4) == u"bak";
+        const bool backup = m.captured(5) == u"bak";
         if ((backup && !copiesToo) || m.captured(3) != host || processIsAlive(pid) ||
-            temporaryFileName(fileName, pid, host, backup) != name)
+            temporaryFileName(fileName, pid, host, backup, m.captured(4)) != name)
             continue;
-        ::unlink((folder + '/' + entry->d_name).constData());
+        const QByteArray path = folder + '/' + entry->d_name;
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(path.constData());
     }
     ::closedir(dir);
 }
@@ -212,19 +195,30 @@ struct Target
     QString fileName;
 };
 
-Target targetOf(const QString &path)
+bool targetOf(const QString &path, Target *t, int *err)
 {
-    Target t;
-    t.path = resolvedTarget(encoded(path));
-    const qsizetype slash = t.path.lastIndexOf('/');
-    t.folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : t.path.left(slash);
-    t.fileName = QFile::decodeName(slash < 0 ? t.path : t.path.mid(slash + 1));
-    return t;
+    if (!resolveLinks(encoded(path), &t->path, err))
+        return false;
+    const qsizetype slash = t->path.lastIndexOf('/');
+    t->folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : t->path.left(slash);
+    t->fileName = QFile::decodeName(slash < 0 ? t->path : t->path.mid(slash + 1));
+    return true;
 }
 
-QByteArray temporaryPath(const Target &t, bool backup)
+// A new file of ours beside the target under a name nobody can guess: in a folder others write,
+// a name planted in advance would otherwise stop the save or be written through.
+Fd createTemporary(const Target &t, bool backup, mode_t mode, QByteArray *path, int *err)
 {
-    return t.folder + '/' + encoded(temporaryFileName(t.fileName, ::getpid(), hostName(), backup));
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *path = t.folder + '/' + encoded(temporaryFileName(t.fileName, ::getpid(), hostName(), backup, randomTag()));
+        Fd fd(::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.valid() || errno != EEXIST) {
+            *err = errno;
+            return fd;
+        }
+    }
+    *err = EEXIST;
+    return Fd();
 }
 
 enum class Outcome
@@ -239,12 +233,11 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
                        const WriteOptions &options, QString *error)
 {
     const bool strict = old && !isForeignFileSystem(t.folder);
-    const QByteArray temp = temporaryPath(t, false);
-    ::unlink(temp.constData()); // an earlier save of this very process that did not end
-    Fd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                 old ? S_IRUSR | S_IWUSR : mode_t(options.newFileMode)));
+    QByteArray temp;
+    int err = 0;
+    Fd fd = createTemporary(t, false, old ? S_IRUSR | S_IWUSR : mode_t(options.newFileMode), &temp, &err);
     if (!fd.valid()) {
-        *error = folderErrorText(errno, QFile::decodeName(t.folder));
+        *error = folderErrorText(err, QFile::decodeName(t.folder));
         return Outcome::Failed;
     }
     const auto discard = [&](int err, Outcome outcome = Outcome::Failed) {
@@ -274,7 +267,6 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
         if (strict && !copyExtendedAttributes(t.path, fd.get()))
             return discard(0, Outcome::KeepsNothing);
     }
-    int err = 0;
     if (!writeAll(fd.get(), bytes.data(), bytes.size(), 0, &err))
         return discard(err);
     if (::fsync(fd.get()) != 0)
@@ -303,12 +295,11 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
         *error = systemErrorText(err);
         return false;
     }
-    const QByteArray copy = temporaryPath(t, true);
-    ::unlink(copy.constData());
+    QByteArray copy;
     {
-        Fd fd(::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        Fd fd = createTemporary(t, true, S_IRUSR | S_IWUSR, &copy, &err);
         if (!fd.valid()) {
-            *error = folderErrorText(errno, QFile::decodeName(t.folder));
+            *error = folderErrorText(err, QFile::decodeName(t.folder));
             return false;
         }
         if (!writeAll(fd.get(), oldBytes.constData(), oldBytes.size(), 0, &err) || ::fsync(fd.get()) != 0 ||
@@ -322,7 +313,7 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
         }
     }
     const auto put = [&](QByteArrayView content, int *e) {
-        Fd fd(::open(t.path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        Fd fd(::open(t.path.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!fd.valid() || !writeAll(fd.get(), content.data(), content.size(), 0, e)) {
             if (!fd.valid())
                 *e = errno;
@@ -438,50 +429,63 @@ ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes,
 
 namespace {
 
+qint64 changeOf(const struct stat &st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 ReadResult readOnce(const QString &path, qint64 maxSize, QByteArray *bytes, int *err)
 {
     bytes->clear();
-    Fd fd(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        *err = errno;
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    }
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0) {
-        *err = errno;
-        return ReadResult::Failed;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        *err = EISDIR;
-        return ReadResult::Failed;
-    }
-    if (st.st_size > maxSize)
-        return ReadResult::TooLarge;
-    // One byte past the size, so that a file growing meanwhile is caught as well.
-    bytes->resize(qsizetype(st.st_size) + 1);
-    qsizetype done = 0;
-    for (;;) {
-        if (done == bytes->size()) {
-            if (done > maxSize) {
-                bytes->clear();
-                return ReadResult::TooLarge;
-            }
-            bytes->resize(std::min<qsizetype>(done * 2 + 4096, maxSize + 1));
-        }
-        const ssize_t n = ::read(fd.get(), bytes->data() + done, size_t(bytes->size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+    Fd fd = openForReading(encoded(path), err);
+    if (!fd.valid())
+        return *err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    // A file that another program rewrites in place while it is read gives a mix of old and new
+    // bytes, or nothing: such a read is made again, once; a file that keeps changing is an error.
+    for (int attempt = 0;; ++attempt) {
+        struct stat before, after;
+        if (::fstat(fd.get(), &before) != 0) {
             *err = errno;
-            bytes->clear();
             return ReadResult::Failed;
         }
-        if (n == 0)
-            break;
-        done += n;
+        if (before.st_size > maxSize)
+            return ReadResult::TooLarge;
+        // One byte past the size, so that a file growing meanwhile is caught as well.
+        bytes->resize(qsizetype(before.st_size) + 1);
+        qsizetype done = 0;
+        for (;;) {
+            if (done == bytes->size()) {
+                if (done > maxSize) {
+                    bytes->clear();
+                    return ReadResult::TooLarge;
+                }
+                bytes->resize(std::min<qsizetype>(done * 2 + 4096, maxSize + 1));
+            }
+            const ssize_t n = ::pread(fd.get(), bytes->data() + done, size_t(bytes->size() - done), off_t(done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                *err = errno;
+                bytes->clear();
+                return ReadResult::Failed;
+            }
+            if (n == 0)
+                break;
+            done += n;
+        }
+        bytes->resize(done);
+        if (::fstat(fd.get(), &after) != 0) {
+            *err = errno;
+            return ReadResult::Failed;
+        }
+        if (after.st_size == before.st_size && done == after.st_size && changeOf(after) == changeOf(before))
+            return ReadResult::Ok;
+        if (attempt == 1) {
+            bytes->clear();
+            *err = kChangedWhileRead;
+            return ReadResult::Failed;
+        }
     }
-    bytes->resize(done);
-    return ReadResult::Ok;
 }
 
 } // namespace
@@ -502,12 +506,20 @@ bool processIsAlive(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-QString temporaryFileName(const QString &fileName, qint64 pid, const QString &host, bool backup)
+QString randomTag()
 {
-    const QString suffix =
-        QStringLiteral(".orvalis-%1.%2.%3")
-            .arg(pid)
-            .arg(sanitizedHost(host), backup ? QStringLiteral("bak") : QStringLiteral("tmp"));
+    quint32 words[2];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
+
+QString temporaryFileName(const QString &fileName, qint64 pid, const QString &host, bool backup,
+                          const QString &tag)
+{
+    QString suffix = QStringLiteral(".orvalis-%1.%2").arg(pid).arg(sanitizedHost(host));
+    if (!tag.isEmpty())
+        suffix += u'.' + tag;
+    suffix += backup ? QStringLiteral(".bak") : QStringLiteral(".tmp");
     const qsizetype room = kMaxNameBytes - 1 - suffix.toUtf8().size();
     return u'.' + cutToBytes(fileName, room) + suffix;
 }
@@ -520,7 +532,10 @@ bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, cons
             *error = text;
         return false;
     };
-    const Target t = targetOf(path);
+    Target t;
+    int err = 0;
+    if (!targetOf(path, &t, &err))
+        return fail(systemErrorText(err));
     struct stat st;
     const bool exists = ::stat(t.path.constData(), &st) == 0;
     if (!exists && errno != ENOENT)

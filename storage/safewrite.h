@@ -30,9 +30,13 @@ struct WriteOptions
 bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, const WriteOptions &options = {});
 
 // The name of the temporary file (or, for a rewrite in place, the copy of the old content)
-// that process `pid` on `host` uses beside the file called `fileName`: hidden, and telling
-// whose it is, so that the leftover of an interrupted save can be known as stale.
-QString temporaryFileName(const QString &fileName, qint64 pid, const QString &host, bool backup = false);
+// that process `pid` on `host` uses beside the file called `fileName`: hidden, telling whose it
+// is, so that the leftover of an interrupted save can be known as stale, and carrying a random
+// `tag` (randomTag()), so that nobody can put a file in its way beforehand.
+QString temporaryFileName(const QString &fileName, qint64 pid, const QString &host, bool backup = false,
+                          const QString &tag = QString());
+// 16 hexadecimal digits from the system's random source.
+QString randomTag();
 
 enum class ReadResult
 {
@@ -42,7 +46,10 @@ enum class ReadResult
     Failed // *err holds the errno value
 };
 
-// Reads a whole regular file of at most maxSize bytes. A folder fails with EISDIR.
+// Reads a whole regular file of at most maxSize bytes, through trusted links only (see
+// openfile.h). A folder fails with EISDIR, a FIFO or a device with kNotRegularFile, without
+// waiting; a file that changed while it was read is read again, once, then fails with
+// kChangedWhileRead.
 ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes, int *err);
 
 // Whether the folder lies on a share (SMB, SFTP, NFS, any FUSE client) or on another system's

@@ -97,9 +97,9 @@ public:
         return a;
     }
     LockedChoice askOpenLocked(QWidget *, const QString &file, const QString &user, const QString &host,
-                               const QDateTime &since) override
+                               const QDateTime &since, const QString &note) override
     {
-        questions << lockedText(file, user, host, since);
+        questions << lockedText(file, user, host, since, note);
         return next(lockedAnswers, "askOpenLocked", LockedChoice::Cancel);
     }
     OutsideChoice askChangedOutside(QWidget *, const QString &file) override

@@ -83,7 +83,7 @@ bool takeLock(storage::FileLock *lock, bool force, QString *error)
     if (result != storage::FileLock::Result::HeldElsewhere || force)
         return true;
     *error = lock->heldMessage();
-    if (lock->holder().isWindow())
+    if (lock->mayBeForced())
         *error += QStringLiteral(" Чтобы записать его всё равно, укажите --force.");
     return false;
 }

@@ -591,7 +591,8 @@ bool TForm1::open_har(const QString &name)
     const QString fileName = QFileInfo(name).absoluteFilePath();
     Session::Mode mode = Session::Mode::Normal;
     if (const std::optional<storage::LockHolder> holder = Session::otherHolder(fileName)) {
-        switch (m_prompts->askOpenLocked(this, fileName, holder->user, holder->host, holder->since)) {
+        switch (m_prompts->askOpenLocked(this, fileName, holder->user, holder->host, holder->since,
+                                         holder->note)) {
         case Prompts::LockedChoice::ReadOnly:
             mode = Session::Mode::ReadOnly;
             break;

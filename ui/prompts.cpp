@@ -92,8 +92,11 @@ void DesktopPrompts::openUrl(const QUrl &url)
     QDesktopServices::openUrl(url);
 }
 
-QString lockedText(const QString &file, const QString &user, const QString &host, const QDateTime &since)
+QString lockedText(const QString &file, const QString &user, const QString &host, const QDateTime &since,
+                   const QString &note)
 {
+    if (!note.isEmpty())
+        return QStringLiteral("Файл «%1» заблокирован: %2.").arg(QFileInfo(file).fileName(), note);
     return QStringLiteral("Файл «%1» уже открыт: пользователь %2, компьютер %3, с %4.")
         .arg(QFileInfo(file).fileName(), user, host, since.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
 }
@@ -114,9 +117,10 @@ QString recoveryText(const QString &file, const QDateTime &changed)
 }
 
 Prompts::LockedChoice DesktopPrompts::askOpenLocked(QWidget *parent, const QString &file, const QString &user,
-                                                    const QString &host, const QDateTime &since)
+                                                    const QString &host, const QDateTime &since,
+                                                    const QString &note)
 {
-    QMessageBox box(QMessageBox::Warning, kProgramName, lockedText(file, user, host, since),
+    QMessageBox box(QMessageBox::Warning, kProgramName, lockedText(file, user, host, since, note),
                     QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("LockedBox"));
     QPushButton *readOnly =

@@ -43,9 +43,10 @@ public:
         Anyway,
         Cancel
     };
-    // "Файл «NAME» уже открыт: пользователь USER, компьютер HOST, с HH:MM DD.MM.YYYY."
+    // "Файл «NAME» уже открыт: пользователь USER, компьютер HOST, с HH:MM DD.MM.YYYY.", or,
+    // where something else than a holder's lock blocks the file, what that is (`note`).
     virtual LockedChoice askOpenLocked(QWidget *parent, const QString &file, const QString &user,
-                                       const QString &host, const QDateTime &since) = 0;
+                                       const QString &host, const QDateTime &since, const QString &note) = 0;
 
     enum class OutsideChoice
     {
@@ -88,14 +89,15 @@ public:
     void inform(QWidget *parent, const QString &text) override;
     void openUrl(const QUrl &url) override;
     LockedChoice askOpenLocked(QWidget *parent, const QString &file, const QString &user, const QString &host,
-                               const QDateTime &since) override;
+                               const QDateTime &since, const QString &note) override;
     OutsideChoice askChangedOutside(QWidget *parent, const QString &file) override;
     RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed) override;
     ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) override;
 };
 
 // The texts of those questions, the same wherever they are asked.
-QString lockedText(const QString &file, const QString &user, const QString &host, const QDateTime &since);
+QString lockedText(const QString &file, const QString &user, const QString &host, const QDateTime &since,
+                   const QString &note);
 QString changedOutsideText(const QString &file);
 QString recoveryText(const QString &file, const QDateTime &changed);
 
