@@ -2,6 +2,8 @@
 // Finding the characteristic files of a folder and reading them, in parallel.
 #include "scan.h"
 
+#include "openfile.h"
+
 #include "harfile.h"
 #include "inifile.h"
 #include "safewrite.h"
@@ -22,6 +24,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace archive {
@@ -104,6 +107,26 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
     Found found;
     std::vector<Listed> listings;
     const QByteArray root = QFile::encodeName(folder);
+    // Where links may lead: a link to "/" or to another part of the disk would have the walk
+    // read the whole machine (and /proc never ends).
+    QByteArray inside;
+    if (char *real = ::realpath(root.constData(), nullptr)) {
+        inside = real;
+        ::free(real);
+    }
+    const auto mayFollow = [&](const QByteArray &link) {
+        char *real = ::realpath(link.constData(), nullptr);
+        if (!real)
+            return false;
+        const QByteArray target(real);
+        ::free(real);
+        for (const char *system : {"/proc", "/sys", "/dev"}) {
+            if (target == system || target.startsWith(QByteArray(system) + '/'))
+                return false;
+        }
+        return !inside.isEmpty() &&
+               (target == inside || inside == "/" || target.startsWith(inside + '/'));
+    };
     for (const QString &sub : within)
         stack.push_back({sub.isEmpty() ? root : root + '/' + QFile::encodeName(sub), sub});
 
@@ -111,6 +134,10 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
         struct stat st;
         if (::stat(dir.path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return;
+        struct statfs fs;
+        if (::statfs(dir.path.constData(), &fs) == 0 &&
+            (fs.f_type == 0x9fa0 /* proc */ || fs.f_type == 0x62656572 /* sysfs */))
+            return; // the system's own files, generated without end
         // A time of 0 is a client that tells none (smbnetfs): such a folder is always read.
         const qint64 folderTime = nsOf(st);
         {
@@ -159,8 +186,14 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                                   QStringLiteral("ссылка указывает на файл, которого нет")});
                 continue;
             }
-            if (S_ISDIR(st.st_mode))
-                subfolders.push_back({path, relative});
+            if (S_ISDIR(st.st_mode)) {
+                if (mayFollow(path)) {
+                    subfolders.push_back({path, relative});
+                } else {
+                    const std::lock_guard<std::mutex> guard(mutex);
+                    found.leftOut.append(relative);
+                }
+            }
             else if (har && S_ISREG(st.st_mode))
                 files.append({relative, QFile::decodeName(path), st.st_size, nsOf(st), QString()});
             else if (har)
@@ -235,7 +268,7 @@ ArchiveEntry readEntry(const FoundFile &file, bool search)
     }
     TCharacteristic c;
     QString error;
-    switch (har::readFile(file.path, FormatSettings::system(), &c, &error)) {
+    switch (har::readFile(file.path, FormatSettings::system(), &c, &error, true)) {
     case har::ReadStatus::Failed:
         e.error = error;
         return e;
@@ -300,7 +333,8 @@ namespace {
 // each of thousands of files.
 bool readInto(const QString &path, QByteArray *buffer)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int err = 0;
+    const int fd = storage::openForReading(QFile::encodeName(path), &err).take(); // no wait on a FIFO
     if (fd < 0)
         return false;
     if (buffer->size() < 65536)

@@ -28,6 +28,9 @@ struct Found
 {
     QList<FoundFile> files;
     QStringList folders; // every real folder entered, the start among them
+    // Links to folders that were not followed: outside the folder walked, or into the system's
+    // own (/proc, /sys, /dev); relative paths.
+    QStringList leftOut;
 };
 
 // What a walk saw in one folder, so that a later walk can take it as it was while the folder's
@@ -41,8 +44,8 @@ struct FolderListing
 using FolderCache = QHash<QByteArray, FolderListing>;
 
 // Every file whose name ends in ".har", in any letter case, in `folder` and all its subfolders
-// (or in the subfolders `within`, given relative to it). Symbolic links are followed, but a
-// real folder is never entered twice. Only sizes and times are read, and with `times` false not
+// (or in the subfolders `within`, given relative to it). Symbolic links are followed to folders
+// within `folder` only, and a real folder is never entered twice. Only sizes and times are read, and with `times` false not
 // even those of plain files. With a `cache`, each folder's listing is kept in it; with
 // `trustFolderTimes` too, a folder whose time has not changed since is not read again (a file
 // rewritten in place changes no folder's time: walk without trusting them now and then).

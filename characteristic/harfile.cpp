@@ -202,6 +202,49 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
     return true;
 }
 
+namespace {
+
+// Whether a text that is no JSON holds a characteristic: a section of ours, or failing that at
+// least an INI text (sections with keys, comments), which may be one whose sections are all
+// unknown. A password list, a script, a key file or a licence has lines of neither kind, or
+// keys outside every section, where the Windows reader sees nothing.
+bool looksLikeCharacteristic(QStringView text)
+{
+    static const QString ours[] = {kMain, kConviction, kAdministrative, kDescription, kComment};
+    bool inSection = false;
+    bool foreignLine = false;
+    bool anyLine = false;
+    while (!text.isEmpty()) {
+        qsizetype end = text.indexOf(u'\n');
+        if (end < 0)
+            end = text.size();
+        const QStringView line = text.left(end).trimmed();
+        text = text.mid(std::min(end + 1, text.size()));
+        if (line.isEmpty() || line.front() == u';')
+            continue;
+        anyLine = true;
+        if (line.front() == u'[') {
+            const qsizetype close = line.indexOf(u']');
+            if (close < 0) {
+                foreignLine = true;
+                continue;
+            }
+            const QStringView name = line.mid(1, close - 1).trimmed();
+            for (const QString &section : ours) {
+                if (name.compare(section, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            inSection = true;
+            continue;
+        }
+        if (!inSection || !line.contains(u'='))
+            foreignLine = true;
+    }
+    return !anyLine || !foreignLine;
+}
+
+} // namespace
+
 QString foreignContent(const IniFile &ini)
 {
     QStringView text = trimmedBlanks(ini.fileText());
@@ -209,12 +252,19 @@ QString foreignContent(const IniFile &ini)
         text = trimmedBlanks(text.mid(1));
     // An INI text is never a JSON document, but for a lone line such as "[1]", which reads as
     // a section without keys and is left to be one.
-    if (text.isEmpty() || (text.front() != u'{' && text.front() != u'['))
+    if (text.isEmpty())
         return QString();
+    if (text.front() != u'{' && text.front() != u'[') {
+        if (looksLikeCharacteristic(text))
+            return QString();
+        return QStringLiteral("в нём нет ни одного раздела характеристики, и это не текст INI");
+    }
     QJsonParseError parsed;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parsed);
     if (parsed.error != QJsonParseError::NoError)
-        return QString();
+        return looksLikeCharacteristic(text) ? QString()
+                                             : QStringLiteral("в нём нет ни одного раздела характеристики, и это не "
+                                                              "текст INI");
     if (doc.isArray()) {
         const QJsonArray array = doc.array();
         const QJsonValue first = array.isEmpty() ? QJsonValue() : array.at(0);
@@ -234,7 +284,32 @@ QString foreignFileMessage(const QString &path, const QString &content)
     return QStringLiteral("Файл «%1» — не характеристика: %2").arg(path, content);
 }
 
-ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error)
+QString incompleteContent(const IniFile &ini)
+{
+    const QStringView text = ini.fileText();
+    if (trimmedBlanks(text).isEmpty())
+        return ini.exists() ? QStringLiteral("файл пуст") : QString();
+    if (text.endsWith(u'\n'))
+        return QString(); // both writers end every line, the last one too
+    // A file that ends within a line was cut while it was written: the rows its lists declare
+    // are not all there, or it ends before the lists begin.
+    const std::pair<const QString *, const char *> lists[] = {
+        {&kConviction, "date"}, {&kAdministrative, "date"}, {&kDescription, "title"}, {&kComment, "line"}};
+    bool anyList = false;
+    for (const auto &[section, stem] : lists) {
+        const std::optional<QString> declared = ini.value(*section, u"count");
+        if (!declared)
+            continue;
+        anyList = true;
+        const int rows = ini.integer(*section, u"count", 0);
+        if (rows > 0 && rows <= kMaxRows && !ini.value(*section, indexed(stem, rows - 1)))
+            return QStringLiteral("файл обрезан: в разделе [%1] нет строк, которые в нём указаны").arg(*section);
+    }
+    return anyList ? QString() : QStringLiteral("файл обрезан: он кончается посреди строки, до списков");
+}
+
+ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error,
+                    bool wholeOnly)
 {
     IniFile ini;
     if (!ini.load(path, error))
@@ -244,6 +319,14 @@ ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacterist
         if (error)
             *error = foreignFileMessage(path, foreign);
         return ReadStatus::Failed;
+    }
+    if (wholeOnly) {
+        const QString incomplete = incompleteContent(ini);
+        if (!incomplete.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, incomplete);
+            return ReadStatus::Failed;
+        }
     }
     QString reason;
     if (!readCharacteristic(ini, fs, out, &reason)) {
@@ -362,6 +445,26 @@ bool wouldOpen(const IniFile &ini, QString *error)
     }
     TCharacteristic ignored;
     return readCharacteristic(ini, FormatSettings::russian(), &ignored, error);
+}
+
+bool acceptsValue(QStringView section, QStringView key, QStringView value, QString *error)
+{
+    const bool list = section.compare(kConviction, Qt::CaseInsensitive) == 0 ||
+                      section.compare(kAdministrative, Qt::CaseInsensitive) == 0 ||
+                      section.compare(kDescription, Qt::CaseInsensitive) == 0 ||
+                      section.compare(kComment, Qt::CaseInsensitive) == 0;
+    if (!list || key.compare(u"count", Qt::CaseInsensitive) != 0)
+        return true;
+    // The reader takes a count it cannot read as 0 and would hide every row of the list.
+    const std::optional<int> rows = parseWholeNumber(value.trimmed().toString());
+    if (rows && *rows >= 0 && *rows <= kMaxRows)
+        return true;
+    if (error)
+        *error = QStringLiteral("число строк раздела [%1] должно быть целым от 0 до %2, а не «%3»")
+                     .arg(section.toString())
+                     .arg(kMaxRows)
+                     .arg(value.toString());
+    return false;
 }
 
 bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,

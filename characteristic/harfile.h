@@ -29,13 +29,20 @@ enum class ReadStatus
 bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacteristic *out, QString *error);
 
 // What a file holds when it is plainly something else than a characteristic, or nothing: a
-// JSON document (browsers save their HTTP archives as ".har" too) is such a file. Every INI
-// text, an empty file among them, counts as a characteristic.
+// JSON document (browsers save their HTTP archives as ".har" too) is such a file, and so is a
+// text with no section of a characteristic that is no INI text either (a password list, a
+// script, a key file). An empty file, and every INI text, counts as a characteristic.
 QString foreignContent(const IniFile &ini);
 
+// Why a file cannot be a whole characteristic as it stands: it is empty, or it was cut while it
+// was written (it ends within a line, short of the rows its lists declare). "" otherwise.
+QString incompleteContent(const IniFile &ini);
+
 // Reads a file. Missing gives the characteristic of a file without any key; Failed sets *error
-// to a Russian message naming the file and the reason.
-ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error);
+// to a Russian message naming the file and the reason. `wholeOnly`, for a list of the folder:
+// an empty or cut file fails too, rather than show as a person with empty fields.
+ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error,
+                    bool wholeOnly = false);
 
 // The value that stopped a save, for the window to show it.
 struct FailedValue
@@ -60,6 +67,10 @@ struct FailedValue
 // salary are written as 0.
 bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, IniFile *ini, QString *error,
                          FailedValue *failed = nullptr);
+
+// Whether a value for one key is one the reader can honour: a list's row count is a whole
+// number from 0 to kMaxRows (the reader would take any other as 0 and hide the rows).
+bool acceptsValue(QStringView section, QStringView key, QStringView value, QString *error);
 
 // Whether the document, written as it is, would open again; *error gives the reader's reason.
 bool wouldOpen(const IniFile &ini, QString *error);

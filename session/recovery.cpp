@@ -3,6 +3,7 @@
 #include "recovery.h"
 
 #include "filelock.h"
+#include "filestate.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "safewrite.h"
@@ -11,9 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -22,6 +26,7 @@ namespace {
 const QString kSection = QStringLiteral("orvalis-recovery");
 const QString kFile = QStringLiteral("file");
 const QString kChanged = QStringLiteral("changed");
+const QString kBase = QStringLiteral("base"); // hex hash of the bound file when the work began, "-" for none
 const QString kYears = QStringLiteral("in_marriage_years");
 const QString kSalary = QStringLiteral("salary");
 
@@ -58,7 +63,8 @@ void RecoveryStore::claim()
     m_claim->acquire(0);
 }
 
-bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFile, QString *error) const
+bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFile, const Base &base,
+                          QString *error) const
 {
     if (!QDir().mkpath(m_folder)) {
         if (error)
@@ -74,6 +80,8 @@ bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFil
     ini.parse(QByteArrayLiteral("\xEF\xBB\xBF"), nullptr);
     ini.setValue(kSection, kFile, boundFile);
     ini.setValue(kSection, kChanged, QDateTime::currentDateTime().toString(Qt::ISODate));
+    if (base.known)
+        ini.setValue(kSection, kBase, base.hash.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(base.hash.toHex()));
     ini.setValue(kSection, kYears, c.inMarriageYears);
     ini.setValue(kSection, kSalary, c.salary);
     if (!parseWholeNumber(c.inMarriageYears))
@@ -134,8 +142,56 @@ void RecoveryStore::remove(const QString &copy)
     QFile::remove(storage::FileLock::lockPathFor(copy)); // a dead instance's mark
 }
 
+namespace {
+
+bool isWholeCopy(const QString &path)
+{
+    IniFile ini;
+    return ini.load(path, nullptr) && ini.exists() && har::incompleteContent(ini).isEmpty() &&
+           ini.value(kSection, kFile).has_value();
+}
+
+qint64 modifiedMs(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+} // namespace
+
+void RecoveryStore::tidyAfterCrashes() const
+{
+    const QDir dir(m_folder);
+    const QString host = storage::hostName();
+    // The temporary file of a copy being written when its instance was killed: when whole (it
+    // was synced before its rename), it is the newest work and takes the copy's place.
+    static const QRegularExpression temporary(
+        QStringLiteral("^\\.(.+\\.har)\\.orvalis-(\\d{1,10})\\.([A-Za-z0-9-]*)(?:\\.[0-9a-f]{16})?\\.tmp$"));
+    static const QRegularExpression lock(QStringLiteral("^\\.~lock\\.(.+\\.har)#$"));
+    const QStringList hidden = dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : hidden) {
+        const QString path = dir.filePath(name);
+        if (const QRegularExpressionMatch m = temporary.match(name); m.hasMatch()) {
+            if (m.captured(3) != host || storage::processIsAlive(m.captured(2).toLongLong()))
+                continue;
+            const QString copy = dir.filePath(m.captured(1));
+            if (copy != m_ownCopy && isWholeCopy(path) && modifiedMs(path) >= modifiedMs(copy))
+                ::rename(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData());
+            else
+                QFile::remove(path);
+        } else if (const QRegularExpressionMatch l = lock.match(name); l.hasMatch()) {
+            const QString copy = dir.filePath(l.captured(1));
+            if (copy != m_ownCopy && !QFileInfo::exists(copy) && !storage::FileLock::liveHolder(copy))
+                QFile::remove(path); // an instance that is gone left nothing to recover
+        }
+    }
+}
+
 QList<RecoveryStore::Copy> RecoveryStore::orphans() const
 {
+    tidyAfterCrashes();
     QList<Copy> out;
     const QString prefix = storage::hostName() + u'-';
     const QFileInfoList entries =
@@ -147,7 +203,7 @@ QList<RecoveryStore::Copy> RecoveryStore::orphans() const
         if (storage::FileLock::liveHolder(entry.absoluteFilePath()))
             continue;
         IniFile ini;
-        if (!ini.load(entry.absoluteFilePath(), nullptr))
+        if (!ini.load(entry.absoluteFilePath(), nullptr) || !har::incompleteContent(ini).isEmpty())
             continue;
         Copy copy;
         copy.path = entry.absoluteFilePath();
@@ -155,6 +211,15 @@ QList<RecoveryStore::Copy> RecoveryStore::orphans() const
         copy.changed = QDateTime::fromString(ini.text(kSection, kChanged), Qt::ISODate);
         if (!copy.changed.isValid())
             copy.changed = entry.lastModified();
+        if (const std::optional<QString> base = ini.value(kSection, kBase)) {
+            copy.base.known = true;
+            if (*base != u"-")
+                copy.base.hash = QByteArray::fromHex(base->toLatin1());
+            const FileFingerprint now =
+                copy.boundFile.isEmpty() ? FileFingerprint() : FileFingerprint::of(copy.boundFile);
+            copy.fileChangedSince = !copy.boundFile.isEmpty() && (now.exists != !copy.base.hash.isEmpty() ||
+                                                                  (now.exists && now.hash != copy.base.hash));
+        }
         out.append(copy);
     }
     return out;

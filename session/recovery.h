@@ -15,14 +15,26 @@ namespace storage {
 class FileLock;
 }
 
+// The bound file as it was when the work of a recovery copy began: the hash of its content,
+// empty when it did not exist. Copies written before this was kept have none (`known` false).
+struct RecoveryBase
+{
+    bool known = false;
+    QByteArray hash;
+};
+
 class RecoveryStore
 {
 public:
+    using Base = RecoveryBase;
+
     struct Copy
     {
         QString path;
         QString boundFile; // empty for a new characteristic
         QDateTime changed;
+        Base base;
+        bool fileChangedSince = false; // the bound file differs now from the base
     };
 
     // XDG_DATA_HOME/orvalis/recovery: a folder of the user's alone (0700), copies 0600.
@@ -43,15 +55,20 @@ public:
     // Writes the copy atomically: the record in the .har format and the file it belongs to.
     // Texts the writer would refuse (years, salary, dates typed in another form) are kept as
     // they stand.
-    bool write(const TCharacteristic &c, const QString &boundFile, QString *error = nullptr) const;
+    bool write(const TCharacteristic &c, const QString &boundFile, const Base &base = {},
+               QString *error = nullptr) const;
     void removeOwn() const;
 
-    // Copies left by instances of this machine that no longer run, the newest first.
+    // Copies left by instances of this machine that no longer run, the newest first. A copy cut
+    // by a crash while it was written is left out, a whole one written just before the crash
+    // takes its instance's place, and the locks of instances gone are removed.
     QList<Copy> orphans() const;
     static bool read(const QString &copy, TCharacteristic *c, QString *boundFile, QString *error = nullptr);
     static void remove(const QString &copy);
 
 private:
+    void tidyAfterCrashes() const;
+
     QString m_folder;
     QString m_ownCopy;
     std::unique_ptr<storage::FileLock> m_claim;

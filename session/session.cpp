@@ -92,7 +92,7 @@ void Session::startedNew()
     opened(QString(), Mode::Normal, nullptr);
 }
 
-void Session::restored(const QString &file)
+void Session::restored(const QString &file, const RecoveryStore::Base &base)
 {
     Mode mode = Mode::Normal;
     std::unique_ptr<storage::FileLock> lock;
@@ -102,6 +102,12 @@ void Session::restored(const QString &file)
             mode = Mode::Forced; // the user asked for this work back: it can be saved where it belongs
     }
     setFile(file, mode, std::move(lock));
+    if (base.known) {
+        // What the work was based on, not what the file is now: a colleague's change since the
+        // crash is asked about like any other.
+        m_known.exists = !base.hash.isEmpty();
+        m_known.hash = base.hash;
+    }
     m_pending = false;
     m_undo.clear();
     m_undo.setClean();
@@ -182,8 +188,9 @@ void Session::writeRecovery()
     // typing never waits for a sync.
     const TCharacteristic record = m_snapshot();
     const QString bound = m_fileName;
+    const RecoveryStore::Base base{true, m_known.exists ? m_known.hash : QByteArray()};
     RecoveryStore *store = &m_recovery;
-    m_io.start([store, record, bound] { store->write(record, bound); });
+    m_io.start([store, record, bound, base] { store->write(record, bound, base); });
 }
 
 void Session::discardRecovery()

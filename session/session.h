@@ -56,7 +56,8 @@ public:
     // "Новый": a characteristic without a file.
     void startedNew();
     // A recovery copy restored: unsaved, bound to its file.
-    void restored(const QString &file);
+    // `base`: the file as it was when the work began; a save over a change made since asks.
+    void restored(const QString &file, const RecoveryStore::Base &base = {});
 
     // Whether the current file differs on disk from what was read or last written. A missing
     // file has not changed: "Сохранить" creates it again.

@@ -107,9 +107,10 @@ public:
         questions << changedOutsideText(file);
         return next(outsideAnswers, "askChangedOutside", OutsideChoice::Cancel);
     }
-    RecoveryChoice askRecovery(QWidget *, const QString &file, const QDateTime &changed) override
+    RecoveryChoice askRecovery(QWidget *, const QString &file, const QDateTime &changed,
+                               bool fileChangedSince) override
     {
-        questions << recoveryText(file, changed);
+        questions << recoveryText(file, changed, fileChangedSince);
         return next(recoveryAnswers, "askRecovery", RecoveryChoice::Later);
     }
     ReplaceChoice askReplaceDocuments(QWidget *, int existing, int count) override

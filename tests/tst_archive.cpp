@@ -106,7 +106,7 @@ private Q_SLOTS:
                 QCOMPARE(e.surname, "Кузнецов");
         }
         QVERIFY(errors["a.har"].isEmpty());
-        QVERIFY(errors["empty.har"].isEmpty()); // an empty characteristic
+        QVERIFY(errors["empty.har"].contains("файл пуст")); // no person to list
         QVERIFY(errors["damaged.har"].contains("нулевые байты"));
         QVERIFY(errors["browser.har"].contains("не характеристика: это архив HTTP"));
         QVERIFY(errors["toomany.har"].contains("[comment]"));

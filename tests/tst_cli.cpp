@@ -118,12 +118,17 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(data("full_cp1251.har"), file));
         QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QByteArray before = readAll(file);
-        const Result count = run({"set", file, "comment", "count", "100001"});
-        QCOMPARE(count.code, 1);
-        QVERIFY2(
-            QString::fromUtf8(count.err).contains("после записи в разделе [comment] указано 100001 строк"),
-            count.err.constData());
-        QCOMPARE(readAll(file), before);
+        // Counts the reader cannot honour: over its bound, or no whole number it would take.
+        for (const char *bad : {"100001", "99999999999", "-1", "2147483648", "1e3"}) {
+            const Result count = run({"set", file, "comment", "count", bad});
+            QCOMPARE(count.code, 1);
+            QVERIFY2(QString::fromUtf8(count.err).contains(
+                         QStringLiteral("число строк раздела [comment] должно быть целым от 0 до 100000, а не «%1»")
+                             .arg(bad)),
+                     count.err.constData());
+            QCOMPARE(readAll(file), before);
+        }
+        QCOMPARE(run({"set", file, "comment", "count", "0"}).code, 0);
 
         QFile big(file);
         QVERIFY(big.open(QIODevice::Append));

@@ -259,7 +259,17 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << "";
         QTest::newRow("INI without our sections") << QByteArray("[other]\r\nkey=value\r\n") << "";
         QTest::newRow("a lone section line") << QByteArray("[1]\r\n") << "";
-        QTest::newRow("broken JSON reads as INI") << QByteArray("{ \"log\": ") << "";
+        const char *notIni = "не характеристика: в нём нет ни одного раздела характеристики, и это не текст INI";
+        QTest::newRow("broken JSON, no INI either") << QByteArray("{ \"log\": ") << notIni;
+        QTest::newRow("a password list") << QByteArray("root:x:0:0:root:/root:/bin/bash\nbob:x:1000:1000::/home/bob:\n")
+                                         << notIni;
+        QTest::newRow("a shell script") << QByteArray("#!/bin/sh\nPATH=/bin\nrm -rf \"$1\"\n") << notIni;
+        QTest::newRow("authorized_keys, '=' outside any section")
+            << QByteArray("ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIB+x= bob@host\n") << notIni;
+        QTest::newRow("a licence text") << QByteArray("GNU GENERAL PUBLIC LICENSE\n   Version 3\n") << notIni;
+        QTest::newRow("a section of ours among foreign lines")
+            << QByteArray("garbage line\r\n[MAIN]\r\nname=x\r\n") << "";
+        QTest::newRow("comments only") << QByteArray("; nothing yet\r\n") << "";
         QTest::newRow("Windows file") << readAll(data("full_cp1251.har")) << "";
         QTest::newRow("UTF-16 file") << readAll(data("full_utf16.har")) << "";
     }

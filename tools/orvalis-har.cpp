@@ -140,6 +140,8 @@ int set(const QStringList &args, bool force)
     const QString foreign = har::foreignContent(ini);
     if (!foreign.isEmpty())
         return fail(har::foreignFileMessage(path, foreign));
+    if (!har::acceptsValue(args[1], args[2], args[3], &error))
+        return fail(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, error));
     if (!ini.setValue(args[1], args[2], args[3], &error))
         return fail(error);
     QString reason;
@@ -160,6 +162,18 @@ bool archiveFolder(const QString &dir, QString *error)
     return false;
 }
 
+void warnLeftOut(const QString &dir, const archive::Found &found)
+{
+    if (found.leftOut.isEmpty())
+        return;
+    QStringList names = found.leftOut;
+    names.sort();
+    print(stderr, QStringLiteral("orvalis-har: предупреждение: не просмотрены ссылки на папки вне «%1» или "
+                                 "системные (/proc, /sys, /dev): %2\n")
+                      .arg(dir, names.join(QStringLiteral(", ")))
+                      .toUtf8());
+}
+
 QString tsvCell(QString text)
 {
     // a table of one line per file: no tab or line break inside a cell
@@ -175,7 +189,9 @@ int list(const QString &dir, const QString &format)
     QString error;
     if (!archiveFolder(dir, &error))
         return fail(error);
-    QList<archive::FoundFile> files = archive::findFiles(dir).files;
+    const archive::Found found = archive::findFiles(dir);
+    warnLeftOut(dir, found);
+    QList<archive::FoundFile> files = found.files;
     archive::sortByPath(&files);
     if (format == u"--json") {
         // each file's text as soon as it is read: the records themselves are not kept
@@ -187,7 +203,7 @@ int list(const QString &dir, const QString &format)
             QString reason = f.problem;
             har::ReadStatus status = har::ReadStatus::Failed;
             if (reason.isEmpty())
-                status = har::readFile(f.path, fs, &c, &reason);
+                status = har::readFile(f.path, fs, &c, &reason, true);
             if (status == har::ReadStatus::Missing)
                 reason = QStringLiteral("файла больше нет");
             out[size_t(i)] =
@@ -235,7 +251,9 @@ int find(const QString &dir, const QStringList &words)
     QString error;
     if (!archiveFolder(dir, &error))
         return fail(error);
-    QList<archive::FoundFile> files = archive::findFiles(dir, {QString()}, false).files;
+    const archive::Found found = archive::findFiles(dir, {QString()}, false);
+    warnLeftOut(dir, found);
+    QList<archive::FoundFile> files = found.files;
     archive::sortByPath(&files);
     QByteArray out;
     for (int i : archive::findMatching(files, archive::Query(words.join(u' '))))

@@ -754,7 +754,7 @@ void TForm1::startUp(const QString &commandLineFile)
 bool TForm1::offerRecovery()
 {
     for (const RecoveryStore::Copy &copy : m_session->recovery().orphans()) {
-        switch (m_prompts->askRecovery(this, copy.boundFile, copy.changed)) {
+        switch (m_prompts->askRecovery(this, copy.boundFile, copy.changed, copy.fileChangedSince)) {
         case Prompts::RecoveryChoice::Restore: {
             TCharacteristic c;
             QString bound, error;
@@ -763,7 +763,7 @@ bool TForm1::offerRecovery()
                 continue;
             }
             showRecord(c);
-            m_session->restored(bound);
+            m_session->restored(bound, copy.base);
             // this instance's own copy takes over from the one restored
             RecoveryStore::remove(copy.path);
             return true; // one characteristic at a time: the others wait for the next start

@@ -107,13 +107,16 @@ QString changedOutsideText(const QString &file)
         .arg(QFileInfo(file).fileName());
 }
 
-QString recoveryText(const QString &file, const QDateTime &changed)
+QString recoveryText(const QString &file, const QDateTime &changed, bool fileChangedSince)
 {
     const QString what = file.isEmpty() ? QStringLiteral("новая характеристика")
                                         : QStringLiteral("файл «%1»").arg(QDir::toNativeSeparators(file));
-    return QStringLiteral("Осталась несохранённая работа: %1, последнее изменение %2.\n"
+    const QString since = fileChangedSince ? QStringLiteral("С тех пор файл изменён другой программой: перед "
+                                                            "сохранением поверх него будет задан вопрос.\n")
+                                           : QString();
+    return QStringLiteral("Осталась несохранённая работа: %1, последнее изменение %2.\n%3"
                           "Восстановить её?")
-        .arg(what, changed.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        .arg(what, changed.toString(QStringLiteral("dd.MM.yyyy HH:mm")), since);
 }
 
 Prompts::LockedChoice DesktopPrompts::askOpenLocked(QWidget *parent, const QString &file, const QString &user,
@@ -156,9 +159,10 @@ Prompts::OutsideChoice DesktopPrompts::askChangedOutside(QWidget *parent, const 
 }
 
 Prompts::RecoveryChoice DesktopPrompts::askRecovery(QWidget *parent, const QString &file,
-                                                    const QDateTime &changed)
+                                                    const QDateTime &changed, bool fileChangedSince)
 {
-    QMessageBox box(QMessageBox::Question, kProgramName, recoveryText(file, changed), QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, kProgramName, recoveryText(file, changed, fileChangedSince),
+                    QMessageBox::NoButton,
                     parent);
     box.setObjectName(QStringLiteral("RecoveryBox"));
     QPushButton *restore = box.addButton(QStringLiteral("&Восстановить"), QMessageBox::AcceptRole);

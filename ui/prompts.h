@@ -65,7 +65,9 @@ public:
     };
     // A recovery copy of an instance that ended without saving: its file (empty for a new
     // characteristic) and when it was last changed.
-    virtual RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed) = 0;
+    // `fileChangedSince`: the file the work belongs to was changed by somebody else after it.
+    virtual RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed,
+                                       bool fileChangedSince) = 0;
 
     enum class ReplaceChoice
     {
@@ -91,7 +93,8 @@ public:
     LockedChoice askOpenLocked(QWidget *parent, const QString &file, const QString &user, const QString &host,
                                const QDateTime &since, const QString &note) override;
     OutsideChoice askChangedOutside(QWidget *parent, const QString &file) override;
-    RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed) override;
+    RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed,
+                               bool fileChangedSince) override;
     ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) override;
 };
 
@@ -99,7 +102,7 @@ public:
 QString lockedText(const QString &file, const QString &user, const QString &host, const QDateTime &since,
                    const QString &note);
 QString changedOutsideText(const QString &file);
-QString recoveryText(const QString &file, const QDateTime &changed);
+QString recoveryText(const QString &file, const QDateTime &changed, bool fileChangedSince);
 
 // The text of an error report ends with a full stop, as the program's messages always have.
 QString withFullStop(const QString &text);
