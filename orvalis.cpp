@@ -46,7 +46,10 @@ void print(FILE *stream, const QString &text)
 int main(int argc, char **argv)
 {
     // The command line first: --help and --version need no display.
-    switch (const CommandLine command = CommandLine::parse(argc, argv); command.action) {
+    // Read from the bytes the system gave, before Qt turns them into text: a file name that is
+    // no UTF-8 is kept as it is (Qt's arguments() would replace its bytes).
+    const CommandLine command = CommandLine::parse(argc, argv);
+    switch (command.action) {
     case CommandLine::Action::Help:
         print(stdout, CommandLine::helpText());
         return 0;
@@ -66,9 +69,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(kProgramName);
     QApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.orvalis"));
-    // Qt has taken its own options out of the arguments by now.
-    const CommandLine command = CommandLine::parse(QApplication::arguments().mid(1));
-
     installQtTranslations();
     QApplication::setWindowIcon(programIcon());
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The card index of a folder.
 #include "cardindex.h"
+#include "filename.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -331,7 +332,7 @@ void CardIndex::refresh(const QString &path)
         !relative.endsWith(QStringLiteral(".har"), Qt::CaseInsensitive))
         return;
     struct stat st;
-    if (::stat(QFile::encodeName(absolute).constData(), &st) != 0)
+    if (::stat(storage::encodeFileName(absolute).constData(), &st) != 0)
         return;
     const archive::FoundFile f{relative, absolute, qint64(st.st_size),
                                qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, QString()};

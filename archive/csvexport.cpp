@@ -2,6 +2,8 @@
 // The card index's list as CSV for spreadsheets.
 #include "csvexport.h"
 
+#include "filename.h"
+
 namespace archive {
 
 QStringList listColumns()
@@ -29,7 +31,7 @@ QStringList listCells(const ArchiveEntry &e)
         e.modifiedNs > 0 ? modifiedTime(e).toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
     if (!e.isReadable())
         return {QString(), QString(), QString(), QString(), QString(),     QString(),
-                QString(), QString(), QString(), time,      e.relativePath};
+                QString(), QString(), QString(), time,      storage::displayFileName(e.relativePath)};
     return {e.surname,
             e.givenName,
             e.patronymic,
@@ -40,7 +42,7 @@ QStringList listCells(const ArchiveEntry &e)
             QString::number(e.criminal),
             QString::number(e.administrative),
             time,
-            e.relativePath};
+            storage::displayFileName(e.relativePath)};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Watching folders for every change of the files in them.
 #include "folderwatch.h"
+#include "filename.h"
 
 #include <QFile>
 #include <QSet>
@@ -39,7 +40,7 @@ bool FolderWatch::add(const QString &folder)
         return false;
     if (m_byPath.contains(folder))
         return true;
-    const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), kEvents | IN_ONLYDIR);
+    const int wd = ::inotify_add_watch(m_fd, storage::encodeFileName(folder).constData(), kEvents | IN_ONLYDIR);
     if (wd < 0)
         return false;
     m_byWatch.insert(wd, folder);

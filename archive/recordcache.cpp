@@ -2,6 +2,7 @@
 // The card index's records of a folder kept between runs.
 #include "recordcache.h"
 
+#include "filename.h"
 #include "safewrite.h"
 
 #include <QBuffer>
@@ -55,7 +56,7 @@ QString RecordCache::location()
 
 QString RecordCache::fileFor(const QString &folder)
 {
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex();
+    const QByteArray key = QCryptographicHash::hash(storage::encodeFileName(folder), QCryptographicHash::Sha256).toHex();
     return location() + u'/' + QString::fromLatin1(key.left(32)) + QStringLiteral(".records");
 }
 
@@ -101,8 +102,8 @@ bool RecordCache::save(const QString &folder, const std::vector<ArchiveEntry> &e
     const QString dir = location();
     if (!QDir().mkpath(dir))
         return false;
-    ::chmod(QFile::encodeName(dir).constData(), 0700);
-    ::chmod(QFile::encodeName(QFileInfo(dir).path()).constData(), 0700);
+    ::chmod(storage::encodeFileName(dir).constData(), 0700);
+    ::chmod(storage::encodeFileName(QFileInfo(dir).path()).constData(), 0700);
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 // Finding the characteristic files of a folder and reading them, in parallel.
 #include "scan.h"
 
+#include "filename.h"
 #include "openfile.h"
 
 #include "harfile.h"
@@ -63,7 +64,7 @@ void askSizesAndTimes(QList<FoundFile> *files)
                 return;
             FoundFile &f = data[toAsk[k]];
             struct stat st;
-            if (::stat(QFile::encodeName(f.path).constData(), &st) == 0) {
+            if (::stat(storage::encodeFileName(f.path).constData(), &st) == 0) {
                 f.size = st.st_size;
                 f.modifiedNs = nsOf(st);
             } else {
@@ -106,7 +107,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
     std::set<std::pair<dev_t, ino_t>> entered;
     Found found;
     std::vector<Listed> listings;
-    const QByteArray root = QFile::encodeName(folder);
+    const QByteArray root = storage::encodeFileName(folder);
     // Where links may lead: a link to "/" or to another part of the disk would have the walk
     // read the whole machine (and /proc never ends).
     QByteArray inside;
@@ -128,7 +129,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                (target == inside || inside == "/" || target.startsWith(inside + '/'));
     };
     for (const QString &sub : within)
-        stack.push_back({sub.isEmpty() ? root : root + '/' + QFile::encodeName(sub), sub});
+        stack.push_back({sub.isEmpty() ? root : root + '/' + storage::encodeFileName(sub), sub});
 
     const auto list = [&](const Pending &dir) {
         struct stat st;
@@ -144,7 +145,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             const std::lock_guard<std::mutex> guard(mutex);
             if (!entered.insert({st.st_dev, st.st_ino}).second)
                 return; // a link loop, or a folder reached twice through links
-            found.folders.append(QFile::decodeName(dir.path));
+            found.folders.append(storage::decodeFileName(dir.path));
             if (cache && trustFolderTimes && folderTime != 0) {
                 const auto known = cache->constFind(dir.path);
                 if (known != cache->cend() && known->modifiedNs == folderTime) {
@@ -165,14 +166,14 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
                 continue;
             const QByteArray path = dir.path + '/' + e->d_name;
-            const QString name = QFile::decodeName(e->d_name);
+            const QString name = storage::decodeFileName(e->d_name);
             const QString relative = dir.relative.isEmpty() ? name : dir.relative + u'/' + name;
             const bool har = endsWithHar(e->d_name);
             if (e->d_type == DT_REG) {
                 if (!har)
                     continue;
                 // Sizes and times are asked for below, all at once.
-                files.append({relative, QFile::decodeName(path), times ? kToAsk : -1, 0, QString()});
+                files.append({relative, storage::decodeFileName(path), times ? kToAsk : -1, 0, QString()});
                 continue;
             }
             if (e->d_type == DT_DIR) {
@@ -182,7 +183,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             // A link, or a file system that does not say what the entry is.
             if (::stat(path.constData(), &st) != 0) {
                 if (har)
-                    files.append({relative, QFile::decodeName(path), -1, 0,
+                    files.append({relative, storage::decodeFileName(path), -1, 0,
                                   QStringLiteral("ссылка указывает на файл, которого нет")});
                 continue;
             }
@@ -195,9 +196,9 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                 }
             }
             else if (har && S_ISREG(st.st_mode))
-                files.append({relative, QFile::decodeName(path), st.st_size, nsOf(st), QString()});
+                files.append({relative, storage::decodeFileName(path), st.st_size, nsOf(st), QString()});
             else if (har)
-                files.append({relative, QFile::decodeName(path), -1, 0, QStringLiteral("это не обычный файл")});
+                files.append({relative, storage::decodeFileName(path), -1, 0, QStringLiteral("это не обычный файл")});
         }
         ::closedir(d);
         const std::lock_guard<std::mutex> guard(mutex);
@@ -334,7 +335,7 @@ namespace {
 bool readInto(const QString &path, QByteArray *buffer)
 {
     int err = 0;
-    const int fd = storage::openForReading(QFile::encodeName(path), &err).take(); // no wait on a FIFO
+    const int fd = storage::openForReading(storage::encodeFileName(path), &err).take(); // no wait on a FIFO
     if (fd < 0)
         return false;
     if (buffer->size() < 65536)

@@ -2,6 +2,7 @@
 // What a file was when the program read or wrote it.
 #include "filestate.h"
 
+#include "filename.h"
 #include "inifile.h"
 #include "safewrite.h"
 
@@ -14,7 +15,7 @@ FileFingerprint FileFingerprint::statOf(const QString &path)
 {
     FileFingerprint f;
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(storage::encodeFileName(path).constData(), &st) != 0)
         return f;
     f.exists = true;
     f.size = st.st_size;

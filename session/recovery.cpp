@@ -3,6 +3,7 @@
 #include "recovery.h"
 
 #include "filelock.h"
+#include "filename.h"
 #include "filestate.h"
 #include "harfile.h"
 #include "inifile.h"
@@ -58,7 +59,7 @@ void RecoveryStore::claim()
     if (m_claim)
         return;
     QDir().mkpath(m_folder);
-    ::chmod(QFile::encodeName(m_folder).constData(), 0700);
+    ::chmod(storage::encodeFileName(m_folder).constData(), 0700);
     m_claim = std::make_unique<storage::FileLock>(m_ownCopy);
     m_claim->acquire(0);
 }
@@ -71,7 +72,7 @@ bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFil
             *error = QStringLiteral("не удалось создать папку «%1»").arg(m_folder);
         return false;
     }
-    ::chmod(QFile::encodeName(m_folder).constData(), 0700);
+    ::chmod(storage::encodeFileName(m_folder).constData(), 0700);
     const FormatSettings fs = FormatSettings::system();
     // What the writer refuses goes into the file as a value it takes; the text itself is kept
     // beside it, and put back when the copy is read.
@@ -154,7 +155,7 @@ bool isWholeCopy(const QString &path)
 qint64 modifiedMs(const QString &path)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(storage::encodeFileName(path).constData(), &st) != 0)
         return -1;
     return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
@@ -178,7 +179,7 @@ void RecoveryStore::tidyAfterCrashes() const
                 continue;
             const QString copy = dir.filePath(m.captured(1));
             if (copy != m_ownCopy && isWholeCopy(path) && modifiedMs(path) >= modifiedMs(copy))
-                ::rename(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData());
+                ::rename(storage::encodeFileName(path).constData(), storage::encodeFileName(copy).constData());
             else
                 QFile::remove(path);
         } else if (const QRegularExpressionMatch l = lock.match(name); l.hasMatch()) {

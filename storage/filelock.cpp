@@ -3,6 +3,7 @@
 #include "filelock.h"
 
 #include "fd.h"
+#include "filename.h"
 #include "openfile.h"
 #include "oserror.h"
 #include "safewrite.h"
@@ -389,7 +390,7 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
         Fd fd;
         for (int attempt = 0; attempt < 16 && !fd.valid(); ++attempt) {
             temp = folder + '/' +
-                   QFile::encodeName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
+                   encodeFileName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
             fd = Fd(::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
             if (!fd.valid() && errno != EEXIST)
                 return Create::NotPossible;
@@ -423,7 +424,7 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
             return Create::Exists;
         // The client may not show it yet: a folder that takes another new file has it.
         const QByteArray probe =
-            folder + '/' + QFile::encodeName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
+            folder + '/' + encodeFileName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
         Fd other(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!other.valid())
             return Create::NotPossible;
@@ -612,8 +613,8 @@ QString FileLock::lockPathFor(const QString &path)
     QString file = QFileInfo(path).absoluteFilePath();
     QByteArray target;
     int err = 0;
-    if (resolveLinks(QFile::encodeName(file), &target, &err))
-        file = QFile::decodeName(target);
+    if (resolveLinks(encodeFileName(file), &target, &err))
+        file = decodeFileName(target);
     const QFileInfo info(file);
     return info.absoluteDir().filePath(QStringLiteral(".~lock.%1#").arg(info.fileName()));
 }
@@ -674,7 +675,7 @@ std::optional<LockHolder> holderOfAnotherName(const QByteArray &target, const st
         const Seen seen = lookSteady(folder + '/' + lockName);
         if (seen.holder && !isStale(seen, false)) {
             found = seen.holder;
-            *otherName = printable(QFile::decodeName(name));
+            *otherName = printable(decodeFileName(name));
             break;
         }
     }
@@ -689,7 +690,7 @@ bool FileLock::lockAllNames(const QDeadlineTimer &deadline)
     QByteArray target;
     int err = 0;
     struct stat st;
-    if (!resolveLinks(QFile::encodeName(m_path), &target, &err))
+    if (!resolveLinks(encodeFileName(m_path), &target, &err))
         return true; // nothing will be read or written through this name
     const std::optional<std::pair<quint64, quint64>> key = linkedInode(target, &st);
     if (!key)
@@ -729,9 +730,9 @@ bool FileLock::lockAllNames(const QDeadlineTimer &deadline)
 
 FileLock::Result FileLock::acquireName(int waitMs)
 {
-    const QByteArray lockPath = QFile::encodeName(m_lockPath);
+    const QByteArray lockPath = encodeFileName(m_lockPath);
     const QFileInfo lockInfo(m_lockPath);
-    const QByteArray folder = QFile::encodeName(lockInfo.absolutePath());
+    const QByteArray folder = encodeFileName(lockInfo.absolutePath());
     Locks &l = locks();
     {
         const std::lock_guard<std::mutex> guard(l.mutex);
@@ -869,7 +870,7 @@ void FileLock::release()
     if (!m_held)
         return;
     m_held = false;
-    const QByteArray lockPath = QFile::encodeName(m_lockPath);
+    const QByteArray lockPath = encodeFileName(m_lockPath);
     Locks &l = locks();
     const std::lock_guard<std::mutex> guard(l.mutex);
     auto it = l.held.find(lockPath);
@@ -950,7 +951,7 @@ bool mayRemove(const QByteArray &lockPath, const Seen &seen)
 
 std::optional<LockHolder> FileLock::liveHolder(const QString &path)
 {
-    const QByteArray lockPath = QFile::encodeName(lockPathFor(path));
+    const QByteArray lockPath = encodeFileName(lockPathFor(path));
     {
         const std::lock_guard<std::mutex> guard(locks().mutex);
         auto it = locks().held.find(lockPath);
@@ -963,7 +964,7 @@ std::optional<LockHolder> FileLock::liveHolder(const QString &path)
         QByteArray target;
         int err = 0;
         struct stat st;
-        if (!resolveLinks(QFile::encodeName(QFileInfo(path).absoluteFilePath()), &target, &err))
+        if (!resolveLinks(encodeFileName(QFileInfo(path).absoluteFilePath()), &target, &err))
             return std::nullopt;
         const std::optional<std::pair<quint64, quint64>> key = linkedInode(target, &st);
         if (!key)
@@ -979,7 +980,7 @@ std::optional<LockHolder> FileLock::liveHolder(const QString &path)
         QString otherName;
         return holderOfAnotherName(target, st, &otherName);
     }
-    const QByteArray folder = QFile::encodeName(QFileInfo(lockPathFor(path)).absolutePath());
+    const QByteArray folder = encodeFileName(QFileInfo(lockPathFor(path)).absolutePath());
     const QString lockName = QFileInfo(lockPathFor(path)).fileName();
     if (isStale(seen, isForeignFileSystem(folder))) {
         if (mayRemove(lockPath, seen))

@@ -3,6 +3,7 @@
 #include "safewrite.h"
 
 #include "fd.h"
+#include "filename.h"
 #include "openfile.h"
 #include "oserror.h"
 
@@ -35,7 +36,7 @@ constexpr int kMaxNameBytes = 255;
 
 QByteArray encoded(const QString &path)
 {
-    return QFile::encodeName(path);
+    return encodeFileName(path);
 }
 
 // Positioned writes only: what a file gets is never mixed up with the stream the process writes
@@ -171,7 +172,7 @@ void removeLeftovers(const QByteArray &folder, const QString &fileName, bool cop
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] != '.' || !std::strstr(entry->d_name, ".orvalis-"))
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = decodeFileName(entry->d_name);
         const QRegularExpressionMatch m = pattern.match(name);
         if (!m.hasMatch())
             continue;
@@ -201,7 +202,7 @@ bool targetOf(const QString &path, Target *t, int *err)
         return false;
     const qsizetype slash = t->path.lastIndexOf('/');
     t->folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : t->path.left(slash);
-    t->fileName = QFile::decodeName(slash < 0 ? t->path : t->path.mid(slash + 1));
+    t->fileName = decodeFileName(slash < 0 ? t->path : t->path.mid(slash + 1));
     return true;
 }
 
@@ -237,7 +238,7 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
     int err = 0;
     Fd fd = createTemporary(t, false, old ? S_IRUSR | S_IWUSR : mode_t(options.newFileMode), &temp, &err);
     if (!fd.valid()) {
-        *error = folderErrorText(err, QFile::decodeName(t.folder));
+        *error = folderErrorText(err, decodeFileName(t.folder));
         return Outcome::Failed;
     }
     const auto discard = [&](int err, Outcome outcome = Outcome::Failed) {
@@ -299,7 +300,7 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
     {
         Fd fd = createTemporary(t, true, S_IRUSR | S_IWUSR, &copy, &err);
         if (!fd.valid()) {
-            *error = folderErrorText(err, QFile::decodeName(t.folder));
+            *error = folderErrorText(err, decodeFileName(t.folder));
             return false;
         }
         if (!writeAll(fd.get(), oldBytes.constData(), oldBytes.size(), 0, &err) || ::fsync(fd.get()) != 0 ||
@@ -336,7 +337,7 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
             *error = reason;
         } else {
             *error = QStringLiteral("%1; прежнее содержимое файла сохранено в «%2»")
-                         .arg(reason, QFile::decodeName(copy));
+                         .arg(reason, decodeFileName(copy));
         }
         return false;
     }
@@ -417,7 +418,7 @@ ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes,
     ReadResult result = readOnce(path, maxSize, bytes, err);
     if (result != ReadResult::Failed || !isPassing(*err))
         return result;
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray folder = encodeFileName(QFileInfo(path).absolutePath());
     if (!isForeignFileSystem(folder))
         return result;
     for (int attempt = 0; attempt < 6 && result == ReadResult::Failed && isPassing(*err); ++attempt) {
@@ -539,7 +540,7 @@ bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, cons
     struct stat st;
     const bool exists = ::stat(t.path.constData(), &st) == 0;
     if (!exists && errno != ENOENT)
-        return fail(folderErrorText(errno, QFile::decodeName(t.folder)));
+        return fail(folderErrorText(errno, decodeFileName(t.folder)));
     if (exists) {
         if (S_ISDIR(st.st_mode))
             return fail(systemErrorText(EISDIR));

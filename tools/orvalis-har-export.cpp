@@ -2,6 +2,7 @@
 // orvalis-har-export: "orvalis-har export FILE OUT". Documents are laid out with fonts, which
 // need Qt Gui (never a display), so this part lives in a program of its own.
 #include "characteristicdocument.h"
+#include "filename.h"
 #include "harfile.h"
 
 #include <QGuiApplication>
@@ -32,7 +33,9 @@ int main(int argc, char **argv)
     if (translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&translator);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args; // the bytes the system gave: names that are no UTF-8 stay the names of their files
+    for (int i = 1; i < argc; ++i)
+        args.append(storage::decodeFileName(argv[i]));
     if (args.size() != 2)
         return fail(QStringLiteral("использование: orvalis-har export FILE OUT"), 2);
     const doc::Format format = doc::formatOf(args[1]);

@@ -4,6 +4,7 @@
 // the program's document writer, orvalis-har-export.
 #include "csvexport.h"
 #include "filelock.h"
+#include "filename.h"
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
@@ -20,6 +21,9 @@
 #include <cstdio>
 #include <optional>
 
+#include <cerrno>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -155,10 +159,12 @@ int set(const QStringList &args, bool force)
 // The folder of "list" and "find", or an error.
 bool archiveFolder(const QString &dir, QString *error)
 {
-    if (QFileInfo(dir).isDir())
+    struct stat st {};
+    const bool exists = ::stat(storage::encodeFileName(dir).constData(), &st) == 0 || errno != ENOENT;
+    if (exists && S_ISDIR(st.st_mode))
         return true;
-    *error = QFileInfo::exists(dir) ? QStringLiteral("«%1» не является папкой").arg(dir)
-                                    : QStringLiteral("папка «%1» не найдена").arg(dir);
+    *error = exists ? QStringLiteral("«%1» не является папкой").arg(dir)
+                    : QStringLiteral("папка «%1» не найдена").arg(dir);
     return false;
 }
 
@@ -207,7 +213,7 @@ int list(const QString &dir, const QString &format)
             if (status == har::ReadStatus::Missing)
                 reason = QStringLiteral("файла больше нет");
             out[size_t(i)] =
-                har::listEntryJson(f.relativePath, status == har::ReadStatus::Ok ? &c : nullptr, reason);
+                har::listEntryJson(storage::displayFileName(f.relativePath), status == har::ReadStatus::Ok ? &c : nullptr, reason);
         });
         QByteArray all = "[";
         for (size_t i = 0; i < out.size(); ++i) {
@@ -236,11 +242,11 @@ int list(const QString &dir, const QString &format)
                      '\n';
     for (const ArchiveEntry &e : entries) {
         QStringList cells = archive::listCells(e).mid(0, 10);
-        cells.prepend(e.relativePath);
         cells.append(e.error);
         for (QString &c : cells)
             c = tsvCell(c);
-        out += cells.join(u'\t').toUtf8() + '\n';
+        // The name as the bytes of the file's name, as ls gives it: a script can use it.
+        out += storage::encodeFileName(tsvCell(e.relativePath)) + '\t' + cells.join(u'\t').toUtf8() + '\n';
     }
     print(stdout, out);
     return 0;
@@ -257,7 +263,7 @@ int find(const QString &dir, const QStringList &words)
     archive::sortByPath(&files);
     QByteArray out;
     for (int i : archive::findMatching(files, archive::Query(words.join(u' '))))
-        out += files[i].relativePath.toUtf8() + '\n';
+        out += storage::encodeFileName(files[i].relativePath) + '\n';
     print(stdout, out);
     return 0;
 }
@@ -271,10 +277,10 @@ int exportTo(const QStringList &args)
     for (const QString &place : places) {
         if (!QFileInfo(place).isExecutable())
             continue;
-        const QByteArray program = QFile::encodeName(place);
+        const QByteArray program = storage::encodeFileName(place);
         QList<QByteArray> arguments = {program};
         for (const QString &arg : args)
-            arguments.append(QFile::encodeName(arg));
+            arguments.append(storage::encodeFileName(arg));
         std::vector<char *> argv;
         for (QByteArray &a : arguments)
             argv.push_back(a.data());
@@ -301,7 +307,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvalis-har"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // The bytes the system gave: a file name that is no UTF-8 stays the name of its file.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(storage::decodeFileName(argv[i]));
     if (args.isEmpty())
         return usage(QStringLiteral("не указана команда"));
     const QString command = args.takeFirst();

@@ -3,6 +3,7 @@
 #include "cardindexmodel.h"
 
 #include "csvexport.h"
+#include "filename.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -76,7 +77,7 @@ QVariant CardIndexModel::data(const QModelIndex &index, int role) const
         if (!e->isReadable())
             return e->error;
         if (column == File)
-            return QDir::toNativeSeparators(e->path);
+            return QDir::toNativeSeparators(storage::displayFileName(e->path));
         return archive::listCells(*e).value(column);
     case Qt::DecorationRole:
         if (!e->isReadable() && column == Surname)

@@ -2,6 +2,8 @@
 // The program's command line.
 #include "commandline.h"
 
+#include "filename.h"
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine result;
@@ -59,7 +61,7 @@ CommandLine CommandLine::parse(int argc, char **argv)
     QStringList arguments;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
+        const QString arg = storage::decodeFileName(argv[i]);
         if (!optionsEnded && arg == u"--")
             optionsEnded = true;
         if (!optionsEnded && arg.startsWith(u'-') && !arg.startsWith(u"--")) {

@@ -12,6 +12,7 @@
 #include "documentactions.h"
 #include "edithistory.h"
 #include "fieldcheck.h"
+#include "filename.h"
 #include "guard.h"
 #include "harfile.h"
 #include "listkeys.h"
@@ -525,7 +526,7 @@ void TForm1::updateStatus()
     if (file.isEmpty()) {
         before = QStringLiteral("Новая характеристика, файл ещё не выбран");
     } else {
-        const QFileInfo info(file);
+        const QFileInfo info(storage::displayFileName(file));
         before = QStringLiteral("Файл: ");
         folder = QDir::toNativeSeparators(info.path() + u'/');
         after = info.fileName();
