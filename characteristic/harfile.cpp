@@ -287,25 +287,14 @@ QString foreignFileMessage(const QString &path, const QString &content)
 QString incompleteContent(const IniFile &ini)
 {
     const QStringView text = ini.fileText();
-    if (trimmedBlanks(text).isEmpty())
+    if (text.trimmed().isEmpty())
         return ini.exists() ? QStringLiteral("файл пуст") : QString();
-    if (text.endsWith(u'\n'))
-        return QString(); // both writers end every line, the last one too
-    // A file that ends within a line was cut while it was written: the rows its lists declare
-    // are not all there, or it ends before the lists begin.
-    const std::pair<const QString *, const char *> lists[] = {
-        {&kConviction, "date"}, {&kAdministrative, "date"}, {&kDescription, "title"}, {&kComment, "line"}};
-    bool anyList = false;
-    for (const auto &[section, stem] : lists) {
-        const std::optional<QString> declared = ini.value(*section, u"count");
-        if (!declared)
-            continue;
-        anyList = true;
-        const int rows = ini.integer(*section, u"count", 0);
-        if (rows > 0 && rows <= kMaxRows && !ini.value(*section, indexed(stem, rows - 1)))
-            return QStringLiteral("файл обрезан: в разделе [%1] нет строк, которые в нём указаны").arg(*section);
-    }
-    return anyList ? QString() : QStringLiteral("файл обрезан: он кончается посреди строки, до списков");
+    // Both writers end every line, the last one too: a file that ends within a line was cut
+    // while it was written. (A list's count beyond its rows is no sign: the Windows program
+    // leaves such files, and the rows read as empty.)
+    if (!text.endsWith(u'\n'))
+        return QStringLiteral("файл обрезан: он кончается посреди строки");
+    return QString();
 }
 
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error,

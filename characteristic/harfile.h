@@ -35,7 +35,7 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
 QString foreignContent(const IniFile &ini);
 
 // Why a file cannot be a whole characteristic as it stands: it is empty, or it was cut while it
-// was written (it ends within a line, short of the rows its lists declare). "" otherwise.
+// was written (it ends within a line). "" otherwise.
 QString incompleteContent(const IniFile &ini);
 
 // Reads a file. Missing gives the characteristic of a file without any key; Failed sets *error

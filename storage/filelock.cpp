@@ -894,27 +894,27 @@ void FileLock::release()
 
 QString FileLock::heldMessage() const
 {
-    QString name = QFileInfo(m_path).fileName();
+    QString name = QStringLiteral("«%1»").arg(QFileInfo(m_path).fileName());
     if (!m_otherName.isEmpty())
-        name = QStringLiteral("%1» (другое имя файла «%2)").arg(name, m_otherName);
+        name += QStringLiteral(" (другое имя файла «%1»)").arg(m_otherName);
     if (!m_holder.note.isEmpty()) {
-        QString text = QStringLiteral("Файл «%1» заблокирован: %2.").arg(name, m_holder.note);
+        QString text = QStringLiteral("Файл %1 заблокирован: %2.").arg(name, m_holder.note);
         if (!m_staleError.isEmpty())
             text += QStringLiteral(" Убрать её не удалось: %1.").arg(m_staleError);
         return text;
     }
     if (!m_staleError.isEmpty()) {
         const QDateTime when = m_holder.refreshed.isValid() ? m_holder.refreshed : m_holder.since;
-        return QStringLiteral("Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление в %4) "
+        return QStringLiteral("Блокировка файла %1 (пользователь %2, компьютер %3, последнее обновление в %4) "
                               "устарела, но снять её не удалось: %5.")
             .arg(name, m_holder.user, m_holder.host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")),
                  m_staleError);
     }
     if (m_holder.isWindow())
-        return QStringLiteral("Файл «%1» открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
+        return QStringLiteral("Файл %1 открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
             .arg(name, m_holder.user, m_holder.host,
                  m_holder.since.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
-    return QStringLiteral("Файл «%1» сейчас записывает %2 на %3.").arg(name, m_holder.user, m_holder.host);
+    return QStringLiteral("Файл %1 сейчас записывает %2 на %3.").arg(name, m_holder.user, m_holder.host);
 }
 
 bool FileLock::mayBeForced() const

@@ -3,6 +3,7 @@
 // index follows changes in the folder, and the list as CSV.
 #include "cardindex.h"
 #include "csvexport.h"
+#include "filename.h"
 #include "files.h"
 #include "harfile.h"
 #include "inifile.h"
@@ -123,6 +124,39 @@ private Q_SLOTS:
     }
 
     // Every word typed in some text of the characteristic, case and "ё" aside.
+    // Links lead the walk to folders inside its folder only: never to the rest of the disk, nor
+    // into the system's own folders, and what was left out is told. A file of a name that is
+    // no UTF-8 is found and read by its own bytes.
+    void linksStayInsideTheFolder()
+    {
+        QTemporaryDir outside, dir;
+        writeAll(outside.filePath("far.har"), fixture());
+        writeAll(dir.filePath("inner/near.har"), fixture());
+        QVERIFY(QFile::link(outside.path(), dir.filePath("elsewhere")));
+        QVERIFY(QFile::link("/", dir.filePath("root")));
+        QVERIFY(QFile::link("/proc/self", dir.filePath("process")));
+        QVERIFY(QFile::link(dir.filePath("inner"), dir.filePath("shortcut")));
+        const QByteArray odd = QFile::encodeName(dir.path()) + "/\xCF\xE5\xF2\xF0\xEE\xE2.har";
+        QVERIFY(QFile::copy(dir.filePath("inner/near.har"), dir.filePath("plain")));
+        QVERIFY(::rename(QFile::encodeName(dir.filePath("plain")).constData(), odd.constData()) == 0);
+
+        const archive::Found found = archive::findFiles(dir.path());
+        QStringList names;
+        for (const QString &p : relativePaths(found.files))
+            names << storage::displayFileName(p);
+        QCOMPARE(names, QStringList({"inner/near.har", "Петров.har"}));
+        QStringList leftOut = found.leftOut;
+        leftOut.sort();
+        QCOMPARE(leftOut, QStringList({"elsewhere", "process", "root"}));
+        for (const archive::FoundFile &f : found.files) {
+            const ArchiveEntry e = archive::readEntry(f, false);
+            QVERIFY2(e.isReadable(), qPrintable(e.error));
+            QCOMPARE(e.surname, "Кузнецов");
+        }
+        // Asked for /proc itself, the walk reads nothing there.
+        QVERIFY(archive::findFiles("/proc").files.isEmpty());
+    }
+
     void matching_data()
     {
         QTest::addColumn<QString>("typed");

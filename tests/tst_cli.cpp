@@ -193,6 +193,35 @@ private Q_SLOTS:
         QCOMPARE(run({"export", "/nonexistent/a.har", out}).code, 1);
     }
 
+    // A name that is no UTF-8 (cp1251 from a Windows archive) is the name of its file for every
+    // command: nothing is written to another file, and find prints the name's own bytes.
+    void namesThatAreNoUtf8()
+    {
+        const QString folder = m_dir.filePath("bytes");
+        QVERIFY(QDir().mkpath(folder));
+        const QString script = QStringLiteral(
+            "cd \"$1\" && har=\"$2\" && cp \"$3\" $'\\xcf\\xe5\\xf2\\xf0.har' &&"
+            " \"$har\" set $'\\xcf\\xe5\\xf2\\xf0.har' main name $'\\xd0\\x98\\xd0\\xb2\\xd0\\xb0\\xd0\\xbd' &&"
+            " \"$har\" get $'\\xcf\\xe5\\xf2\\xf0.har' main name >got &&"
+            " \"$har\" dump $'\\xcf\\xe5\\xf2\\xf0.har' >dumped &&"
+            " \"$har\" export $'\\xcf\\xe5\\xf2\\xf0.har' $'\\xcf\\xe5\\xf2\\xf0.html' &&"
+            " \"$har\" find . $'\\xd0\\x98\\xd0\\xb2\\xd0\\xb0\\xd0\\xbd' >found &&"
+            " \"$har\" list . >listed && ls");
+        QProcess p;
+        p.start("bash", {"-c", script, "bash", folder, ORVALIS_HAR, data("full_cp1251.har")});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QStringList names = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        names.sort();
+        QCOMPARE(names, QStringList({"dumped", "found", "got", "listed", QString::fromLatin1("\xcf\xe5\xf2\xf0.har"),
+                                     QString::fromLatin1("\xcf\xe5\xf2\xf0.html")}));
+        QCOMPARE(readAll(folder + "/got"), QByteArray("Иван\n"));
+        QVERIFY(readAll(folder + "/dumped").contains("\"name\": \"Иван\""));
+        QCOMPARE(readAll(folder + "/found"), QByteArray("\xcf\xe5\xf2\xf0.har\n"));
+        QVERIFY(readAll(folder + "/listed").contains(QByteArray("\n\xcf\xe5\xf2\xf0.har\tИван\t")));
+        QProcess::execute("rm", {"-rf", folder}); // names Qt cannot give back to the system
+    }
+
     // A browser's HTTP archive named .har: every command refuses it and leaves it as it was.
     void foreignFileIsRefused()
     {

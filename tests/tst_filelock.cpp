@@ -19,6 +19,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run
@@ -246,14 +249,33 @@ private Q_SLOTS:
     }
 
     // Writers of different keys at the same moment: each change survives.
+    // Two writers at once, through the same name, through two hard links of one file, and
+    // through a symbolic link and its target: the lock belongs to the file, not to the name.
+    void concurrentWritersLoseNothing_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::newRow("the same name") << "";
+        QTest::newRow("a hard link") << "hard";
+        QTest::newRow("a symbolic link") << "symbolic";
+    }
     void concurrentWritersLoseNothing()
     {
+        QFETCH(QString, second);
         const QString file = fixture("both.har");
+        QString other = file;
+        if (!second.isEmpty()) {
+            other = m_dir.filePath("other.har");
+            QFile::remove(other);
+            if (second == "hard")
+                QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()) == 0);
+            else
+                QVERIFY(QFile::link("both.har", other));
+        }
         int lost = 0;
         for (int i = 0; i < 40; ++i) {
             QProcess a, b;
             a.start(ORVALIS_HAR, {"set", file, "main", "name", QStringLiteral("A%1").arg(i)});
-            b.start(ORVALIS_HAR, {"set", file, "main", "patronymic", QStringLiteral("B%1").arg(i)});
+            b.start(ORVALIS_HAR, {"set", other, "main", "patronymic", QStringLiteral("B%1").arg(i)});
             QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
             QCOMPARE(a.exitCode() + b.exitCode(), 0);
             if (get(file, "name") != QStringLiteral("A%1").arg(i) ||
@@ -261,7 +283,107 @@ private Q_SLOTS:
                 ++lost;
         }
         QCOMPARE(lost, 0);
-        QCOMPARE(QDir(m_dir.path()).entryList({".*both*"}, QDir::Hidden | QDir::Files), QStringList());
+        QVERIFY(!readAll(file).contains('\0'));
+        QCOMPARE(QDir(m_dir.path()).entryList({".*both*", ".*other*"}, QDir::Hidden | QDir::Files), QStringList());
+        QFile::remove(other);
+    }
+
+    // A window that has one name of a file open holds every name: the other one is told who.
+    void anotherNameOfAnOpenFile()
+    {
+        const QString file = fixture("named.har");
+        const QString other = m_dir.filePath("alias.har");
+        QFile::remove(other);
+        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()) == 0);
+        auto window = holder(file, "orvalis");
+        QVERIFY(window);
+        const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(other);
+        QVERIFY(seen && seen->isWindow());
+        storage::FileLock lock(other);
+        QCOMPARE(lock.acquire(600000), storage::FileLock::Result::HeldElsewhere);
+        QVERIFY2(lock.heldMessage().contains("«alias.har» (другое имя файла «named.har»)"),
+                 qPrintable(lock.heldMessage()));
+        QVERIFY(lock.mayBeForced());
+        const QByteArray before = readAll(file);
+        const Run refused = tool({"set", other, "main", "name", "X"});
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains("открыт в программе Орвалис") && refused.err.contains("--force"),
+                 qPrintable(refused.err));
+        QCOMPARE(readAll(file), before);
+        release(window.get());
+        QCOMPARE(lock.acquire(0), storage::FileLock::Result::Acquired);
+        lock.release();
+        QFile::remove(other);
+    }
+
+    // What someone put in the lock's place is no lock of a holder: nothing waits on it, nothing
+    // writes through it or removes it, and the way past it is named.
+    void plantedInPlaceOfTheLock_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a link to a file of ours") << "link" << "символическая ссылка";
+        QTest::newRow("a dangling link") << "dangling" << "символическая ссылка";
+        QTest::newRow("a FIFO") << "fifo" << "канал (FIFO)";
+        QTest::newRow("a folder") << "folder" << "папка";
+    }
+    void plantedInPlaceOfTheLock()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, named);
+        const QString file = fixture("planted.har");
+        const QString lockPath = storage::FileLock::lockPathFor(file);
+        const QString precious = m_dir.filePath("precious.txt");
+        writeAll(precious, "mine\n");
+        const QByteArray lockName = QFile::encodeName(lockPath);
+        if (kind == "link")
+            QVERIFY(QFile::link(precious, lockPath));
+        else if (kind == "dangling")
+            QVERIFY(QFile::link(m_dir.filePath("nowhere/at/all"), lockPath));
+        else if (kind == "fifo")
+            QVERIFY(::mkfifo(lockName.constData(), 0644) == 0);
+        else
+            QVERIFY(QDir().mkdir(lockPath));
+        {
+            // A wait would outlast the test's own time limit.
+            storage::FileLock lock(file);
+            QCOMPARE(lock.acquire(600000), storage::FileLock::Result::HeldElsewhere);
+            QVERIFY2(lock.heldMessage().contains(named) && lock.heldMessage().contains("не блокировка"),
+                     qPrintable(lock.heldMessage()));
+            QVERIFY(lock.mayBeForced());
+            const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(file);
+            QVERIFY(seen && seen->note.contains(named));
+        }
+        const Run forced = tool({"set", "--force", file, "main", "name", "X"});
+        QCOMPARE(forced.code, 0);
+        QCOMPARE(get(file, "name"), "X");
+        QCOMPARE(readAll(precious), "mine\n");
+        QVERIFY(QFileInfo(lockPath).isSymLink() || QFileInfo::exists(lockPath)); // left where it was
+        if (QFileInfo(lockPath).isDir() && !QFileInfo(lockPath).isSymLink())
+            QDir().rmdir(lockPath);
+        else
+            QFile::remove(lockPath);
+    }
+
+    // A lock's text is shown printable: its fields cannot forge a line or reach a terminal.
+    void lockTextShownPrintable()
+    {
+        const QString file = fixture("printed.har");
+        writeAll(storage::FileLock::lockPathFor(file),
+                 QStringLiteral("Боб\nФайл сохранён.\x1b[2J,bob\r\x07,\u202Eелсоп,%1,orvalis:42,token,%2;")
+                     .arg(QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm"))
+                     .arg(QDateTime::currentMSecsSinceEpoch())
+                     .toUtf8());
+        const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(file);
+        QVERIFY(seen);
+        storage::FileLock lock(file);
+        QCOMPARE(lock.acquire(0), storage::FileLock::Result::HeldElsewhere);
+        for (const QString &text : {seen->fullName, seen->user, seen->host, lock.heldMessage()}) {
+            for (QChar c : text)
+                QVERIFY2(c.isPrint() && c.category() != QChar::Other_Format, qPrintable(text));
+        }
+        QCOMPARE(seen->user, "bob");
+        QFile::remove(storage::FileLock::lockPathFor(file));
     }
 };
 

@@ -295,6 +295,38 @@ private Q_SLOTS:
         QCOMPARE(readAll(file), content);
     }
 
+    // A file cut while it was written (it ends within a line) is no whole characteristic for
+    // the list of a folder, nor is an empty one. The window still opens them.
+    void cutFilesAreNotWhole()
+    {
+        const QByteArray whole = readAll(data("partial_cp1251.har"));
+        const QString file = path("cut.har");
+        int checked = 0;
+        // from the end of its first line: a piece of "[main]" is no INI text at all
+        for (qsizetype size = whole.indexOf('\n') + 1; size < whole.size(); ++size) {
+            const QByteArray prefix = whole.left(size);
+            if (prefix.endsWith('\n'))
+                continue; // a cut at a line's end reads as a file with keys missing
+            writeAll(file, prefix);
+            TCharacteristic c;
+            QString error;
+            QCOMPARE(har::readFile(file, ru, &c, &error, true), har::ReadStatus::Failed);
+            QVERIFY2(error.contains("файл обрезан"), qPrintable(error));
+            QCOMPARE(har::readFile(file, ru, &c, &error), har::ReadStatus::Ok);
+            ++checked;
+        }
+        QVERIFY(checked > whole.size() / 2);
+        writeAll(file, "\r\n  \r\n");
+        TCharacteristic blank;
+        QString reason;
+        QCOMPARE(har::readFile(file, ru, &blank, &reason, true), har::ReadStatus::Failed);
+        QVERIFY2(reason.contains("файл пуст"), qPrintable(reason));
+        writeAll(file, whole);
+        TCharacteristic c;
+        QString error;
+        QCOMPARE(har::readFile(file, ru, &c, &error, true), har::ReadStatus::Ok);
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<FormatSettings>("fs");

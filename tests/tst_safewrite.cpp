@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving without ever losing the old file: full disks, injected system errors, what the file
 // was (mode, owner, group, extended attributes, hard links) and leftovers of interrupted saves.
+#include "filename.h"
 #include "files.h"
 #include "harfile.h"
 #include "inifile.h"
+#include "openfile.h"
 #include "safewrite.h"
 #include "smalldisk.h"
 
@@ -15,7 +17,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -391,6 +397,126 @@ private Q_SLOTS:
         QVERIFY(ini.save(link, &error));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readAll(target), ini.toBytes());
+    }
+
+    // A FIFO or a device where a file belongs is refused at once, never waited on.
+    void nothingButRegularFilesIsRead()
+    {
+        const QString fifo = m_dir.filePath("fifo.har");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QByteArray bytes;
+        int err = 0;
+        QCOMPARE(storage::readWholeFile(fifo, 1024, &bytes, &err), storage::ReadResult::Failed);
+        QCOMPARE(err, storage::kNotRegularFile);
+        QCOMPARE(storage::readWholeFile("/dev/zero", 1024, &bytes, &err), storage::ReadResult::Failed);
+        QCOMPARE(err, storage::kNotRegularFile);
+        QString error;
+        QVERIFY(!storage::replaceFile(fifo, "x", &error));
+        QVERIFY2(error.contains("не обычный файл"), qPrintable(error));
+        QFile::remove(fifo);
+    }
+
+    // A file rewritten in place while it is read: a read during a write is made again, and a
+    // file that keeps changing is said to.
+    void readsCatchARewriteInPlace()
+    {
+        const QString file = m_dir.filePath("moving.har");
+        const QByteArray a = QByteArray(200000, 'a'), b = QByteArray(150000, 'b');
+        writeAll(file, a);
+        std::atomic<bool> stop{false};
+        std::thread writer([&] {
+            const QByteArray path = QFile::encodeName(file);
+            for (int i = 0; !stop; ++i) {
+                const QByteArray &next = i % 2 ? a : b;
+                const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC);
+                for (qsizetype done = 0; fd >= 0 && done < next.size(); done += 4096)
+                    (void)!::write(fd, next.constData() + done, size_t(std::min<qsizetype>(4096, next.size() - done)));
+                ::close(fd);
+            }
+        });
+        int whole = 0, changing = 0, torn = 0;
+        // Until both were seen: a whole version, and a read that overlapped a write.
+        for (int i = 0; i < 20000 && (whole == 0 || changing == 0); ++i) {
+            QByteArray bytes;
+            int err = 0;
+            const storage::ReadResult result = storage::readWholeFile(file, 1 << 20, &bytes, &err);
+            if (result == storage::ReadResult::Ok && (bytes == a || bytes == b))
+                ++whole;
+            else if (result == storage::ReadResult::Failed && err == storage::kChangedWhileRead)
+                ++changing;
+            else if (result == storage::ReadResult::Ok && !(a.startsWith(bytes) || b.startsWith(bytes)))
+                ++torn; // neither version, nor a version's beginning: bytes of both
+        }
+        stop = true;
+        writer.join();
+        QCOMPARE(torn, 0);
+        QVERIFY(whole > 0);
+        QVERIFY(changing > 0); // the writer never rests: reads overlap its writes
+    }
+
+    // In a folder others write, names a save would use may be taken beforehand: the save goes
+    // ahead under names nobody can guess, and leaves what it did not make alone.
+    void plantedTemporaryNames()
+    {
+        const QString file = m_dir.filePath("planted.har");
+        writeAll(file, readAll(data("full_cp1251.har")));
+        const QString host = storage::hostName();
+        QStringList planted;
+        for (qint64 pid = ::getpid(); pid < ::getpid() + 3; ++pid) {
+            for (bool backup : {false, true}) {
+                planted << storage::temporaryFileName("planted.har", pid, host, backup);
+                QVERIFY(QDir(m_dir.path()).mkdir(planted.last()));
+            }
+        }
+        IniFile ini;
+        QString error;
+        QVERIFY(ini.load(file, &error));
+        QVERIFY(ini.setValue(u"main", u"name", "Новое"));
+        QVERIFY2(ini.save(file, &error), qPrintable(error));
+        QCOMPARE(readAll(file), ini.toBytes());
+        for (const QString &name : planted)
+            QVERIFY(QFileInfo(m_dir.filePath(name)).isDir());
+        const QString a = storage::temporaryFileName("x.har", 1, host, false, storage::randomTag());
+        const QString b = storage::temporaryFileName("x.har", 1, host, false, storage::randomTag());
+        QVERIFY(a != b);
+    }
+
+    // File names are bytes: every name, UTF-8 or not, comes back as the bytes it was.
+    void fileNamesAreBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ASCII") << QByteArray("plain.har") << "plain.har";
+        QTest::newRow("UTF-8 with ё and a letter past the BMP")
+            << QByteArray("\xD1\x91\xF0\x9D\x94\x84.har") << QString::fromUtf8("\xD1\x91\xF0\x9D\x94\x84.har");
+        QTest::newRow("cp1251") << QByteArray("\xCF\xE5\xF2\xF0\xEE\xE2.har") << "Петров.har";
+        QTest::newRow("cp866, shown as cp1251 would") << QByteArray("\x8F\xA5\xE2.har") << "\u040F\u0490\u0432.har";
+        QTest::newRow("a lone byte") << QByteArray("bad\xFF.har") << "bad\u044F.har";
+        QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF.har") << "a\u0410\u0407.har";
+        QTest::newRow("a surrogate in UTF-8") << QByteArray("\xED\xA0\x80.har") << "\u043D\u00A0\u0402.har";
+        QTest::newRow("cut at the end") << QByteArray("name\xD0") << "name\u0420";
+    }
+    void fileNamesAreBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        const QString name = storage::decodeFileName(bytes);
+        QCOMPARE(storage::encodeFileName(name), bytes);
+        QCOMPARE(storage::displayFileName(name), shown);
+        const QString path = m_dir.filePath(name);
+        QVERIFY(storage::replaceFile(path, "written", nullptr));
+        const QByteArray raw = QFile::encodeName(m_dir.path()) + '/' + bytes;
+        char buffer[16] = {};
+        const int fd = ::open(raw.constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::read(fd, buffer, sizeof buffer), ssize_t(7));
+        ::close(fd);
+        QCOMPARE(QByteArray(buffer), QByteArray("written"));
+        QByteArray back;
+        int err = 0;
+        QCOMPARE(storage::readWholeFile(path, 100, &back, &err), storage::ReadResult::Ok);
+        QCOMPARE(back, QByteArray("written"));
+        ::unlink((QFile::encodeName(m_dir.path()) + '/' + bytes).constData());
     }
 };
 
