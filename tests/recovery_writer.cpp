@@ -3,6 +3,7 @@
 // killed by the test. It claims its copy, writes one record, says "written", then (with
 // --loop) writes two records in turn until it is killed.
 //   recovery_writer FOLDER BOUND_FILE [--loop]
+#include "filestate.h"
 #include "recovery.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,10 @@ int main(int argc, char **argv)
         return 2;
     RecoveryStore store(args[1]);
     store.claim();
-    if (!store.write(record(0), args[2]))
+    // As an instance that opened the file: the copy knows what the file was then.
+    const FileFingerprint opened = FileFingerprint::of(args[2]);
+    const RecoveryStore::Base base{true, opened.exists ? opened.hash : QByteArray()};
+    if (!store.write(record(0), args[2], base))
         return 1;
     std::printf("written %s\n", qPrintable(store.ownCopy()));
     std::fflush(stdout);
@@ -39,5 +43,5 @@ int main(int argc, char **argv)
         return 0;
     }
     for (int i = 1;; ++i)
-        store.write(record(i % 2), args[2]);
+        store.write(record(i % 2), args[2], base);
 }

@@ -5,6 +5,7 @@
 #include "filelock.h"
 #include "files.h"
 #include "harfile.h"
+#include "inifile.h"
 #include "radiogroup.h"
 #include "recovery.h"
 #include "runningprogram.h"
@@ -219,6 +220,73 @@ private Q_SLOTS:
         QVERIFY(m_run.prompts->recoveryAnswers.empty());
     }
 
+    // A colleague saved the file after the crash: the offer says so, and the save of the
+    // restored work asks before it writes over that change.
+    void restoreAfterAColleaguesChange()
+    {
+        const QString bound = copyOf("colleague.har");
+        OtherInstance other;
+        QVERIFY(other.start(bound));
+        other.kill();
+        IniFile ini;
+        QVERIFY(ini.load(bound, nullptr));
+        QVERIFY(ini.setValue(u"main", u"name", "Коллега"));
+        QVERIFY(ini.save(bound, nullptr));
+        const QByteArray colleagues = readAll(bound);
+
+        m_run.prompts->recoveryAnswers = {Recovery::Restore};
+        QVERIFY(form()->offerRecovery());
+        QVERIFY2(m_run.prompts->questions.last().contains("С тех пор файл изменён другой программой"),
+                 qPrintable(m_run.prompts->questions.last()));
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Первый");
+        w<QLineEdit>("Edit4")->setText("2"); // the copy keeps "2 года" as typed; the file takes a number
+        m_run.prompts->outsideAnswers = {Outside::Cancel};
+        trigger("N3");
+        QCOMPARE(m_run.prompts->questions.last(), changedOutsideText(bound));
+        QCOMPARE(readAll(bound), colleagues);
+        m_run.prompts->outsideAnswers = {Outside::Overwrite};
+        trigger("N3");
+        TCharacteristic saved;
+        QCOMPARE(har::readFile(bound, FormatSettings::system(), &saved, nullptr), har::ReadStatus::Ok);
+        QVERIFY2(saved.surname == "Первый", qPrintable(m_run.prompts->saveFailures.join(u'|')));
+        QVERIFY(m_run.prompts->outsideAnswers.empty());
+    }
+
+    // What killed instances left beside the copies: a whole copy still under the name it was
+    // being written to is offered, a cut one is removed, and so are the locks of instances gone.
+    void whatCrashesLeftBesideTheCopies()
+    {
+        const QString folder = RecoveryStore::defaultFolder();
+        const QString host = storage::hostName();
+        OtherInstance whole, cut;
+        QVERIFY(whole.start(copyOf("whole.har")));
+        QVERIFY(cut.start(copyOf("cut.har")));
+        whole.kill();
+        cut.kill();
+        const auto temporaryOf = [&](const QString &copy) {
+            const QString name = QFileInfo(copy).fileName();
+            const qint64 pid = name.section(u'-', -1).section(u'.', 0, 0).toLongLong();
+            return QDir(folder).filePath(storage::temporaryFileName(name, pid, host, false, storage::randomTag()));
+        };
+        const QString wholeTemp = temporaryOf(whole.copy), cutTemp = temporaryOf(cut.copy);
+        QVERIFY(QFile::rename(whole.copy, wholeTemp));
+        const QByteArray text = readAll(cut.copy);
+        QVERIFY(QFile::remove(cut.copy));
+        writeAll(cutTemp, text.left(text.size() / 2));
+        const QString goneLock = QDir(folder).filePath(QStringLiteral(".~lock.%1-1.har#").arg(host));
+        writeAll(goneLock, "x");
+
+        m_run.prompts->recoveryAnswers = {Recovery::Later};
+        QVERIFY(!form()->offerRecovery());
+        QCOMPARE(m_run.prompts->questions.size(), 1);
+        QVERIFY2(m_run.prompts->questions[0].contains("whole.har"), qPrintable(m_run.prompts->questions[0]));
+        QVERIFY(QFile::exists(whole.copy));
+        QVERIFY(!QFile::exists(wholeTemp));
+        QVERIFY(!QFile::exists(cutTemp));
+        QVERIFY(!QFile::exists(goneLock));
+        RecoveryStore::remove(whole.copy);
+    }
+
     // The program's end restores nothing and asks nothing when there is nothing left.
     void startUpWithACopyOfTheCommandLineFile()
     {
@@ -316,6 +384,31 @@ private Q_SLOTS:
         }
         other.closeWriteChannel();
         other.waitForFinished();
+    }
+
+    // Something put in the lock's place (a link to another file): the window says what it is,
+    // and "Открыть всё равно" saves the file without touching the link or its target.
+    void somethingPlantedAsTheLock()
+    {
+        const QString file = copyOf("planted.har");
+        const QString precious = m_dir.filePath("precious.txt");
+        writeAll(precious, "mine\n");
+        const QString lock = storage::FileLock::lockPathFor(file);
+        QVERIFY(QFile::link(precious, lock));
+        m_run.prompts->lockedAnswers = {Locked::Anyway};
+        QVERIFY(form()->open_har(file));
+        QCOMPARE(m_run.prompts->questions.size(), 1);
+        QVERIFY2(m_run.prompts->questions[0].startsWith("Файл «planted.har» заблокирован: рядом с ним лежит "
+                                                         "«.~lock.planted.har#», но это не блокировка программы, а "
+                                                         "символическая ссылка"),
+                 qPrintable(m_run.prompts->questions[0]));
+        w<QLineEdit>("Edit1")->setText("Другой");
+        trigger("N3");
+        QVERIFY2(m_run.prompts->saveFailures.isEmpty(), qPrintable(m_run.prompts->saveFailures.join("; ")));
+        QVERIFY(readAll(file).contains("name=\xC4\xF0\xF3\xE3\xEE\xE9"));
+        QCOMPARE(readAll(precious), "mine\n");
+        QVERIFY(QFileInfo(lock).isSymLink());
+        QFile::remove(lock);
     }
 
     // A lock left by a dead process of this machine is taken over without a word.
