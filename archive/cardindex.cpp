@@ -150,6 +150,8 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
         return;
     --m_reading;
     m_walking = false;
+    if (within.contains(QString()))
+        m_leftOut = found.leftOut;
     QSet<int> seen;
     QList<archive::FoundFile> toRead;
     QList<int> fromCache;

@@ -39,6 +39,8 @@ public:
     bool isRemoved(int id) const { return m_removed[size_t(id)]; }
     int count() const { return m_live; }
     int unreadable() const { return m_unreadable; }
+    // Links to folders outside the folder (or into the system's own) that the walk did not follow.
+    const QStringList &leftOut() const { return m_leftOut; }
     // The live entries the query and the two narrowings show.
     QList<int> matching(const archive::Query &query, bool criminal, bool administrative) const;
 
@@ -79,6 +81,7 @@ private:
     QHash<QString, int> m_byPath;
     int m_live = 0;
     int m_unreadable = 0;
+    QStringList m_leftOut;
     int m_generation = 0;
     int m_reading = 0;
     int m_done = 0;

@@ -103,6 +103,19 @@ private Q_SLOTS:
         QCOMPARE(order, QStringList({"Кузнецов.har", "2025/Смирнова.HAR", "испорчен.har"}));
     }
 
+    // A link that leads out of the folder is not followed, and the status line says so.
+    void linksOutOfTheFolder()
+    {
+        const QString link = m_folder + "/весь диск";
+        QVERIFY(QFile::link("/", link));
+        TCardIndex *window = open();
+        const QString status = in<QLabel>(window, "StatusLabel")->text();
+        const QString tip = in<QLabel>(window, "StatusLabel")->toolTip();
+        QFile::remove(link);
+        QCOMPARE(status, "Показано 3 из 3; не удалось прочитать: 1; не просмотрены ссылки на папки вне картотеки: 1");
+        QCOMPARE(tip, "Не просмотрены: весь диск");
+    }
+
     // A row opens in the main window through the save offer; the main window's save shows in
     // its row at once.
     void aRowOpensThroughTheOffer()

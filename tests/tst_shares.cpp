@@ -220,7 +220,7 @@ private Q_SLOTS:
         const Share f = folder(share);
         const QString file = fixtureIn(f, "a.har");
         const auto getWith = [&](const QString &injection) {
-            return run("strace", {"-f", "-o", "/dev/null", "-P", file, "-e", "inject=read:error=EIO" + injection,
+            return run("strace", {"-f", "-o", "/dev/null", "-P", file, "-e", "inject=pread64:error=EIO" + injection,
                                   ORVALIS_HAR, "get", file, "main", "name"});
         };
         const Run passing = getWith(":when=1");

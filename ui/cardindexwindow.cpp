@@ -130,9 +130,14 @@ void TCardIndex::updateStatus()
     QString text = QStringLiteral("Показано %1 из %2").arg(m_model->shownCount()).arg(m_index->count());
     if (m_index->unreadable() > 0)
         text += QStringLiteral("; не удалось прочитать: %1").arg(m_index->unreadable());
+    if (!m_index->leftOut().isEmpty())
+        text += QStringLiteral("; не просмотрены ссылки на папки вне картотеки: %1").arg(m_index->leftOut().size());
     if (m_index->isScanning())
         text += QStringLiteral("; папка читается…");
     ui->StatusLabel->setText(text);
+    ui->StatusLabel->setToolTip(m_index->leftOut().isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("Не просмотрены: %1").arg(m_index->leftOut().join(QStringLiteral(", "))));
 }
 
 bool TCardIndex::eventFilter(QObject *watched, QEvent *event)
