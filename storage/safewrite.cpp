@@ -169,6 +169,8 @@ void removeLeftovers(const QByteArray &folder, const QString &fileName, bool cop
     if (!dir)
         return;
     const QString host = hostName();
+    // A share shows the server's owners (sshfs: the remote account's), which say nothing here.
+    const bool owners = !isForeignFileSystem(folder.isEmpty() ? QByteArray(".") : folder);
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] != '.' || !std::strstr(entry->d_name, ".orvalis-"))
             continue;
@@ -183,7 +185,7 @@ void removeLeftovers(const QByteArray &folder, const QString &fileName, bool cop
             continue;
         const QByteArray path = folder + '/' + entry->d_name;
         struct stat st;
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && (!owners || st.st_uid == ::geteuid()))
             ::unlink(path.constData());
     }
     ::closedir(dir);

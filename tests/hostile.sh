@@ -9,6 +9,7 @@ set -uo pipefail
 
 HAR="$1"
 HOLD="$2"
+export LC_ALL=C.UTF-8
 skip() {
     echo "SKIP: $*"
     exit 77
@@ -97,6 +98,10 @@ run_victim() {
     OUT="$(cat "$out")"
     ERR="$(cat "$err")"
     rm -f "$out" "$err"
+    if [ -z "$ROW_CODE" ]; then # the table shows what the attack met first
+        ROW_CODE=$CODE
+        ROW_MSG="$ERR"
+    fi
 }
 contains() { [[ "$1" == *"$2"* ]]; }
 same() { cmp -s "$1" "$2"; }
@@ -120,11 +125,18 @@ fresh() {
         chmod 664 "$W/$f/x.har"
     done
     ROW_OK=1
+    ROW_CODE=
+    ROW_MSG=
 }
 row() { # row NAME: closes the row in the table
     local status=ok
     [ "$ROW_OK" -eq 1 ] || status=FAILED
-    ROWS+=("$(printf '%-44s %-6s exit %-3s %s' "$1" "$status" "$CODE" "$(printf '%s' "$ERR" | head -c 150 | tr '\n' ' ')")")
+    [ -n "$ROW_CODE" ] || {
+        ROW_CODE=$CODE
+        ROW_MSG="$ERR"
+    }
+    local msg="${ROW_MSG//$'\n'/ }"
+    ROWS+=("$(printf '%-50s %-6s exit %-3s %s' "$1" "$status" "$ROW_CODE" "${msg:0:160}")")
     echo "$status: $1"
 }
 secret_kept() { same "$SECRET" "$W/expected/secret"; }
@@ -318,6 +330,8 @@ setpriv --reuid "$VICTIM" --regid "$VICTIM" --init-groups env -i "HOME=$W/home-$
     -e inject=pwrite64:error=EIO:when=3+ "$HAR" set "$W/group/x.har" main name Анна 2>"$W/err" </dev/null
 CODE=$?
 ERR="$(cat "$W/err")"
+ROW_CODE=$CODE
+ROW_MSG="$ERR"
 check "the failure is reported" test "$CODE" -eq 1
 check "the copy of the old content is named" contains "$ERR" "прежнее содержимое файла сохранено"
 bak="$(ls "$W"/group/.x.har.orvalis-*.bak 2>/dev/null | head -1)"
