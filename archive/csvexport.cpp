@@ -4,6 +4,8 @@
 
 #include "filename.h"
 
+#include <QRegularExpression>
+
 namespace archive {
 
 QStringList listColumns()
@@ -47,9 +49,20 @@ QStringList listCells(const ArchiveEntry &e)
 
 namespace {
 
+// A cell that a spreadsheet would take for a formula (the files come from colleagues: a
+// surname "=HYPERLINK(…)" is theirs to write) gets a leading apostrophe, as OWASP advises for
+// CSV injection; Calc and Excel show the text after it as it stands.
+QString guarded(const QString &text)
+{
+    if (!text.isEmpty() && (text[0] == u'=' || text[0] == u'+' || text[0] == u'-' || text[0] == u'@' ||
+                            text[0] == u'\t' || text[0] == u'\r'))
+        return u'\'' + text;
+    return text;
+}
+
 QByteArray field(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = guarded(text).toUtf8();
     if (!bytes.contains(';') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
         return bytes;
     bytes.replace('"', "\"\"");
@@ -73,8 +86,17 @@ QByteArray csv(const QList<const ArchiveEntry *> &entries)
 {
     QByteArray out = QByteArrayLiteral("\xEF\xBB\xBF");
     out += line(listColumns() + QStringList{QStringLiteral("Ошибка")});
-    for (const ArchiveEntry *e : entries)
-        out += line(listCells(*e) + QStringList{e->error});
+    for (const ArchiveEntry *e : entries) {
+        QStringList cells = listCells(*e) + QStringList{e->error};
+        // A whole birth date as ДД.ММ.ГГГГ, which spreadsheets in Russian read as a date
+        // (DD/MM/YYYY stays text there, and means another day under an English locale); a
+        // partial one stays text.
+        static const QRegularExpression whole(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+        const QRegularExpressionMatch m = whole.match(e->birthDate);
+        if (m.hasMatch())
+            cells[3] = m.captured(1) + u'.' + m.captured(2) + u'.' + m.captured(3);
+        out += line(cells);
+    }
     return out;
 }
 

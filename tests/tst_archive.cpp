@@ -370,6 +370,38 @@ private Q_SLOTS:
                 .toUtf8();
         QCOMPARE(bytes, expected);
     }
+
+    // Cells a spreadsheet would run as formulas are kept as text behind an apostrophe; whole
+    // birth dates go as ДД.ММ.ГГГГ, partial ones as they stand.
+    void csvCellsAreNoFormulas_data()
+    {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("birthDate");
+        QTest::addColumn<QByteArray>("row");
+        QTest::newRow("a sum") << "=1+1" << "" << QByteArray("'=1+1;;;;");
+        QTest::newRow("a link") << "=HYPERLINK(\"http://x\")" << "" << QByteArray("\"'=HYPERLINK(\"\"http://x\"\")\";;;;");
+        QTest::newRow("plus") << "+7 999" << "" << QByteArray("'+7 999;;;;");
+        QTest::newRow("minus") << "-2+3" << "" << QByteArray("'-2+3;;;;");
+        QTest::newRow("at") << "@SUM(A1)" << "" << QByteArray("'@SUM(A1);;;;");
+        QTest::newRow("tab") << "\t=1" << "" << QByteArray("'\t=1;;;;");
+        QTest::newRow("carriage return") << "\r=1" << "" << QByteArray("\"'\r=1\";;;;");
+        QTest::newRow("inside is kept") << "Мария=Анна" << "" << QByteArray("Мария=Анна;;;;");
+        QTest::newRow("a whole date") << "Иванов" << "15/06/1985" << QByteArray("Иванов;;;15.06.1985;");
+        QTest::newRow("a partial date") << "Иванов" << "??/06/1985" << QByteArray("Иванов;;;??/06/1985;");
+    }
+    void csvCellsAreNoFormulas()
+    {
+        QFETCH(QString, surname);
+        QFETCH(QString, birthDate);
+        QFETCH(QByteArray, row);
+        ArchiveEntry e;
+        e.relativePath = "a.har";
+        e.surname = surname;
+        e.birthDate = birthDate;
+        const QByteArray bytes = archive::csv({&e});
+        const QByteArray second = bytes.mid(bytes.indexOf("\r\n") + 2);
+        QVERIFY2(second.startsWith(row), second.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(ArchiveTest)

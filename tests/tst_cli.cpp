@@ -104,7 +104,16 @@ private Q_SLOTS:
         QCOMPARE(run({"get", file, "EXTRA", "Note"}).out, QString(" с пробелами \n").toUtf8());
         QCOMPARE(run({"get", file, "extra", "missing", "по умолчанию"}).out,
                  QString("по умолчанию\n").toUtf8());
-        QCOMPARE(run({"get", file, "extra", "missing"}).out, "\n");
+        // a missing key: the default, or an error a script can tell from an empty value
+        const Result missingKey = run({"get", file, "extra", "missing"});
+        QCOMPARE(missingKey.code, 1);
+        QVERIFY2(QString::fromUtf8(missingKey.err).contains("нет ключа «missing» в разделе [extra]"),
+                 missingKey.err.constData());
+        QCOMPARE(missingKey.out, "");
+        QCOMPARE(run({"get", file, "extra", "missing", ""}).out, "\n");
+        const Result missingFile = run({"get", m_dir.filePath("none.har"), "main", "name", "x"});
+        QCOMPARE(missingFile.code, 1);
+        QVERIFY2(QString::fromUtf8(missingFile.err).contains("не найден"), missingFile.err.constData());
         const Result bad = run({"set", file, "extra", "a=b", "v"});
         QCOMPARE(bad.code, 1);
         QVERIFY(QString::fromUtf8(bad.err).contains("недопустимое имя ключа"));
@@ -140,6 +149,28 @@ private Q_SLOTS:
         QVERIFY2(size.err.contains("больше 64 МиБ"), size.err.constData());
         QVERIFY(readAll(file) == full);
         QFile::remove(file);
+    }
+
+    // What is printed must reach its place: a full disk behind the output is an error.
+    void outputToAFullDisk()
+    {
+        const QString file = m_dir.filePath("full.har");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(data("full_cp1251.har"), file));
+        for (const QStringList &args : {QStringList{"dump", file}, QStringList{"list", m_dir.path()},
+                                        QStringList{"list", m_dir.path(), "--json"},
+                                        QStringList{"find", m_dir.path(), "Кузнецов"},
+                                        QStringList{"get", file, "main", "name"}, QStringList{"--help"}}) {
+            QProcess p;
+            p.setStandardOutputFile("/dev/full");
+            p.start(QStringLiteral(ORVALIS_HAR), args);
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 1);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(err.contains("не удалось записать стандартный вывод: на диске нет свободного места"),
+                     qPrintable(args.join(' ') + ": " + err));
+        }
+        QCOMPARE(run({"dump", file}).code, 0); // and to a pipe, as always
     }
 
     void errors_data()

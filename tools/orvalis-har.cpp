@@ -8,6 +8,7 @@
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
+#include "oserror.h"
 #include "scan.h"
 
 #include <QCoreApplication>
@@ -120,16 +121,23 @@ int write(const QString &path, bool force)
     return 0;
 }
 
+// A missing file is an error; a missing key gives the default, or is an error without one: a
+// script can tell it from an empty value.
 int get(const QStringList &args)
 {
     IniFile ini;
     QString error;
     if (!ini.load(args[0], &error))
         return fail(error);
+    if (!ini.exists())
+        return fail(QStringLiteral("файл «%1» не найден").arg(args[0]));
     const QString foreign = har::foreignContent(ini);
     if (!foreign.isEmpty())
         return fail(har::foreignFileMessage(args[0], foreign));
-    print(stdout, ini.text(args[1], args[2], args.value(3)).toUtf8() + '\n');
+    const std::optional<QString> value = ini.value(args[1], args[2]);
+    if (!value && args.size() < 4)
+        return fail(QStringLiteral("в файле «%1» нет ключа «%2» в разделе [%3]").arg(args[0], args[2], args[1]));
+    print(stdout, value.value_or(args.value(3)).toUtf8() + '\n');
     return 0;
 }
 
@@ -302,7 +310,22 @@ void installTranslations(QCoreApplication *app)
 
 } // namespace
 
-int main(int argc, char **argv)
+// What was printed must have reached its place: a full disk or a closed pipe behind the
+// standard output is an error, as coreutils make it, not an empty file and success.
+int outputChecked(int code)
+{
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    const int err = errno;
+    if (std::fclose(stdout) != 0 || failed) {
+        print(stderr, "orvalis-har: не удалось записать стандартный вывод: " +
+                          storage::systemErrorText(failed && err ? err : errno ? errno : EIO).toUtf8() + '\n');
+        return 1;
+    }
+    return code;
+}
+
+int run(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvalis-har"));
@@ -350,4 +373,9 @@ int main(int argc, char **argv)
             .contains(command))
         return usage(QStringLiteral("неверное число аргументов команды %1").arg(command));
     return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
+}
+
+int main(int argc, char **argv)
+{
+    return outputChecked(run(argc, argv));
 }
