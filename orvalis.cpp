@@ -7,6 +7,8 @@
 #include "prompts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -41,6 +43,21 @@ void print(FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+// Qt aborts when no platform plugin can start. In a Wayland session without XWayland that is a
+// missing Wayland plugin: the user is told which package brings it, rather than shown a crash.
+bool noPlatformToStart(QString *why)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (!platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty())
+        return false;
+    *why = QStringLiteral("это сеанс Wayland без XWayland, а модуль Qt для Wayland не установлен: установите "
+                          "пакет qt6-wayland");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,6 +80,10 @@ int main(int argc, char **argv)
         break;
     }
 
+    if (QString why; noPlatformToStart(&why)) {
+        print(stderr, QStringLiteral("orvalis: %1\n").arg(why));
+        return 1;
+    }
     orvalis::followRussianConventionsUnderTheCLocale();
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvalis"));

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,6 +223,15 @@ private Q_SLOTS:
         QVERIFY(readAll(m_dir.filePath("archive.pdf")).startsWith("%PDF-"));
         QCOMPARE(run({"export", data("full_utf16.har"), m_dir.filePath("archive.doc")}).code, 2);
         QCOMPARE(run({"export", "/nonexistent/a.har", out}).code, 1);
+        // from cron or ssh: no runtime folder, and nothing said about it
+        QProcess quiet;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_RUNTIME_DIR");
+        quiet.setProcessEnvironment(env);
+        quiet.start(QStringLiteral(ORVALIS_HAR), {"export", data("full_utf16.har"), out});
+        QVERIFY(quiet.waitForFinished(60000));
+        QCOMPARE(quiet.exitCode(), 0);
+        QCOMPARE(quiet.readAllStandardError(), QByteArray());
     }
 
     // A name that is no UTF-8 (cp1251 from a Windows archive) is the name of its file for every
@@ -367,6 +377,26 @@ private Q_SLOTS:
         const QString text =
             QString::fromUtf8(code == 0 ? p.readAllStandardOutput() : p.readAllStandardError());
         QVERIFY2(text.contains(output), qPrintable(text));
+    }
+
+    // A Wayland session without XWayland and without Qt's Wayland plugin: a word, not a crash.
+    void waylandWithoutItsPlugin()
+    {
+        const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms");
+        if (!platforms.entryList({"libqwayland*"}, QDir::Files).isEmpty())
+            QSKIP("Qt's Wayland plugin is installed here");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        env.insert("WAYLAND_DISPLAY", "wayland-orvalis-test");
+        p.setProcessEnvironment(env);
+        p.start(ORVALIS_PROGRAM, {});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString text = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(text.contains("установите пакет qt6-wayland"), qPrintable(text));
     }
 #endif
 

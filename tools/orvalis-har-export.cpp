@@ -10,7 +10,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <QDir>
+
 #include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,10 +26,33 @@ int fail(const QString &message, int code = 1)
     return code;
 }
 
+// From cron, su or ssh there is no XDG_RUNTIME_DIR, and Qt says so on every run: a folder of
+// our own for this run keeps the error stream for errors.
+struct RuntimeFolder
+{
+    QByteArray path;
+    RuntimeFolder()
+    {
+        if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            return;
+        QByteArray name = QDir::tempPath().toLocal8Bit() + "/orvalis-runtime-XXXXXX";
+        if (::mkdtemp(name.data())) {
+            path = name;
+            qputenv("XDG_RUNTIME_DIR", path);
+        }
+    }
+    ~RuntimeFolder()
+    {
+        if (!path.isEmpty())
+            ::rmdir(path.constData());
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const RuntimeFolder runtime;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
