@@ -116,6 +116,60 @@ private Q_SLOTS:
         QCOMPARE(tip, "Не просмотрены: весь диск");
     }
 
+    // The current row is a file: a change of the file, a new place in the order, a sort and a
+    // filter keep it on that file, and a row that goes leaves no current row at all.
+    void theCurrentRowStaysOnItsFile()
+    {
+        TCardIndex *window = open();
+        auto *table = in<QTableView>(window, "Table");
+        const auto current = [&] {
+            const ArchiveEntry *e = window->model()->entryAt(table->currentIndex().row());
+            return e ? e->relativePath : QString();
+        };
+        const auto select = [&](const QString &file) {
+            for (int r = 0; r < window->model()->shownCount(); ++r) {
+                if (window->model()->entryAt(r)->relativePath == file)
+                    table->setCurrentIndex(window->model()->index(r, 0));
+            }
+        };
+        window->model()->sort(CardIndexModel::Surname);
+        const QString file = m_folder + "/Кузнецов.har";
+        select("Кузнецов.har");
+        QCOMPARE(current(), "Кузнецов.har");
+        const auto changeTo = [&](const QString &surname) {
+            save(person(surname, true), file);
+            window->fileSaved(file);
+        };
+        changeTo("Кузнецов"); // saved again as it was: the same row, changed in place
+        QTRY_VERIFY(window->model()->entryAt(table->currentIndex().row())->modifiedNs > 0);
+        QCOMPARE(current(), "Кузнецов.har");
+        changeTo("Яковлев"); // now sorts after Смирнова
+        QTRY_COMPARE(window->model()->entryAt(0)->relativePath, "2025/Смирнова.HAR");
+        QCOMPARE(current(), "Кузнецов.har");
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(window->model()->entryAt(table->selectionModel()->selectedRows()[0].row())->relativePath,
+                 "Кузнецов.har");
+        window->model()->sort(CardIndexModel::Surname, Qt::DescendingOrder);
+        QCOMPARE(current(), "Кузнецов.har");
+        typeText(in<QLineEdit>(window, "SearchEdit"), "яковлев");
+        QCOMPARE(current(), "Кузнецов.har");
+        typeText(in<QLineEdit>(window, "SearchEdit"), "смирнова"); // "яковлевсмирнова": nothing shown
+        QCOMPARE(current(), QString());
+        in<QLineEdit>(window, "SearchEdit")->clear();
+        select("Кузнецов.har");
+        changeTo("Смирнова-Кузнецова"); // filtered out by a search that no longer matches it
+        typeText(in<QLineEdit>(window, "SearchEdit"), "Кузнецов");
+        select("Кузнецов.har");
+        changeTo("Петров");
+        QTRY_COMPARE(window->model()->shownCount(), 0);
+        QCOMPARE(current(), QString());
+        QVERIFY(!table->currentIndex().isValid());
+        in<QLineEdit>(window, "SearchEdit")->clear();
+        save(person("Кузнецов", true), file);
+        window->fileSaved(file);
+        QTRY_COMPARE(window->model()->entryAt(0)->surname, "Смирнова"); // descending: С before К
+    }
+
     // A row opens in the main window through the save offer; the main window's save shows in
     // its row at once.
     void aRowOpensThroughTheOffer()

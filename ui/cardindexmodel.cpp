@@ -247,15 +247,50 @@ void CardIndexModel::removedFromIndex(const QList<int> &ids)
 
 void CardIndexModel::changedInIndex(const QList<int> &ids)
 {
-    // The entry may now sort elsewhere, or no longer match: it leaves and comes back.
+    // A changed entry stays the same row: it is changed in place or moved, never removed and
+    // inserted again, so that a view's current row and selection stay on its file (a removed
+    // current row hands the current index to a neighbour: another person's file).
+    const auto byOrder = [this](int a, int b) { return less(a, b); };
     for (int id : ids) {
         m_sorted.removeOne(id);
+        m_sorted.insert(std::lower_bound(m_sorted.begin(), m_sorted.end(), id, byOrder) - m_sorted.begin(), id);
         const qsizetype row = m_rows.indexOf(id);
-        if (row >= 0) {
+        const bool shown = accepts(id);
+        if (row < 0) {
+            if (shown) {
+                const int to = int(std::lower_bound(m_rows.begin(), m_rows.end(), id, byOrder) - m_rows.begin());
+                beginInsertRows(QModelIndex(), to, to);
+                m_rows.insert(to, id);
+                endInsertRows();
+            }
+            continue;
+        }
+        if (!shown) {
             beginRemoveRows(QModelIndex(), int(row), int(row));
             m_rows.removeAt(row);
             endRemoveRows();
+            continue;
         }
-        insertSorted(id);
+        m_rows.removeAt(row);
+        const int to = int(std::lower_bound(m_rows.begin(), m_rows.end(), id, byOrder) - m_rows.begin());
+        m_rows.insert(row, id);
+        if (to == row) {
+            Q_EMIT dataChanged(index(int(row), 0), index(int(row), columnCount() - 1));
+            continue;
+        }
+        beginMoveRows(QModelIndex(), int(row), int(row), QModelIndex(), to > row ? to + 1 : to);
+        m_rows.removeAt(row);
+        m_rows.insert(to, id);
+        endMoveRows();
     }
+}
+
+int CardIndexModel::idAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row] : -1;
+}
+
+int CardIndexModel::rowOf(int id) const
+{
+    return int(m_rows.indexOf(id));
 }

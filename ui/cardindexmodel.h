@@ -40,6 +40,9 @@ public:
     void setFilter(const QString &typed, bool criminal, bool administrative);
     // The entry a row shows.
     const ArchiveEntry *entryAt(int row) const;
+    // The entry's id in the index for a row, -1 for none; the row of an id, -1 where not shown.
+    int idAt(int row) const;
+    int rowOf(int id) const;
     QList<const ArchiveEntry *> shownEntries() const;
     int shownCount() const { return int(m_rows.size()); }
 

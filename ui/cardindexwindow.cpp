@@ -20,6 +20,8 @@
 #include <QProgressDialog>
 #include <QScreen>
 
+#include <utility>
+
 TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     : QMainWindow(parent, Qt::Window), ui(new Ui::TCardIndex), m_prompts(prompts), m_hooks(std::move(hooks)),
       m_index(new CardIndex(this)), m_model(new CardIndexModel(m_index, this))
@@ -68,6 +70,28 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     connect(ui->CriminalBox, &QCheckBox::toggled, this, &TCardIndex::updateFilter);
     connect(ui->AdministrativeBox, &QCheckBox::toggled, this, &TCardIndex::updateFilter);
     connect(ui->Table, &QAbstractItemView::activated, this, &TCardIndex::openCurrent);
+    // The current row is a file, not a row number: it stays on its file when the rows are sorted
+    // or filtered anew, and a row that goes leaves no current row rather than a neighbour's.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_keptId = m_model->idAt(ui->Table->currentIndex().row()); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        const int row = m_model->rowOf(m_keptId);
+        m_keptId = -1;
+        if (row >= 0) {
+            ui->Table->setCurrentIndex(m_model->index(row, 0));
+            ui->Table->selectionModel()->select(m_model->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        const int current = ui->Table->currentIndex().row();
+        m_currentGoes = current >= first && current <= last;
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!std::exchange(m_currentGoes, false))
+            return;
+        ui->Table->selectionModel()->clear();
+    });
     connect(ui->OpenButton, &QPushButton::clicked, this, &TCardIndex::openCurrent);
     connect(ui->NewButton, &QPushButton::clicked, this, [this] { m_hooks.startNew(folder()); });
     connect(ui->ExportListButton, &QPushButton::clicked, this, &TCardIndex::exportList);
