@@ -534,8 +534,13 @@ private Q_SLOTS:
         QVERIFY(form()->statusBar()->currentMessage().contains("прочитан заново"));
         QVERIFY(form()->isSaved());
 
-        // with unsaved changes, it is only told
+        // with unsaved changes, it is only told; the re-read was a passing word: the state
+        // shows again as soon as it changes
         w<QLineEdit>("Edit3")->setText("Моё");
+        QCOMPARE(form()->statusBar()->currentMessage(), QString());
+        QVERIFY(w<QLabel>("StatusLabel")->isVisibleTo(form()));
+        QVERIFY2(w<QLabel>("StatusLabel")->text().contains("есть несохранённые изменения"),
+                 qPrintable(w<QLabel>("StatusLabel")->text()));
         theirs.replace("name=\xCF\xE5\xF2\xF0\xEE\xE2\xE0\xE0", "name=\xD1\xE8\xE4\xEE\xF0\xEE\xE2\xE0");
         writeAll(file, theirs);
         QTRY_VERIFY_WITH_TIMEOUT(form()->statusBar()->currentMessage().contains("Перечитать"), 3000);

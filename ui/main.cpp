@@ -535,6 +535,12 @@ void TForm1::updateStatus()
         after += QStringLiteral(" — только для чтения");
     if (!isSaved())
         after += QStringLiteral(" — есть несохранённые изменения");
+    // A passing message (a re-read, a lock taken over) gives way as soon as the state it was
+    // shown over changes: the status line never keeps telling what is no longer so.
+    const QString state = before + folder + after;
+    if (state != m_shownState)
+        statusBar()->clearMessage();
+    m_shownState = state;
     m_status->setParts(before, folder, after);
     m_undo->setEnabled(m_session->undoStack()->canUndo() || !isSaved());
     m_redo->setEnabled(m_session->undoStack()->canRedo());

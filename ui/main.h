@@ -163,6 +163,7 @@ private:
     RecentFiles *m_recent;
     TabChain *m_tabChain;
     StatusLabel *m_status;
+    QString m_shownState; // what the status line last said of the file, to tell a change of it
     Session *m_session;
     EditHistory *m_history;
     int m_listFields[3] = {-1, -1, -1}; // ListView1, 2, 3
