@@ -367,12 +367,25 @@ private Q_SLOTS:
         } else if (Locked(choice) == Locked::ReadOnly) {
             QVERIFY(opened);
             QVERIFY(w<QLabel>("StatusLabel")->text().contains("только для чтения"));
+            // nothing can be changed by hand: texts are read-only, choices and list verbs off
+            const auto editable = [&] {
+                return !w<QLineEdit>("Edit1")->isReadOnly() && !w<QLineEdit>("Edit7")->isReadOnly() &&
+                       !w<QDateEdit>("DateTimePicker2")->isReadOnly() && !w<QPlainTextEdit>("Memo1")->isReadOnly() &&
+                       w<QCheckBox>("CheckBox2")->isEnabled() && w<QRadioButton>("RadioGroup1Item0")->isEnabled() &&
+                       w<QPushButton>("Button1")->isEnabled() && w<QPushButton>("Button7")->isEnabled();
+            };
+            QVERIFY(w<QLineEdit>("Edit1")->isReadOnly() && w<QPlainTextEdit>("Memo1")->isReadOnly() &&
+                    w<QDateEdit>("DateTimePicker3")->isReadOnly() && !w<QCheckBox>("CheckBox1")->isEnabled() &&
+                    !w<QPushButton>("Button4")->isEnabled() && !w<QRadioButton>("RadioGroup1Item1")->isEnabled());
+            QTest::keyClick(w<QLineEdit>("Edit2"), Qt::Key_A);
+            QCOMPARE(w<QLineEdit>("Edit2")->text(), "Пётр");
             w<QLineEdit>("Edit1")->setText("Другой");
             const QString elsewhere = m_dir.filePath("saved-as.har");
             m_run.prompts->files = {elsewhere};
             trigger("N3"); // goes to "Сохранить как..."
             QCOMPARE(m_run.prompts->asked.last(), "SD");
             QCOMPARE(form()->currentFileName(), elsewhere);
+            QVERIFY(editable()); // its own file now: editable again
             QCOMPARE(readAll(file), readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));
         } else {
             QVERIFY(opened);

@@ -25,6 +25,12 @@
 #include "statuslabel.h"
 #include "tabchain.h"
 
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -542,8 +548,28 @@ void TForm1::updateStatus()
         statusBar()->clearMessage();
     m_shownState = state;
     m_status->setParts(before, folder, after);
+    showReadOnly(m_session->mode() == Session::Mode::ReadOnly);
     m_undo->setEnabled(m_session->undoStack()->canUndo() || !isSaved());
     m_redo->setEnabled(m_session->undoStack()->canRedo());
+}
+
+// A file opened read-only is shown so: its texts can be selected and copied, not changed; the
+// choices and the lists' verbs are off.
+void TForm1::showReadOnly(bool readOnly)
+{
+    if (readOnly == m_shownReadOnly)
+        return;
+    m_shownReadOnly = readOnly;
+    for (QLineEdit *edit : ui->centralwidget->findChildren<QLineEdit *>())
+        edit->setReadOnly(readOnly);
+    for (QAbstractSpinBox *date : ui->centralwidget->findChildren<QAbstractSpinBox *>())
+        date->setReadOnly(readOnly);
+    ui->Memo1->setReadOnly(readOnly);
+    for (QAbstractButton *button : ui->centralwidget->findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button) ||
+            qobject_cast<QPushButton *>(button))
+            button->setEnabled(!readOnly);
+    }
 }
 
 bool TForm1::offerSave()

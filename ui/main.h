@@ -143,6 +143,7 @@ private:
     int listField(QTableWidget *list) const;
     void focusFailedField(const har::FailedValue &failed);
     void updateStatus();
+    void showReadOnly(bool readOnly);
     // Returns false when the user cancelled, or when saving was asked for and did not happen.
     bool offerSave();
     bool saveToCurrentFile();
@@ -164,6 +165,7 @@ private:
     TabChain *m_tabChain;
     StatusLabel *m_status;
     QString m_shownState; // what the status line last said of the file, to tell a change of it
+    bool m_shownReadOnly = false;
     Session *m_session;
     EditHistory *m_history;
     int m_listFields[3] = {-1, -1, -1}; // ListView1, 2, 3
