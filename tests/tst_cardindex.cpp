@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QShortcut>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +169,67 @@ private Q_SLOTS:
         save(person("Кузнецов", true), file);
         window->fileSaved(file);
         QTRY_COMPARE(window->model()->entryAt(0)->surname, "Смирнова"); // descending: С before К
+    }
+
+    // The rows as a card index is kept: one surname by given name and patronymic, rows without
+    // a birth date last both ways; a damaged row's reason whole when it is selected; Escape in
+    // the table and Ctrl+W close the window.
+    void rowsInTheirOrder()
+    {
+        const QString folder = m_dir.filePath("порядок");
+        const auto add = [&](const QString &path, const QString &given, const QString &patronymic,
+                             const QString &born) {
+            TCharacteristic c = person("Соколова", false);
+            c.givenName = given;
+            c.patronymic = patronymic;
+            c.birthDate = born;
+            save(c, folder + "/" + path);
+        };
+        add("a.har", "Татьяна", "Михайловна", "");
+        add("b.har", "Мария", "Петровна", "01/02/1990");
+        add("c.har", "Мария", "Николаевна", "03/04/1985");
+        QFile damaged(folder + "/d.har");
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray("[main]\r\n\0\0", 10));
+        damaged.close();
+        TCardIndex *window = form()->openCardIndex(folder);
+        QVERIFY(window);
+        QTRY_VERIFY(!window->index()->isScanning() && window->model()->shownCount() == 4);
+        const auto order = [&] {
+            QStringList files;
+            for (int r = 0; r < window->model()->shownCount(); ++r)
+                files << window->model()->entryAt(r)->relativePath;
+            return files;
+        };
+        window->model()->sort(CardIndexModel::Surname);
+        QCOMPARE(order(), QStringList({"c.har", "b.har", "a.har", "d.har"}));
+        window->model()->sort(CardIndexModel::BirthDate, Qt::AscendingOrder);
+        QCOMPARE(order(), QStringList({"c.har", "b.har", "a.har", "d.har"}));
+        window->model()->sort(CardIndexModel::BirthDate, Qt::DescendingOrder);
+        QCOMPARE(order(), QStringList({"b.har", "c.har", "a.har", "d.har"}));
+
+        auto *table = in<QTableView>(window, "Table");
+        table->setCurrentIndex(window->model()->index(3, 0));
+        const QString reason = window->model()->entryAt(3)->error;
+        QVERIFY(reason.size() > 40);
+        QCOMPARE(in<QLabel>(window, "StatusLabel")->text(), reason);
+        table->setCurrentIndex(window->model()->index(0, 0));
+        QVERIFY(in<QLabel>(window, "StatusLabel")->text().startsWith("Показано 4 из 4"));
+
+        QVERIFY(window->isVisible());
+        QTest::keyClick(table, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        window = form()->openCardIndex(folder);
+        QVERIFY(window->isVisible());
+        // the offscreen platform activates no window, so the shortcut is found and pressed itself
+        QShortcut *closing = nullptr;
+        for (QShortcut *shortcut : window->findChildren<QShortcut *>()) {
+            if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_W))
+                closing = shortcut;
+        }
+        QVERIFY(closing);
+        Q_EMIT closing->activated();
+        QVERIFY(!window->isVisible());
     }
 
     // A row opens in the main window through the save offer; the main window's save shows in

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
 
@@ -309,6 +310,41 @@ private Q_SLOTS:
     }
 
     // A long share path gives way in its folder: the file's name and its state stay in view.
+    // Every command of the menus has its key, also where the platform's theme gives none for a
+    // standard command (the offscreen platform, like qt6ct, has none for Quit and Save As).
+    void everyMenuCommandHasItsKey_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("new") << "N5" << QKeySequence(Qt::CTRL | Qt::Key_N);
+        QTest::newRow("open") << "N2" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("save") << "N3" << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("save as") << "N6" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+        QTest::newRow("quit") << "N4" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("print") << "PrintAction" << QKeySequence(Qt::CTRL | Qt::Key_P);
+        QTest::newRow("undo") << "UndoAction" << QKeySequence(Qt::CTRL | Qt::Key_Z);
+        QTest::newRow("copy") << "copyAction" << QKeySequence(Qt::CTRL | Qt::Key_C);
+        QTest::newRow("guide") << "N11" << QKeySequence(Qt::Key_F1);
+    }
+    void everyMenuCommandHasItsKey()
+    {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, key);
+        QVERIFY2(w<QAction>(qPrintable(action))->shortcuts().contains(key),
+                 qPrintable(w<QAction>(qPrintable(action))->shortcut().toString()));
+    }
+
+    // The lists show at least four rows under any style.
+    void listsKeepTheirRows()
+    {
+        for (const char *name : {"ListView1", "ListView2", "ListView3"}) {
+            auto *list = w<QTableWidget>(name);
+            QVERIFY2(list->minimumHeight() >= list->horizontalHeader()->sizeHint().height() +
+                                                   4 * list->verticalHeader()->defaultSectionSize(),
+                     name);
+        }
+    }
+
     void theStatusLineKeepsTheNameAndTheState()
     {
         const QString deep = m_dir.filePath(QString("сервер-отдела/").repeated(12) + "архив");

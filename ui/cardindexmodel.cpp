@@ -125,9 +125,16 @@ bool CardIndexModel::less(int a, int b) const
         return x.isReadable();
     int c = 0;
     const int column = x.isReadable() ? m_column : int(File);
+    // Rows without a birth date come last whichever way the dates are sorted.
+    if (column == BirthDate && x.birthDate.isEmpty() != y.birthDate.isEmpty())
+        return y.birthDate.isEmpty();
     switch (column) {
-    case Surname:
+    case Surname: // one surname: by given name, then patronymic, as a card index is kept
         c = m_collator.compare(x.surname, y.surname);
+        if (c == 0)
+            c = m_collator.compare(x.givenName, y.givenName);
+        if (c == 0)
+            c = m_collator.compare(x.patronymic, y.patronymic);
         break;
     case GivenName:
         c = m_collator.compare(x.givenName, y.givenName);

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QShortcut>
 
 #include <utility>
 
@@ -70,6 +71,9 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     connect(ui->CriminalBox, &QCheckBox::toggled, this, &TCardIndex::updateFilter);
     connect(ui->AdministrativeBox, &QCheckBox::toggled, this, &TCardIndex::updateFilter);
     connect(ui->Table, &QAbstractItemView::activated, this, &TCardIndex::openCurrent);
+    connect(ui->Table->selectionModel(), &QItemSelectionModel::currentChanged, this, &TCardIndex::updateStatus);
+    auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
     // The current row is a file, not a row number: it stays on its file when the rows are sorted
     // or filtered anew, and a row that goes leaves no current row rather than a neighbour's.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
@@ -151,6 +155,12 @@ void TCardIndex::updateFilter()
 
 void TCardIndex::updateStatus()
 {
+    // A damaged row, when selected, has its reason told whole: the table cuts it.
+    if (const ArchiveEntry *e = m_model->entryAt(ui->Table->currentIndex().row()); e && !e->isReadable()) {
+        ui->StatusLabel->setText(e->error);
+        ui->StatusLabel->setToolTip(e->error);
+        return;
+    }
     QString text = QStringLiteral("Показано %1 из %2").arg(m_model->shownCount()).arg(m_index->count());
     if (m_index->unreadable() > 0)
         text += QStringLiteral("; не удалось прочитать: %1").arg(m_index->unreadable());
@@ -171,6 +181,10 @@ bool TCardIndex::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     if (watched == ui->SearchEdit && key->key() == Qt::Key_Escape) {
         ui->SearchEdit->clear();
+        return true;
+    }
+    if (watched == ui->Table && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        close();
         return true;
     }
     // From the search to the rows it found.

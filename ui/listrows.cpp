@@ -14,6 +14,10 @@ void setupList(QTableWidget *list, const QStringList &captions, const QList<int>
     list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     list->setShowGrid(grid);
+    // Never fewer than four rows in view, whatever the style gives a table (some themes
+    // squeeze the list to one row).
+    list->setMinimumHeight(list->horizontalHeader()->sizeHint().height() +
+                           4 * list->verticalHeader()->defaultSectionSize() + 2 * list->frameWidth());
 }
 
 void setRow(QTableWidget *list, int row, const QStringList &cells)

@@ -50,6 +50,17 @@
 
 namespace {
 
+// The platform's keys for a standard command, or the usual one where the platform gives none
+// (some themes, qt6ct's among them, have no key for "Выход" and "Сохранить как").
+void setStandardShortcut(QAction *action, QKeySequence::StandardKey key, QKeyCombination fallback)
+{
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty())
+        action->setShortcut(QKeySequence(fallback));
+    else
+        action->setShortcuts(keys);
+}
+
 const QString kFilter = QStringLiteral("Файлы характеристики(*.har)");
 
 } // namespace
@@ -73,7 +84,7 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     });
     auto *printAction = new QAction(QStringLiteral("&Печать..."), this);
     printAction->setObjectName(QStringLiteral("PrintAction"));
-    printAction->setShortcut(QKeySequence::Print);
+    setStandardShortcut(printAction, QKeySequence::Print, Qt::CTRL | Qt::Key_P);
     auto *previewAction = new QAction(QStringLiteral("Пр&едварительный просмотр..."), this);
     previewAction->setObjectName(QStringLiteral("PreviewAction"));
     auto *exportAction = new QAction(QStringLiteral("&Экспорт..."), this);
@@ -106,7 +117,7 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     menuBar()->insertMenu(ui->N10->menuAction(), editMenu);
     m_undo = editMenu->addAction(QStringLiteral("&Отменить"));
     m_undo->setObjectName(QStringLiteral("UndoAction"));
-    m_undo->setShortcut(QKeySequence::Undo);
+    setStandardShortcut(m_undo, QKeySequence::Undo, Qt::CTRL | Qt::Key_Z);
     m_redo = editMenu->addAction(QStringLiteral("&Повторить"));
     m_redo->setObjectName(QStringLiteral("RedoAction"));
     m_redo->setShortcuts(
@@ -116,10 +127,11 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
                                                           {"copy", QStringLiteral("&Копировать")},
                                                           {"paste", QStringLiteral("&Вставить")}};
     const QKeySequence::StandardKey keys[] = {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste};
+    const QKeyCombination fallbacks[] = {Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V};
     for (int i = 0; i < 3; ++i) {
         QAction *a = editMenu->addAction(clipboard[i].second);
         a->setObjectName(QLatin1String(clipboard[i].first) + QStringLiteral("Action"));
-        a->setShortcut(keys[i]);
+        setStandardShortcut(a, keys[i], fallbacks[i]);
         const char *slot = clipboard[i].first;
         connect(a, &QAction::triggered, this, [slot] {
             // the focused field does it, as its own key would
@@ -146,12 +158,12 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     m_status->setObjectName(QStringLiteral("StatusLabel"));
     statusBar()->addWidget(m_status, 1);
 
-    ui->N5->setShortcut(QKeySequence::New);
-    ui->N2->setShortcut(QKeySequence::Open);
-    ui->N3->setShortcut(QKeySequence::Save);
-    ui->N6->setShortcut(QKeySequence::SaveAs);
-    ui->N4->setShortcut(QKeySequence::Quit);
-    ui->N11->setShortcut(QKeySequence::HelpContents);
+    setStandardShortcut(ui->N5, QKeySequence::New, Qt::CTRL | Qt::Key_N);
+    setStandardShortcut(ui->N2, QKeySequence::Open, Qt::CTRL | Qt::Key_O);
+    setStandardShortcut(ui->N3, QKeySequence::Save, Qt::CTRL | Qt::Key_S);
+    setStandardShortcut(ui->N6, QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    setStandardShortcut(ui->N4, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q);
+    setStandardShortcut(ui->N11, QKeySequence::HelpContents, Qt::Key_F1);
 
     connect(ui->CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
     connect(ui->CheckBox4, &QCheckBox::toggled, this, &TForm1::CheckBox4Click);
