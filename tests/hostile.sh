@@ -19,9 +19,10 @@ for tool in useradd userdel groupadd groupdel setpriv strace mkfifo; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
-GROUP=orvalis-office
-VICTIM=orvalis-victim
-OTHER=orvalis-other
+# Names of this run's own: two runs at once never delete each other's users.
+GROUP="orv-office-$$"
+VICTIM="orv-victim-$$"
+OTHER="orv-other-$$"
 W="$(mktemp -d /tmp/orvalis-hostile.XXXXXX)"
 HOLDERS=()
 cleanup() {
@@ -37,7 +38,7 @@ cleanup() {
 trap cleanup EXIT
 chmod 755 "$W"
 
-# Made anew: what an interrupted run left may no longer belong together.
+# Made anew: what an interrupted run with the same number left may no longer belong together.
 userdel "$VICTIM" 2>/dev/null
 userdel "$OTHER" 2>/dev/null
 groupdel "$GROUP" 2>/dev/null
