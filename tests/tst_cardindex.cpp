@@ -228,6 +228,18 @@ private Q_SLOTS:
                 closing = shortcut;
         }
         QVERIFY(closing);
+        // Ctrl+F: to the search box, its text selected for a new word
+        QShortcut *finding = nullptr;
+        for (QShortcut *shortcut : window->findChildren<QShortcut *>()) {
+            if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_F))
+                finding = shortcut;
+        }
+        QVERIFY(finding);
+        in<QLineEdit>(window, "SearchEdit")->setText("соколова");
+        in<QLineEdit>(window, "SearchEdit")->deselect();
+        Q_EMIT finding->activated();
+        QCOMPARE(in<QLineEdit>(window, "SearchEdit")->selectedText(), "соколова");
+        in<QLineEdit>(window, "SearchEdit")->clear();
         Q_EMIT closing->activated();
         QVERIFY(!window->isVisible());
     }

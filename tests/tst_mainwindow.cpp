@@ -325,6 +325,7 @@ private Q_SLOTS:
         QTest::newRow("undo") << "UndoAction" << QKeySequence(Qt::CTRL | Qt::Key_Z);
         QTest::newRow("copy") << "copyAction" << QKeySequence(Qt::CTRL | Qt::Key_C);
         QTest::newRow("guide") << "N11" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("reload") << "ReloadAction" << QKeySequence(Qt::Key_F5);
     }
     void everyMenuCommandHasItsKey()
     {
@@ -332,6 +333,15 @@ private Q_SLOTS:
         QFETCH(QKeySequence, key);
         QVERIFY2(w<QAction>(qPrintable(action))->shortcuts().contains(key),
                  qPrintable(w<QAction>(qPrintable(action))->shortcut().toString()));
+    }
+
+    // "Помощь" names the Qt the program is built with, before "О программе".
+    void aboutQtInTheHelpMenu()
+    {
+        QAction *aboutQt = w<QAction>("AboutQtAction");
+        const QList<QAction *> help = w<QMenu>("N10")->actions();
+        QVERIFY(help.indexOf(aboutQt) >= 0 && help.indexOf(aboutQt) + 1 == help.indexOf(w<QAction>("N13")));
+        QCOMPARE(aboutQt->text(), "О &Qt");
     }
 
     // The lists show at least four rows under any style.

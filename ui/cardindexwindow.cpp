@@ -74,6 +74,11 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     connect(ui->Table->selectionModel(), &QItemSelectionModel::currentChanged, this, &TCardIndex::updateStatus);
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
+    auto *findShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(findShortcut, &QShortcut::activated, this, [this] {
+        ui->SearchEdit->setFocus(Qt::ShortcutFocusReason);
+        ui->SearchEdit->selectAll();
+    });
     // The current row is a file, not a row number: it stays on its file when the rows are sorted
     // or filtered anew, and a row that goes leaves no current row rather than a neighbour's.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,

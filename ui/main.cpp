@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -107,6 +108,7 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
 
     auto *reloadAction = new QAction(QStringLiteral("Пе&речитать"), this);
     reloadAction->setObjectName(QStringLiteral("ReloadAction"));
+    setStandardShortcut(reloadAction, QKeySequence::Refresh, Qt::Key_F5);
     ui->N1->insertAction(ui->N3, reloadAction);
     ui->N1->insertSeparator(ui->N3);
     connect(reloadAction, &QAction::triggered, this, &TForm1::reload);
@@ -174,6 +176,11 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     connect(ui->N6, &QAction::triggered, this, &TForm1::N6Click);
     connect(ui->N4, &QAction::triggered, this, &TForm1::N4Click);
     connect(ui->N11, &QAction::triggered, this, &TForm1::N11Click);
+    auto *aboutQt = new QAction(QStringLiteral("О &Qt"), this);
+    aboutQt->setObjectName(QStringLiteral("AboutQtAction"));
+    aboutQt->setMenuRole(QAction::AboutQtRole);
+    ui->N10->insertAction(ui->N13, aboutQt);
+    connect(aboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
     connect(ui->N13, &QAction::triggered, this, &TForm1::N13Click);
     connect(ui->N14, &QAction::triggered, this, &TForm1::N14Click);
     connect(ui->N16, &QAction::triggered, this, &TForm1::N16Click);
