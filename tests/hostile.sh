@@ -81,11 +81,12 @@ hold() {
         "ASAN_OPTIONS=${ASAN_OPTIONS:-}" "$HOLD" "$2" "$3" >"$W/held" <>"$W/hold-in" &
     HOLDER=$!
     HOLDERS+=("$HOLDER")
-    local i
-    for i in $(seq 1 1200); do
+    # until it says so, or ends without (bounded by the test's own time limit)
+    while kill -0 "$HOLDER" 2>/dev/null; do
         grep -q held "$W/held" 2>/dev/null && return 0
         sleep 0.05
     done
+    grep -q held "$W/held" 2>/dev/null && return 0
     echo "  the holder did not start"
     return 1
 }

@@ -152,7 +152,8 @@ private Q_SLOTS:
         QFile::remove(file);
     }
 
-    // What is printed must reach its place: a full disk behind the output is an error.
+    // What is printed must reach its place: a full disk behind the output is an error. (Waits
+    // below are bounded by the test's own time limit, not by a guess at the machine's speed.)
     void outputToAFullDisk()
     {
         const QString file = m_dir.filePath("full.har");
@@ -165,7 +166,7 @@ private Q_SLOTS:
             QProcess p;
             p.setStandardOutputFile("/dev/full");
             p.start(QStringLiteral(ORVALIS_HAR), args);
-            QVERIFY(p.waitForFinished(60000));
+            QVERIFY(p.waitForFinished(-1));
             QCOMPARE(p.exitCode(), 1);
             const QString err = QString::fromUtf8(p.readAllStandardError());
             QVERIFY2(err.contains("не удалось записать стандартный вывод: на диске нет свободного места"),
@@ -229,7 +230,7 @@ private Q_SLOTS:
         env.remove("XDG_RUNTIME_DIR");
         quiet.setProcessEnvironment(env);
         quiet.start(QStringLiteral(ORVALIS_HAR), {"export", data("full_utf16.har"), out});
-        QVERIFY(quiet.waitForFinished(60000));
+        QVERIFY(quiet.waitForFinished(-1));
         QCOMPARE(quiet.exitCode(), 0);
         QCOMPARE(quiet.readAllStandardError(), QByteArray());
     }
@@ -250,7 +251,7 @@ private Q_SLOTS:
             " \"$har\" list . >listed && ls");
         QProcess p;
         p.start("bash", {"-c", script, "bash", folder, ORVALIS_HAR, data("full_cp1251.har")});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(-1));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         QStringList names = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         names.sort();
@@ -392,7 +393,7 @@ private Q_SLOTS:
         env.insert("WAYLAND_DISPLAY", "wayland-orvalis-test");
         p.setProcessEnvironment(env);
         p.start(ORVALIS_PROGRAM, {});
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(-1));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
         const QString text = QString::fromUtf8(p.readAllStandardError());
