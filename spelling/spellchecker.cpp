@@ -89,9 +89,24 @@ QString SpellChecker::decoded(const std::string &text) const
                              : QString::fromStdString(text);
 }
 
+namespace {
+
+// The form a user's word is kept in. A word written with a capital only because it began a
+// sentence or a field ("Кзнцв") is kept in small letters, which the checker also accepts with a
+// capital; words in capitals or of mixed case ("МВД", "ОВДшник") stay as written.
+QString keptForm(const QString &word)
+{
+    if (word.size() < 2 || !word.at(0).isUpper())
+        return word;
+    const QString rest = word.mid(1);
+    return rest == rest.toLower() ? word.toLower() : word;
+}
+
+} // namespace
+
 bool SpellChecker::isCorrect(const QString &word) const
 {
-    if (!m_hunspell || m_ignored.contains(word))
+    if (!m_hunspell || m_ignored.contains(word) || m_ignored.contains(word.toLower()))
         return true;
     // Words with digits ("5-й", "ст.20") are no words of a dictionary.
     for (QChar c : word) {
@@ -152,8 +167,9 @@ QList<SpellChecker::Range> SpellChecker::misspelt(QStringView text) const
     return out;
 }
 
-bool SpellChecker::addToPersonal(const QString &word, QString *error)
+bool SpellChecker::addToPersonal(const QString &written, QString *error)
 {
+    const QString word = keptForm(written);
     if (m_hunspell)
         m_hunspell->add(encoded(word));
     const QFileInfo info(m_personalFile);
@@ -177,5 +193,5 @@ bool SpellChecker::addToPersonal(const QString &word, QString *error)
 
 void SpellChecker::ignore(const QString &word)
 {
-    m_ignored.insert(word);
+    m_ignored.insert(keptForm(word));
 }

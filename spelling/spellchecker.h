@@ -46,9 +46,10 @@ public:
     static QList<Range> words(QStringView text);
 
     // Counts the word as correct from now on and keeps it in the personal list (a file of the
-    // user's alone); false with the reason when the list could not be written.
+    // user's alone); false with the reason when the list could not be written. A word with only
+    // its first letter a capital counts in small letters too.
     bool addToPersonal(const QString &word, QString *error = nullptr);
-    // Counts the word as correct until the program ends.
+    // Counts the word as correct until the program ends (in small letters too, as above).
     void ignore(const QString &word);
 
 private:

@@ -80,6 +80,12 @@ public:
         asked << "inform";
         messages << text;
     }
+    QStringList reports;       // the account's text, then its details after a blank line
+    void report(QWidget *, const QString &text, const QString &details, bool problems) override
+    {
+        asked << (problems ? "report with problems" : "report");
+        reports << (details.isEmpty() ? text : text + "\n\n" + details);
+    }
     void openUrl(const QUrl &url) override
     {
         asked << "openUrl";
@@ -115,7 +121,7 @@ public:
     }
     ReplaceChoice askReplaceDocuments(QWidget *, int existing, int count) override
     {
-        questions << QStringLiteral("%1 of %2 exist").arg(existing).arg(count);
+        questions << replaceDocumentsText(existing, count);
         return next(replaceAnswers, "askReplaceDocuments", ReplaceChoice::Cancel);
     }
 };

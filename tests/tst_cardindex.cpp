@@ -287,10 +287,16 @@ private Q_SLOTS:
         QCOMPARE(readAll(csv).count("\r\n"), 2);
     }
 
-    // A PDF for each shown characteristic, subfolders kept; nothing overwritten unasked.
+    // A PDF for each shown characteristic, subfolders kept; nothing overwritten unasked; at the end
+    // the user is told what was written and what was skipped, and why.
     void exportTheDocuments()
     {
         TCardIndex *window = open();
+        QString damaged;
+        for (const ArchiveEntry *e : window->model()->shownEntries())
+            if (!e->isReadable())
+                damaged = e->error;
+        QVERIFY(!damaged.isEmpty());
         const QString target = m_dir.filePath("документы");
         QDir().mkpath(target);
         QFile old(target + "/Кузнецов.pdf");
@@ -300,9 +306,35 @@ private Q_SLOTS:
         m_run.prompts->files = {target};
         m_run.prompts->replaceAnswers = {Prompts::ReplaceChoice::Skip};
         QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
-        QCOMPARE(m_run.prompts->questions, QStringList({"1 of 2 exist"}));
+        QCOMPARE(m_run.prompts->questions, QStringList({"В папке уже есть 1 документ из 2. Заменить его?"}));
         QCOMPARE(readAll(target + "/Кузнецов.pdf"), QByteArray("прежний"));
         QVERIFY(readAll(target + "/2025/Смирнова.pdf").startsWith("%PDF-"));
+        QCOMPARE(m_run.prompts->asked.last(), "report with problems");
+        QCOMPARE(m_run.prompts->reports.last(),
+                 "В папку «" + target + "» записан 1 документ.\n"
+                 "1 документ уже был в папке и оставлен как был.\n"
+                 "Пропущена 1 характеристика: её не удалось прочитать.\n\n"
+                 "Не прочитаны:\n"
+                 "испорчен.har — " + damaged + "\n\n"
+                 "Оставлены как были:\n"
+                 "Кузнецов.har");
+
+        // The subfolder's place taken by a file: that document cannot be written, and is named.
+        QVERIFY(QDir(target + "/2025").removeRecursively());
+        QFile blocker(target + "/2025");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_run.prompts->files = {target};
+        m_run.prompts->replaceAnswers = {Prompts::ReplaceChoice::Replace};
+        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        QVERIFY(readAll(target + "/Кузнецов.pdf").startsWith("%PDF-"));
+        const QString report = m_run.prompts->reports.last();
+        QVERIFY2(report.startsWith("В папку «" + target + "» записан 1 документ.\n"
+                                   "Пропущена 1 характеристика: её не удалось прочитать.\n"
+                                   "Не записан 1 документ.\n\n"),
+                 qPrintable(report));
+        QVERIFY2(report.contains("\nНе записаны:\n2025/Смирнова.HAR — не удалось создать папку «" + target + "/2025»"),
+                 qPrintable(report));
     }
 
     // "orvalis DIR": the folder's card index beside an empty main window.

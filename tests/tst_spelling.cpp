@@ -99,11 +99,16 @@ private Q_SLOTS:
             QString error;
             QVERIFY2(ru.addToPersonal("Кзнцв", &error), qPrintable(error));
             QVERIFY(ru.isCorrect("Кзнцв"));
-            ru.ignore("хрш");
+            QVERIFY(ru.isCorrect("кзнцв")); // added as it began a sentence: small letters too
+            QVERIFY(ru.addToPersonal("МВДшн", &error));
+            QVERIFY(!ru.isCorrect("мвдшн")); // mixed case stays as written
+            ru.ignore("Хрш");
+            QVERIFY(ru.isCorrect("Хрш"));
             QVERIFY(ru.isCorrect("хрш"));
         }
         SpellChecker later({kDictionaries}, list);
         QVERIFY(later.isCorrect("Кзнцв")); // kept
+        QVERIFY(later.isCorrect("кзнцв"));
         QVERIFY(!later.isCorrect("хрш"));  // skipped for one run only
         QCOMPARE(QFile(list).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -5,6 +5,7 @@
 
 #include "cardindex.h"
 #include "cardindexmodel.h"
+#include "batchexport.h"
 #include "characteristicdocument.h"
 #include "csvexport.h"
 #include "harfile.h"
@@ -247,18 +248,24 @@ void TCardIndex::exportDocuments()
     const QString target = m_prompts->chooseFile(m_documentsDialog);
     if (target.isEmpty())
         return;
-    // Each shown characteristic, in its own subfolder as in the archive.
-    QList<std::pair<QString, QString>> jobs; // source, document
+    // Each shown characteristic, in its own subfolder as in the archive; damaged rows are
+    // skipped and told of at the end.
+    doc::BatchResult result;
+    result.folder = target;
+    QList<doc::BatchJob> jobs;
     int existing = 0;
     for (const ArchiveEntry *e : m_model->shownEntries()) {
-        if (!e->isReadable())
+        const QString name = QDir::toNativeSeparators(e->relativePath);
+        if (!e->isReadable()) {
+            result.unreadable.append({name, e->error});
             continue;
+        }
         QString relative = e->relativePath;
         relative.chop(4);
         const QString document = QDir(target).filePath(relative + QStringLiteral(".pdf"));
         if (QFileInfo::exists(document))
             ++existing;
-        jobs.append({e->path, document});
+        jobs.append({e->path, document, name});
     }
     bool replace = false;
     if (existing > 0) {
@@ -277,26 +284,9 @@ void TCardIndex::exportDocuments()
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
-    const FormatSettings fs = FormatSettings::system();
-    QStringList failures;
-    for (int i = 0; i < jobs.size(); ++i) {
-        progress.setValue(i);
-        if (progress.wasCanceled())
-            break;
-        const auto &[source, document] = jobs[i];
-        if (!replace && QFileInfo::exists(document))
-            continue;
-        TCharacteristic c;
-        QString error;
-        if (har::readFile(source, fs, &c, &error) != har::ReadStatus::Ok ||
-            !QDir().mkpath(QFileInfo(document).absolutePath()) ||
-            !doc::exportCharacteristic(c, document, doc::Format::Pdf, fs, &error))
-            failures.append(
-                error.isEmpty() ? QStringLiteral("не удалось создать папку для «%1»").arg(document) : error);
-    }
-    progress.setValue(int(jobs.size()));
-    if (!failures.isEmpty())
-        m_prompts->reportError(
-            this,
-            QStringLiteral("Не все документы записаны (%1): %2").arg(failures.size()).arg(failures.first()));
+    doc::exportBatch(jobs, replace, FormatSettings::system(), [&progress](int done) {
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    }, &result);
+    m_prompts->report(this, result.summary(), result.details(), result.hasProblems());
 }

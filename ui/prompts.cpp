@@ -2,6 +2,8 @@
 // The real dialogs and message boxes.
 #include "prompts.h"
 
+#include "plural.h"
+
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
@@ -182,7 +184,7 @@ Prompts::ReplaceChoice DesktopPrompts::askReplaceDocuments(QWidget *parent, int 
 {
     QMessageBox box(
         QMessageBox::Question, kProgramName,
-        QStringLiteral("В папке уже есть %1 из %2 документов. Заменить их?").arg(existing).arg(count),
+        replaceDocumentsText(existing, count),
         QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("ReplaceDocumentsBox"));
     QPushButton *replace = box.addButton(QStringLiteral("&Заменить"), QMessageBox::DestructiveRole);
@@ -196,4 +198,21 @@ Prompts::ReplaceChoice DesktopPrompts::askReplaceDocuments(QWidget *parent, int 
     if (box.clickedButton() == skip)
         return ReplaceChoice::Skip;
     return ReplaceChoice::Cancel;
+}
+
+QString replaceDocumentsText(int existing, int count)
+{
+    return ru::counted(existing, QStringLiteral("В папке уже есть %1 документ из %2. Заменить его?"),
+                       QStringLiteral("В папке уже есть %1 документа из %2. Заменить их?"),
+                       QStringLiteral("В папке уже есть %1 документов из %2. Заменить их?"))
+        .arg(count);
+}
+
+void DesktopPrompts::report(QWidget *parent, const QString &text, const QString &details, bool problems)
+{
+    QMessageBox box(problems ? QMessageBox::Warning : QMessageBox::Information, kProgramName, text,
+                    QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("ReportBox"));
+    box.setDetailedText(details);
+    box.exec();
 }

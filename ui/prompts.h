@@ -34,6 +34,9 @@ public:
     virtual void saveFailed(QWidget *parent, const QString &detail) = 0;
     // A plain message with the program's name as caption.
     virtual void inform(QWidget *parent, const QString &text) = 0;
+    // The account of a longer task at its end: `details` (one line per skipped file) behind a
+    // button; `problems` gives it the warning icon.
+    virtual void report(QWidget *parent, const QString &text, const QString &details, bool problems) = 0;
     // Hands a document, a web address or a mail link to the desktop; does not wait for it.
     virtual void openUrl(const QUrl &url) = 0;
 
@@ -89,6 +92,7 @@ public:
     void reportError(QWidget *parent, const QString &text) override;
     void saveFailed(QWidget *parent, const QString &detail) override;
     void inform(QWidget *parent, const QString &text) override;
+    void report(QWidget *parent, const QString &text, const QString &details, bool problems) override;
     void openUrl(const QUrl &url) override;
     LockedChoice askOpenLocked(QWidget *parent, const QString &file, const QString &user, const QString &host,
                                const QDateTime &since, const QString &note) override;
@@ -103,6 +107,7 @@ QString lockedText(const QString &file, const QString &user, const QString &host
                    const QString &note);
 QString changedOutsideText(const QString &file);
 QString recoveryText(const QString &file, const QDateTime &changed, bool fileChangedSince);
+QString replaceDocumentsText(int existing, int count);
 
 // The text of an error report ends with a full stop, as the program's messages always have.
 QString withFullStop(const QString &text);
