@@ -60,6 +60,7 @@ CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shar
     });
     // Folders on other computers' disks report nothing: a look at sizes and times finds it.
     m_periodic.setInterval(30000);
+    m_periodic.setSingleShot(true);
     connect(&m_periodic, &QTimer::timeout, this, &CardIndex::checkNow);
     connect(&m_watch, &FolderWatch::changed, this, [this](const QString &folder) {
         m_changedFolders.insert(folder);
@@ -69,7 +70,10 @@ CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shar
 
 CardIndex::~CardIndex()
 {
+    // Closing never waits for the folder: what has not begun is dropped, and what runs stops at
+    // its next file.
     m_cancel->store(true);
+    m_pool.clear();
     m_pool.waitForDone();
     m_saver.waitForDone();
 }
@@ -77,6 +81,7 @@ CardIndex::~CardIndex()
 void CardIndex::setFolder(const QString &folder)
 {
     cancel();
+    m_pool.clear();
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     ++m_generation;
     QList<int> gone;
@@ -86,20 +91,22 @@ void CardIndex::setFolder(const QString &folder)
         m_removed[size_t(id)] = true;
     }
     m_byPath.clear();
+    m_queued.clear();
+    m_seen.clear();
     m_live = m_unreadable = 0;
     m_reading = m_done = m_total = 0;
     if (!gone.isEmpty())
         Q_EMIT removed(gone);
     m_watch.clear();
     m_folder = QFileInfo(folder).absoluteFilePath();
-    m_walking = m_walkPending = false;
+    m_walking = m_walkPending = m_checkPending = false;
     m_pendingWithin.clear();
     m_checks = 0;
     m_folders = std::make_shared<archive::FolderCache>();
     m_records = std::make_shared<RecordCache>(m_folder);
     m_recordsLoaded = false;
     m_dirty = false;
-    m_periodic.start();
+    m_periodic.stop(); // the first check is due once this first reading has ended
     walk({QString()}, false);
 }
 
@@ -112,6 +119,13 @@ void CardIndex::checkNow()
 {
     if (m_folder.isEmpty())
         return;
+    m_periodic.stop();
+    if (m_reading > 0) {
+        // One check at a time, after what is under way: on a slow share a check can take longer
+        // than its interval, and checks piling up would ask the server without end.
+        m_checkPending = true;
+        return;
+    }
     ++m_checks;
     walk({QString()}, m_checks % kFullCheckEvery != 0);
 }
@@ -127,21 +141,76 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
         return;
     }
     m_walking = true;
+    m_seen.clear();
     const int generation = m_generation;
     const QString folder = m_folder;
     const std::shared_ptr<archive::FolderCache> folders = m_folders;
     const std::shared_ptr<RecordCache> records = m_recordsLoaded ? nullptr : m_records;
+    const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
     m_recordsLoaded = true;
     ++m_reading; // the walk counts as work under way
-    m_pool.start([this, folder, within, generation, folders, records, trustFolderTimes] {
+    m_pool.start([this, folder, within, generation, folders, records, trustFolderTimes, cancel] {
         yieldToTheWindow();
-        if (records)
-            records->load(); // what an earlier run kept: only changed files are read
-        const archive::Found found = archive::findFiles(folder, within, true, folders.get(), trustFolderTimes);
+        if (records) {
+            // What an earlier run kept is shown at once; the walk then tells what changed.
+            records->load();
+            std::vector<ArchiveEntry> kept = records->takeAll();
+            if (!kept.empty())
+                QMetaObject::invokeMethod(
+                    this, [this, kept = std::move(kept), generation]() mutable { showKept(std::move(kept), generation); },
+                    Qt::QueuedConnection);
+        }
+        const archive::Found found = archive::findFiles(
+            folder, within, true, folders.get(), trustFolderTimes, cancel.get(),
+            [this, generation](QList<archive::FoundFile> files) {
+                QMetaObject::invokeMethod(
+                    this, [this, files = std::move(files), generation] { applyFound(files, generation); },
+                    Qt::QueuedConnection);
+            });
+        if (cancel->load())
+            return; // a new folder, or the index closing: nothing of this walk counts
         QMetaObject::invokeMethod(
             this, [this, within, found, generation] { applyWalk(within, found, generation); },
             Qt::QueuedConnection);
     });
+}
+
+void CardIndex::showKept(std::vector<ArchiveEntry> kept, int generation)
+{
+    if (generation != m_generation)
+        return;
+    QList<int> shown;
+    for (ArchiveEntry &e : kept) {
+        if (m_byPath.contains(e.path))
+            continue;
+        setEntry(std::move(e));
+        shown.append(int(m_entries.size()) - 1);
+    }
+    if (!shown.isEmpty())
+        Q_EMIT added(shown);
+}
+
+void CardIndex::applyFound(const QList<archive::FoundFile> &files, int generation)
+{
+    if (generation != m_generation)
+        return;
+    QList<archive::FoundFile> toRead;
+    for (const archive::FoundFile &f : files) {
+        const int id = m_byPath.value(f.path, -1);
+        if (id >= 0) {
+            m_seen.insert(id);
+            const ArchiveEntry &e = m_entries[size_t(id)];
+            // Neither size nor time changed: not read again, a damaged file no more than another.
+            if (e.size == f.size && e.modifiedNs == f.modifiedNs && (f.problem.isEmpty() || e.error == f.problem))
+                continue;
+        }
+        const auto queued = m_queued.constFind(f.path);
+        if (queued != m_queued.cend() && queued->first == f.size && queued->second == f.modifiedNs)
+            continue; // being read as it is now
+        m_queued.insert(f.path, {f.size, f.modifiedNs});
+        toRead.append(f);
+    }
+    read(toRead, generation);
 }
 
 void CardIndex::applyWalk(const QStringList &within, const archive::Found &found, int generation)
@@ -152,34 +221,9 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
     m_walking = false;
     if (within.contains(QString()))
         m_leftOut = found.leftOut;
-    QSet<int> seen;
-    QList<archive::FoundFile> toRead;
-    QList<int> fromCache;
-    for (const archive::FoundFile &f : found.files) {
-        const int id = m_byPath.value(f.path, -1);
-        if (id >= 0) {
-            seen.insert(id);
-            const ArchiveEntry &e = m_entries[size_t(id)];
-            if (e.size == f.size && e.modifiedNs == f.modifiedNs &&
-                (e.error.isEmpty() == f.problem.isEmpty()))
-                continue; // neither size nor time changed: not read again
-        } else if (f.problem.isEmpty()) {
-            if (std::optional<ArchiveEntry> kept = m_records->take(f.path, f.size, f.modifiedNs)) {
-                kept->relativePath = f.relativePath;
-                setEntry(std::move(*kept));
-                const int added = m_byPath.value(f.path);
-                seen.insert(added);
-                fromCache.append(added);
-                continue;
-            }
-        }
-        toRead.append(f);
-    }
-    if (!fromCache.isEmpty())
-        Q_EMIT added(fromCache);
     QList<int> gone;
     for (int id = 0; id < int(m_entries.size()); ++id) {
-        if (m_removed[size_t(id)] || seen.contains(id) ||
+        if (m_removed[size_t(id)] || m_seen.contains(id) || m_queued.contains(m_entries[size_t(id)].path) ||
             !inScope(m_entries[size_t(id)].relativePath, within))
             continue;
         m_removed[size_t(id)] = true;
@@ -189,6 +233,7 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
             --m_unreadable;
         gone.append(id);
     }
+    m_seen.clear();
     if (!gone.isEmpty()) {
         m_dirty = true;
         Q_EMIT removed(gone);
@@ -196,17 +241,24 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
     watchFolders(found.folders);
     if (m_walkPending) {
         m_walkPending = false;
-        QStringList within = m_pendingWithin;
+        QStringList next = m_pendingWithin;
         m_pendingWithin.clear();
-        within.removeDuplicates();
-        walk(within.contains(QString()) ? QStringList{QString()} : within, m_pendingTrust);
+        next.removeDuplicates();
+        walk(next.contains(QString()) ? QStringList{QString()} : next, m_pendingTrust);
     }
-    read(toRead, generation);
+    if (m_reading == 0)
+        finished();
 }
 
 void CardIndex::finished()
 {
     Q_EMIT scanFinished();
+    if (m_checkPending) {
+        m_checkPending = false;
+        checkNow();
+    } else if (!m_folder.isEmpty()) {
+        m_periodic.start(); // the next check counts from the end of this one
+    }
     if (!m_dirty)
         return;
     m_dirty = false;
@@ -222,11 +274,8 @@ void CardIndex::finished()
 
 void CardIndex::read(const QList<archive::FoundFile> &files, int generation)
 {
-    if (files.isEmpty()) {
-        if (m_reading == 0)
-            finished();
+    if (files.isEmpty())
         return;
-    }
     m_total += int(files.size());
     Q_EMIT progress(m_done, m_total);
     const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
@@ -239,7 +288,7 @@ void CardIndex::read(const QList<archive::FoundFile> &files, int generation)
             read.reserve(size_t(batch.size()));
             for (const archive::FoundFile &f : batch) {
                 if (cancel->load())
-                    break;
+                    return; // nothing is delivered: the index is closing or has a new folder
                 read.push_back(archive::readEntry(f, true));
             }
             deliver(std::move(read), generation);
@@ -310,6 +359,10 @@ void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation)
     for (ArchiveEntry &e : batch) {
         const bool known = m_byPath.contains(e.path);
         const QString path = e.path;
+        const auto queued = m_queued.constFind(path);
+        if (queued != m_queued.cend() && queued->first == e.size && queued->second == e.modifiedNs)
+            m_queued.erase(queued);
+        m_seen.insert(m_byPath.value(path, int(m_entries.size())));
         setEntry(std::move(e));
         (known ? changed : added).append(m_byPath.value(path));
     }

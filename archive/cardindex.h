@@ -45,14 +45,16 @@ public:
     QList<int> matching(const archive::Query &query, bool criminal, bool administrative) const;
 
     bool isScanning() const { return m_reading > 0; }
+    // Stops all reading for good (the index is done with); setFolder starts anew.
     void cancel();
     // A file this program has just written: read again at once.
     void refresh(const QString &path);
     // The check that finds what no notification reported, now rather than at its time.
     void checkNow();
 
-    // How often the light check runs, in milliseconds. It asks each folder for its time and
-    // reads again only folders whose time changed; every tenth check also asks every file.
+    // How long after one light check (or the first reading) has ended the next begins, in
+    // milliseconds. It asks each folder for its time and reads again only folders whose time
+    // changed; every tenth check also asks every file.
     void setCheckInterval(int ms) { m_periodic.setInterval(ms); }
     static constexpr int kFullCheckEvery = 10;
 
@@ -67,6 +69,8 @@ private:
     struct Walk;
     void walk(const QStringList &within, bool trustFolderTimes);
     void finished();
+    void showKept(std::vector<ArchiveEntry> kept, int generation);
+    void applyFound(const QList<archive::FoundFile> &files, int generation);
     void applyWalk(const QStringList &within, const archive::Found &found, int generation);
     void read(const QList<archive::FoundFile> &files, int generation);
     void applyRead(std::vector<ArchiveEntry> batch, int generation);
@@ -79,6 +83,8 @@ private:
     std::vector<ArchiveEntry> m_entries;
     std::vector<bool> m_removed;
     QHash<QString, int> m_byPath;
+    QHash<QString, std::pair<qint64, qint64>> m_queued; // being read: path → size and time
+    QSet<int> m_seen;                                   // the entries the walk under way has found
     int m_live = 0;
     int m_unreadable = 0;
     QStringList m_leftOut;
@@ -93,6 +99,7 @@ private:
     bool m_walkPending = false;
     QStringList m_pendingWithin;
     bool m_pendingTrust = true;
+    bool m_checkPending = false; // a check asked for while reading: run when it ends
     int m_checks = 0;
     std::shared_ptr<archive::FolderCache> m_folders;
     std::shared_ptr<RecordCache> m_records;

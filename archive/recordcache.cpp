@@ -88,12 +88,14 @@ void RecordCache::load()
     m_entries = std::move(entries);
 }
 
-std::optional<ArchiveEntry> RecordCache::take(const QString &path, qint64 size, qint64 modifiedNs) const
+std::vector<ArchiveEntry> RecordCache::takeAll()
 {
-    const auto it = m_entries.constFind(path);
-    if (it == m_entries.cend() || it->size != size || it->modifiedNs != modifiedNs || size < 0)
-        return std::nullopt;
-    return *it;
+    std::vector<ArchiveEntry> out;
+    out.reserve(size_t(m_entries.size()));
+    for (ArchiveEntry &e : m_entries)
+        out.push_back(std::move(e));
+    m_entries.clear();
+    return out;
 }
 
 bool RecordCache::save(const QString &folder, const std::vector<ArchiveEntry> &entries)

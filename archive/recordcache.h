@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 class RecordCache
@@ -20,9 +19,9 @@ public:
 
     // Reads what an earlier run kept; a missing, damaged or foreign file gives nothing.
     void load();
-    // The record kept for this file, when its size and time are still what they were.
-    std::optional<ArchiveEntry> take(const QString &path, qint64 size, qint64 modifiedNs) const;
     bool isEmpty() const { return m_entries.isEmpty(); }
+    // Every record loaded, handed over (the cache is empty afterwards).
+    std::vector<ArchiveEntry> takeAll();
 
     // Keeps these records for the next run, replacing what was kept. False where it cannot.
     static bool save(const QString &folder, const std::vector<ArchiveEntry> &entries);

@@ -47,50 +47,71 @@ constexpr qint64 kToAsk = -2; // a file whose size and time are still to be aske
 constexpr qint64 kGone = -3;  // one that went between the listing and the question
 
 // Asks for the sizes and times of the files marked kToAsk, many at a time: on a share each
-// question waits for the server, and the server answers many at once.
-void askSizesAndTimes(QList<FoundFile> *files)
+// question waits for the server, and the server answers many at once. They are asked in
+// chunks, each handed to `onFiles` as soon as it is known, so that reading can begin.
+void askSizesAndTimes(QList<FoundFile> *files, const std::atomic<bool> *cancel,
+                      const std::function<void(QList<FoundFile>)> &onFiles)
 {
-    std::vector<qsizetype> toAsk;
-    for (qsizetype i = 0; i < files->size(); ++i) {
-        if ((*files)[i].size == kToAsk)
-            toAsk.push_back(i);
-    }
+    constexpr qsizetype kChunk = 512;
     FoundFile *data = files->data(); // detached here, once, not by each thread
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (;;) {
-            const size_t k = next.fetch_add(1);
-            if (k >= toAsk.size())
-                return;
-            FoundFile &f = data[toAsk[k]];
-            struct stat st;
-            if (::stat(storage::encodeFileName(f.path).constData(), &st) == 0) {
-                f.size = st.st_size;
-                f.modifiedNs = nsOf(st);
-            } else {
-                f.size = kGone;
-            }
+    for (qsizetype from = 0; from < files->size(); from += kChunk) {
+        if (cancel && cancel->load())
+            return;
+        const qsizetype to = std::min(files->size(), from + kChunk);
+        std::vector<qsizetype> toAsk;
+        for (qsizetype i = from; i < to; ++i) {
+            if (data[i].size == kToAsk)
+                toAsk.push_back(i);
         }
-    };
-    const size_t helpers = std::min<size_t>(15, toAsk.size() / 64);
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (size_t t = 0; t < helpers; ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &t : threads)
-        t.join();
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (;;) {
+                const size_t k = next.fetch_add(1);
+                if (k >= toAsk.size() || (cancel && cancel->load()))
+                    return;
+                FoundFile &f = data[toAsk[k]];
+                struct stat st;
+                if (::stat(storage::encodeFileName(f.path).constData(), &st) == 0) {
+                    f.size = st.st_size;
+                    f.modifiedNs = nsOf(st);
+                } else {
+                    f.size = kGone;
+                }
+            }
+        };
+        const size_t helpers = std::min<size_t>(15, toAsk.size() / 32);
+        std::vector<std::thread> threads;
+        threads.reserve(helpers);
+        for (size_t t = 0; t < helpers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (std::thread &t : threads)
+            t.join();
+        if (onFiles) {
+            QList<FoundFile> chunk;
+            chunk.reserve(to - from);
+            for (qsizetype i = from; i < to; ++i) {
+                if (data[i].size != kGone && data[i].size != kToAsk)
+                    chunk.append(data[i]);
+            }
+            if (!chunk.isEmpty())
+                onFiles(std::move(chunk));
+        }
+    }
 }
 
 } // namespace
 
 Found findFiles(const QString &folder, const QStringList &within, bool times, FolderCache *cache,
-                bool trustFolderTimes)
+                bool trustFolderTimes, const std::atomic<bool> *cancel,
+                const std::function<void(QList<FoundFile>)> &onFiles)
 {
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
     struct Pending
     {
         QByteArray path;
         QString relative;
+        bool link = false;
     };
     struct Listed
     {
@@ -103,6 +124,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
     std::mutex mutex;
     std::condition_variable more;
     std::vector<Pending> stack;
+    std::vector<Pending> linked; // links to folders: entered once every real folder has been
     int busy = 0;
     std::set<std::pair<dev_t, ino_t>> entered;
     Found found;
@@ -132,6 +154,8 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
         stack.push_back({sub.isEmpty() ? root : root + '/' + storage::encodeFileName(sub), sub});
 
     const auto list = [&](const Pending &dir) {
+        if (cancelled())
+            return;
         struct stat st;
         if (::stat(dir.path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return;
@@ -152,6 +176,8 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                     found.files.append(known->files);
                     for (const auto &sub : known->subfolders)
                         stack.push_back({sub.first, sub.second});
+                    for (const auto &sub : known->linked)
+                        linked.push_back({sub.first, sub.second, true});
                     more.notify_all();
                     return;
                 }
@@ -163,6 +189,8 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
         if (!d)
             return;
         while (const dirent *e = ::readdir(d)) {
+            if (cancelled())
+                break;
             if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
                 continue;
             const QByteArray path = dir.path + '/' + e->d_name;
@@ -189,7 +217,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             }
             if (S_ISDIR(st.st_mode)) {
                 if (mayFollow(path)) {
-                    subfolders.push_back({path, relative});
+                    subfolders.push_back({path, relative, true});
                 } else {
                     const std::lock_guard<std::mutex> guard(mutex);
                     found.leftOut.append(relative);
@@ -210,8 +238,8 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
         listed.end = found.files.size();
         for (Pending &sub : subfolders) {
             if (cache)
-                listed.listing.subfolders.append({sub.path, sub.relative});
-            stack.push_back(std::move(sub));
+                (sub.link ? listed.listing.linked : listed.listing.subfolders).append({sub.path, sub.relative});
+            (sub.link ? linked : stack).push_back(std::move(sub));
         }
         if (cache)
             listings.push_back(std::move(listed));
@@ -223,6 +251,16 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 more.wait(lock, [&] { return !stack.empty() || busy == 0; });
+                if (cancelled()) {
+                    stack.clear(); // the others stop when they come back for more
+                    linked.clear();
+                }
+                if (stack.empty() && !linked.empty()) {
+                    // Every real folder listed (nobody is busy): now the links, so that a folder
+                    // reached both ways has its own name, whichever thread came first.
+                    stack.swap(linked);
+                    more.notify_all();
+                }
                 if (stack.empty())
                     return; // nothing left, and nobody listing what could add more
                 dir = std::move(stack.back());
@@ -242,7 +280,11 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
     for (std::thread &t : helpers)
         t.join();
 
-    askSizesAndTimes(&found.files);
+    if (cancelled())
+        return Found(); // half a walk would tell of files as gone that are there
+    askSizesAndTimes(&found.files, cancel, onFiles);
+    if (cancelled())
+        return Found();
     if (cache) {
         for (Listed &l : listings) {
             for (qsizetype i = l.begin; i < l.end; ++i) {

@@ -40,17 +40,24 @@ struct FolderListing
     qint64 modifiedNs = 0;
     QList<FoundFile> files;
     QList<QPair<QByteArray, QString>> subfolders; // path, relative path
+    QList<QPair<QByteArray, QString>> linked;     // links to folders, the same
 };
 using FolderCache = QHash<QByteArray, FolderListing>;
 
 // Every file whose name ends in ".har", in any letter case, in `folder` and all its subfolders
 // (or in the subfolders `within`, given relative to it). Symbolic links are followed to folders
-// within `folder` only, and a real folder is never entered twice. Only sizes and times are read, and with `times` false not
+// within `folder` only, and a real folder is never entered twice: a folder reached both as
+// itself and through a link is found under its own name. Only sizes and times are read, and with `times` false not
 // even those of plain files. With a `cache`, each folder's listing is kept in it; with
 // `trustFolderTimes` too, a folder whose time has not changed since is not read again (a file
 // rewritten in place changes no folder's time: walk without trusting them now and then).
+// The walk stops as soon as `cancel` is set, and then finds nothing. With `onFiles`, the files
+// are also handed over while the walk goes on, a few hundred at a time once their sizes and
+// times are known (from the walk's own threads).
 Found findFiles(const QString &folder, const QStringList &within = {QString()}, bool times = true,
-                FolderCache *cache = nullptr, bool trustFolderTimes = false);
+                FolderCache *cache = nullptr, bool trustFolderTimes = false,
+                const std::atomic<bool> *cancel = nullptr,
+                const std::function<void(QList<FoundFile>)> &onFiles = {});
 
 // Reads one file with the program's reader. With `search`, builds the text the search looks at.
 ArchiveEntry readEntry(const FoundFile &file, bool search);

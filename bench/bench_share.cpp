@@ -112,7 +112,7 @@ int main(int argc, char **argv)
 
     QProcess slowfs;
     slowfs.setProcessChannelMode(QProcess::ForwardedChannels);
-    slowfs.start(QCoreApplication::applicationDirPath() + QStringLiteral("/slowfs"),
+    slowfs.start(QStringLiteral(SLOWFS),
                  {source, g_mount, QString::number(latencyUs), QStringLiteral("-f")});
     slowfs.waitForStarted(-1);
     QElapsedTimer waited;

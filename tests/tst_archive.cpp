@@ -13,12 +13,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -297,6 +299,75 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(dir.filePath("sub/b.har")));
         setFolderTime(0);
         QCOMPARE(walk(true), QStringList{"sub/a.har=" + QString::number(fixture().size() + 2)});
+    }
+
+    // Each check begins when the last has ended, however long it took (here: no interval at all,
+    // checks one after another from the first reading on), and a file whose size and time are
+    // unchanged is never read again, a damaged one no more than another.
+    void checksLongerThanTheirInterval()
+    {
+        QTemporaryDir dir;
+        constexpr int kFiles = 1500;
+        for (int i = 0; i < kFiles; ++i)
+            QVERIFY(writeAll(dir.filePath(QStringLiteral("%1/%2.har").arg(i % 10).arg(i)), fixture()));
+        QVERIFY(writeAll(dir.filePath("испорчен.har"), QByteArray("[main]\r\n\0\0", 10)));
+        CardIndex index;
+        index.setCheckInterval(0);
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        QSignalSpy changed(&index, &CardIndex::changed);
+        int queued = 0;
+        connect(&index, &CardIndex::progress, this, [&queued](int, int total) { queued = std::max(queued, total); });
+        index.setFolder(dir.path());
+        // past the tenth check, which asks every file for its size and time; or a file read twice
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > CardIndex::kFullCheckEvery + 1 || queued > kFiles + 1 ||
+                                     !changed.isEmpty(),
+                                 3600000);
+        QCOMPARE(index.count(), kFiles + 1);
+        QCOMPARE(index.unreadable(), 1);
+        QCOMPARE(queued, kFiles + 1);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    // Closing the index while it walks a slow share returns at once: the walk stops where it is,
+    // asking the server nothing more (counted by slowfs, a FUSE folder that waits in every
+    // operation).
+    void closingStopsTheWalk()
+    {
+#ifndef SLOWFS
+        QSKIP("slowfs is not built (needs libfuse3-dev)");
+#else
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            QSKIP("no /dev/fuse here");
+        QTemporaryDir dir;
+        const QString source = dir.filePath("src"), mount = dir.filePath("mnt");
+        constexpr int kFolders = 40;
+        for (int i = 0; i < kFolders * 3; ++i)
+            QVERIFY(writeAll(QStringLiteral("%1/%2/%3.har").arg(source).arg(i % kFolders).arg(i), fixture()));
+        QVERIFY(QDir().mkpath(mount));
+        QProcess slowfs;
+        slowfs.setProcessChannelMode(QProcess::ForwardedChannels);
+        slowfs.start(SLOWFS, {source, mount, "100000", "-f"}); // 0.1 s in each operation
+        QVERIFY(slowfs.waitForStarted(-1));
+        const auto mounted = [&] {
+            struct statfs fs;
+            return ::statfs(QFile::encodeName(mount).constData(), &fs) == 0 && fs.f_type == 0x65735546;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(mounted() || slowfs.state() != QProcess::Running, 3600000);
+        if (!mounted())
+            QSKIP("slowfs could not mount (FUSE needs root or fusermount3)");
+        const auto operations = [&] { return readAll(mount + "/.slowfs-operations").trimmed().toLong(); };
+        const long before = operations();
+        {
+            CardIndex index;
+            index.setFolder(mount);
+            QTRY_VERIFY_WITH_TIMEOUT(operations() > before, 3600000); // the walk is under way
+        }
+        const long asked = operations() - before;
+        QProcess::execute("fusermount3", {"-u", mount});
+        QVERIFY(slowfs.waitForFinished(-1));
+        // a whole walk asks at least three times for each folder and once for each file
+        QVERIFY2(asked < 30, qPrintable(QString::number(asked)));
+#endif
     }
 
     // A folder opened again shows what an earlier run kept and reads only the files whose size
