@@ -80,7 +80,7 @@ CardIndex::~CardIndex()
 
 void CardIndex::setFolder(const QString &folder)
 {
-    cancel();
+    m_cancel->store(true); // what still runs for the last folder stops at its next file
     m_pool.clear();
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     ++m_generation;
@@ -112,7 +112,20 @@ void CardIndex::setFolder(const QString &folder)
 
 void CardIndex::cancel()
 {
+    if (m_cancel->load())
+        return;
     m_cancel->store(true);
+    m_pool.clear();
+    // What the readers still deliver is not taken: the index stays as it is now.
+    ++m_generation;
+    m_reading = m_done = m_total = 0;
+    m_walking = m_walkPending = m_checkPending = false;
+    m_pendingWithin.clear();
+    m_queued.clear();
+    m_seen.clear();
+    m_periodic.stop();
+    m_settle.stop();
+    Q_EMIT scanFinished();
 }
 
 void CardIndex::checkNow()
@@ -132,6 +145,8 @@ void CardIndex::checkNow()
 
 void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
 {
+    if (m_cancel->load())
+        return; // stopped by the user: nothing more is read until a folder is opened again
     if (m_walking) {
         if (!m_walkPending)
             m_pendingTrust = true;

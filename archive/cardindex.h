@@ -45,8 +45,10 @@ public:
     QList<int> matching(const archive::Query &query, bool criminal, bool administrative) const;
 
     bool isScanning() const { return m_reading > 0; }
-    // Stops all reading for good (the index is done with); setFolder starts anew.
+    // Stops all reading now and for good: the index keeps what it has, and neither the folder's
+    // changes nor the light check read more until setFolder starts anew.
     void cancel();
+    bool isStopped() const { return m_cancel->load(); }
     // A file this program has just written: read again at once.
     void refresh(const QString &path);
     // The check that finds what no notification reported, now rather than at its time.

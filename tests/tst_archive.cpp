@@ -328,6 +328,33 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
     }
 
+    // "Остановить": reading ends now, the index keeps what it has and reads nothing more, not even
+    // what the folder's changes or the light check would.
+    void stoppingByTheUser()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 600; ++i)
+            QVERIFY(writeAll(dir.filePath(QStringLiteral("%1/%2.har").arg(i % 6).arg(i)), fixture()));
+        CardIndex index;
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        index.setFolder(dir.path());
+        QVERIFY(index.isScanning());
+        index.cancel();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!index.isScanning());
+        QVERIFY(index.isStopped());
+        const int kept = index.count();
+        QVERIFY(writeAll(dir.filePath("new.har"), fixture()));
+        index.checkNow();
+        QTest::qWait(0); // whatever was under way may deliver now: it is not taken
+        QVERIFY(!index.isScanning());
+        QCOMPARE(index.count(), kept);
+        index.setFolder(dir.path()); // opened again: read anew
+        QVERIFY(!index.isStopped());
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 2, 3600000);
+        QCOMPARE(index.count(), 601);
+    }
+
     // Closing the index while it walks a slow share returns at once: the walk stops where it is,
     // asking the server nothing more (counted by slowfs, a FUSE folder that waits in every
     // operation).

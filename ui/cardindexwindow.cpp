@@ -174,6 +174,8 @@ void TCardIndex::updateStatus()
         text += QStringLiteral("; не просмотрены ссылки на папки вне картотеки: %1").arg(m_index->leftOut().size());
     if (m_index->isScanning())
         text += QStringLiteral("; папка читается…");
+    else if (m_index->isStopped())
+        text += QStringLiteral("; чтение папки остановлено");
     ui->StatusLabel->setText(text);
     ui->StatusLabel->setToolTip(m_index->leftOut().isEmpty()
                                     ? QString()
