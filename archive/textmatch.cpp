@@ -46,8 +46,16 @@ QString searchText(const TCharacteristic &c)
     return normalized(all);
 }
 
-Query::Query(const QString &typed)
+Query::Query(const QString &typed) : Query(typed, FormatSettings::system()) {}
+
+Query::Query(const QString &typed, const FormatSettings &fs)
 {
+    // The separators of the dates the reader writes in its own form (the lists' dates).
+    QString shownSeparators;
+    for (QChar ch : fs.shortDatePattern) {
+        if (!ch.isLetter())
+            shownSeparators += ch;
+    }
     static const QStringList madeUp = {QStringLiteral("да"), QStringLiteral("нет")};
     for (const QString &word : typed.simplified().split(u' ', Qt::SkipEmptyParts)) {
         const QString w = normalized(word.trimmed());
@@ -62,12 +70,18 @@ Query::Query(const QString &typed)
             if (m.contains(w))
                 verbatim = false;
         }
+        // A date the reader made may stand in the file in another form ("6.6.1985" shown as
+        // "06.06.1985"); a word with a separator such dates never have ("15/06/1985", as birth
+        // dates are written) can only stand in the file as typed.
         bool dateLike = true;
+        bool foreignSeparator = false;
         for (QChar ch : w) {
             if (!ch.isDigit() && ch != u'.' && ch != u'/' && ch != u'-')
                 dateLike = false;
+            else if (!ch.isDigit() && !shownSeparators.contains(ch))
+                foreignSeparator = true;
         }
-        m_verbatim.push_back(verbatim && !dateLike);
+        m_verbatim.push_back(verbatim && (!dateLike || foreignSeparator));
     }
 }
 

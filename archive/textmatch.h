@@ -5,6 +5,7 @@
 #pragma once
 
 #include "characteristic.h"
+#include "textforms.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,13 +26,15 @@ class Query
 public:
     Query() = default;
     explicit Query(const QString &typed);
+    // Dates are shown as `fs` writes them (the system's form when not given).
+    Query(const QString &typed, const FormatSettings &fs);
     bool isEmpty() const { return m_words.empty(); }
     const QStringList &words() const { return m_words; }
 
     bool matches(const QString &haystack) const;
     // Whether a file may match, looking at its bytes alone: false only when a word that the
     // file must hold as it stands is not in it (in any letter case, "ё" as "е"). Words a
-    // reader makes up (the yes/no texts, dates) pass. The bytes are read as the INI layer
+    // reader makes up (the yes/no texts, dates in the form the lists show) pass. The bytes are read as the INI layer
     // reads them: UTF-16LE, UTF-8 or cp1251.
     bool mayMatchFile(QByteArrayView bytes) const;
 

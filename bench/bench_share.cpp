@@ -51,6 +51,7 @@ struct Measure
 {
     double ms;
     long ops;
+    double firstRowMs = -1; // until the first row was there, where rows are shown
 };
 
 Measure untilFinished(CardIndex *index, const std::function<void()> &start)
@@ -58,13 +59,38 @@ Measure untilFinished(CardIndex *index, const std::function<void()> &start)
     letCachesExpire();
     QEventLoop loop;
     QObject::connect(index, &CardIndex::scanFinished, &loop, &QEventLoop::quit);
-    const long before = operations();
     QElapsedTimer timer;
+    double firstRow = -1;
+    const QMetaObject::Connection rows = QObject::connect(index, &CardIndex::added, [&] {
+        if (firstRow < 0)
+            firstRow = double(timer.nsecsElapsed()) / 1e6;
+    });
+    const long before = operations();
     timer.start();
     start();
     loop.exec();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    return {ms, operations() - before - 1};
+    QObject::disconnect(rows);
+    return {ms, operations() - before - 1, firstRow};
+}
+
+// Closing an index while its first reading is under way, a quarter of the files in.
+Measure closingDuringTheWalk(int files)
+{
+    letCachesExpire();
+    auto *index = new CardIndex;
+    QEventLoop loop;
+    QObject::connect(index, &CardIndex::progress, &loop, [&](int done, int) {
+        if (done >= files / 4)
+            loop.quit();
+    });
+    index->setFolder(g_mount);
+    loop.exec();
+    const long before = operations();
+    QElapsedTimer timer;
+    timer.start();
+    delete index;
+    return {double(timer.nsecsElapsed()) / 1e6, operations() - before - 1};
 }
 
 Measure runCommand(const QString &program, const QStringList &args)
@@ -85,7 +111,10 @@ Measure runCommand(const QString &program, const QStringList &args)
 
 void print(const char *what, const Measure &m)
 {
-    std::printf("%-46s %10.0f ms %9ld operations\n", what, m.ms, m.ops);
+    std::printf("%-46s %10.0f ms %9ld operations", what, m.ms, m.ops);
+    if (m.firstRowMs >= 0)
+        std::printf(", first row after %.0f ms", m.firstRowMs);
+    std::printf("\n");
 }
 
 } // namespace
@@ -143,6 +172,11 @@ int main(int argc, char **argv)
         for (int i = 2; i < CardIndex::kFullCheckEvery; ++i)
             untilFinished(&second, [&] { second.checkNow(); });
         print("card index, full check (every tenth)", untilFinished(&second, [&] { second.checkNow(); }));
+    }
+    {
+        // The records of a second opening would be there at once: this one has none kept.
+        QDir(cache).removeRecursively();
+        print("closing the card index a quarter into reading", closingDuringTheWalk(rows));
     }
     print("orvalis-har list", runCommand(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/orvalis-har"),
                                          {QStringLiteral("list"), g_mount}));

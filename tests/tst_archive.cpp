@@ -163,37 +163,41 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("surname, another case") << "ФЁДОРОВ" << true;
-        QTest::newRow("ё typed as е") << "федоров" << true;
-        QTest::newRow("е in the text, ё typed") << "тв\u0451рь" << true;
-        QTest::newRow("part of a word") << "озер" << true;
-        QTest::newRow("several words") << "петр  озерная" << true;
-        QTest::newRow("one word missing") << "петр сидоров" << false;
-        QTest::newRow("birth-date text") << "??/05" << true;
-        QTest::newRow("a list cell") << "средняя" << true;
-        QTest::newRow("a yes/no cell") << "да" << true;
-        QTest::newRow("a liability date") << "01.02.2003" << true;
-        QTest::newRow("a statement") << "положительно" << true;
-        QTest::newRow("the notes") << "рыбалкой" << true;
-        QTest::newRow("no match") << "Кузнецов" << false;
-        QTest::newRow("the residence address") << "лесной" << true;
-        QTest::newRow("nothing typed") << "   " << true;
+        QTest::addColumn<bool>("ruledOut"); // the file's bytes alone show it cannot match
+        QTest::newRow("surname, another case") << "ФЁДОРОВ" << true << false;
+        QTest::newRow("ё typed as е") << "федоров" << true << false;
+        QTest::newRow("е in the text, ё typed") << "тв\u0451рь" << true << false;
+        QTest::newRow("part of a word") << "озер" << true << false;
+        QTest::newRow("several words") << "петр  озерная" << true << false;
+        QTest::newRow("one word missing") << "петр сидоров" << false << true;
+        QTest::newRow("birth-date text") << "??/05" << true << false;
+        QTest::newRow("a list cell") << "средняя" << true << false;
+        QTest::newRow("a yes/no cell") << "да" << true << false;
+        QTest::newRow("a liability date") << "01.02.2003" << true << false;
+        QTest::newRow("another date as the lists show them") << "15.06.1985" << false << false;
+        QTest::newRow("another date as birth dates are written") << "15/06/1985" << false << true;
+        QTest::newRow("a statement") << "положительно" << true << false;
+        QTest::newRow("the notes") << "рыбалкой" << true << false;
+        QTest::newRow("no match") << "Кузнецов" << false << true;
+        QTest::newRow("the residence address") << "лесной" << true << false;
+        QTest::newRow("nothing typed") << "   " << true << false;
     }
     void matching()
     {
         QFETCH(QString, typed);
         QFETCH(bool, matches);
+        QFETCH(bool, ruledOut);
         const archive::Query query(typed);
         QCOMPARE(query.isEmpty() || query.matches(archive::searchText(person())), matches);
-        // a file's bytes never rule out what its characteristic matches, in either encoding
+        // a file's bytes never rule out what its characteristic matches, in either encoding, and
+        // rule out what a word missing from them cannot
         QTemporaryDir dir;
         for (bool utf16 : {false, true}) {
             const QString path = dir.filePath(utf16 ? "u.har" : "c.har");
             save(person(), path, utf16);
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            if (matches)
-                QVERIFY(query.mayMatchFile(f.readAll()));
+            QCOMPARE(query.mayMatchFile(f.readAll()), !ruledOut);
         }
     }
 
