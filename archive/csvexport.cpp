@@ -82,21 +82,29 @@ QByteArray line(const QStringList &cells)
 
 } // namespace
 
+QByteArray csvHeader()
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF") + line(listColumns() + QStringList{QStringLiteral("Ошибка")});
+}
+
+QByteArray csvRow(const ArchiveEntry &e)
+{
+    QStringList cells = listCells(e) + QStringList{e.error};
+    // A whole birth date as ДД.ММ.ГГГГ, which spreadsheets in Russian read as a date
+    // (DD/MM/YYYY stays text there, and means another day under an English locale); a
+    // partial one stays text.
+    static const QRegularExpression whole(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    const QRegularExpressionMatch m = whole.match(e.birthDate);
+    if (m.hasMatch())
+        cells[3] = m.captured(1) + u'.' + m.captured(2) + u'.' + m.captured(3);
+    return line(cells);
+}
+
 QByteArray csv(const QList<const ArchiveEntry *> &entries)
 {
-    QByteArray out = QByteArrayLiteral("\xEF\xBB\xBF");
-    out += line(listColumns() + QStringList{QStringLiteral("Ошибка")});
-    for (const ArchiveEntry *e : entries) {
-        QStringList cells = listCells(*e) + QStringList{e->error};
-        // A whole birth date as ДД.ММ.ГГГГ, which spreadsheets in Russian read as a date
-        // (DD/MM/YYYY stays text there, and means another day under an English locale); a
-        // partial one stays text.
-        static const QRegularExpression whole(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
-        const QRegularExpressionMatch m = whole.match(e->birthDate);
-        if (m.hasMatch())
-            cells[3] = m.captured(1) + u'.' + m.captured(2) + u'.' + m.captured(3);
-        out += line(cells);
-    }
+    QByteArray out = csvHeader();
+    for (const ArchiveEntry *e : entries)
+        out += csvRow(*e);
     return out;
 }
 

@@ -20,5 +20,9 @@ QString sexText(int sex);
 QDateTime modifiedTime(const ArchiveEntry &e);
 
 QByteArray csv(const QList<const ArchiveEntry *> &entries);
+// The same in parts, for output that is never held whole: the byte order mark and the column
+// names, then one line per entry.
+QByteArray csvHeader();
+QByteArray csvRow(const ArchiveEntry &e);
 
 } // namespace archive

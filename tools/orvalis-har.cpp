@@ -198,6 +198,24 @@ QString tsvCell(QString text)
     return text;
 }
 
+// Each file's text, made on all cores a window of files at a time and printed in the files'
+// order as soon as its window is done: the output of a large folder is never held whole.
+void printInOrder(const QList<archive::FoundFile> &files,
+                  const std::function<QByteArray(const archive::FoundFile &, qsizetype)> &text)
+{
+    constexpr qsizetype kWindow = 1024;
+    std::vector<QByteArray> out;
+    for (qsizetype from = 0; from < files.size(); from += kWindow) {
+        const int n = int(std::min(kWindow, files.size() - from));
+        out.assign(size_t(n), QByteArray());
+        archive::forEachInParallel(n, [&](int i) { out[size_t(i)] = text(files[from + i], from + i); });
+        QByteArray window;
+        for (const QByteArray &b : out)
+            window += b;
+        print(stdout, window);
+    }
+}
+
 int list(const QString &dir, const QString &format)
 {
     QString error;
@@ -208,11 +226,9 @@ int list(const QString &dir, const QString &format)
     QList<archive::FoundFile> files = found.files;
     archive::sortByPath(&files);
     if (format == u"--json") {
-        // each file's text as soon as it is read: the records themselves are not kept
-        std::vector<QByteArray> out(size_t(files.size()));
         const FormatSettings fs = FormatSettings::system();
-        archive::forEachInParallel(int(files.size()), [&](int i) {
-            const archive::FoundFile &f = files[i];
+        print(stdout, "[");
+        printInOrder(files, [&fs](const archive::FoundFile &f, qsizetype i) {
             TCharacteristic c;
             QString reason = f.problem;
             har::ReadStatus status = har::ReadStatus::Failed;
@@ -220,43 +236,34 @@ int list(const QString &dir, const QString &format)
                 status = har::readFile(f.path, fs, &c, &reason, true);
             if (status == har::ReadStatus::Missing)
                 reason = QStringLiteral("файла больше нет");
-            out[size_t(i)] =
-                har::listEntryJson(storage::displayFileName(f.relativePath), status == har::ReadStatus::Ok ? &c : nullptr, reason);
+            return (i ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n")) +
+                   har::listEntryJson(storage::displayFileName(f.relativePath),
+                                      status == har::ReadStatus::Ok ? &c : nullptr, reason);
         });
-        QByteArray all = "[";
-        for (size_t i = 0; i < out.size(); ++i) {
-            all += i ? ",\n" : "\n";
-            all += out[i];
-            out[i] = QByteArray();
-        }
-        all += out.empty() ? "]\n" : "\n]\n";
-        print(stdout, all);
+        print(stdout, files.isEmpty() ? "]\n" : "\n]\n");
         return 0;
     }
-    std::vector<ArchiveEntry> entries(size_t(files.size()));
-    archive::readInParallel(files, false,
-                            [&](int i, ArchiveEntry &&e) { entries[size_t(i)] = std::move(e); });
     if (format == u"--csv") {
-        QList<const ArchiveEntry *> shown;
-        for (const ArchiveEntry &e : entries)
-            shown.append(&e);
-        print(stdout, archive::csv(shown));
+        print(stdout, archive::csvHeader());
+        printInOrder(files, [](const archive::FoundFile &f, qsizetype) {
+            return archive::csvRow(archive::readEntry(f, false));
+        });
         return 0;
     }
-    QByteArray out = (QStringList{QStringLiteral("Файл")} + archive::listColumns().mid(0, 10) +
-                      QStringList{QStringLiteral("Ошибка")})
-                         .join(u'\t')
-                         .toUtf8() +
-                     '\n';
-    for (const ArchiveEntry &e : entries) {
+    print(stdout, (QStringList{QStringLiteral("Файл")} + archive::listColumns().mid(0, 10) +
+                   QStringList{QStringLiteral("Ошибка")})
+                          .join(u'\t')
+                          .toUtf8() +
+                      '\n');
+    printInOrder(files, [](const archive::FoundFile &f, qsizetype) {
+        const ArchiveEntry e = archive::readEntry(f, false);
         QStringList cells = archive::listCells(e).mid(0, 10);
         cells.append(e.error);
         for (QString &c : cells)
             c = tsvCell(c);
         // The name as the bytes of the file's name, as ls gives it: a script can use it.
-        out += storage::encodeFileName(tsvCell(e.relativePath)) + '\t' + cells.join(u'\t').toUtf8() + '\n';
-    }
-    print(stdout, out);
+        return storage::encodeFileName(tsvCell(e.relativePath)) + '\t' + cells.join(u'\t').toUtf8() + '\n';
+    });
     return 0;
 }
 
