@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -452,6 +453,8 @@ private Q_SLOTS:
                 QCOMPARE(d->windowTitle(), "О программе");
                 QCOMPARE(d->focusWidget(), child<QPushButton>(d, "OKButton"));
                 QVERIFY(!child<QPlainTextEdit>(d, "Memo1")->isReadOnly());
+                QCOMPARE(child<QLabel>(d, "Version")->toolTip(),
+                         QString("Версия " ORVALIS_VERSION ", Qt ") + qVersion());
                 QCOMPARE(child<QPlainTextEdit>(d, "Memo1")->toPlainText().split('\n'),
                          TAboutBox::aboutLines());
             }();

@@ -13,6 +13,10 @@ TAboutBox::TAboutBox(QWidget *parent) : TFixedDialog(FirstPlace::OnParent, paren
     ui->setupUi(this);
     ui->ProgramIcon->setPixmap(programIcon().pixmap(32, 32));
     ui->Version->setText(QStringLiteral(ORVALIS_VERSION_SHORT));
+    // The box shows the short version; the full one, as --version prints it, and the Qt the
+    // program runs with are a hover away for a support call.
+    ui->Version->setToolTip(
+        QStringLiteral("Версия %1, Qt %2").arg(QStringLiteral(ORVALIS_VERSION), QString::fromLatin1(qVersion())));
     ui->Comments->setText(orvalis::makerLine() + u'\n' + orvalis::licenceLine());
     // An editable text in the colour of a button face.
     QPalette palette = ui->Memo1->palette();

@@ -143,7 +143,7 @@ bool PlainTextSpelling::eventFilter(QObject *, QEvent *event)
     const SpellChecker::Range r = SpellChecker::wordAt(blockText, cursor.positionInBlock());
     std::unique_ptr<QMenu> menu(m_edit->createStandardContextMenu(e->pos()));
     Spelling::instance()->addActions(
-        menu.get(), blockText.mid(r.start, r.length), [this, cursor, r](const QString &s) {
+        menu.get(), blockText.mid(r.start, r.length), [cursor, r](const QString &s) {
             QTextCursor c(cursor);
             c.setPosition(c.block().position() + int(r.start));
             c.setPosition(c.block().position() + int(r.start + r.length), QTextCursor::KeepAnchor);
