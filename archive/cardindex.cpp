@@ -24,7 +24,8 @@ void yieldToTheWindow()
     }
 }
 
-constexpr int kBatch = 48; // files read between two deliveries to the GUI thread
+constexpr int kBatch = 48;      // files read between two deliveries to the GUI thread
+constexpr int kAnnounced = 2048; // rows kept from the last run told of in one turn
 
 bool inScope(const QString &relativePath, const QStringList &within)
 {
@@ -45,6 +46,9 @@ CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shar
     m_take.setSingleShot(true);
     m_take.setInterval(0); // a timer, not a posted event: other timers and input get their turn
     connect(&m_take, &QTimer::timeout, this, &CardIndex::takeDelivered);
+    m_announce.setSingleShot(true);
+    m_announce.setInterval(0);
+    connect(&m_announce, &QTimer::timeout, this, &CardIndex::announce);
     m_settle.setSingleShot(true);
     m_settle.setInterval(400);
     connect(&m_settle, &QTimer::timeout, this, [this] {
@@ -93,6 +97,9 @@ void CardIndex::setFolder(const QString &folder)
     m_byPath.clear();
     m_queued.clear();
     m_seen.clear();
+    m_unannounced.clear();
+    m_toAnnounce.clear();
+    m_announce.stop();
     m_live = m_unreadable = 0;
     m_reading = m_done = m_total = 0;
     if (!gone.isEmpty())
@@ -194,15 +201,32 @@ void CardIndex::showKept(std::vector<ArchiveEntry> kept, int generation)
 {
     if (generation != m_generation)
         return;
-    QList<int> shown;
+    // In the index at once, so that the walk finds them; told of a few thousand a turn, so
+    // that the window takes them without a pause.
     for (ArchiveEntry &e : kept) {
         if (m_byPath.contains(e.path))
             continue;
         setEntry(std::move(e));
-        shown.append(int(m_entries.size()) - 1);
+        const int id = int(m_entries.size()) - 1;
+        m_unannounced.insert(id);
+        m_toAnnounce.append(id);
     }
-    if (!shown.isEmpty())
-        Q_EMIT added(shown);
+    if (!m_toAnnounce.isEmpty())
+        m_announce.start();
+}
+
+void CardIndex::announce()
+{
+    QList<int> now;
+    while (!m_toAnnounce.isEmpty() && now.size() < kAnnounced) {
+        const int id = m_toAnnounce.takeFirst();
+        if (m_unannounced.remove(id) && !m_removed[size_t(id)])
+            now.append(id);
+    }
+    if (!m_toAnnounce.isEmpty())
+        m_announce.start();
+    if (!now.isEmpty())
+        Q_EMIT added(now);
 }
 
 void CardIndex::applyFound(const QList<archive::FoundFile> &files, int generation)
@@ -379,7 +403,11 @@ void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation)
             m_queued.erase(queued);
         m_seen.insert(m_byPath.value(path, int(m_entries.size())));
         setEntry(std::move(e));
-        (known ? changed : added).append(m_byPath.value(path));
+        const int id = m_byPath.value(path);
+        if (m_unannounced.remove(id))
+            added.append(id); // a kept row read again before the window heard of it
+        else
+            (known ? changed : added).append(id);
     }
     m_done += int(batch.size());
     m_dirty = true;
@@ -409,10 +437,11 @@ void CardIndex::refresh(const QString &path)
     const bool known = m_byPath.contains(absolute);
     setEntry(archive::readEntry(f, true));
     m_dirty = true;
-    if (known)
-        Q_EMIT changed({m_byPath.value(absolute)});
+    const int id = m_byPath.value(absolute);
+    if (known && !m_unannounced.remove(id))
+        Q_EMIT changed({id});
     else
-        Q_EMIT added({m_byPath.value(absolute)});
+        Q_EMIT added({id});
 }
 
 void CardIndex::watchFolders(const QStringList &folders)

@@ -77,6 +77,7 @@ private:
     void read(const QList<archive::FoundFile> &files, int generation);
     void applyRead(std::vector<ArchiveEntry> batch, int generation);
     void deliver(std::vector<ArchiveEntry> &&read, int generation);
+    void announce();
     void takeDelivered();
     void setEntry(ArchiveEntry &&entry);
     void watchFolders(const QStringList &folders);
@@ -87,6 +88,9 @@ private:
     QHash<QString, int> m_byPath;
     QHash<QString, std::pair<qint64, qint64>> m_queued; // being read: path → size and time
     QSet<int> m_seen;                                   // the entries the walk under way has found
+    QSet<int> m_unannounced; // kept rows in the index that no `added` has told of yet
+    QList<int> m_toAnnounce;
+    QTimer m_announce;
     int m_live = 0;
     int m_unreadable = 0;
     QStringList m_leftOut;

@@ -337,6 +337,40 @@ private Q_SLOTS:
                  qPrintable(report));
     }
 
+    // A folder opened again takes its rows from the records the last opening kept, hundreds at
+    // once: in the order they had when they came one by one, each once, sorted as ever after.
+    void keptRowsInTheirOrder()
+    {
+        QTemporaryDir dir;
+        const QStringList surnames = {"Яковлев", "Абрамов", "Ёлкин", "Елизаров", "Жуков", "абрамова"};
+        constexpr int kFiles = 2400; // kept: told of in two turns, each more than the model takes row by row
+        for (int i = 0; i < kFiles; ++i) {
+            TCharacteristic c = person(surnames[i % surnames.size()], false);
+            c.givenName = QString("Имя%1").arg(i % 7);
+            save(c, dir.filePath(QString("%1/%2.har").arg(i % 4).arg(i)));
+        }
+        const auto rows = [&](int sortedAgainBy) {
+            CardIndex index;
+            CardIndexModel model(&index);
+            index.setFolder(dir.path());
+            QStringList out;
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!index.isScanning() && model.rowCount() >= kFiles, 3600000); }();
+            if (sortedAgainBy >= 0)
+                model.sort(sortedAgainBy);
+            for (int r = 0; r < model.rowCount(); ++r)
+                out << model.entryAt(r)->relativePath;
+            return out;
+        };
+        const QStringList first = rows(-1); // read, and told of a batch of files at a time
+        QCOMPARE(first.size(), kFiles);
+        QCOMPARE(QSet<QString>(first.begin(), first.end()).size(), kFiles);
+        QCOMPARE(rows(-1), first); // kept, and told of hundreds at a time
+        QCOMPARE(rows(CardIndexModel::Surname), first);
+        const QStringList byName = rows(CardIndexModel::GivenName);
+        QCOMPARE(QSet<QString>(byName.begin(), byName.end()).size(), kFiles);
+        QVERIFY(byName != first);
+    }
+
     // "orvalis DIR": the folder's card index beside an empty main window.
     void theCommandLineFolder()
     {

@@ -116,6 +116,47 @@ qint64 CardIndexModel::birthDateKey(const QString &text)
     return qint64(known(year, 99999)) * 10000 + known(month, 99) * 100 + known(day, 99);
 }
 
+const CardIndexModel::TextKeys &CardIndexModel::keysOf(int id, int column) const
+{
+    if (m_keys.size() < m_index->entries().size())
+        m_keys.resize(m_index->entries().size());
+    std::unique_ptr<TextKeys> &keys = m_keys[size_t(id)];
+    if (!keys) {
+        const ArchiveEntry &e = m_index->entries()[size_t(id)];
+        keys = std::make_unique<TextKeys>();
+        const auto add = [&](const QString &text) { keys->push_back(m_collator.sortKey(text)); };
+        switch (column) {
+        case Surname:
+            add(e.surname);
+            add(e.givenName);
+            add(e.patronymic);
+            break;
+        case GivenName:
+            add(e.givenName);
+            break;
+        case Patronymic:
+            add(e.patronymic);
+            break;
+        case BirthDate:
+            add(e.birthDate);
+            break;
+        case Sex:
+            add(archive::sexText(e.sex));
+            break;
+        case RegistrationAddress:
+            add(e.registrationAddress);
+            break;
+        case ResideAddress:
+            add(e.resideAddress);
+            break;
+        default:
+            add(e.relativePath);
+            break;
+        }
+    }
+    return *keys;
+}
+
 bool CardIndexModel::less(int a, int b) const
 {
     const ArchiveEntry &x = m_index->entries()[size_t(a)];
@@ -129,33 +170,6 @@ bool CardIndexModel::less(int a, int b) const
     if (column == BirthDate && x.birthDate.isEmpty() != y.birthDate.isEmpty())
         return y.birthDate.isEmpty();
     switch (column) {
-    case Surname: // one surname: by given name, then patronymic, as a card index is kept
-        c = m_collator.compare(x.surname, y.surname);
-        if (c == 0)
-            c = m_collator.compare(x.givenName, y.givenName);
-        if (c == 0)
-            c = m_collator.compare(x.patronymic, y.patronymic);
-        break;
-    case GivenName:
-        c = m_collator.compare(x.givenName, y.givenName);
-        break;
-    case Patronymic:
-        c = m_collator.compare(x.patronymic, y.patronymic);
-        break;
-    case BirthDate: {
-        const qint64 kx = birthDateKey(x.birthDate), ky = birthDateKey(y.birthDate);
-        c = kx < ky ? -1 : kx > ky ? 1 : m_collator.compare(x.birthDate, y.birthDate);
-        break;
-    }
-    case Sex:
-        c = m_collator.compare(archive::sexText(x.sex), archive::sexText(y.sex));
-        break;
-    case RegistrationAddress:
-        c = m_collator.compare(x.registrationAddress, y.registrationAddress);
-        break;
-    case ResideAddress:
-        c = m_collator.compare(x.resideAddress, y.resideAddress);
-        break;
     case Criminal:
         c = x.criminal - y.criminal;
         break;
@@ -165,9 +179,20 @@ bool CardIndexModel::less(int a, int b) const
     case Modified:
         c = x.modifiedNs < y.modifiedNs ? -1 : x.modifiedNs > y.modifiedNs ? 1 : 0;
         break;
-    default:
-        c = m_collator.compare(x.relativePath, y.relativePath);
+    case BirthDate: {
+        const qint64 kx = birthDateKey(x.birthDate), ky = birthDateKey(y.birthDate);
+        c = kx < ky ? -1 : kx > ky ? 1 : 0;
         break;
+    }
+    default:
+        break;
+    }
+    if (c == 0 && column != Criminal && column != Administrative && column != Modified) {
+        // The texts of the column (a surname, given name and patronymic, as a card index is
+        // kept): by their collation keys, made once per entry rather than at each comparison.
+        const TextKeys &kx = keysOf(a, column), &ky = keysOf(b, column);
+        for (size_t i = 0; c == 0 && i < kx.size(); ++i)
+            c = kx[i].compare(ky[i]);
     }
     if (c == 0) // the same surname: by file, so that the order never depends on reading order
         c = x.relativePath.compare(y.relativePath);
@@ -187,6 +212,8 @@ bool CardIndexModel::accepts(int id) const
 
 void CardIndexModel::sort(int column, Qt::SortOrder order)
 {
+    if (column != m_column)
+        m_keys.clear();
     m_column = column;
     m_order = order;
     std::sort(m_sorted.begin(), m_sorted.end(), [this](int a, int b) { return less(a, b); });
@@ -227,8 +254,27 @@ void CardIndexModel::insertSorted(int id)
 
 void CardIndexModel::addedToIndex(const QList<int> &ids)
 {
-    for (int id : ids)
-        insertSorted(id);
+    if (ids.size() <= kRowByRow) {
+        for (int id : ids)
+            insertSorted(id);
+        return;
+    }
+    // Many at once (the records kept from the last run): sorted among themselves and merged,
+    // then shown in one go; a view takes thousands of single insertions slowly.
+    const auto byOrder = [this](int a, int b) { return less(a, b); };
+    QList<int> fresh = ids;
+    std::sort(fresh.begin(), fresh.end(), byOrder);
+    const qsizetype old = m_sorted.size();
+    m_sorted.append(fresh);
+    std::inplace_merge(m_sorted.begin(), m_sorted.begin() + old, m_sorted.end(), byOrder);
+    fresh.removeIf([this](int id) { return !accepts(id); });
+    if (fresh.isEmpty())
+        return;
+    beginResetModel();
+    const qsizetype shown = m_rows.size();
+    m_rows.append(fresh);
+    std::inplace_merge(m_rows.begin(), m_rows.begin() + shown, m_rows.end(), byOrder);
+    endResetModel();
 }
 
 void CardIndexModel::removedFromIndex(const QList<int> &ids)
@@ -259,7 +305,9 @@ void CardIndexModel::changedInIndex(const QList<int> &ids)
     // current row hands the current index to a neighbour: another person's file).
     const auto byOrder = [this](int a, int b) { return less(a, b); };
     for (int id : ids) {
-        m_sorted.removeOne(id);
+        m_sorted.removeOne(id); // found by id: the order may no longer hold for the changed entry
+        if (size_t(id) < m_keys.size())
+            m_keys[size_t(id)].reset();
         m_sorted.insert(std::lower_bound(m_sorted.begin(), m_sorted.end(), id, byOrder) - m_sorted.begin(), id);
         const qsizetype row = m_rows.indexOf(id);
         const bool shown = accepts(id);

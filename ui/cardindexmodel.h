@@ -10,6 +10,9 @@
 #include <QAbstractTableModel>
 #include <QCollator>
 
+#include <memory>
+#include <vector>
+
 class CardIndexModel : public QAbstractTableModel
 {
 public:
@@ -51,6 +54,9 @@ public:
     static qint64 birthDateKey(const QString &text);
 
 private:
+    static constexpr int kRowByRow = 256; // more added at once are merged and shown in one go
+    using TextKeys = std::vector<QCollatorSortKey>;
+    const TextKeys &keysOf(int id, int column) const;
     bool less(int a, int b) const;
     bool accepts(int id) const;
     void insertSorted(int id);
@@ -68,4 +74,6 @@ private:
     int m_column = Surname;
     Qt::SortOrder m_order = Qt::AscendingOrder;
     QCollator m_collator;
+    // The collation keys of the sort column's texts, by entry, made when first compared.
+    mutable std::vector<std::unique_ptr<TextKeys>> m_keys;
 };
