@@ -25,7 +25,7 @@ void yieldToTheWindow()
 }
 
 constexpr int kBatch = 48;      // files read between two deliveries to the GUI thread
-constexpr int kAnnounced = 2048; // rows kept from the last run told of in one turn
+constexpr int kAnnounced = 1024; // rows kept from the last run told of in one turn
 
 bool inScope(const QString &relativePath, const QStringList &within)
 {
@@ -201,8 +201,12 @@ void CardIndex::showKept(std::vector<ArchiveEntry> kept, int generation)
 {
     if (generation != m_generation)
         return;
-    // In the index at once, so that the walk finds them; told of a few thousand a turn, so
-    // that the window takes them without a pause.
+    // In the index at once, so that the walk finds them; told of a thousand a turn, so that
+    // the window takes them without a pause.
+    m_entries.reserve(m_entries.size() + kept.size());
+    m_removed.reserve(m_removed.size() + kept.size());
+    m_byPath.reserve(m_byPath.size() + qsizetype(kept.size()));
+    m_unannounced.reserve(m_unannounced.size() + qsizetype(kept.size()));
     for (ArchiveEntry &e : kept) {
         if (m_byPath.contains(e.path))
             continue;

@@ -343,7 +343,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QStringList surnames = {"Яковлев", "Абрамов", "Ёлкин", "Елизаров", "Жуков", "абрамова"};
-        constexpr int kFiles = 2400; // kept: told of in two turns, each more than the model takes row by row
+        constexpr int kFiles = 1400; // kept: told of in two turns, each more than the model takes row by row
         for (int i = 0; i < kFiles; ++i) {
             TCharacteristic c = person(surnames[i % surnames.size()], false);
             c.givenName = QString("Имя%1").arg(i % 7);
