@@ -25,7 +25,6 @@ void yieldToTheWindow()
 }
 
 constexpr int kBatch = 48;      // files read between two deliveries to the GUI thread
-constexpr int kAnnounced = 1024; // rows kept from the last run told of in one turn
 
 bool inScope(const QString &relativePath, const QStringList &within)
 {
@@ -46,9 +45,9 @@ CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shar
     m_take.setSingleShot(true);
     m_take.setInterval(0); // a timer, not a posted event: other timers and input get their turn
     connect(&m_take, &QTimer::timeout, this, &CardIndex::takeDelivered);
-    m_announce.setSingleShot(true);
-    m_announce.setInterval(0);
-    connect(&m_announce, &QTimer::timeout, this, &CardIndex::announce);
+    m_keptTurn.setSingleShot(true);
+    m_keptTurn.setInterval(0);
+    connect(&m_keptTurn, &QTimer::timeout, this, &CardIndex::takeKept);
     m_settle.setSingleShot(true);
     m_settle.setInterval(400);
     connect(&m_settle, &QTimer::timeout, this, [this] {
@@ -97,9 +96,10 @@ void CardIndex::setFolder(const QString &folder)
     m_byPath.clear();
     m_queued.clear();
     m_seen.clear();
-    m_unannounced.clear();
-    m_toAnnounce.clear();
-    m_announce.stop();
+    m_kept = {};
+    m_keptNext = 0;
+    m_held.clear();
+    m_keptTurn.stop();
     m_live = m_unreadable = 0;
     m_reading = m_done = m_total = 0;
     if (!gone.isEmpty())
@@ -201,42 +201,49 @@ void CardIndex::showKept(std::vector<ArchiveEntry> kept, int generation)
 {
     if (generation != m_generation)
         return;
-    // In the index at once, so that the walk finds them; told of a thousand a turn, so that
-    // the window takes them without a pause.
-    m_entries.reserve(m_entries.size() + kept.size());
-    m_removed.reserve(m_removed.size() + kept.size());
-    m_byPath.reserve(m_byPath.size() + qsizetype(kept.size()));
-    m_unannounced.reserve(m_unannounced.size() + qsizetype(kept.size()));
-    for (ArchiveEntry &e : kept) {
-        if (m_byPath.contains(e.path))
-            continue;
-        setEntry(std::move(e));
-        const int id = int(m_entries.size()) - 1;
-        m_unannounced.insert(id);
-        m_toAnnounce.append(id);
-    }
-    if (!m_toAnnounce.isEmpty())
-        m_announce.start();
+    m_kept = std::move(kept);
+    m_keptNext = 0;
+    m_entries.reserve(m_entries.size() + m_kept.size());
+    m_removed.reserve(m_removed.size() + m_kept.size());
+    m_byPath.reserve(m_byPath.size() + qsizetype(m_kept.size()));
+    m_keptTurn.start();
 }
 
-void CardIndex::announce()
+// The kept records go in a thousand a turn, so that the window takes them without a pause;
+// what the walk finds meanwhile waits until all are in, and is then compared with them.
+void CardIndex::takeKept()
 {
-    QList<int> now;
-    while (!m_toAnnounce.isEmpty() && now.size() < kAnnounced) {
-        const int id = m_toAnnounce.takeFirst();
-        if (m_unannounced.remove(id) && !m_removed[size_t(id)])
-            now.append(id);
+    QList<int> shown;
+    const size_t end = std::min(m_kept.size(), m_keptNext + m_keptPerTurn);
+    for (; m_keptNext < end; ++m_keptNext) {
+        ArchiveEntry &e = m_kept[m_keptNext];
+        if (m_byPath.contains(e.path))
+            continue; // written by this program meanwhile, and read as it is now
+        setEntry(std::move(e));
+        shown.append(int(m_entries.size()) - 1);
     }
-    if (!m_toAnnounce.isEmpty())
-        m_announce.start();
-    if (!now.isEmpty())
-        Q_EMIT added(now);
+    if (!shown.isEmpty())
+        Q_EMIT added(shown);
+    if (m_keptNext < m_kept.size()) {
+        m_keptTurn.start();
+        return;
+    }
+    m_kept = {};
+    m_keptNext = 0;
+    const std::vector<std::function<void()>> held = std::move(m_held);
+    m_held.clear();
+    for (const std::function<void()> &step : held)
+        step();
 }
 
 void CardIndex::applyFound(const QList<archive::FoundFile> &files, int generation)
 {
     if (generation != m_generation)
         return;
+    if (!m_kept.empty()) {
+        m_held.push_back([this, files, generation] { applyFound(files, generation); });
+        return;
+    }
     QList<archive::FoundFile> toRead;
     for (const archive::FoundFile &f : files) {
         const int id = m_byPath.value(f.path, -1);
@@ -260,6 +267,10 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
 {
     if (generation != m_generation)
         return;
+    if (!m_kept.empty()) {
+        m_held.push_back([this, within, found, generation] { applyWalk(within, found, generation); });
+        return;
+    }
     --m_reading;
     m_walking = false;
     if (within.contains(QString()))
@@ -407,11 +418,7 @@ void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation)
             m_queued.erase(queued);
         m_seen.insert(m_byPath.value(path, int(m_entries.size())));
         setEntry(std::move(e));
-        const int id = m_byPath.value(path);
-        if (m_unannounced.remove(id))
-            added.append(id); // a kept row read again before the window heard of it
-        else
-            (known ? changed : added).append(id);
+        (known ? changed : added).append(m_byPath.value(path));
     }
     m_done += int(batch.size());
     m_dirty = true;
@@ -442,7 +449,7 @@ void CardIndex::refresh(const QString &path)
     setEntry(archive::readEntry(f, true));
     m_dirty = true;
     const int id = m_byPath.value(absolute);
-    if (known && !m_unannounced.remove(id))
+    if (known)
         Q_EMIT changed({id});
     else
         Q_EMIT added({id});

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,9 @@ public:
     // changed; every tenth check also asks every file.
     void setCheckInterval(int ms) { m_periodic.setInterval(ms); }
     static constexpr int kFullCheckEvery = 10;
+    // How many records kept from the last run go into the index at one turn of the event loop
+    // (a thousand: the window takes them without a pause).
+    void setKeptPerTurn(int n) { m_keptPerTurn = size_t(std::max(1, n)); }
 
 Q_SIGNALS:
     void added(const QList<int> &ids);
@@ -77,7 +81,7 @@ private:
     void read(const QList<archive::FoundFile> &files, int generation);
     void applyRead(std::vector<ArchiveEntry> batch, int generation);
     void deliver(std::vector<ArchiveEntry> &&read, int generation);
-    void announce();
+    void takeKept();
     void takeDelivered();
     void setEntry(ArchiveEntry &&entry);
     void watchFolders(const QStringList &folders);
@@ -88,9 +92,13 @@ private:
     QHash<QString, int> m_byPath;
     QHash<QString, std::pair<qint64, qint64>> m_queued; // being read: path → size and time
     QSet<int> m_seen;                                   // the entries the walk under way has found
-    QSet<int> m_unannounced; // kept rows in the index that no `added` has told of yet
-    QList<int> m_toAnnounce;
-    QTimer m_announce;
+    // Records kept from the last run, going into the index a turn at a time, and what the walk
+    // found meanwhile, held until they are all in.
+    std::vector<ArchiveEntry> m_kept;
+    size_t m_keptNext = 0;
+    size_t m_keptPerTurn = 1024;
+    std::vector<std::function<void()>> m_held;
+    QTimer m_keptTurn;
     int m_live = 0;
     int m_unreadable = 0;
     QStringList m_leftOut;

@@ -337,21 +337,26 @@ private Q_SLOTS:
                  qPrintable(report));
     }
 
-    // A folder opened again takes its rows from the records the last opening kept, hundreds at
-    // once: in the order they had when they came one by one, each once, sorted as ever after.
+    // A folder opened again takes its rows from the records the last opening kept, a few at a
+    // turn while the walk goes on: in the order they had when they came as read, each once, with
+    // nothing read again but what changed, sorted as ever after.
     void keptRowsInTheirOrder()
     {
         QTemporaryDir dir;
         const QStringList surnames = {"Яковлев", "Абрамов", "Ёлкин", "Елизаров", "Жуков", "абрамова"};
-        constexpr int kFiles = 1400; // kept: told of in two turns, each more than the model takes row by row
+        constexpr int kFiles = 700;
         for (int i = 0; i < kFiles; ++i) {
             TCharacteristic c = person(surnames[i % surnames.size()], false);
             c.givenName = QString("Имя%1").arg(i % 7);
             save(c, dir.filePath(QString("%1/%2.har").arg(i % 4).arg(i)));
         }
+        int read = 0; // files the last opening read rather than took from the kept records
         const auto rows = [&](int sortedAgainBy) {
             CardIndex index;
             CardIndexModel model(&index);
+            index.setKeptPerTurn(300); // turns of more than the model takes row by row
+            read = 0;
+            connect(&index, &CardIndex::progress, this, [&read](int, int total) { read = std::max(read, total); });
             index.setFolder(dir.path());
             QStringList out;
             [&] { QTRY_VERIFY_WITH_TIMEOUT(!index.isScanning() && model.rowCount() >= kFiles, 3600000); }();
@@ -364,11 +369,21 @@ private Q_SLOTS:
         const QStringList first = rows(-1); // read, and told of a batch of files at a time
         QCOMPARE(first.size(), kFiles);
         QCOMPARE(QSet<QString>(first.begin(), first.end()).size(), kFiles);
+        QCOMPARE(read, kFiles);
         QCOMPARE(rows(-1), first); // kept, and told of hundreds at a time
+        QCOMPARE(read, 0);
         QCOMPARE(rows(CardIndexModel::Surname), first);
         const QStringList byName = rows(CardIndexModel::GivenName);
         QCOMPARE(QSet<QString>(byName.begin(), byName.end()).size(), kFiles);
         QVERIFY(byName != first);
+        // what changed since the records were kept: a file gone, another new
+        QVERIFY(QFile::remove(dir.filePath(first.first())));
+        save(person("Новиков", false), dir.filePath("новый.har"));
+        QStringList now = rows(-1);
+        QCOMPARE(read, 1);
+        QCOMPARE(now.size(), kFiles);
+        QVERIFY(!now.contains(first.first()));
+        QVERIFY(now.contains("новый.har"));
     }
 
     // "orvalis DIR": the folder's card index beside an empty main window.

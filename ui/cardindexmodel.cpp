@@ -14,6 +14,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <iterator>
 
 CardIndexModel::CardIndexModel(CardIndex *index, QObject *parent)
     : QAbstractTableModel(parent), m_index(index), m_collator(QLocale(QLocale::Russian, QLocale::Russia))
@@ -264,16 +265,27 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     const auto byOrder = [this](int a, int b) { return less(a, b); };
     QList<int> fresh = ids;
     std::sort(fresh.begin(), fresh.end(), byOrder);
-    const qsizetype old = m_sorted.size();
-    m_sorted.append(fresh);
-    std::inplace_merge(m_sorted.begin(), m_sorted.begin() + old, m_sorted.end(), byOrder);
+    // Each new one's place found by halving the rest of the list: a few comparisons for each
+    // of them rather than one for each row already there.
+    const auto merged = [&byOrder](const QList<int> &into, const QList<int> &sortedNew) {
+        QList<int> out;
+        out.reserve(into.size() + sortedNew.size());
+        auto from = into.cbegin();
+        for (int id : sortedNew) {
+            const auto at = std::lower_bound(from, into.cend(), id, byOrder);
+            std::copy(from, at, std::back_inserter(out));
+            out.push_back(id);
+            from = at;
+        }
+        std::copy(from, into.cend(), std::back_inserter(out));
+        return out;
+    };
+    m_sorted = merged(m_sorted, fresh);
     fresh.removeIf([this](int id) { return !accepts(id); });
     if (fresh.isEmpty())
         return;
     beginResetModel();
-    const qsizetype shown = m_rows.size();
-    m_rows.append(fresh);
-    std::inplace_merge(m_rows.begin(), m_rows.begin() + shown, m_rows.end(), byOrder);
+    m_rows = merged(m_rows, fresh);
     endResetModel();
 }
 
