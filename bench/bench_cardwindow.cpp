@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -72,6 +73,36 @@ int main(int argc, char **argv)
             "%d files read in %lld ms; the longest gap between two events: %lld ms (target at most 50)\n",
             window.index()->count(), qlonglong(scanMs), qlonglong(worst));
         shoot("finished");
+        // One keystroke of search, typed letter by letter, until the window is drawn again;
+        // against a bare line edit whose label shows what is typed, drawn the same way.
+        const auto typing = [](QLineEdit *edit, QWidget *drawn) {
+            const QString word = "кузнецов";
+            qint64 worstKey = 0;
+            for (qsizetype n = 1; n <= word.size(); ++n) {
+                QElapsedTimer key;
+                key.start();
+                edit->setText(word.left(n));
+                QApplication::processEvents();
+                drawn->repaint();
+                worstKey = std::max(worstKey, key.nsecsElapsed());
+            }
+            edit->clear();
+            QApplication::processEvents();
+            return double(worstKey) / 1e6;
+        };
+        QWidget bare;
+        auto *bareEdit = new QLineEdit(&bare);
+        auto *bareLabel = new QLabel(&bare);
+        bareLabel->move(0, 40);
+        bareLabel->resize(400, 30);
+        QObject::connect(bareEdit, &QLineEdit::textChanged, bareLabel, &QLabel::setText);
+        bare.resize(window.size());
+        bare.show();
+        const double theirs = typing(bareEdit, &bare);
+        const double ours = typing(window.findChild<QLineEdit *>("SearchEdit"), &window);
+        std::printf("the slowest keystroke of search over %d rows: %.1f ms; a bare line edit: %.1f ms (%.2f times, "
+                    "target at most 1.2)\n",
+                    window.index()->count(), ours, theirs, ours / theirs);
         window.findChild<QLineEdit *>("SearchEdit")->setText("кузнецов озёрная");
         shoot("search");
         window.resize(window.minimumSize());
