@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -77,18 +79,18 @@ int main(int argc, char **argv)
         // against a bare line edit whose label shows what is typed, drawn the same way.
         const auto typing = [](QLineEdit *edit, QWidget *drawn) {
             const QString word = "кузнецов";
-            qint64 worstKey = 0;
+            std::vector<double> ms;
             for (qsizetype n = 1; n <= word.size(); ++n) {
                 QElapsedTimer key;
                 key.start();
                 edit->setText(word.left(n));
                 QApplication::processEvents();
                 drawn->repaint();
-                worstKey = std::max(worstKey, key.nsecsElapsed());
+                ms.push_back(double(key.nsecsElapsed()) / 1e6);
             }
             edit->clear();
             QApplication::processEvents();
-            return double(worstKey) / 1e6;
+            return ms;
         };
         QWidget bare;
         auto *bareEdit = new QLineEdit(&bare);
@@ -98,11 +100,13 @@ int main(int argc, char **argv)
         QObject::connect(bareEdit, &QLineEdit::textChanged, bareLabel, &QLabel::setText);
         bare.resize(window.size());
         bare.show();
-        const double theirs = typing(bareEdit, &bare);
-        const double ours = typing(window.findChild<QLineEdit *>("SearchEdit"), &window);
-        std::printf("the slowest keystroke of search over %d rows: %.1f ms; a bare line edit: %.1f ms (%.2f times, "
-                    "target at most 1.2)\n",
-                    window.index()->count(), ours, theirs, ours / theirs);
+        const std::vector<double> theirs = typing(bareEdit, &bare);
+        const std::vector<double> ours = typing(window.findChild<QLineEdit *>("SearchEdit"), &window);
+        const double bareWorst = *std::max_element(theirs.begin(), theirs.end());
+        const double later = *std::max_element(ours.begin() + 1, ours.end());
+        std::printf("search over %d rows: the first letter %.1f ms, the slowest of the next ones %.1f ms; "
+                    "a bare line edit at most %.1f ms (%.2f and %.2f times, target at most 1.2)\n",
+                    window.index()->count(), ours[0], later, bareWorst, ours[0] / bareWorst, later / bareWorst);
         window.findChild<QLineEdit *>("SearchEdit")->setText("кузнецов озёрная");
         shoot("search");
         window.resize(window.minimumSize());

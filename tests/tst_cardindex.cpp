@@ -93,6 +93,20 @@ private Q_SLOTS:
         QCOMPARE(window->model()->entryAt(0)->surname, "Кузнецов");
         QCOMPARE(in<QLabel>(window, "StatusLabel")->text(), "Показано 1 из 3; не удалось прочитать: 1");
         in<QCheckBox>(window, "CriminalBox")->setChecked(false);
+        QCOMPARE(window->model()->shownCount(), 2);
+        // letters typed narrow what is shown; a letter taken back or another word widens it again
+        QLineEdit *search = in<QLineEdit>(window, "SearchEdit");
+        search->setText("смирнова");
+        QCOMPARE(window->model()->shownCount(), 1);
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QCOMPARE(window->model()->shownCount(), 1);
+        search->setText("кузнецов");
+        QCOMPARE(window->model()->shownCount(), 1);
+        QCOMPARE(window->model()->entryAt(0)->surname, "Кузнецов");
+        search->setText("кузнецов озерная");
+        QCOMPARE(window->model()->shownCount(), 1);
+        search->setText("озерная");
+        QCOMPARE(window->model()->shownCount(), 2);
         QTest::keyClick(in<QLineEdit>(window, "SearchEdit"), Qt::Key_Escape);
         QVERIFY(in<QLineEdit>(window, "SearchEdit")->text().isEmpty());
         QCOMPARE(window->model()->shownCount(), 3);

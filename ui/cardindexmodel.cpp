@@ -223,10 +223,26 @@ void CardIndexModel::sort(int column, Qt::SortOrder order)
 
 void CardIndexModel::setFilter(const QString &typed, bool criminal, bool administrative)
 {
-    m_query = archive::Query(typed);
+    archive::Query query(typed);
+    // One more letter typed (every word of the last search within a word of this one, no
+    // narrowing dropped): only the rows shown now can still be shown.
+    bool narrower = (criminal || !m_criminal) && (administrative || !m_administrative) && !m_query.isEmpty();
+    for (const QString &before : m_query.words()) {
+        bool within = false;
+        for (const QString &now : query.words())
+            within = within || now.contains(before);
+        narrower = narrower && within;
+    }
+    m_query = std::move(query);
     m_criminal = criminal;
     m_administrative = administrative;
-    refilter();
+    if (!narrower) {
+        refilter();
+        return;
+    }
+    beginResetModel();
+    m_rows.removeIf([this](int id) { return !accepts(id); });
+    endResetModel();
 }
 
 // The shown rows keep the order of all rows: no sorting while the user types.
