@@ -24,7 +24,7 @@ void yieldToTheWindow()
     }
 }
 
-constexpr int kBatch = 48;      // files read between two deliveries to the GUI thread
+constexpr int kBatch = 48; // files read between two deliveries to the GUI thread
 
 bool inScope(const QString &relativePath, const QStringList &within)
 {
@@ -81,12 +81,30 @@ CardIndex::~CardIndex()
     m_saver.waitForDone();
 }
 
+// Whatever runs stops at its next file, what has not begun is dropped, and what the readers
+// still deliver is not taken.
+void CardIndex::dropWork()
+{
+    m_cancel->store(true);
+    m_pool.clear();
+    ++m_generation;
+    m_reading = m_done = m_total = 0;
+    m_walking = m_walkPending = m_checkPending = false;
+    m_pendingWithin.clear();
+    m_queued.clear();
+    m_seen.clear();
+    m_kept = {};
+    m_keptNext = 0;
+    m_held.clear();
+    m_keptTurn.stop();
+    m_periodic.stop();
+    m_settle.stop();
+}
+
 void CardIndex::setFolder(const QString &folder)
 {
-    m_cancel->store(true); // what still runs for the last folder stops at its next file
-    m_pool.clear();
+    dropWork();
     m_cancel = std::make_shared<std::atomic<bool>>(false);
-    ++m_generation;
     QList<int> gone;
     for (int id = 0; id < int(m_entries.size()); ++id) {
         if (!m_removed[size_t(id)])
@@ -94,44 +112,24 @@ void CardIndex::setFolder(const QString &folder)
         m_removed[size_t(id)] = true;
     }
     m_byPath.clear();
-    m_queued.clear();
-    m_seen.clear();
-    m_kept = {};
-    m_keptNext = 0;
-    m_held.clear();
-    m_keptTurn.stop();
     m_live = m_unreadable = 0;
-    m_reading = m_done = m_total = 0;
     if (!gone.isEmpty())
         Q_EMIT removed(gone);
     m_watch.clear();
     m_folder = QFileInfo(folder).absoluteFilePath();
-    m_walking = m_walkPending = m_checkPending = false;
-    m_pendingWithin.clear();
     m_checks = 0;
     m_folders = std::make_shared<archive::FolderCache>();
     m_records = std::make_shared<RecordCache>(m_folder);
     m_recordsLoaded = false;
     m_dirty = false;
-    m_periodic.stop(); // the first check is due once this first reading has ended
-    walk({QString()}, false);
+    walk({QString()}, false); // the first check is due once this first reading has ended
 }
 
 void CardIndex::cancel()
 {
     if (m_cancel->load())
         return;
-    m_cancel->store(true);
-    m_pool.clear();
-    // What the readers still deliver is not taken: the index stays as it is now.
-    ++m_generation;
-    m_reading = m_done = m_total = 0;
-    m_walking = m_walkPending = m_checkPending = false;
-    m_pendingWithin.clear();
-    m_queued.clear();
-    m_seen.clear();
-    m_periodic.stop();
-    m_settle.stop();
+    dropWork(); // the index stays as it is now
     Q_EMIT scanFinished();
 }
 
@@ -254,13 +252,18 @@ void CardIndex::applyFound(const QList<archive::FoundFile> &files, int generatio
             if (e.size == f.size && e.modifiedNs == f.modifiedNs && (f.problem.isEmpty() || e.error == f.problem))
                 continue;
         }
-        const auto queued = m_queued.constFind(f.path);
-        if (queued != m_queued.cend() && queued->first == f.size && queued->second == f.modifiedNs)
+        if (isQueuedAs(f.path, f.size, f.modifiedNs))
             continue; // being read as it is now
         m_queued.insert(f.path, {f.size, f.modifiedNs});
         toRead.append(f);
     }
     read(toRead, generation);
+}
+
+bool CardIndex::isQueuedAs(const QString &path, qint64 size, qint64 modifiedNs) const
+{
+    const auto queued = m_queued.constFind(path);
+    return queued != m_queued.cend() && queued->first == size && queued->second == modifiedNs;
 }
 
 void CardIndex::applyWalk(const QStringList &within, const archive::Found &found, int generation)
@@ -413,12 +416,12 @@ void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation)
     for (ArchiveEntry &e : batch) {
         const bool known = m_byPath.contains(e.path);
         const QString path = e.path;
-        const auto queued = m_queued.constFind(path);
-        if (queued != m_queued.cend() && queued->first == e.size && queued->second == e.modifiedNs)
-            m_queued.erase(queued);
-        m_seen.insert(m_byPath.value(path, int(m_entries.size())));
+        if (isQueuedAs(path, e.size, e.modifiedNs))
+            m_queued.remove(path); // a later change of the file may still be queued
         setEntry(std::move(e));
-        (known ? changed : added).append(m_byPath.value(path));
+        const int id = m_byPath.value(path);
+        m_seen.insert(id);
+        (known ? changed : added).append(id);
     }
     m_done += int(batch.size());
     m_dirty = true;
@@ -448,11 +451,10 @@ void CardIndex::refresh(const QString &path)
     const bool known = m_byPath.contains(absolute);
     setEntry(archive::readEntry(f, true));
     m_dirty = true;
-    const int id = m_byPath.value(absolute);
     if (known)
-        Q_EMIT changed({id});
+        Q_EMIT changed({m_byPath.value(absolute)});
     else
-        Q_EMIT added({id});
+        Q_EMIT added({m_byPath.value(absolute)});
 }
 
 void CardIndex::watchFolders(const QStringList &folders)

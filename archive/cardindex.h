@@ -75,6 +75,8 @@ private:
     struct Walk;
     void walk(const QStringList &within, bool trustFolderTimes);
     void finished();
+    void dropWork();
+    bool isQueuedAs(const QString &path, qint64 size, qint64 modifiedNs) const;
     void showKept(std::vector<ArchiveEntry> kept, int generation);
     void applyFound(const QList<archive::FoundFile> &files, int generation);
     void applyWalk(const QStringList &within, const archive::Found &found, int generation);

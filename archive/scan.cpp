@@ -363,13 +363,6 @@ void forEachInParallel(int count, const std::function<void(int)> &work, const st
     pool.waitForDone();
 }
 
-void readInParallel(const QList<FoundFile> &files, bool search,
-                    const std::function<void(int, ArchiveEntry &&)> &done, const std::atomic<bool> *cancel)
-{
-    forEachInParallel(
-        int(files.size()), [&](int i) { done(i, readEntry(files[i], search)); }, cancel);
-}
-
 namespace {
 
 // The bytes of a small file into a buffer of the thread's own: no allocation and no fstat for

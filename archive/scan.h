@@ -66,12 +66,6 @@ ArchiveEntry readEntry(const FoundFile &file, bool search);
 void forEachInParallel(int count, const std::function<void(int)> &work,
                        const std::atomic<bool> *cancel = nullptr);
 
-// Reads the files on all cores; `done` is called from the reading threads, once per file, with
-// its index in `files`. Stops early when `cancel` becomes true.
-void readInParallel(const QList<FoundFile> &files, bool search,
-                    const std::function<void(int index, ArchiveEntry &&entry)> &done,
-                    const std::atomic<bool> *cancel = nullptr);
-
 // The files among `files` whose characteristic the search for `query` shows, in parallel; a
 // file's text is looked at first, so that most files are never parsed.
 QList<int> findMatching(const QList<FoundFile> &files, const Query &query);

@@ -350,7 +350,7 @@ private Q_SLOTS:
         const int kept = index.count();
         QVERIFY(writeAll(dir.filePath("new.har"), fixture()));
         index.checkNow();
-        QTest::qWait(0); // whatever was under way may deliver now: it is not taken
+        QCoreApplication::processEvents(); // whatever was under way may deliver now: it is not taken
         QVERIFY(!index.isScanning());
         QCOMPARE(index.count(), kept);
         index.setFolder(dir.path()); // opened again: read anew

@@ -150,6 +150,10 @@ const CardIndexModel::TextKeys &CardIndexModel::keysOf(int id, int column) const
         case ResideAddress:
             add(e.resideAddress);
             break;
+        case Criminal:
+        case Administrative:
+        case Modified:
+            break; // numbers and times: no texts
         default:
             add(e.relativePath);
             break;
@@ -188,7 +192,7 @@ bool CardIndexModel::less(int a, int b) const
     default:
         break;
     }
-    if (c == 0 && column != Criminal && column != Administrative && column != Modified) {
+    if (c == 0) {
         // The texts of the column (a surname, given name and patronymic, as a card index is
         // kept): by their collation keys, made once per entry rather than at each comparison.
         const TextKeys &kx = keysOf(a, column), &ky = keysOf(b, column);
@@ -257,16 +261,25 @@ void CardIndexModel::refilter()
     endResetModel();
 }
 
-void CardIndexModel::insertSorted(int id)
+int CardIndexModel::placeIn(const QList<int> &ids, int id) const
 {
-    const auto byOrder = [this](int a, int b) { return less(a, b); };
-    m_sorted.insert(std::lower_bound(m_sorted.begin(), m_sorted.end(), id, byOrder) - m_sorted.begin(), id);
-    if (!accepts(id))
-        return;
-    const int row = int(std::lower_bound(m_rows.begin(), m_rows.end(), id, byOrder) - m_rows.begin());
+    return int(std::lower_bound(ids.begin(), ids.end(), id, [this](int a, int b) { return less(a, b); }) -
+               ids.begin());
+}
+
+void CardIndexModel::showRow(int id)
+{
+    const int row = placeIn(m_rows, id);
     beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(row, id);
     endInsertRows();
+}
+
+void CardIndexModel::insertSorted(int id)
+{
+    m_sorted.insert(placeIn(m_sorted, id), id);
+    if (accepts(id))
+        showRow(id);
 }
 
 void CardIndexModel::addedToIndex(const QList<int> &ids)
@@ -331,21 +344,16 @@ void CardIndexModel::changedInIndex(const QList<int> &ids)
     // A changed entry stays the same row: it is changed in place or moved, never removed and
     // inserted again, so that a view's current row and selection stay on its file (a removed
     // current row hands the current index to a neighbour: another person's file).
-    const auto byOrder = [this](int a, int b) { return less(a, b); };
     for (int id : ids) {
         m_sorted.removeOne(id); // found by id: the order may no longer hold for the changed entry
         if (size_t(id) < m_keys.size())
             m_keys[size_t(id)].reset();
-        m_sorted.insert(std::lower_bound(m_sorted.begin(), m_sorted.end(), id, byOrder) - m_sorted.begin(), id);
+        m_sorted.insert(placeIn(m_sorted, id), id);
         const qsizetype row = m_rows.indexOf(id);
         const bool shown = accepts(id);
         if (row < 0) {
-            if (shown) {
-                const int to = int(std::lower_bound(m_rows.begin(), m_rows.end(), id, byOrder) - m_rows.begin());
-                beginInsertRows(QModelIndex(), to, to);
-                m_rows.insert(to, id);
-                endInsertRows();
-            }
+            if (shown)
+                showRow(id);
             continue;
         }
         if (!shown) {
@@ -355,7 +363,7 @@ void CardIndexModel::changedInIndex(const QList<int> &ids)
             continue;
         }
         m_rows.removeAt(row);
-        const int to = int(std::lower_bound(m_rows.begin(), m_rows.end(), id, byOrder) - m_rows.begin());
+        const int to = placeIn(m_rows, id);
         m_rows.insert(row, id);
         if (to == row) {
             Q_EMIT dataChanged(index(int(row), 0), index(int(row), columnCount() - 1));

@@ -58,6 +58,9 @@ private:
     using TextKeys = std::vector<QCollatorSortKey>;
     const TextKeys &keysOf(int id, int column) const;
     bool less(int a, int b) const;
+    // Where `id` goes in a list kept in the sort order.
+    int placeIn(const QList<int> &ids, int id) const;
+    void showRow(int id);
     bool accepts(int id) const;
     void insertSorted(int id);
     void addedToIndex(const QList<int> &ids);
