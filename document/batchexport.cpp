@@ -6,13 +6,15 @@
 #include "plural.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 
 namespace doc {
 
-void exportBatch(const QList<BatchJob> &jobs, bool replace, const FormatSettings &fs,
+void exportBatch(const QList<BatchJob> &jobs, bool replace, const Options &options, const FormatSettings &fs,
                  const std::function<bool(int)> &progress, BatchResult *result)
 {
+    QHash<QString, Blank> blanks; // by folder: an archive has many files in each
     for (int i = 0; i < jobs.size(); ++i) {
         if (progress && !progress(i)) {
             result->notDone = int(jobs.size()) - i;
@@ -35,7 +37,12 @@ void exportBatch(const QList<BatchJob> &jobs, bool replace, const FormatSettings
                                                  .arg(QDir::toNativeSeparators(folder))});
             continue;
         }
-        if (!exportCharacteristic(c, job.document, Format::Pdf, fs, &error)) {
+        const QString from = QFileInfo(job.source).absolutePath();
+        if (!blanks.contains(from))
+            blanks.insert(from, departmentBlank(job.source).filledFrom(options.blank));
+        Options own = options;
+        own.blank = blanks.value(from);
+        if (!exportCharacteristic(c, job.document, Format::Pdf, own, fs, &error)) {
             result->failed.append({job.name, error});
             continue;
         }

@@ -3,6 +3,7 @@
 // and the account of it the user is given at the end: what was written, what was skipped and why.
 #pragma once
 
+#include "characteristicdocument.h"
 #include "textforms.h"
 
 #include <QList>
@@ -41,10 +42,12 @@ struct BatchResult
     QString details() const;
 };
 
-// Writes each job's document as PDF. `replace`: documents already there are written over,
+// Writes each job's document as PDF, of the kind the options say, with the blank of the
+// department's file nearest to each characteristic, the options' blank filling what it leaves
+// empty. `replace`: documents already there are written over,
 // otherwise kept. `progress(done)` is called before each job and once at the end; when it returns
 // false the rest is left undone. `result` may already hold what was skipped before (damaged rows).
-void exportBatch(const QList<BatchJob> &jobs, bool replace, const FormatSettings &fs,
+void exportBatch(const QList<BatchJob> &jobs, bool replace, const Options &options, const FormatSettings &fs,
                  const std::function<bool(int)> &progress, BatchResult *result);
 
 } // namespace doc

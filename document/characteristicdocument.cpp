@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The characteristic as a document to hand on.
+// The characteristic as a document to hand on: the HTML of each kind, laid out on A4 pages.
 #include "characteristicdocument.h"
 
+#include "names.h"
+#include "prose.h"
 #include "safewrite.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QTextFrame>
 
 namespace doc {
 namespace {
@@ -34,7 +41,8 @@ QString field(const QString &label, const QString &value)
 QString table(const QStringList &captions, const QList<int> &widths, const QList<QStringList> &rows)
 {
     QString html =
-        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">\n<tr>");
+        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\" "
+                       "style=\"font-size: %1pt\">\n<tr>").arg(kTablePt);
     for (qsizetype i = 0; i < captions.size(); ++i)
         html += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>")
                     .arg(widths.value(i))
@@ -128,16 +136,94 @@ QString readableBirthDate(const QString &text)
     return knowsYear ? QStringLiteral("%1, день и месяц неизвестны").arg(y) : QStringLiteral("неизвестна");
 }
 
-QString characteristicHtml(const TCharacteristic &c, const FormatSettings &fs)
+namespace {
+
+// Anchors that mark the two blocks kept on one page: the last paragraph and the signature.
+const QString kLastParagraph = QStringLiteral("orvalis-last-paragraph");
+const QString kSignature = QStringLiteral("orvalis-signature");
+
+QString lines(const QStringList &texts)
+{
+    QStringList escaped;
+    for (const QString &t : texts)
+        escaped.append(e(t));
+    return escaped.join(QStringLiteral("<br>"));
+}
+
+QString lines(const QString &text)
+{
+    return lines(text.split(u'\n'));
+}
+
+// The issuing organisation, the date and number, the place; the addressee to the right.
+QString requisitesTop(const Blank &b)
+{
+    QString left;
+    if (!b.organization.isEmpty())
+        left += QStringLiteral("<p align=\"center\" style=\"margin-bottom: 16px\">%1</p>\n").arg(lines(b.organization));
+    QString issued = b.date.toString(QStringLiteral("dd.MM.yyyy"));
+    if (!b.number.trimmed().isEmpty())
+        issued += QStringLiteral(" № ") + e(b.number.trimmed());
+    left += QStringLiteral("<p>%1</p>\n").arg(issued);
+    if (!b.place.trimmed().isEmpty())
+        left += QStringLiteral("<p>%1</p>\n").arg(lines(b.place.trimmed()));
+    if (b.addressee.trimmed().isEmpty())
+        return left;
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                          "<td width=\"50%\" valign=\"top\">%1</td><td width=\"5%\"></td>"
+                          "<td width=\"45%\" valign=\"top\"><p>%2</p></td></tr></table>\n")
+        .arg(left, lines(b.addressee.trimmed()));
+}
+
+// Position and rank to the left, a place for the signature, initials and surname to the right.
+QString signature(const Blank &b)
+{
+    QStringList who;
+    if (!b.position.trimmed().isEmpty())
+        who.append(b.position.trimmed().split(u'\n'));
+    if (!b.rank.trimmed().isEmpty())
+        who.append(b.rank.trimmed().split(u'\n'));
+    if (who.isEmpty() && b.signer.trimmed().isEmpty())
+        return QString();
+    return QStringLiteral("<p style=\"margin-top: 36px\"><a name=\"%1\"></a></p>\n"
+                          "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                          "<td width=\"50%\" valign=\"bottom\"><p>%2</p></td><td width=\"20%\"></td>"
+                          "<td width=\"30%\" valign=\"bottom\" align=\"right\"><p align=\"right\">%3</p></td>"
+                          "</tr></table>\n")
+        .arg(kSignature, lines(who), e(b.signer.trimmed()));
+}
+
+QString title(const QString &heading, const QString &subject)
+{
+    QString html = QStringLiteral("<p align=\"center\" style=\"margin-top: 32px\"><b>%1</b></p>\n").arg(e(heading));
+    if (!subject.isEmpty())
+        html += QStringLiteral("<p align=\"center\" style=\"margin-bottom: 24px\">%1</p>\n").arg(e(subject));
+    return html;
+}
+
+QString paragraph(const QString &text, bool last = false)
+{
+    // lengths in CSS pixels, 1/96 inch: the only unit Qt's rich text takes for them
+    return QStringLiteral("<p align=\"justify\" style=\"text-indent: %1px\">%2%3</p>\n")
+        .arg(kIndentCm / 2.54 * 96, 0, 'f', 1)
+        .arg(last ? QStringLiteral("<a name=\"%1\"></a>").arg(kLastParagraph) : QString(), e(text));
+}
+
+QString proseBody(const TCharacteristic &c, const FormatSettings &fs)
+{
+    QString html = title(QStringLiteral("ХАРАКТЕРИСТИКА"), subjectLine(c));
+    const QStringList paragraphs = bodyParagraphs(c, fs);
+    for (qsizetype i = 0; i < paragraphs.size(); ++i)
+        html += paragraph(paragraphs[i], i + 1 == paragraphs.size());
+    return html;
+}
+
+QString sheetBody(const TCharacteristic &c, const FormatSettings &fs)
 {
     QString body;
-    body += QStringLiteral("<h1 align=\"center\">Характеристика</h1>\n");
-    const QString fullName = QStringList{c.surname, c.givenName, c.patronymic}
-                                 .filter(QRegularExpression(QStringLiteral("\\S")))
-                                 .join(u' ');
-    if (!fullName.isEmpty())
-        body += QStringLiteral("<h2 align=\"center\">%1</h2>\n").arg(e(fullName));
-
+    const ru::Sex sex = ru::sexOf(c.sex, c.patronymic);
+    const QString about = ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Prepositional);
+    body += title(QStringLiteral("СВЕДЕНИЯ"), about.isEmpty() ? QString() : QStringLiteral("о ") + about);
     body += field(QStringLiteral("Дата рождения"), readableBirthDate(c.birthDate.trimmed()));
     if (c.sex == 0 || c.sex == 1)
         body +=
@@ -161,12 +247,14 @@ QString characteristicHtml(const TCharacteristic &c, const FormatSettings &fs)
         work += QStringLiteral(", размер зарплаты: %1").arg(c.salary.trimmed());
     body += field(QStringLiteral("Работает"), work);
 
+    const QString was = ru::agree(sex, u"привлекался", u"привлекалась");
     body += liability(QStringLiteral("Уголовная ответственность"), c.criminalOnus,
-                      QStringLiteral("Ранее к уголовной ответственности не привлекался."),
-                      QStringLiteral("Привлекался ранее к уголовной ответственности."), c.previousConviction);
+                      QStringLiteral("Ранее к уголовной ответственности не %1.").arg(was),
+                      QStringLiteral("%1 ранее к уголовной ответственности.").arg(was.front().toUpper() + was.mid(1)),
+                      c.previousConviction);
     body += liability(QStringLiteral("Административная ответственность"), c.administrativeOnus,
-                      QStringLiteral("Ранее к административной ответственности не привлекался."),
-                      QStringLiteral("Привлекался ранее к административной ответственности."),
+                      QStringLiteral("Ранее к административной ответственности не %1.").arg(was),
+                      QStringLiteral("%1 ранее к административной ответственности.").arg(was.front().toUpper() + was.mid(1)),
                       c.previousAdministrative);
 
     if (!c.description.isEmpty()) {
@@ -187,30 +275,156 @@ QString characteristicHtml(const TCharacteristic &c, const FormatSettings &fs)
             body += line.trimmed().isEmpty() ? QStringLiteral("<p>&nbsp;</p>\n")
                                              : QStringLiteral("<p>%1</p>\n").arg(e(line));
     }
-
-    const QString title =
-        fullName.isEmpty() ? QStringLiteral("Характеристика") : QStringLiteral("Характеристика: ") + fullName;
-    return QStringLiteral(
-               "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-               "<style>body { font-family: serif; } th { font-weight: normal; font-size: 8pt; background: "
-               "#eeeeee; }"
-               " th, td { vertical-align: top; }</style>\n"
-               "</head>\n<body>\n%2</body>\n</html>\n")
-        .arg(e(title), body);
+    // the signature keeps the last lines of the sheet with it
+    return body + QStringLiteral("<p><a name=\"%1\"></a></p>\n").arg(kLastParagraph);
 }
 
-std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const FormatSettings &fs)
+Blank dated(const Blank &b)
+{
+    Blank d = b;
+    if (!d.date.isValid())
+        d.date = QDate::currentDate();
+    return d;
+}
+
+// A block holding the anchor, or an invalid one.
+QTextBlock blockWithAnchor(const QTextDocument &d, const QString &name)
+{
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorNames().contains(name))
+                return b;
+        }
+    }
+    return QTextBlock();
+}
+
+} // namespace
+
+QString fontFamily()
+{
+    return QStringLiteral("Liberation Serif");
+}
+
+std::optional<Kind> kindFromName(QStringView name)
+{
+    const QString n = name.trimmed().toString().toLower();
+    if (n == u"характеристика")
+        return Kind::Characteristic;
+    if (n == u"сведения")
+        return Kind::Sheet;
+    return std::nullopt;
+}
+
+QString documentHtml(const TCharacteristic &c, const Options &options, const FormatSettings &fs)
+{
+    const Blank blank = dated(options.blank);
+    QString body = requisitesTop(blank);
+    body += options.kind == Kind::Characteristic ? proseBody(c, fs) : sheetBody(c, fs);
+    body += signature(blank);
+
+    const QString fullName = ru::fullNameIn(c.surname, c.givenName, c.patronymic, ru::Sex::Unknown, ru::Case::Nominative);
+    const QString heading = options.kind == Kind::Characteristic ? QStringLiteral("Характеристика")
+                                                                 : QStringLiteral("Сведения");
+    const QString title = fullName.isEmpty() ? heading : heading + QStringLiteral(": ") + fullName;
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+               "<style>\n@page { size: A4; margin: %3mm %4mm %5mm %6mm; }\n"
+               "body { font-family: '%2', 'Times New Roman', serif; font-size: %7pt; }\n"
+               "p { margin-top: 0; margin-bottom: 0; }\n"
+               "th { font-weight: normal; background: #eeeeee; } th, td { vertical-align: top; }\n"
+               "</style>\n</head>\n<body style=\"font-family: '%2'; font-size: %7pt\">\n%8</body>\n</html>\n")
+        .arg(e(title), fontFamily())
+        .arg(kTopMarginMm)
+        .arg(kRightMarginMm)
+        .arg(kBottomMarginMm)
+        .arg(kLeftMarginMm)
+        .arg(kBodyPt)
+        .arg(body);
+}
+
+std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const Options &options,
+                                                      const FormatSettings &fs)
 {
     auto document = std::make_unique<QTextDocument>();
-    QFont font(QStringLiteral("serif"));
+    QFont font(fontFamily());
     font.setStyleHint(QFont::Serif);
-    font.setPointSize(10);
+    font.setPointSizeF(kBodyPt);
     document->setDefaultFont(font);
-    document->setHtml(characteristicHtml(c, fs));
+    document->setHtml(documentHtml(c, options, fs));
+    document->setMetaInformation(QTextDocument::DocumentTitle,
+                                 options.kind == Kind::Characteristic ? QStringLiteral("Характеристика")
+                                                                      : QStringLiteral("Сведения"));
     return document;
 }
 
-bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, Format format,
+int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
+{
+    device->setPageMargins(QMarginsF(0, 0, 0, 0)); // the document keeps its own
+    std::unique_ptr<QTextDocument> d(source.clone());
+    QAbstractTextDocumentLayout *layout = d->documentLayout();
+    layout->setPaintDevice(device); // fonts measured at the device's resolution
+    const double dpi = device->logicalDpiY();
+    const QSizeF page(device->width(), device->height());
+    d->setPageSize(page);
+    // Frame margins are in the units of a 96 dpi screen; the layout scales them to the device.
+    const auto margin = [](double mm) { return mm / 25.4 * 96; };
+    QTextFrameFormat frame = d->rootFrame()->frameFormat();
+    frame.setLeftMargin(margin(kLeftMarginMm));
+    frame.setRightMargin(margin(kRightMarginMm));
+    frame.setTopMargin(margin(kTopMarginMm));
+    frame.setBottomMargin(margin(kBottomMarginMm));
+    d->rootFrame()->setFrameFormat(frame);
+    // The layout scales margins to the device but not a first line's indent: that is done here.
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+        if (const qreal indent = b.blockFormat().textIndent()) {
+            QTextBlockFormat f;
+            f.setTextIndent(indent * dpi / 96);
+            QTextCursor(b).mergeBlockFormat(f);
+        }
+    }
+
+    // The signature never stands alone on a page: the last paragraph goes over with it.
+    const QTextBlock last = blockWithAnchor(*d, kLastParagraph), sign = blockWithAnchor(*d, kSignature);
+    if (last.isValid() && sign.isValid()) {
+        const int lastPage = int(layout->blockBoundingRect(last).top() / page.height());
+        const int signPage = int(layout->blockBoundingRect(sign).bottom() / page.height());
+        if (signPage > lastPage) {
+            QTextBlockFormat f;
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(last).mergeBlockFormat(f);
+        }
+    }
+
+    QPainter painter(device);
+    const int pages = d->pageCount();
+    QFont numberFont(fontFamily());
+    numberFont.setStyleHint(QFont::Serif);
+    numberFont.setPointSizeF(kTablePt);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            device->newPage();
+        painter.save();
+        painter.translate(0, -i * page.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, i * page.height(), page.width(), page.height());
+        context.palette.setColor(QPalette::Text, Qt::black);
+        painter.setClipRect(context.clip);
+        layout->draw(&painter, context);
+        painter.restore();
+        if (i > 0) { // from the second page on, centred in the top margin
+            const double px = dpi / 25.4;
+            painter.setFont(numberFont);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(kLeftMarginMm * px, 8 * px, page.width() - (kLeftMarginMm + kRightMarginMm) * px,
+                                    (kTopMarginMm - 10) * px),
+                             Qt::AlignHCenter | Qt::AlignBottom, QString::number(i + 1));
+        }
+    }
+    return pages;
+}
+
+bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, Format format, const Options &options,
                           const FormatSettings &fs, QString *error)
 {
     QByteArray bytes;
@@ -219,13 +433,13 @@ bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, For
         return fail(error, fileName,
                     QStringLiteral("неизвестный формат; укажите расширение .pdf, .odt или .html"));
     case Format::Html:
-        bytes = characteristicHtml(c, fs).toUtf8();
+        bytes = documentHtml(c, options, fs).toUtf8();
         break;
     case Format::Odt: {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QTextDocumentWriter writer(&buffer, "odf");
-        if (!writer.write(characteristicDocument(c, fs).get()))
+        if (!writer.write(characteristicDocument(c, options, fs).get()))
             return fail(error, fileName, QStringLiteral("ошибка записи ODF"));
         break;
     }
@@ -234,10 +448,10 @@ bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, For
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0)); // the document keeps margins of 2 cm itself
-        writer.setTitle(QStringLiteral("Характеристика"));
+        writer.setTitle(options.kind == Kind::Characteristic ? QStringLiteral("Характеристика")
+                                                             : QStringLiteral("Сведения"));
         writer.setCreator(QStringLiteral("Орвалис"));
-        characteristicDocument(c, fs)->print(&writer);
+        printDocument(*characteristicDocument(c, options, fs), &writer);
         break;
     }
     }

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The characteristic as a document to hand on: printed, or exported as PDF, ODF text or HTML.
-// Built from the record alone, so that the window and orvalis-har export the same document.
+// Built from the record and the blank alone, so that the window and orvalis-har export the same
+// document. Two kinds: the characteristic in prose, as an office issues it, and the data sheet
+// ("Сведения") with every value under its label.
 #pragma once
 
+#include "blank.h"
 #include "characteristic.h"
 #include "textforms.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace doc {
@@ -22,6 +27,28 @@ enum class Format
     Unknown
 };
 
+enum class Kind
+{
+    Characteristic, // "характеристика": prose
+    Sheet           // "сведения": the data sheet
+};
+
+// "характеристика" or "сведения" (any case), as the command line takes them.
+std::optional<Kind> kindFromName(QStringView name);
+
+struct Options
+{
+    Kind kind = Kind::Characteristic;
+    Blank blank; // its date, when not valid, is today's
+};
+
+// The page of Russian organisational documents: A4, margins of 20 mm left, top and bottom and
+// 10 mm right; the body in a serif face at 14 pt, paragraphs indented 1.25 cm.
+inline constexpr double kLeftMarginMm = 20, kRightMarginMm = 10, kTopMarginMm = 20, kBottomMarginMm = 20;
+inline constexpr double kBodyPt = 14, kTablePt = 12, kIndentCm = 1.25;
+// Liberation Serif has the metrics of Times New Roman, which documents from Windows use.
+QString fontFamily();
+
 // From a file name's extension: .pdf, .odt, .html or .htm.
 Format formatOf(const QString &fileName);
 
@@ -30,15 +57,21 @@ Format formatOf(const QString &fileName);
 // shown as typed.
 QString readableBirthDate(const QString &text);
 
-// The document in HTML; nothing empty is given a label.
-QString characteristicHtml(const TCharacteristic &c, const FormatSettings &fs);
+// The document in HTML; in the data sheet nothing empty is given a label.
+QString documentHtml(const TCharacteristic &c, const Options &options, const FormatSettings &fs);
 
 // The same document for printing and for the PDF and ODF writers.
-std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const FormatSettings &fs);
+std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const Options &options,
+                                                      const FormatSettings &fs);
+
+// Lays the document out on the device's pages (its margins set to none: the document keeps its
+// own), numbers the pages from the second one at the top, and keeps the signature on the page
+// of the last paragraph. Returns the number of pages.
+int printDocument(const QTextDocument &document, QPagedPaintDevice *device);
 
 // Writes the document; the file is replaced only when all of it was written. Returns false
 // and sets *error (in Russian) on failure. PDF and ODF need a QGuiApplication.
 bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, Format format,
-                          const FormatSettings &fs, QString *error);
+                          const Options &options, const FormatSettings &fs, QString *error);
 
 } // namespace doc

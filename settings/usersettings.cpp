@@ -113,6 +113,20 @@ bool UserSettings::setBytes(const QString &section, const QString &key, const QB
     return setValue(section, key, QString::fromLatin1(value.toBase64()), error);
 }
 
+bool UserSettings::setValues(const QString &section, const QList<std::pair<QString, QString>> &values,
+                             QString *error)
+{
+    return update(
+        [&](IniFile *ini) {
+            for (const auto &[key, value] : values) {
+                if (!ini->setValue(section, key, value, error))
+                    return false;
+            }
+            return true;
+        },
+        error);
+}
+
 bool UserSettings::setList(const QString &section, const QStringList &values, QString *error)
 {
     return update(

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // An INI file in the user's configuration folder (XDG_CONFIG_HOME/orvalis/settings.ini), made
 // 0600 in a folder of 0700: recent files name people. Every change is a read-modify-write of
 // the file under its lock, so that two running instances lose nothing of each other's, and it
@@ -28,6 +30,9 @@ public:
     bool setBytes(const QString &section, const QString &key, const QByteArray &value,
                   QString *error = nullptr);
     bool setList(const QString &section, const QStringList &values, QString *error = nullptr);
+    // Several keys of a section in one write.
+    bool setValues(const QString &section, const QList<std::pair<QString, QString>> &values,
+                   QString *error = nullptr);
 
     QString path() const { return m_path; }
 

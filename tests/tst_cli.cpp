@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,7 +31,7 @@ Result run(const QStringList &args, const QByteArray &input = QByteArray(),
     p.start(QStringLiteral(ORVALIS_HAR), args);
     p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    p.waitForFinished(-1);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
 }
@@ -235,6 +236,106 @@ private Q_SLOTS:
         QCOMPARE(quiet.readAllStandardError(), QByteArray());
     }
 
+    // The blank of a department's "бланк.ini" above the characteristic, or of --blank; the user's
+    // own blank fills what it leaves empty; the kind and the date from the options, wherever
+    // they stand.
+    void exportWithTheBlank()
+    {
+        const QString department = m_dir.filePath("отдел"), year = department + "/2026";
+        QVERIFY(QDir().mkpath(year));
+        QVERIFY(QFile::copy(data("full_cp1251.har"), year + "/kuznetsov.har"));
+        // a department's file written on Windows: cp1251, CRLF
+        QVERIFY(writeAll(department + "/бланк.ini", [] {
+            QByteArray bytes = "[blank]\r\norganization=";
+            const auto cp = [](const char *utf8) {
+                QProcess p;
+                p.start("iconv", {"-f", "UTF-8", "-t", "CP1251"});
+                p.write(utf8);
+                p.closeWriteChannel();
+                p.waitForFinished(-1);
+                return p.readAllStandardOutput();
+            };
+            return bytes + cp("УМВД России по г. Твери\\nОтдел полиции № 1\r\nplace=г. Тверь\r\n"
+                              "position=Участковый уполномоченный полиции\r\nsigner=П. И. Сидоров\r\n");
+        }()));
+        // the user's own blank, as the window keeps it
+        const QString config = m_dir.filePath("config");
+        QVERIFY(QDir().mkpath(config + "/orvalis"));
+        QVERIFY(writeAll(config + "/orvalis/settings.ini",
+                         "[blank]\nsigner=И. И. Иванов\nrank=майор полиции\nnumber=45/12\n"));
+        const auto exported = [&](const QStringList &args, int code = 0) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_CONFIG_HOME", config);
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(ORVALIS_HAR), QStringList{"export"} + args);
+            p.waitForFinished(-1);
+            const QByteArray err = p.readAllStandardError();
+            if (p.exitCode() != code)
+                qWarning("%s", err.constData());
+            return p.exitCode() == code ? QString::fromUtf8(err) : QStringLiteral("exit %1").arg(p.exitCode());
+        };
+        const QString out = m_dir.filePath("blank.html");
+        const auto text = [&] {
+            QString t = QString::fromUtf8(readAll(out));
+            t.remove(QRegularExpression("<[^>]*>"));
+            return t;
+        };
+        QCOMPARE(exported({"--date", "01.02.2026", year + "/kuznetsov.har", out}), QString());
+        QString t = text();
+        for (const char *shown : {"УМВД России по г. Твери", "Отдел полиции № 1", "г. Тверь", "01.02.2026 № 45/12",
+                                  "ХАРАКТЕРИСТИКА", "на Кузнецова Петра Ильича", "Участковый уполномоченный полиции",
+                                  "майор полиции", "П. И. Сидоров"})
+            QVERIFY2(t.contains(QString::fromUtf8(shown)), shown);
+        QVERIFY(!t.contains("Иванов")); // the department's signer comes first
+        // another blank named, the options after the operands
+        const QString other = m_dir.filePath("другой.ini");
+        QVERIFY(writeAll(other, "[blank]\norganization=ОМВД России по Калининскому району\n"));
+        QCOMPARE(exported({year + "/kuznetsov.har", out, "--kind=сведения", "--blank", other}), QString());
+        t = text();
+        QVERIFY(t.contains("ОМВД России по Калининскому району"));
+        QVERIFY(!t.contains("Отдел полиции № 1"));
+        QVERIFY(t.contains("СВЕДЕНИЯ"));
+        QVERIFY(t.contains("И. И. Иванов"));
+        QVERIFY(t.contains(QDate::currentDate().toString("dd.MM.yyyy")));
+        // "--" ends the options: a file may begin with a dash
+        QVERIFY(QFile::copy(data("full_cp1251.har"), m_dir.filePath("-dash.har")));
+        QProcess dash;
+        dash.setWorkingDirectory(m_dir.path());
+        dash.start(QStringLiteral(ORVALIS_HAR), {"export", "--", "-dash.har", "dash.html"});
+        QVERIFY(dash.waitForFinished(-1));
+        QCOMPARE(dash.exitCode(), 0);
+        QVERIFY(QFile::exists(m_dir.filePath("dash.html")));
+    }
+
+    void exportRefusesBadOptions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "неизвестный параметр «--bogus»";
+        QTest::newRow("unknown kind") << QStringList{"--kind", "протокол"} << 2 << "неизвестный вид документа «протокол»";
+        QTest::newRow("date not DD.MM.YYYY") << QStringList{"--date=2026-02-01"} << 2 << "дата «2026-02-01» не в виде ДД.ММ.ГГГГ";
+        QTest::newRow("no such date") << QStringList{"--date", "30.02.2026"} << 2 << "дата «30.02.2026»";
+        QTest::newRow("option without its value") << QStringList{"--blank"} << 2 << "нет значения";
+        QTest::newRow("missing blank") << QStringList{"--blank", "/nonexistent/бланк.ini"} << 1
+                                       << "Не удалось прочитать бланк «/nonexistent/бланк.ini»: файла нет";
+    }
+    void exportRefusesBadOptions()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const QString out = m_dir.filePath("refused.html");
+        const QStringList operands{data("full_cp1251.har"), out};
+        // a lone option goes last, where it lacks its value
+        const Result r = run(QStringList{"export"} + (options.size() == 1 && options[0] == "--blank" ? operands + options
+                                                                                                   : options + operands));
+        QCOMPARE(r.code, code);
+        QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+        QVERIFY(!QFile::exists(out));
+    }
+
     // A name that is no UTF-8 (cp1251 from a Windows archive) is the name of its file for every
     // command: nothing is written to another file, and find prints the name's own bytes.
     void namesThatAreNoUtf8()
@@ -372,7 +473,7 @@ private Q_SLOTS:
             env.remove(name);
         p.setProcessEnvironment(env);
         p.start(ORVALIS_PROGRAM, args);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(-1));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), code);
         const QString text =

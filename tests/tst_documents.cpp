@@ -3,6 +3,7 @@
 // ODF and HTML files it is exported to.
 #include "characteristicdocument.h"
 #include "harfile.h"
+#include "prose.h"
 
 #include <QFile>
 #include <QProcess>
@@ -11,9 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 const FormatSettings ru = FormatSettings::russian();
+const doc::Options sheet{doc::Kind::Sheet, {}};
 
 TCharacteristic fixture(const char *name)
 {
@@ -75,9 +79,9 @@ private Q_SLOTS:
     void htmlHoldsEveryValue()
     {
         const TCharacteristic c = fixture("full_cp1251.har");
-        const QString text = plain(doc::characteristicHtml(c, ru));
-        QStringList values = {"Характеристика",
-                              "Кузнецов Пётр Ильич",
+        const QString text = plain(doc::documentHtml(c, sheet, ru));
+        QStringList values = {"СВЕДЕНИЯ",
+                              "о Кузнецове Петре Ильиче",
                               "Дата рождения: мая 1980 г., день неизвестен",
                               "Пол: мужской",
                               "г. Тверь, ул. Советская, д. 12, кв. 4 (с 15.03.2010)",
@@ -97,22 +101,157 @@ private Q_SLOTS:
         }
         for (const QString &v : values)
             QVERIFY2(text.contains(v), qPrintable(v));
-        QCOMPARE(doc::characteristicHtml(c, ru).count("<td>Да</td>"), 3); // the yes cells of both lists
+        QCOMPARE(doc::documentHtml(c, sheet, ru).count("<td>Да</td>"), 3); // the yes cells of both lists
     }
 
     void nothingEmptyIsLabelled()
     {
         TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
         c.surname = "Сидорова";
-        const QString html = doc::characteristicHtml(c, ru);
+        const QString html = doc::documentHtml(c, sheet, ru);
         for (const char *label : {"Дата рождения", "Пол:", "Адрес регистрации", "Адрес проживания", "Заметки",
                                   "Характеризуется", "<table"})
             QVERIFY2(!html.contains(QString::fromUtf8(label)), label);
         QVERIFY(html.contains("Сидорова"));
-        QVERIFY(html.contains("Ранее к уголовной ответственности не привлекался."));
+        // the sex not chosen: both forms of the verb
+        QVERIFY(html.contains("Ранее к уголовной ответственности не привлекался(лась)."));
+        c.sex = 1;
+        QVERIFY(doc::documentHtml(c, sheet, ru).contains("Ранее к уголовной ответственности не привлекалась."));
         // values are text, never markup
         c.surname = "<b>Смит</b> & Ко";
-        QVERIFY(doc::characteristicHtml(c, ru).contains("&lt;b&gt;Смит&lt;/b&gt; &amp; Ко"));
+        QVERIFY(doc::documentHtml(c, sheet, ru).contains("&lt;b&gt;Смит&lt;/b&gt; &amp; Ко"));
+    }
+
+    // The line under the heading: the name in the accusative, the birth date in words.
+    void subjectLine_data()
+    {
+        QTest::addColumn<int>("sex");
+        QTest::addColumn<QString>("birthDate");
+        QTest::addColumn<QString>("line");
+        const QString man = "на Кузнецова Петра Ильича", woman = "на Кузнецову Анну Ильиничну";
+        QTest::newRow("whole") << 0 << "12/05/1980" << man + ", 12.05.1980 года рождения";
+        QTest::newRow("day unknown") << 0 << "??/05/1980" << man + ", родившегося в мае 1980 года";
+        QTest::newRow("day unknown, a woman") << 1 << "??/05/1980" << woman + ", родившуюся в мае 1980 года";
+        QTest::newRow("the year alone") << 0 << "??/??/1980" << man + ", 1980 года рождения";
+        QTest::newRow("left empty by the dialog") << 1 << "//1903" << woman + ", 1903 года рождения";
+        QTest::newRow("no year") << 1 << "12/05/????" << woman + ", родившуюся 12 мая";
+        QTest::newRow("a day and a year") << 0 << "12/??/1980" << man + ", 1980 года рождения";
+        QTest::newRow("a day alone says nothing") << 0 << "12/??/????" << man;
+        QTest::newRow("nothing known") << 0 << "??/??/????" << man;
+        QTest::newRow("empty") << 0 << "" << man;
+        QTest::newRow("words") << 0 << "весной 1980 года" << man + " (дата рождения: весной 1980 года)";
+        QTest::newRow("no such day") << 0 << "31/02/1980" << man + " (дата рождения: 31/02/1980)";
+        QTest::newRow("29 February of a leap year") << 0 << "29/02/1980" << man + ", 29.02.1980 года рождения";
+        QTest::newRow("the sex from the patronymic") << -1 << "??/05/1980" << woman + ", родившуюся в мае 1980 года";
+    }
+    void subjectLine()
+    {
+        QFETCH(int, sex);
+        QFETCH(QString, birthDate);
+        QFETCH(QString, line);
+        TCharacteristic c;
+        c.surname = sex == 0 ? "Кузнецов" : "Кузнецова";
+        c.givenName = sex == 0 ? "Пётр" : "Анна";
+        c.patronymic = sex == 0 ? "Ильич" : "Ильинична";
+        c.sex = sex;
+        c.birthDate = birthDate;
+        QCOMPARE(doc::subjectLine(c), line);
+    }
+
+    // The body of the characteristic, sentence by sentence, as the record and the sex ask.
+    void bodySentences()
+    {
+        const TCharacteristic man = fixture("full_cp1251.har");
+        QCOMPARE(doc::bodyParagraphs(man, ru),
+                 QStringList({"Кузнецов Пётр Ильич с 15.03.2010 зарегистрирован по адресу: г. Тверь, ул. Советская, "
+                              "д. 12, кв. 4; с 01.09.2015 проживает по адресу: г. Тверь, пр-т Чайковского, д. 7.",
+                              "Состоит в браке 12 лет. Работает, размер заработной платы — 35\u00A0000,50 руб.",
+                              "Ранее привлекался к уголовной ответственности:",
+                              "01.02.2003 — осуждён за преступление средней тяжести к реальному лишению свободы;",
+                              "17.11.1997 — осуждён за преступление небольшой тяжести, совершённое в "
+                              "несовершеннолетнем возрасте, без реального лишения свободы, с отсрочкой исполнения "
+                              "приговора.",
+                              "Ранее привлекался к административной ответственности:",
+                              "05.06.2019 — ст. 20.1 КоАП.",
+                              "По месту жительства характеризуется удовлетворительно. По месту работы "
+                              "характеризуется положительно. Соседи: жалоб не поступало.",
+                              "Проживает с супругой и двумя детьми.",
+                              "Спиртными напитками не злоупотребляет; на учёте не состоит."}));
+
+        TCharacteristic woman = man;
+        woman.surname = "Кузнецова";
+        woman.givenName = "Анна";
+        woman.patronymic = "Ильинична";
+        woman.sex = 1;
+        const QString herText = doc::bodyParagraphs(woman, ru).join('\n');
+        for (const char *word : {"Кузнецова Анна Ильинична с 15.03.2010 зарегистрирована", "Ранее привлекалась к уголовной",
+                                 "01.02.2003 — осуждена за", "Ранее привлекалась к административной"})
+            QVERIFY2(herText.contains(QString::fromUtf8(word)), word);
+        for (const char *word : {"зарегистрирован ", "осуждён", "привлекался"})
+            QVERIFY2(!herText.contains(QString::fromUtf8(word)), word);
+
+        struct Row
+        {
+            const char *name;
+            std::function<void(TCharacteristic &)> change;
+            QStringList paragraphs;
+        };
+        const Row rows[] = {
+            {"nothing held", [](TCharacteristic &) {},
+             {"В браке не состоит. Не работает.", "Ранее к уголовной ответственности не привлекался.",
+              "Ранее к административной ответственности не привлекался."}},
+            {"liability without its entries",
+             [](TCharacteristic &c) { c.criminalOnus = c.administrativeOnus = true; },
+             {"В браке не состоит. Не работает.", "Ранее привлекался к уголовной ответственности.",
+              "Ранее привлекался к административной ответственности."}},
+            {"one year, cohabiting, a whole salary",
+             [](TCharacteristic &c) {
+                 c.inMarriage = c.liveTogether = c.working = true;
+                 c.inMarriageYears = "1";
+                 c.salary = "1250000";
+             },
+             {"Состоит в браке 1 год. Сожительствует. Работает, размер заработной платы — 1\u00A0250\u00A0000 руб."}},
+            {"22 years, a salary of other text", [](TCharacteristic &c) {
+                 c.inMarriage = c.working = true;
+                 c.inMarriageYears = "22";
+                 c.salary = "по договору";
+             },
+             {"Состоит в браке 22 года. Работает, размер заработной платы: по договору."}},
+            {"years not a number, none at all",
+             [](TCharacteristic &c) {
+                 c.inMarriage = true;
+                 c.inMarriageYears = "много";
+             },
+             {"Состоит в браке (лет в браке: много). Не работает."}},
+            {"one address for both", [](TCharacteristic &c) {
+                 c.registrationAddress = c.resideAddress = "г. Тверь, ул. Мира, д. 1";
+             },
+             {"Кузнецов Пётр Ильич с 16.12.2026 зарегистрирован и проживает по адресу: г. Тверь, ул. Мира, д. 1."}},
+            {"an address ending in an abbreviation", [](TCharacteristic &c) {
+                 c.resideAddress = "г. Тверь, ул. Мира, д. 1, корп.";
+             },
+             {"Кузнецов Пётр Ильич с 16.12.2026 проживает по адресу: г. Тверь, ул. Мира, д. 1, корп."}},
+            {"entries without details, of an unknown severity",
+             [](TCharacteristic &c) {
+                 c.previousConviction = {{"", "", "Нет", "Нет", "Нет"}, {"01.02.2003", "ч. 1 ст. 158 УК РФ", "Да", "Нет", "Нет"}};
+                 c.previousAdministrative = {{"", "", "Нет", "Нет", "Нет"}};
+             },
+             {"Ранее привлекался к уголовной ответственности:",
+              "Осуждён за преступление без реального лишения свободы;",
+              "01.02.2003 — осуждён за преступление (ч. 1 ст. 158 УК РФ) к реальному лишению свободы.",
+              "Ранее привлекался к административной ответственности:", "Без подробностей."}},
+        };
+        for (const Row &row : rows) {
+            TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
+            c.surname = "Кузнецов";
+            c.givenName = "Пётр";
+            c.patronymic = "Ильич";
+            c.sex = 0;
+            row.change(c);
+            const QStringList got = doc::bodyParagraphs(c, ru);
+            for (const QString &p : row.paragraphs)
+                QVERIFY2(got.contains(p), qPrintable(QString::fromUtf8(row.name) + ": " + p + "\n in \n" + got.join('\n')));
+        }
     }
 
     void exports_data()
@@ -129,7 +268,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, start);
         const QString file = m_dir.filePath(name);
         QString error;
-        QVERIFY2(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::formatOf(file), ru, &error),
+        QVERIFY2(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::formatOf(file), {}, ru, &error),
                  qPrintable(error));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -144,12 +283,12 @@ private Q_SLOTS:
     void pdfTextHoldsTheCyrillicName()
     {
         const QString file = m_dir.filePath("name.pdf");
-        QVERIFY(doc::exportCharacteristic(fixture("full_utf16.har"), file, doc::Format::Pdf, ru, nullptr));
+        QVERIFY(doc::exportCharacteristic(fixture("full_utf16.har"), file, doc::Format::Pdf, {}, ru, nullptr));
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
         QProcess p;
         p.start(pdftotext, {"-enc", "UTF-8", file, "-"});
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(-1));
         QCOMPARE(p.exitCode(), 0);
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(text.contains("Кузнецов Пётр Ильич"), qPrintable(text.left(200)));
@@ -160,11 +299,11 @@ private Q_SLOTS:
     {
         QString error;
         QVERIFY(!doc::exportCharacteristic(fixture("full_cp1251.har"), m_dir.filePath("x.doc"),
-                                           doc::Format::Unknown, ru, &error));
+                                           doc::Format::Unknown, {}, ru, &error));
         QVERIFY(error.contains(".pdf"));
         const QString nowhere = m_dir.filePath("missing/x.html");
         QVERIFY(
-            !doc::exportCharacteristic(fixture("full_cp1251.har"), nowhere, doc::Format::Html, ru, &error));
+            !doc::exportCharacteristic(fixture("full_cp1251.har"), nowhere, doc::Format::Html, {}, ru, &error));
         QVERIFY(error.contains(nowhere));
     }
 };

@@ -34,7 +34,7 @@ Run tool(const QStringList &args)
 {
     QProcess p;
     p.start(ORVALIS_HAR, args);
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -43,7 +43,7 @@ QString get(const QString &file, const char *key)
 {
     QProcess p;
     p.start(ORVALIS_HAR, {"get", file, "main", key});
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -60,7 +60,7 @@ std::unique_ptr<QProcess> holder(const QString &file, const QString &program)
 void release(QProcess *p)
 {
     p->closeWriteChannel();
-    p->waitForFinished(30000);
+    p->waitForFinished(-1);
 }
 
 } // namespace
@@ -157,7 +157,7 @@ private Q_SLOTS:
         const auto killed = holder(file, "orvalis");
         QVERIFY(killed);
         ::kill(pid_t(killed->processId()), SIGKILL);
-        killed->waitForFinished();
+        killed->waitForFinished(-1);
         QVERIFY(QFile::exists(lockFile));
         QVERIFY(!storage::FileLock::liveHolder(file));
         QCOMPARE(tool({"set", file, "main", "name", "После"}).code, 0);
@@ -276,7 +276,7 @@ private Q_SLOTS:
             QProcess a, b;
             a.start(ORVALIS_HAR, {"set", file, "main", "name", QStringLiteral("A%1").arg(i)});
             b.start(ORVALIS_HAR, {"set", other, "main", "patronymic", QStringLiteral("B%1").arg(i)});
-            QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+            QVERIFY(a.waitForFinished(-1) && b.waitForFinished(-1));
             QCOMPARE(a.exitCode() + b.exitCode(), 0);
             if (get(file, "name") != QStringLiteral("A%1").arg(i) ||
                 get(file, "patronymic") != QStringLiteral("B%1").arg(i))

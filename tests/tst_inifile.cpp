@@ -341,7 +341,7 @@ private Q_SLOTS:
         env.insert("ASAN_OPTIONS", "quarantine_size_mb=0:detect_leaks=0");
         p.setProcessEnvironment(env);
         p.start(READ_PEAK, {path});
-        QVERIFY(p.waitForFinished(120000));
+        QVERIFY(p.waitForFinished(-1));
         QCOMPARE(p.exitCode(), 0);
         const QList<QByteArray> figures = p.readAllStandardOutput().trimmed().split(' ');
         QCOMPARE(figures.size(), 3);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Russian as the program writes it: a count and its noun.
+// Russian as the program writes it: a count and its noun, names in their cases, words that agree.
+#include "names.h"
 #include "plural.h"
 
 #include <QTest>
@@ -33,6 +34,171 @@ private Q_SLOTS:
         QFETCH(qint64, n);
         QFETCH(QString, text);
         QCOMPARE(ru::counted(n, "%1 документ", "%1 документа", "%1 документов"), text);
+    }
+
+    // Each row: the word, its kind, the sex, then genitive, dative, accusative, instrumental and
+    // prepositional. A row with all five the same is a word that does not decline.
+    void namesInTheirCases_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("sex");
+        QTest::addColumn<QStringList>("forms");
+        const struct
+        {
+            const char *kind, *word;
+            ru::Sex sex;
+            const char *forms;
+        } rows[] = {
+            // surnames of a man
+            {"surname", "Кузнецов", ru::Sex::Male, "Кузнецова Кузнецову Кузнецова Кузнецовым Кузнецове"},
+            {"surname", "Лебедев", ru::Sex::Male, "Лебедева Лебедеву Лебедева Лебедевым Лебедеве"},
+            {"surname", "Ковалёв", ru::Sex::Male, "Ковалёва Ковалёву Ковалёва Ковалёвым Ковалёве"},
+            {"surname", "Пушкин", ru::Sex::Male, "Пушкина Пушкину Пушкина Пушкиным Пушкине"},
+            {"surname", "Птицын", ru::Sex::Male, "Птицына Птицыну Птицына Птицыным Птицыне"},
+            {"surname", "Достоевский", ru::Sex::Male, "Достоевского Достоевскому Достоевского Достоевским Достоевском"},
+            {"surname", "Зелинский", ru::Sex::Male, "Зелинского Зелинскому Зелинского Зелинским Зелинском"},
+            {"surname", "Белецкий", ru::Sex::Male, "Белецкого Белецкому Белецкого Белецким Белецком"},
+            {"surname", "Толстой", ru::Sex::Male, "Толстого Толстому Толстого Толстым Толстом"},
+            {"surname", "Трубецкой", ru::Sex::Male, "Трубецкого Трубецкому Трубецкого Трубецким Трубецком"},
+            {"surname", "Белый", ru::Sex::Male, "Белого Белому Белого Белым Белом"},
+            {"surname", "Рыжий", ru::Sex::Male, "Рыжего Рыжему Рыжего Рыжим Рыжем"},
+            {"surname", "Шмидт", ru::Sex::Male, "Шмидта Шмидту Шмидта Шмидтом Шмидте"},
+            {"surname", "Гоголь", ru::Sex::Male, "Гоголя Гоголю Гоголя Гоголем Гоголе"},
+            {"surname", "Гайдай", ru::Sex::Male, "Гайдая Гайдаю Гайдая Гайдаем Гайдае"},
+            {"surname", "Бабич", ru::Sex::Male, "Бабича Бабичу Бабича Бабичем Бабиче"},
+            {"surname", "Глинка", ru::Sex::Male, "Глинки Глинке Глинку Глинкой Глинке"},
+            {"surname", "Берия", ru::Sex::Male, "Берии Берии Берию Берией Берии"},
+            {"surname", "Петров-Водкин", ru::Sex::Male,
+             "Петрова-Водкина Петрову-Водкину Петрова-Водкина Петровым-Водкиным Петрове-Водкине"},
+            {"surname", "Римский-Корсаков", ru::Sex::Male,
+             "Римского-Корсакова Римскому-Корсакову Римского-Корсакова Римским-Корсаковым Римском-Корсакове"},
+            {"surname", "КУЗНЕЦОВ", ru::Sex::Male, "КУЗНЕЦОВА КУЗНЕЦОВУ КУЗНЕЦОВА КУЗНЕЦОВЫМ КУЗНЕЦОВЕ"},
+            // surnames that do not decline, for either sex
+            {"surname", "Черных", ru::Sex::Male, "Черных Черных Черных Черных Черных"},
+            {"surname", "Долгих", ru::Sex::Female, "Долгих Долгих Долгих Долгих Долгих"},
+            {"surname", "Шевченко", ru::Sex::Male, "Шевченко Шевченко Шевченко Шевченко Шевченко"},
+            {"surname", "Франко", ru::Sex::Female, "Франко Франко Франко Франко Франко"},
+            {"surname", "Дурново", ru::Sex::Male, "Дурново Дурново Дурново Дурново Дурново"},
+            {"surname", "Живаго", ru::Sex::Male, "Живаго Живаго Живаго Живаго Живаго"},
+            {"surname", "Гюго", ru::Sex::Male, "Гюго Гюго Гюго Гюго Гюго"},
+            {"surname", "Руставели", ru::Sex::Male, "Руставели Руставели Руставели Руставели Руставели"},
+            {"surname", "Smith", ru::Sex::Male, "Smith Smith Smith Smith Smith"},
+            // surnames of a woman
+            {"surname", "Кузнецова", ru::Sex::Female, "Кузнецовой Кузнецовой Кузнецову Кузнецовой Кузнецовой"},
+            {"surname", "Ковалёва", ru::Sex::Female, "Ковалёвой Ковалёвой Ковалёву Ковалёвой Ковалёвой"},
+            {"surname", "Ильина", ru::Sex::Female, "Ильиной Ильиной Ильину Ильиной Ильиной"},
+            {"surname", "Достоевская", ru::Sex::Female, "Достоевской Достоевской Достоевскую Достоевской Достоевской"},
+            {"surname", "Толстая", ru::Sex::Female, "Толстой Толстой Толстую Толстой Толстой"},
+            {"surname", "Глинка", ru::Sex::Female, "Глинки Глинке Глинку Глинкой Глинке"},
+            {"surname", "Шмидт", ru::Sex::Female, "Шмидт Шмидт Шмидт Шмидт Шмидт"},
+            {"surname", "Гоголь", ru::Sex::Female, "Гоголь Гоголь Гоголь Гоголь Гоголь"},
+            {"surname", "Петрова-Водкина", ru::Sex::Female,
+             "Петровой-Водкиной Петровой-Водкиной Петрову-Водкину Петровой-Водкиной Петровой-Водкиной"},
+            // the sex unknown: nothing is guessed
+            {"surname", "Кузнецов", ru::Sex::Unknown, "Кузнецов Кузнецов Кузнецов Кузнецов Кузнецов"},
+            // given names of a man
+            {"given", "Пётр", ru::Sex::Male, "Петра Петру Петра Петром Петре"},
+            {"given", "Павел", ru::Sex::Male, "Павла Павлу Павла Павлом Павле"},
+            {"given", "Лев", ru::Sex::Male, "Льва Льву Льва Львом Льве"},
+            {"given", "Иван", ru::Sex::Male, "Ивана Ивану Ивана Иваном Иване"},
+            {"given", "Артём", ru::Sex::Male, "Артёма Артёму Артёма Артёмом Артёме"},
+            {"given", "Игорь", ru::Sex::Male, "Игоря Игорю Игоря Игорем Игоре"},
+            {"given", "Андрей", ru::Sex::Male, "Андрея Андрею Андрея Андреем Андрее"},
+            {"given", "Николай", ru::Sex::Male, "Николая Николаю Николая Николаем Николае"},
+            {"given", "Дмитрий", ru::Sex::Male, "Дмитрия Дмитрию Дмитрия Дмитрием Дмитрии"},
+            {"given", "Никита", ru::Sex::Male, "Никиты Никите Никиту Никитой Никите"},
+            {"given", "Лука", ru::Sex::Male, "Луки Луке Луку Лукой Луке"},
+            {"given", "Миша", ru::Sex::Male, "Миши Мише Мишу Мишей Мише"},
+            {"given", "Илья", ru::Sex::Male, "Ильи Илье Илью Ильёй Илье"},
+            {"given", "Ваня", ru::Sex::Male, "Вани Ване Ваню Ваней Ване"},
+            {"given", "ПАВЕЛ", ru::Sex::Male, "ПАВЛА ПАВЛУ ПАВЛА ПАВЛОМ ПАВЛЕ"},
+            // given names of a woman
+            {"given", "Анна", ru::Sex::Female, "Анны Анне Анну Анной Анне"},
+            {"given", "Ольга", ru::Sex::Female, "Ольги Ольге Ольгу Ольгой Ольге"},
+            {"given", "Наташа", ru::Sex::Female, "Наташи Наташе Наташу Наташей Наташе"},
+            {"given", "Мария", ru::Sex::Female, "Марии Марии Марию Марией Марии"},
+            {"given", "Наталья", ru::Sex::Female, "Натальи Наталье Наталью Натальей Наталье"},
+            {"given", "Любовь", ru::Sex::Female, "Любови Любови Любовь Любовью Любови"},
+            {"given", "Анна-Мария", ru::Sex::Female, "Анны-Марии Анне-Марии Анну-Марию Анной-Марией Анне-Марии"},
+            {"given", "Кэтрин", ru::Sex::Female, "Кэтрин Кэтрин Кэтрин Кэтрин Кэтрин"},
+            {"given", "Мари", ru::Sex::Female, "Мари Мари Мари Мари Мари"},
+            // patronymics: their form tells the sex, whatever the record says
+            {"patronymic", "Петрович", ru::Sex::Male, "Петровича Петровичу Петровича Петровичем Петровиче"},
+            {"patronymic", "Сергеевич", ru::Sex::Unknown, "Сергеевича Сергеевичу Сергеевича Сергеевичем Сергеевиче"},
+            {"patronymic", "Ильич", ru::Sex::Male, "Ильича Ильичу Ильича Ильичом Ильиче"},
+            {"patronymic", "Никитич", ru::Sex::Male, "Никитича Никитичу Никитича Никитичем Никитиче"},
+            {"patronymic", "Петровна", ru::Sex::Female, "Петровны Петровне Петровну Петровной Петровне"},
+            {"patronymic", "Сергеевна", ru::Sex::Female, "Сергеевны Сергеевне Сергеевну Сергеевной Сергеевне"},
+            {"patronymic", "Никитична", ru::Sex::Female, "Никитичны Никитичне Никитичну Никитичной Никитичне"},
+            {"patronymic", "Ильинична", ru::Sex::Female, "Ильиничны Ильиничне Ильиничну Ильиничной Ильиничне"},
+            {"patronymic", "Гейдар оглы", ru::Sex::Male, "Гейдар_оглы Гейдар_оглы Гейдар_оглы Гейдар_оглы Гейдар_оглы"},
+        };
+        for (const auto &row : rows) {
+            const QString word = QString::fromUtf8(row.word);
+            QStringList forms = QString::fromUtf8(row.forms).split(u' ');
+            for (QString &f : forms)
+                f.replace(u'_', u' ');
+            QTest::addRow("%s %s %d", row.kind, row.word, int(row.sex))
+                << QString::fromLatin1(row.kind) << word << int(row.sex) << forms;
+        }
+    }
+    void namesInTheirCases()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, word);
+        QFETCH(int, sex);
+        QFETCH(QStringList, forms);
+        const auto in = [&](ru::Case c) {
+            const auto s = ru::Sex(sex);
+            return kind == u"surname" ? ru::surnameIn(word, s, c)
+                 : kind == u"given"   ? ru::givenNameIn(word, s, c)
+                                      : ru::patronymicIn(word, s, c);
+        };
+        QCOMPARE(in(ru::Case::Nominative), word);
+        const ru::Case cases[] = {ru::Case::Genitive, ru::Case::Dative, ru::Case::Accusative,
+                                  ru::Case::Instrumental, ru::Case::Prepositional};
+        QStringList got;
+        for (ru::Case c : cases)
+            got.append(in(c));
+        QCOMPARE(got, forms);
+    }
+
+    void fullNames()
+    {
+        QCOMPARE(ru::fullNameIn("Кузнецов", "Пётр", "Ильич", ru::Sex::Male, ru::Case::Accusative),
+                 "Кузнецова Петра Ильича");
+        QCOMPARE(ru::fullNameIn(" Кузнецова ", "Анна", "Ильинична", ru::Sex::Female, ru::Case::Accusative),
+                 "Кузнецову Анну Ильиничну");
+        QCOMPARE(ru::fullNameIn("Смирнов", "", "Олегович", ru::Sex::Male, ru::Case::Genitive), "Смирнова Олеговича");
+        // the sex not chosen: the patronymic tells it
+        QCOMPARE(ru::sexOf(-1, u"Ильинична"), ru::Sex::Female);
+        QCOMPARE(ru::sexOf(-1, u"Ильич"), ru::Sex::Male);
+        QCOMPARE(ru::sexOf(-1, u"Гейдар оглы"), ru::Sex::Unknown);
+        QCOMPARE(ru::sexOf(1, u"Ильич"), ru::Sex::Female);
+    }
+
+    void wordsAgreeWithTheSex_data()
+    {
+        QTest::addColumn<int>("sex");
+        QTest::addColumn<QString>("male");
+        QTest::addColumn<QString>("female");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("man") << int(ru::Sex::Male) << "привлекался" << "привлекалась" << "привлекался";
+        QTest::newRow("woman") << int(ru::Sex::Female) << "привлекался" << "привлекалась" << "привлекалась";
+        QTest::newRow("unknown, ending changes") << int(ru::Sex::Unknown) << "привлекался" << "привлекалась"
+                                                 << "привлекался(лась)";
+        QTest::newRow("unknown, ending added") << int(ru::Sex::Unknown) << "зарегистрирован"
+                                               << "зарегистрирована" << "зарегистрирован(а)";
+        QTest::newRow("unknown, the same word") << int(ru::Sex::Unknown) << "состоит" << "состоит" << "состоит";
+    }
+    void wordsAgreeWithTheSex()
+    {
+        QFETCH(int, sex);
+        QFETCH(QString, male);
+        QFETCH(QString, female);
+        QFETCH(QString, word);
+        QCOMPARE(ru::agree(ru::Sex(sex), male, female), word);
     }
 };
 

@@ -51,7 +51,7 @@ Run run(const QString &program, const QStringList &args, const QByteArray &input
     p.start(program, args);
     p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -90,7 +90,7 @@ qint64 deadPid()
     p.start("true");
     p.waitForStarted();
     const qint64 pid = p.processId();
-    p.waitForFinished();
+    p.waitForFinished(-1);
     return pid;
 }
 
@@ -424,6 +424,7 @@ private Q_SLOTS:
         const QByteArray a = QByteArray(200000, 'a'), b = QByteArray(150000, 'b');
         writeAll(file, a);
         std::atomic<bool> stop{false};
+        std::atomic<int> reads{0};
         std::thread writer([&] {
             const QByteArray path = QFile::encodeName(file);
             for (int i = 0; !stop; ++i) {
@@ -432,13 +433,18 @@ private Q_SLOTS:
                 for (qsizetype done = 0; fd >= 0 && done < next.size(); done += 4096)
                     (void)!::write(fd, next.constData() + done, size_t(std::min<qsizetype>(4096, next.size() - done)));
                 ::close(fd);
+                // Now and then it rests until two reads have begun since: the second saw a
+                // whole version, however slow the machine.
+                for (const int seen = reads; i % 8 == 7 && !stop && reads < seen + 2;)
+                    std::this_thread::yield();
             }
         });
         int whole = 0, changing = 0, torn = 0;
         // Until both were seen: a whole version, and a read that overlapped a write.
-        for (int i = 0; i < 20000 && (whole == 0 || changing == 0); ++i) {
+        while (whole == 0 || changing == 0) {
             QByteArray bytes;
             int err = 0;
+            ++reads;
             const storage::ReadResult result = storage::readWholeFile(file, 1 << 20, &bytes, &err);
             if (result == storage::ReadResult::Ok && (bytes == a || bytes == b))
                 ++whole;

@@ -72,12 +72,12 @@ struct OtherInstance
     void kill()
     {
         ::kill(pid_t(process->processId()), SIGKILL);
-        process->waitForFinished();
+        process->waitForFinished(-1);
     }
     void end()
     {
         process->closeWriteChannel();
-        process->waitForFinished();
+        process->waitForFinished(-1);
     }
 };
 
@@ -396,7 +396,7 @@ private Q_SLOTS:
             QVERIFY(readAll(file).contains("name=\xC4\xF0\xF3\xE3\xEE\xE9"));
         }
         other.closeWriteChannel();
-        other.waitForFinished();
+        other.waitForFinished(-1);
     }
 
     // Something put in the lock's place (a link to another file): the window says what it is,
@@ -432,7 +432,7 @@ private Q_SLOTS:
         other.start(HOLD_LOCK, {file, "orvalis"});
         QVERIFY(other.waitForReadyRead(30000));
         ::kill(pid_t(other.processId()), SIGKILL);
-        other.waitForFinished();
+        other.waitForFinished(-1);
         QVERIFY(form()->open_har(file));
         QCOMPARE(m_run.prompts->asked, QStringList());
         QVERIFY(readAll(storage::FileLock::lockPathFor(file))

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// orvalis-har-export: "orvalis-har export FILE OUT". Documents are laid out with fonts, which
-// need Qt Gui (never a display), so this part lives in a program of its own.
+// orvalis-har-export: "orvalis-har export [--kind K] [--blank FILE] [--date DD.MM.YYYY] FILE OUT".
+// Documents are laid out with fonts, which need Qt Gui (never a display), so this part lives in
+// a program of its own.
 #include "characteristicdocument.h"
 #include "filename.h"
 #include "harfile.h"
+#include "usersettings.h"
 
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -48,6 +50,59 @@ struct RuntimeFolder
     }
 };
 
+struct Arguments
+{
+    QStringList operands;
+    doc::Kind kind = doc::Kind::Characteristic;
+    QString blankFile;
+    QDate date; // not valid: today
+};
+
+// Options before or after the operands, "--name value" or "--name=value"; "--" ends them.
+bool parse(const QStringList &args, Arguments *a, QString *error)
+{
+    bool options = true;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (!options || arg == u"-" || !arg.startsWith(u'-')) {
+            a->operands.append(arg);
+            continue;
+        }
+        if (arg == u"--") {
+            options = false;
+            continue;
+        }
+        const qsizetype eq = arg.indexOf(u'=');
+        const QString name = eq < 0 ? arg : arg.left(eq);
+        if (name != u"--kind" && name != u"--blank" && name != u"--date") {
+            *error = QStringLiteral("неизвестный параметр «%1»").arg(name);
+            return false;
+        }
+        if (eq < 0 && i + 1 == args.size()) {
+            *error = QStringLiteral("у параметра «%1» нет значения").arg(name);
+            return false;
+        }
+        const QString value = eq < 0 ? args[++i] : arg.mid(eq + 1);
+        if (name == u"--kind") {
+            const std::optional<doc::Kind> kind = doc::kindFromName(value);
+            if (!kind) {
+                *error = QStringLiteral("неизвестный вид документа «%1»: характеристика или сведения").arg(value);
+                return false;
+            }
+            a->kind = *kind;
+        } else if (name == u"--blank") {
+            a->blankFile = value;
+        } else {
+            a->date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
+            if (!a->date.isValid()) {
+                *error = QStringLiteral("дата «%1» не в виде ДД.ММ.ГГГГ").arg(value);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,6 +111,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QString error;
     QCoreApplication::setApplicationName(QStringLiteral("orvalis-har"));
     QTranslator translator;
     if (translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -64,23 +120,40 @@ int main(int argc, char **argv)
     QStringList args; // the bytes the system gave: names that are no UTF-8 stay the names of their files
     for (int i = 1; i < argc; ++i)
         args.append(storage::decodeFileName(argv[i]));
-    if (args.size() != 2)
-        return fail(QStringLiteral("использование: orvalis-har export FILE OUT"), 2);
-    const doc::Format format = doc::formatOf(args[1]);
+    const QString use = QStringLiteral("использование: orvalis-har export [--kind характеристика|сведения] "
+                                       "[--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT");
+    Arguments a;
+    if (!parse(args, &a, &error))
+        return fail(error + QStringLiteral("\n") + use, 2);
+    if (a.operands.size() != 2)
+        return fail(use, 2);
+    const doc::Format format = doc::formatOf(a.operands[1]);
     if (format == doc::Format::Unknown)
         return fail(QStringLiteral("формат документа определяется расширением: .pdf, .odt или .html"), 2);
+    doc::Blank blank;
+    if (!a.blankFile.isEmpty()) {
+        if (!doc::readBlankFile(a.blankFile, &blank, &error))
+            return fail(error);
+    } else {
+        blank = doc::departmentBlank(a.operands[0], &error);
+        if (!error.isEmpty())
+            return fail(error);
+    }
+    // the user's own blank, as the window keeps it, fills what the department's leaves empty
+    const UserSettings settings;
+    blank = blank.filledFrom(doc::blankFrom([&](const QString &key) { return settings.value(doc::blankSection(), key); }));
+    blank.date = a.date;
     const FormatSettings fs = FormatSettings::system();
     TCharacteristic c;
-    QString error;
-    switch (har::readFile(args[0], fs, &c, &error)) {
+    switch (har::readFile(a.operands[0], fs, &c, &error)) {
     case har::ReadStatus::Failed:
         return fail(error);
     case har::ReadStatus::Missing:
-        return fail(QStringLiteral("файл «%1» не найден").arg(args[0]));
+        return fail(QStringLiteral("файл «%1» не найден").arg(storage::displayFileName(a.operands[0])));
     case har::ReadStatus::Ok:
         break;
     }
-    if (!doc::exportCharacteristic(c, args[1], format, fs, &error))
+    if (!doc::exportCharacteristic(c, a.operands[1], format, {a.kind, blank}, fs, &error))
         return fail(error);
     return 0;
 }

@@ -36,8 +36,12 @@ const char *const kUsage =
     "  orvalis-har get FILE SECTION KEY [DEFAULT] вывести значение одного ключа\n"
     "  orvalis-har set [--force] FILE SECTION KEY VALUE\n"
     "                                             записать значение одного ключа\n"
-    "  orvalis-har export FILE OUT                сохранить характеристику как документ:\n"
+    "  orvalis-har export [ПАРАМЕТРЫ] FILE OUT   сохранить характеристику как документ:\n"
     "                                             OUT.pdf, OUT.odt или OUT.html\n"
+    "      --kind характеристика|сведения         вид документа (характеристика)\n"
+    "      --blank BLANK.ini                      бланк (иначе бланк.ini в папке FILE\n"
+    "                                             или выше)\n"
+    "      --date ДД.ММ.ГГГГ                      дата документа (сегодня)\n"
     "  orvalis-har list DIR [--json | --csv]      картотека: все характеристики папки\n"
     "                                             и её подпапок\n"
     "  orvalis-har find DIR WORD...               файлы характеристик, в которых есть\n"
@@ -354,8 +358,7 @@ int run(int argc, char **argv)
         return 0;
     }
     if (command == u"export")
-        return args.size() == 2 ? exportTo(args)
-                                : usage(QStringLiteral("неверное число аргументов команды export"));
+        return exportTo(args); // its own program checks the arguments
     installTranslations(&app);
     bool force = false;
     if ((command == u"write" || command == u"set") && args.value(0) == u"--force") {

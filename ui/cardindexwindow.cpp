@@ -7,6 +7,7 @@
 #include "cardindexmodel.h"
 #include "batchexport.h"
 #include "csvexport.h"
+#include "documentactions.h"
 #include "prompts.h"
 #include "safewrite.h"
 #include "settings.h"
@@ -284,7 +285,7 @@ void TCardIndex::exportDocuments()
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
-    doc::exportBatch(jobs, replace, FormatSettings::system(), [&progress](int done) {
+    doc::exportBatch(jobs, replace, DocumentCommands::savedOptions(), FormatSettings::system(), [&progress](int done) {
         progress.setValue(done);
         return !progress.wasCanceled();
     }, &result);

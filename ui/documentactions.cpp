@@ -2,77 +2,184 @@
 // Printing, print preview and export of the open characteristic.
 #include "documentactions.h"
 
-#include "characteristicdocument.h"
+#include "blankdialog.h"
 #include "prompts.h"
+#include "settings.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
 
-namespace documents {
 namespace {
 
 const QStringList kFilters = {QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("Текст ODF (*.odt)"),
                               QStringLiteral("Страница HTML (*.html)")};
 const QStringList kSuffixes = {QStringLiteral("pdf"), QStringLiteral("odt"), QStringLiteral("html")};
 
+const QString kSection = QStringLiteral("document");
+const QString kKindKey = QStringLiteral("kind");
+
+QString kindName(doc::Kind kind)
+{
+    return kind == doc::Kind::Sheet ? QStringLiteral("сведения") : QStringLiteral("характеристика");
+}
+
+void preparePrinter(QPrinter *printer, const doc::Options &options)
+{
+    printer->setDocName(options.kind == doc::Kind::Sheet ? QStringLiteral("Сведения")
+                                                         : QStringLiteral("Характеристика"));
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setFullPage(true); // the document keeps its own margins
+}
+
 } // namespace
 
-void print(QWidget *parent, Prompts *prompts, const TCharacteristic &c)
+DocumentCommands::DocumentCommands(QWidget *window, Prompts *prompts, std::function<TCharacteristic()> record,
+                                   std::function<QString()> file)
+    : QObject(window), m_window(window), m_prompts(prompts), m_record(std::move(record)), m_file(std::move(file)),
+      m_kind(doc::kindFromName(orvalis::userSettings().value(kSection, kKindKey)).value_or(doc::Kind::Characteristic))
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Характеристика"));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0)); // the document keeps margins of 2 cm itself
-    QPrintDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
-    if (prompts->execDialog(&dialog) != QDialog::Accepted)
-        return;
-    doc::characteristicDocument(c, FormatSettings::system())->print(&printer);
 }
 
-void preview(QWidget *parent, Prompts *prompts, const TCharacteristic &c)
+void DocumentCommands::addTo(QMenu *menu, QAction *before)
 {
+    auto *printAction = new QAction(QStringLiteral("&Печать..."), this);
+    printAction->setObjectName(QStringLiteral("PrintAction"));
+    printAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::Print).isEmpty()
+                                  ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_P)}
+                                  : QKeySequence::keyBindings(QKeySequence::Print));
+    auto *previewAction = new QAction(QStringLiteral("Пр&едварительный просмотр..."), this);
+    previewAction->setObjectName(QStringLiteral("PreviewAction"));
+    auto *exportAction = new QAction(QStringLiteral("&Экспорт..."), this);
+    exportAction->setObjectName(QStringLiteral("ExportAction"));
+
+    auto *kindMenu = new QMenu(QStringLiteral("&Вид документа"), menu);
+    kindMenu->setObjectName(QStringLiteral("KindMenu"));
+    m_kinds = new QActionGroup(this);
+    const std::pair<doc::Kind, QString> kinds[] = {{doc::Kind::Characteristic, QStringLiteral("&Характеристика")},
+                                                   {doc::Kind::Sheet, QStringLiteral("&Сведения (все данные по полям)")}};
+    for (const auto &[kind, text] : kinds) {
+        QAction *a = kindMenu->addAction(text);
+        a->setObjectName(kind == doc::Kind::Sheet ? QStringLiteral("SheetKindAction")
+                                                  : QStringLiteral("CharacteristicKindAction"));
+        a->setCheckable(true);
+        a->setChecked(kind == m_kind);
+        m_kinds->addAction(a);
+        connect(a, &QAction::triggered, this, [this, kind = kind] { setKind(kind); });
+    }
+    auto *blankAction = new QAction(QStringLiteral("&Бланк документа..."), this);
+    blankAction->setObjectName(QStringLiteral("BlankAction"));
+
+    menu->insertActions(before, {printAction, previewAction, exportAction});
+    menu->insertMenu(before, kindMenu);
+    menu->insertAction(before, blankAction);
+    menu->insertSeparator(before);
+    connect(printAction, &QAction::triggered, this, &DocumentCommands::print);
+    connect(previewAction, &QAction::triggered, this, &DocumentCommands::preview);
+    connect(exportAction, &QAction::triggered, this, &DocumentCommands::exportDocument);
+    connect(blankAction, &QAction::triggered, this, &DocumentCommands::editBlank);
+}
+
+doc::Options DocumentCommands::options() const
+{
+    doc::Options o;
+    o.kind = m_kind;
+    const doc::Blank own = blanks::userBlank(orvalis::userSettings());
+    const QString file = m_file();
+    o.blank = file.isEmpty() ? own : doc::departmentBlank(file).filledFrom(own);
+    o.blank.date = m_issued;
+    return o;
+}
+
+doc::Options DocumentCommands::savedOptions()
+{
+    const UserSettings settings = orvalis::userSettings();
+    doc::Options o;
+    o.kind = doc::kindFromName(settings.value(kSection, kKindKey)).value_or(doc::Kind::Characteristic);
+    o.blank = blanks::userBlank(settings);
+    return o;
+}
+
+void DocumentCommands::setKind(doc::Kind kind)
+{
+    m_kind = kind;
+    UserSettings settings = orvalis::userSettings();
+    settings.setValue(kSection, kKindKey, kindName(kind)); // a choice not kept is no loss worth a message
+}
+
+void DocumentCommands::print()
+{
+    const doc::Options o = options();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Характеристика"));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    const auto document = doc::characteristicDocument(c, FormatSettings::system());
-    QPrintPreviewDialog dialog(&printer, parent);
+    preparePrinter(&printer, o);
+    QPrintDialog dialog(&printer, m_window);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (m_prompts->execDialog(&dialog) != QDialog::Accepted)
+        return;
+    doc::printDocument(*doc::characteristicDocument(m_record(), o, FormatSettings::system()), &printer);
+}
+
+void DocumentCommands::preview()
+{
+    const doc::Options o = options();
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(&printer, o);
+    const auto document = doc::characteristicDocument(m_record(), o, FormatSettings::system());
+    QPrintPreviewDialog dialog(&printer, m_window);
     dialog.setObjectName(QStringLiteral("PreviewDialog"));
     dialog.setWindowTitle(QStringLiteral("Предварительный просмотр"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&document](QPrinter *p) { document->print(p); });
-    prompts->execDialog(&dialog);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+            [&document](QPrinter *p) { doc::printDocument(*document, p); });
+    m_prompts->execDialog(&dialog);
 }
 
-void exportTo(QWidget *parent, Prompts *prompts, const TCharacteristic &c, QFileDialog **dialog)
+void DocumentCommands::exportDocument()
 {
-    if (!*dialog) {
-        auto *d = new QFileDialog(parent, QStringLiteral("Экспорт характеристики"));
+    if (!m_exportDialog) {
+        auto *d = new QFileDialog(m_window, QStringLiteral("Экспорт характеристики"));
         d->setObjectName(QStringLiteral("ExportDialog"));
         d->setAcceptMode(QFileDialog::AcceptSave);
         d->setNameFilters(kFilters);
         d->setDefaultSuffix(kSuffixes[0]);
-        QObject::connect(d, &QFileDialog::filterSelected, d, [d](const QString &filter) {
+        connect(d, &QFileDialog::filterSelected, d, [d](const QString &filter) {
             d->setDefaultSuffix(kSuffixes.value(kFilters.indexOf(filter), kSuffixes[0]));
         });
-        *dialog = d;
+        m_exportDialog = d;
     }
-    QString fileName = prompts->chooseFile(*dialog);
+    QString fileName = m_prompts->chooseFile(m_exportDialog);
     if (fileName.isEmpty())
         return;
     doc::Format format = doc::formatOf(fileName);
     if (format == doc::Format::Unknown) {
         // the kind chosen in the dialog decides, as its extension
-        const qsizetype kind = kFilters.indexOf((*dialog)->selectedNameFilter());
+        const qsizetype kind = kFilters.indexOf(m_exportDialog->selectedNameFilter());
         fileName += u'.' + kSuffixes.value(kind < 0 ? 0 : kind);
         format = doc::formatOf(fileName);
     }
     QString error;
-    if (!doc::exportCharacteristic(c, fileName, format, FormatSettings::system(), &error))
-        prompts->reportError(parent, error);
+    if (!doc::exportCharacteristic(m_record(), fileName, format, options(), FormatSettings::system(), &error))
+        m_prompts->reportError(m_window, error);
 }
 
-} // namespace documents
+void DocumentCommands::editBlank()
+{
+    UserSettings settings = orvalis::userSettings();
+    doc::Blank own = blanks::userBlank(settings);
+    own.date = m_issued;
+    const QString file = m_file();
+    BlankDialog dialog(m_window);
+    dialog.setBlank(own, file.isEmpty() ? QString() : doc::findBlankFile(file));
+    if (m_prompts->execDialog(&dialog) != QDialog::Accepted)
+        return;
+    const doc::Blank chosen = dialog.blank();
+    m_issued = chosen.date;
+    QString error;
+    if (!blanks::storeUserBlank(&settings, chosen, &error))
+        m_prompts->reportError(m_window, QStringLiteral("Бланк не сохранён: %1").arg(error));
+}

@@ -1,18 +1,56 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Printing, print preview and export of the open characteristic as a document.
+// Printing, print preview and export of the open characteristic as a document, the kind of
+// document ("Характеристика" or "Сведения") and the blank it is issued on.
 #pragma once
 
 #include "characteristic.h"
+#include "characteristicdocument.h"
+
+#include <QObject>
+
+#include <functional>
 
 class Prompts;
+class QAction;
+class QActionGroup;
 class QFileDialog;
+class QMenu;
 class QWidget;
 
-namespace documents {
+class DocumentCommands : public QObject
+{
+    Q_OBJECT
 
-void print(QWidget *parent, Prompts *prompts, const TCharacteristic &c);
-void preview(QWidget *parent, Prompts *prompts, const TCharacteristic &c);
-// Asks for a file (PDF, ODF text or HTML) through *dialog, made at the first use.
-void exportTo(QWidget *parent, Prompts *prompts, const TCharacteristic &c, QFileDialog **dialog);
+public:
+    // `record` gives the open characteristic, `file` its file (empty when it has none yet): a
+    // department's blank is looked for beside it.
+    DocumentCommands(QWidget *window, Prompts *prompts, std::function<TCharacteristic()> record,
+                     std::function<QString()> file);
 
-} // namespace documents
+    // Печать..., Предварительный просмотр..., Экспорт..., the kind of document and
+    // "Бланк документа...", put into `menu` before `before`.
+    void addTo(QMenu *menu, QAction *before);
+
+    // What a document of the open characteristic is made with now.
+    doc::Options options() const;
+    // The kind and the user's own blank as the settings keep them, for documents of other files.
+    static doc::Options savedOptions();
+
+    void print();
+    void preview();
+    // Asks for a file (PDF, ODF text or HTML) and writes the document there.
+    void exportDocument();
+    void editBlank();
+
+private:
+    void setKind(doc::Kind kind);
+
+    QWidget *m_window;
+    Prompts *m_prompts;
+    std::function<TCharacteristic()> m_record;
+    std::function<QString()> m_file;
+    doc::Kind m_kind;
+    QDate m_issued; // a date of issue other than today, for this run only
+    QFileDialog *m_exportDialog = nullptr;
+    QActionGroup *m_kinds = nullptr;
+};

@@ -83,21 +83,9 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
         statusBar()->showMessage(
             QStringLiteral("Не удалось сохранить список недавних файлов: %1").arg(reason), 10000);
     });
-    auto *printAction = new QAction(QStringLiteral("&Печать..."), this);
-    printAction->setObjectName(QStringLiteral("PrintAction"));
-    setStandardShortcut(printAction, QKeySequence::Print, Qt::CTRL | Qt::Key_P);
-    auto *previewAction = new QAction(QStringLiteral("Пр&едварительный просмотр..."), this);
-    previewAction->setObjectName(QStringLiteral("PreviewAction"));
-    auto *exportAction = new QAction(QStringLiteral("&Экспорт..."), this);
-    exportAction->setObjectName(QStringLiteral("ExportAction"));
-    ui->N1->insertActions(ui->N4, {printAction, previewAction, exportAction});
-    ui->N1->insertSeparator(ui->N4);
-    connect(printAction, &QAction::triggered, this,
-            [this] { documents::print(this, m_prompts, recordFromForm()); });
-    connect(previewAction, &QAction::triggered, this,
-            [this] { documents::preview(this, m_prompts, recordFromForm()); });
-    connect(exportAction, &QAction::triggered, this,
-            [this] { documents::exportTo(this, m_prompts, recordFromForm(), &m_exportDialog); });
+    m_documents = new DocumentCommands(
+        this, m_prompts, [this] { return recordFromForm(); }, [this] { return m_session->fileName(); });
+    m_documents->addTo(ui->N1, ui->N4);
     ui->RadioGroup1->adoptButtons();
 
     auto *cardIndexAction = new QAction(QStringLiteral("&Картотека..."), this);

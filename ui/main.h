@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class DocumentCommands;
 class EditHistory;
 class Prompts;
 class QFileDialog;
@@ -158,7 +159,7 @@ private:
     Windows m_windows;
     QFileDialog *OD = nullptr;
     QFileDialog *SD = nullptr;
-    QFileDialog *m_exportDialog = nullptr;
+    DocumentCommands *m_documents = nullptr;
     QFileDialog *m_folderDialog = nullptr;
     QPointer<TCardIndex> m_cardIndex;
     RecentFiles *m_recent;

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "blank.h"
+
+#include "filename.h"
+#include "inifile.h"
+#include "oserror.h"
+#include "safewrite.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace doc {
+namespace {
+
+const QString kSection = QStringLiteral("blank");
+
+// A blank is a few lines: more is not a blank.
+constexpr qint64 kMaxBlankSize = 64 * 1024;
+
+QString escaped(const QString &value)
+{
+    QString v = value.trimmed();
+    return v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\\n"));
+}
+
+struct Key
+{
+    const char *name;
+    QString Blank::*text;
+};
+const Key kKeys[] = {{"addressee", &Blank::addressee}, {"place", &Blank::place},   {"position", &Blank::position},
+                     {"rank", &Blank::rank},           {"signer", &Blank::signer}, {"number", &Blank::number}};
+
+} // namespace
+
+bool Blank::isEmpty() const
+{
+    return filledFrom(Blank()) == Blank() && organization.isEmpty();
+}
+
+Blank Blank::filledFrom(const Blank &other) const
+{
+    Blank b = *this;
+    if (b.organization.isEmpty())
+        b.organization = other.organization;
+    for (const Key &k : kKeys) {
+        if ((b.*k.text).trimmed().isEmpty())
+            b.*k.text = other.*k.text;
+    }
+    if (!b.date.isValid())
+        b.date = other.date;
+    return b;
+}
+
+QString blankFileName()
+{
+    return QStringLiteral("бланк.ini");
+}
+
+QString blankSection()
+{
+    return kSection;
+}
+
+Blank blankFrom(const std::function<QString(const QString &key)> &value)
+{
+    const auto lines = [&](const QString &key) {
+        return value(key).replace(QStringLiteral("\\n"), QStringLiteral("\n")).trimmed();
+    };
+    Blank b;
+    const QString organization = lines(QStringLiteral("organization"));
+    if (!organization.isEmpty())
+        b.organization = organization.split(u'\n');
+    for (QString &line : b.organization)
+        line = line.trimmed();
+    for (const Key &k : kKeys)
+        b.*k.text = lines(QLatin1String(k.name));
+    return b;
+}
+
+QList<std::pair<QString, QString>> blankValues(const Blank &blank)
+{
+    QList<std::pair<QString, QString>> values{{QStringLiteral("organization"), escaped(blank.organization.join(u'\n'))}};
+    for (const Key &k : kKeys)
+        values.append({QLatin1String(k.name), escaped(blank.*k.text)});
+    return values;
+}
+
+bool readBlankFile(const QString &path, Blank *blank, QString *error)
+{
+    QByteArray bytes;
+    int err = 0;
+    QString reason;
+    switch (storage::readWholeFile(path, kMaxBlankSize, &bytes, &err)) {
+    case storage::ReadResult::Ok: {
+        IniFile ini;
+        if (ini.parse(std::move(bytes), &reason)) {
+            *blank = blankFrom([&](const QString &key) { return ini.text(kSection, key); });
+            return true;
+        }
+        break;
+    }
+    case storage::ReadResult::Missing:
+        reason = QStringLiteral("файла нет");
+        break;
+    case storage::ReadResult::TooLarge:
+        reason = QStringLiteral("файл больше %1 КиБ: это не бланк").arg(kMaxBlankSize / 1024);
+        break;
+    case storage::ReadResult::Failed:
+        reason = storage::systemErrorText(err);
+        break;
+    }
+    if (error)
+        *error = QStringLiteral("Не удалось прочитать бланк «%1»: %2")
+                     .arg(storage::displayFileName(path), reason);
+    return false;
+}
+
+QString findBlankFile(const QString &characteristicPath)
+{
+    // by bytes, so that folders whose names are no UTF-8 are searched too
+    QByteArray folder = storage::encodeFileName(QFileInfo(characteristicPath).absolutePath());
+    const QByteArray name = storage::encodeFileName(blankFileName());
+    for (;;) {
+        const QByteArray candidate = (folder.endsWith('/') ? folder : folder + '/') + name;
+        struct stat st;
+        if (::stat(candidate.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            return storage::decodeFileName(candidate);
+        const qsizetype slash = folder.lastIndexOf('/');
+        if (folder == "/" || slash < 0)
+            return QString();
+        folder = slash == 0 ? QByteArray("/") : folder.left(slash);
+    }
+}
+
+Blank departmentBlank(const QString &characteristicPath, QString *error)
+{
+    Blank b;
+    const QString path = findBlankFile(characteristicPath);
+    if (!path.isEmpty() && !readBlankFile(path, &b, error))
+        return Blank();
+    return b;
+}
+
+} // namespace doc

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The requisites of an official document: who issues it, to whom, where, when, under which
+// number, and who signs it. A department keeps them in "бланк.ini" in its shared folder (or a
+// folder above it), so that a whole office signs alike; the user's own values fill the rest.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+namespace doc {
+
+struct Blank
+{
+    QStringList organization; // the issuing organisation, a line each
+    QString addressee;        // may hold several lines
+    QString place;            // "г. Тверь"
+    QString position;         // the signer's position, may hold several lines
+    QString rank;
+    QString signer;           // initials and surname: "П. И. Сидоров"
+    QString number;           // the outgoing number
+    QDate date;               // the date of issue; today when not valid
+
+    bool isEmpty() const;
+    // What this blank leaves empty, taken from `other`.
+    Blank filledFrom(const Blank &other) const;
+
+    friend bool operator==(const Blank &, const Blank &) = default;
+};
+
+// The name a department's blank has in a folder.
+QString blankFileName();
+
+// The section a blank's keys are kept in, in a department's file and in the user's settings.
+QString blankSection();
+// From the keys organization, addressee, place, position, rank, signer and number of that
+// section, as `value(key)` gives them; "\n" in a value starts a new line. The date is never
+// kept: it is the day of issue.
+Blank blankFrom(const std::function<QString(const QString &key)> &value);
+// The same keys with their values to write, line breaks as "\n".
+QList<std::pair<QString, QString>> blankValues(const Blank &blank);
+
+// Reads a blank file. False with the reason (in Russian) when it cannot be read; a missing file
+// is a reason too.
+bool readBlankFile(const QString &path, Blank *blank, QString *error);
+
+// The department's blank nearest to a characteristic: "бланк.ini" in its folder or the nearest
+// folder above it. Empty when there is none. A blank that cannot be read counts as none, and
+// its reason goes to *error when asked for.
+QString findBlankFile(const QString &characteristicPath);
+Blank departmentBlank(const QString &characteristicPath, QString *error = nullptr);
+
+} // namespace doc

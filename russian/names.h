@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A person's surname, given name and patronymic in the six cases, by the rules of Russian
+// grammar, and the words around a name made to agree with the person's sex.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace ru {
+
+enum class Case
+{
+    Nominative,   // кто: Кузнецов Пётр Ильич
+    Genitive,     // кого: Кузнецова Петра Ильича
+    Dative,       // кому: Кузнецову Петру Ильичу
+    Accusative,   // кого (на кого): Кузнецова Петра Ильича
+    Instrumental, // кем: Кузнецовым Петром Ильичом
+    Prepositional // о ком: Кузнецове Петре Ильиче
+};
+
+enum class Sex
+{
+    Unknown,
+    Male,
+    Female
+};
+
+// The sex a patronymic tells (-ович, -евич, -ич; -овна, -евна, -ична), or Unknown.
+Sex sexOfPatronymic(QStringView patronymic);
+// The record's choice (0 male, 1 female), else what the patronymic tells.
+Sex sexOf(int recordSex, QStringView patronymic);
+
+// Each word in the case asked for. A word whose form the rules do not know (a foreign name in a
+// vowel, a surname in -ых, -ко or -аго, a woman's surname in a consonant, a name of letters
+// other than Cyrillic, any word when the sex is unknown) is left as written: never a wrong
+// ending. Each part of a hyphenated word is declined on its own; the letters of the stem,
+// ё and capitals included, stay as typed.
+QString surnameIn(const QString &surname, Sex sex, Case c);
+QString givenNameIn(const QString &givenName, Sex sex, Case c);
+// A patronymic's form tells its sex; the sex given counts only where it does not.
+QString patronymicIn(const QString &patronymic, Sex sex, Case c);
+// Surname, given name and patronymic in one case, joined by spaces; empty parts left out.
+QString fullNameIn(const QString &surname, const QString &givenName, const QString &patronymic, Sex sex,
+                   Case c);
+
+// The word for a man or for a woman; both in one when the sex is unknown:
+// agree(Unknown, "зарегистрирован", "зарегистрирована") is "зарегистрирован(а)",
+// agree(Unknown, "привлекался", "привлекалась") is "привлекался(лась)".
+QString agree(Sex sex, QStringView male, QStringView female);
+
+} // namespace ru

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Бланк документа": the requisites the user signs documents with, kept in the user's settings.
+// Where a department's "бланк.ini" applies to the open file, the dialog names it: its values
+// come first, the user's fill what it leaves empty.
+//
+// Controls, in tab order: OrganizationEdit (the organisation, a line each), AddresseeEdit,
+// PlaceEdit, NumberEdit, DateCheck and DateEdit (a date of issue other than today, for this
+// run only), PositionEdit, RankEdit, SignerEdit, DepartmentLabel, the OK and Cancel buttons.
+#pragma once
+
+#include "blank.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QDateEdit;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class UserSettings;
+
+class BlankDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit BlankDialog(QWidget *parent = nullptr);
+
+    // Fill before exec(), read after: the user's own blank, and the department's file that
+    // applies (empty when none).
+    void setBlank(const doc::Blank &blank, const QString &departmentFile);
+    doc::Blank blank() const;
+
+private:
+    QPlainTextEdit *m_organization;
+    QPlainTextEdit *m_addressee;
+    QLineEdit *m_place;
+    QLineEdit *m_number;
+    QCheckBox *m_dateCheck;
+    QDateEdit *m_date;
+    QPlainTextEdit *m_position;
+    QLineEdit *m_rank;
+    QLineEdit *m_signer;
+    QLabel *m_department;
+    QDialogButtonBox *m_buttons;
+};
+
+namespace blanks {
+
+// The user's own blank from the settings (the date of issue is never kept there).
+doc::Blank userBlank(const UserSettings &settings);
+// False with the reason when the settings could not be written.
+bool storeUserBlank(UserSettings *settings, const doc::Blank &blank, QString *error);
+
+} // namespace blanks
