@@ -3,6 +3,9 @@
 #include "characteristicdocument.h"
 
 #include "names.h"
+#include "officewriters.h"
+#include "pagehtml.h"
+#include "partialdate.h"
 #include "prose.h"
 #include "safewrite.h"
 
@@ -18,65 +21,234 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentWriter>
 #include <QTextFrame>
+#include <QTextTable>
 
 namespace doc {
 namespace {
 
-QString e(const QString &text)
+using Align = Paragraph::Align;
+
+Paragraph text(const QString &t, Align align = Align::Left)
 {
-    return text.toHtmlEscaped();
+    return paragraph(t, align);
+}
+
+Paragraph lines(const QStringList &texts, Align align = Align::Left)
+{
+    return paragraph(texts.join(u'\n'), align);
 }
 
 // "Поле: значение", or nothing when the value is empty.
-QString field(const QString &label, const QString &value)
+void field(QList<Block> *blocks, const QString &label, const QString &value)
 {
     if (value.trimmed().isEmpty())
-        return QString();
-    return QStringLiteral("<p><b>%1:</b> %2</p>\n").arg(e(label), e(value));
+        return;
+    Paragraph p;
+    p.runs = {{label + u':', true}, {u' ' + value, false}};
+    blocks->append(p);
 }
 
-// Column widths in per cent, so that no caption breaks inside a word.
-QString table(const QStringList &captions, const QList<int> &widths, const QList<QStringList> &rows)
+Paragraph heading(const QString &t)
 {
-    QString html =
-        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\" "
-                       "style=\"font-size: %1pt\">\n<tr>").arg(kTablePt);
-    for (qsizetype i = 0; i < captions.size(); ++i)
-        html += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>")
-                    .arg(widths.value(i))
-                    .arg(e(captions[i]));
-    html += QStringLiteral("</tr>\n");
-    for (const QStringList &row : rows) {
-        html += QStringLiteral("<tr>");
-        for (const QString &cell : row)
-            html += QStringLiteral("<td>%1</td>").arg(e(cell));
-        html += QStringLiteral("</tr>\n");
+    Paragraph p;
+    p.runs = {{t, true}};
+    p.spaceBefore = 12;
+    p.spaceAfter = 4;
+    return p;
+}
+
+// A table with lines and a header row; its texts in the smaller size tables may have.
+Table grid(const QStringList &captions, const QList<int> &widths, const QList<QStringList> &rows)
+{
+    Table t;
+    t.grid = true;
+    t.widths = widths;
+    const auto row = [](const QStringList &cells) {
+        QList<QList<Paragraph>> out;
+        for (const QString &c : cells) {
+            Paragraph p = text(c);
+            p.size = kTablePt;
+            out.append({p});
+        }
+        return out;
+    };
+    t.rows.append(row(captions));
+    for (const QStringList &r : rows)
+        t.rows.append(row(r));
+    return t;
+}
+
+void liability(QList<Block> *blocks, const QString &title, bool onus, const QString &noneText,
+               const QString &onusText, const QList<TLiabilityEntry> &rows)
+{
+    blocks->append(heading(title));
+    if (rows.isEmpty()) {
+        blocks->append(text(onus ? onusText : noneText));
+        return;
     }
-    return html + QStringLiteral("</table>\n");
-}
-
-QString liability(const QString &heading, bool onus, const QString &noneText, const QString &onusText,
-                  const QList<TLiabilityEntry> &rows)
-{
-    QString html = QStringLiteral("<h3>%1</h3>\n").arg(e(heading));
-    if (rows.isEmpty())
-        return html + QStringLiteral("<p>%1</p>\n").arg(e(onus ? onusText : noneText));
     QList<QStringList> cells;
     for (const TLiabilityEntry &r : rows)
         cells.append({r.date, r.heaviness, r.deprivation, r.infancy, r.respite});
     if (onus)
-        html += QStringLiteral("<p>%1</p>\n").arg(e(onusText));
-    return html + table({QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
+        blocks->append(text(onusText));
+    // column widths in per cent, so that no caption breaks inside a word
+    blocks->append(grid({QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
                          QStringLiteral("Реальное лишение свободы"), QStringLiteral("Несовершеннолетие"),
                          QStringLiteral("Отсрочка исполнения")},
-                        {15, 23, 19, 25, 18}, cells);
+                        {15, 23, 19, 25, 18}, cells));
 }
 
 QString yesNo(bool on)
 {
     return on ? QStringLiteral("да") : QStringLiteral("нет");
+}
+
+QStringList linesOf(const QString &t)
+{
+    return t.trimmed().isEmpty() ? QStringList() : t.trimmed().split(u'\n');
+}
+
+// The issuing organisation, the date and number, the place; the addressee to the right.
+void requisitesTop(QList<Block> *blocks, const Blank &b)
+{
+    QList<Paragraph> left;
+    if (!b.organization.isEmpty()) {
+        Paragraph org = lines(b.organization, Align::Center);
+        org.spaceAfter = 12;
+        left.append(org);
+    }
+    QString issued = b.date.toString(QStringLiteral("dd.MM.yyyy"));
+    if (!b.number.trimmed().isEmpty())
+        issued += QStringLiteral(" № ") + b.number.trimmed();
+    left.append(text(issued));
+    if (!b.place.trimmed().isEmpty())
+        left.append(lines(linesOf(b.place)));
+    if (b.addressee.trimmed().isEmpty()) {
+        for (const Paragraph &p : left)
+            blocks->append(p);
+        return;
+    }
+    Table t;
+    t.widths = {50, 5, 45};
+    t.rows.append({left, {text(QString())}, {lines(linesOf(b.addressee))}});
+    blocks->append(t);
+}
+
+// Position and rank to the left, a place for the signature, initials and surname to the right.
+void signature(QList<Block> *blocks, const Blank &b)
+{
+    const QStringList who = linesOf(b.position) + linesOf(b.rank);
+    if (who.isEmpty() && b.signer.trimmed().isEmpty())
+        return;
+    Table t;
+    t.widths = {50, 20, 30};
+    t.keepTogether = true;
+    t.valign = Table::VAlign::Bottom;
+    t.rows.append({{lines(who)}, {text(QString())}, {text(b.signer.trimmed(), Align::Right)}});
+    // a line's distance from the text above it
+    if (!blocks->isEmpty()) {
+        if (auto *p = std::get_if<Paragraph>(&blocks->last()))
+            p->spaceAfter = qMax(p->spaceAfter, 28.0);
+    }
+    blocks->append(t);
+}
+
+void title(QList<Block> *blocks, const QString &name, const QString &subject)
+{
+    Paragraph h;
+    h.runs = {{name, true}};
+    h.align = Align::Center;
+    h.spaceBefore = 24;
+    blocks->append(h);
+    if (!subject.isEmpty()) {
+        Paragraph s = text(subject, Align::Center);
+        s.spaceAfter = 18;
+        blocks->append(s);
+    }
+}
+
+void proseBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSettings &fs)
+{
+    title(blocks, QStringLiteral("ХАРАКТЕРИСТИКА"), subjectLine(c));
+    for (const QString &t : bodyParagraphs(c, fs)) {
+        Paragraph p = text(t, Align::Justify);
+        p.indent = true;
+        blocks->append(p);
+    }
+}
+
+void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSettings &fs)
+{
+    const ru::Sex sex = ru::sexOf(c.sex, c.patronymic);
+    const QString about = ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Prepositional);
+    title(blocks, QStringLiteral("СВЕДЕНИЯ"), about.isEmpty() ? QString() : QStringLiteral("о ") + about);
+    field(blocks, QStringLiteral("Дата рождения"), readableBirthDate(c.birthDate.trimmed()));
+    if (c.sex == 0 || c.sex == 1)
+        field(blocks, QStringLiteral("Пол"), c.sex == 0 ? QStringLiteral("мужской") : QStringLiteral("женский"));
+    if (!c.registrationAddress.trimmed().isEmpty())
+        field(blocks, QStringLiteral("Адрес регистрации"),
+              QStringLiteral("%1 (с %2)").arg(c.registrationAddress, shortDateText(c.registrationDate.date(), fs)));
+    if (!c.resideAddress.trimmed().isEmpty())
+        field(blocks, QStringLiteral("Адрес проживания"),
+              QStringLiteral("%1 (с %2)").arg(c.resideAddress, shortDateText(c.resideDate.date(), fs)));
+
+    QString marriage = yesNo(c.inMarriage);
+    if (c.inMarriage && !c.inMarriageYears.trimmed().isEmpty())
+        marriage += QStringLiteral(", лет в браке: %1").arg(c.inMarriageYears.trimmed());
+    field(blocks, QStringLiteral("Состоит в браке"), marriage);
+    field(blocks, QStringLiteral("Сожительствует"), yesNo(c.liveTogether));
+    QString work = yesNo(c.working);
+    if (c.working && !c.salary.trimmed().isEmpty())
+        work += QStringLiteral(", размер зарплаты: %1").arg(c.salary.trimmed());
+    field(blocks, QStringLiteral("Работает"), work);
+
+    const QString was = ru::agree(sex, u"привлекался", u"привлекалась");
+    const QString Was = was.front().toUpper() + was.mid(1);
+    liability(blocks, QStringLiteral("Уголовная ответственность"), c.criminalOnus,
+              QStringLiteral("Ранее к уголовной ответственности не %1.").arg(was),
+              QStringLiteral("%1 ранее к уголовной ответственности.").arg(Was), c.previousConviction);
+    liability(blocks, QStringLiteral("Административная ответственность"), c.administrativeOnus,
+              QStringLiteral("Ранее к административной ответственности не %1.").arg(was),
+              QStringLiteral("%1 ранее к административной ответственности.").arg(Was), c.previousAdministrative);
+
+    if (!c.description.isEmpty()) {
+        QList<QStringList> rows;
+        for (const TDescriptionEntry &d : c.description)
+            rows.append({d.title, d.value});
+        blocks->append(heading(QStringLiteral("Характеризуется")));
+        blocks->append(grid({QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
+                            {50, 50}, rows));
+    }
+
+    bool notes = false;
+    for (const QString &line : c.comment)
+        notes = notes || !line.trimmed().isEmpty();
+    if (notes) {
+        blocks->append(heading(QStringLiteral("Заметки")));
+        for (const QString &line : c.comment)
+            blocks->append(text(line));
+    }
+}
+
+// The block holding the anchor, or an invalid one.
+QTextBlock blockWithAnchor(const QTextDocument &d, const QString &name)
+{
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorNames().contains(name))
+                return b;
+        }
+    }
+    return QTextBlock();
+}
+
+Blank dated(const Blank &b)
+{
+    Blank d = b;
+    if (!d.date.isValid())
+        d.date = QDate::currentDate();
+    return d;
 }
 
 bool fail(QString *error, const QString &fileName, const QString &reason)
@@ -95,6 +267,8 @@ Format formatOf(const QString &fileName)
         return Format::Pdf;
     if (suffix == u"odt")
         return Format::Odt;
+    if (suffix == u"docx")
+        return Format::Docx;
     if (suffix == u"html" || suffix == u"htm")
         return Format::Html;
     return Format::Unknown;
@@ -102,204 +276,28 @@ Format formatOf(const QString &fileName)
 
 QString readableBirthDate(const QString &text)
 {
-    static const QString genitive[] = {
-        QStringLiteral("января"),  QStringLiteral("февраля"), QStringLiteral("марта"),
-        QStringLiteral("апреля"),  QStringLiteral("мая"),     QStringLiteral("июня"),
-        QStringLiteral("июля"),    QStringLiteral("августа"), QStringLiteral("сентября"),
-        QStringLiteral("октября"), QStringLiteral("ноября"),  QStringLiteral("декабря")};
-    static const QString nominative[] = {
-        QStringLiteral("январь"),  QStringLiteral("февраль"), QStringLiteral("март"),
-        QStringLiteral("апрель"),  QStringLiteral("май"),     QStringLiteral("июнь"),
-        QStringLiteral("июль"),    QStringLiteral("август"),  QStringLiteral("сентябрь"),
-        QStringLiteral("октябрь"), QStringLiteral("ноябрь"),  QStringLiteral("декабрь")};
-    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
+    static const char16_t *const genitive[] = {u"января", u"февраля", u"марта",    u"апреля",  u"мая",    u"июня",
+                                               u"июля",   u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
+    static const char16_t *const nominative[] = {u"январь", u"февраль", u"март",     u"апрель",  u"май",    u"июнь",
+                                                 u"июль",   u"август",  u"сентябрь", u"октябрь", u"ноябрь", u"декабрь"};
+    const std::optional<PartialDate> date = PartialDate::parse(text);
+    if (!date)
         return text;
-    const QString day = text.mid(0, 2), month = text.mid(3, 2), year = text.mid(6, 4);
-    bool dayOk, monthOk, yearOk;
-    const int d = day.toInt(&dayOk), m = month.toInt(&monthOk);
-    year.toInt(&yearOk);
-    if ((day != u"??" && (!dayOk || d < 1 || d > 31)) || (month != u"??" && (!monthOk || m < 1 || m > 12)) ||
-        (year != u"????" && (!yearOk || year.startsWith(u'-'))))
-        return text;
-    const bool knowsDay = day != u"??", knowsMonth = month != u"??", knowsYear = year != u"????";
-    const QString y = year + QStringLiteral(" г.");
+    const int d = date->day, m = date->month;
+    const bool knowsDay = date->knowsDay(), knowsMonth = date->knowsMonth(), knowsYear = date->knowsYear();
+    const QString y = QStringLiteral("%1 г.").arg(date->year, 4, 10, QLatin1Char('0'));
     // What is known, in words, and then what is not: never a row of question marks.
     if (knowsDay && knowsMonth)
-        return QStringLiteral("%1 %2").arg(d).arg(genitive[m - 1]) +
+        return QStringLiteral("%1 %2").arg(d).arg(QString::fromUtf16(genitive[m - 1])) +
                (knowsYear ? u' ' + y : QStringLiteral(", год неизвестен"));
     if (knowsMonth)
-        return knowsYear ? QStringLiteral("%1 %2, день неизвестен").arg(genitive[m - 1], y)
-                         : QStringLiteral("%1, день и год неизвестны").arg(nominative[m - 1]);
+        return knowsYear ? QStringLiteral("%1 %2, день неизвестен").arg(QString::fromUtf16(genitive[m - 1]), y)
+                         : QStringLiteral("%1, день и год неизвестны").arg(QString::fromUtf16(nominative[m - 1]));
     if (knowsDay)
         return knowsYear ? QStringLiteral("%1, %2-е число, месяц неизвестен").arg(y).arg(d)
                          : QStringLiteral("%1-е число, месяц и год неизвестны").arg(d);
     return knowsYear ? QStringLiteral("%1, день и месяц неизвестны").arg(y) : QStringLiteral("неизвестна");
 }
-
-namespace {
-
-// Anchors that mark the two blocks kept on one page: the last paragraph and the signature.
-const QString kLastParagraph = QStringLiteral("orvalis-last-paragraph");
-const QString kSignature = QStringLiteral("orvalis-signature");
-
-QString lines(const QStringList &texts)
-{
-    QStringList escaped;
-    for (const QString &t : texts)
-        escaped.append(e(t));
-    return escaped.join(QStringLiteral("<br>"));
-}
-
-QString lines(const QString &text)
-{
-    return lines(text.split(u'\n'));
-}
-
-// The issuing organisation, the date and number, the place; the addressee to the right.
-QString requisitesTop(const Blank &b)
-{
-    QString left;
-    if (!b.organization.isEmpty())
-        left += QStringLiteral("<p align=\"center\" style=\"margin-bottom: 16px\">%1</p>\n").arg(lines(b.organization));
-    QString issued = b.date.toString(QStringLiteral("dd.MM.yyyy"));
-    if (!b.number.trimmed().isEmpty())
-        issued += QStringLiteral(" № ") + e(b.number.trimmed());
-    left += QStringLiteral("<p>%1</p>\n").arg(issued);
-    if (!b.place.trimmed().isEmpty())
-        left += QStringLiteral("<p>%1</p>\n").arg(lines(b.place.trimmed()));
-    if (b.addressee.trimmed().isEmpty())
-        return left;
-    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
-                          "<td width=\"50%\" valign=\"top\">%1</td><td width=\"5%\"></td>"
-                          "<td width=\"45%\" valign=\"top\"><p>%2</p></td></tr></table>\n")
-        .arg(left, lines(b.addressee.trimmed()));
-}
-
-// Position and rank to the left, a place for the signature, initials and surname to the right.
-QString signature(const Blank &b)
-{
-    QStringList who;
-    if (!b.position.trimmed().isEmpty())
-        who.append(b.position.trimmed().split(u'\n'));
-    if (!b.rank.trimmed().isEmpty())
-        who.append(b.rank.trimmed().split(u'\n'));
-    if (who.isEmpty() && b.signer.trimmed().isEmpty())
-        return QString();
-    return QStringLiteral("<p style=\"margin-top: 36px\"><a name=\"%1\"></a></p>\n"
-                          "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
-                          "<td width=\"50%\" valign=\"bottom\"><p>%2</p></td><td width=\"20%\"></td>"
-                          "<td width=\"30%\" valign=\"bottom\" align=\"right\"><p align=\"right\">%3</p></td>"
-                          "</tr></table>\n")
-        .arg(kSignature, lines(who), e(b.signer.trimmed()));
-}
-
-QString title(const QString &heading, const QString &subject)
-{
-    QString html = QStringLiteral("<p align=\"center\" style=\"margin-top: 32px\"><b>%1</b></p>\n").arg(e(heading));
-    if (!subject.isEmpty())
-        html += QStringLiteral("<p align=\"center\" style=\"margin-bottom: 24px\">%1</p>\n").arg(e(subject));
-    return html;
-}
-
-QString paragraph(const QString &text, bool last = false)
-{
-    // lengths in CSS pixels, 1/96 inch: the only unit Qt's rich text takes for them
-    return QStringLiteral("<p align=\"justify\" style=\"text-indent: %1px\">%2%3</p>\n")
-        .arg(kIndentCm / 2.54 * 96, 0, 'f', 1)
-        .arg(last ? QStringLiteral("<a name=\"%1\"></a>").arg(kLastParagraph) : QString(), e(text));
-}
-
-QString proseBody(const TCharacteristic &c, const FormatSettings &fs)
-{
-    QString html = title(QStringLiteral("ХАРАКТЕРИСТИКА"), subjectLine(c));
-    const QStringList paragraphs = bodyParagraphs(c, fs);
-    for (qsizetype i = 0; i < paragraphs.size(); ++i)
-        html += paragraph(paragraphs[i], i + 1 == paragraphs.size());
-    return html;
-}
-
-QString sheetBody(const TCharacteristic &c, const FormatSettings &fs)
-{
-    QString body;
-    const ru::Sex sex = ru::sexOf(c.sex, c.patronymic);
-    const QString about = ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Prepositional);
-    body += title(QStringLiteral("СВЕДЕНИЯ"), about.isEmpty() ? QString() : QStringLiteral("о ") + about);
-    body += field(QStringLiteral("Дата рождения"), readableBirthDate(c.birthDate.trimmed()));
-    if (c.sex == 0 || c.sex == 1)
-        body +=
-            field(QStringLiteral("Пол"), c.sex == 0 ? QStringLiteral("мужской") : QStringLiteral("женский"));
-    if (!c.registrationAddress.trimmed().isEmpty())
-        body += field(QStringLiteral("Адрес регистрации"),
-                      QStringLiteral("%1 (с %2)")
-                          .arg(c.registrationAddress, shortDateText(c.registrationDate.date(), fs)));
-    if (!c.resideAddress.trimmed().isEmpty())
-        body +=
-            field(QStringLiteral("Адрес проживания"),
-                  QStringLiteral("%1 (с %2)").arg(c.resideAddress, shortDateText(c.resideDate.date(), fs)));
-
-    QString marriage = yesNo(c.inMarriage);
-    if (c.inMarriage && !c.inMarriageYears.trimmed().isEmpty())
-        marriage += QStringLiteral(", лет в браке: %1").arg(c.inMarriageYears.trimmed());
-    body += field(QStringLiteral("Состоит в браке"), marriage);
-    body += field(QStringLiteral("Сожительствует"), yesNo(c.liveTogether));
-    QString work = yesNo(c.working);
-    if (c.working && !c.salary.trimmed().isEmpty())
-        work += QStringLiteral(", размер зарплаты: %1").arg(c.salary.trimmed());
-    body += field(QStringLiteral("Работает"), work);
-
-    const QString was = ru::agree(sex, u"привлекался", u"привлекалась");
-    body += liability(QStringLiteral("Уголовная ответственность"), c.criminalOnus,
-                      QStringLiteral("Ранее к уголовной ответственности не %1.").arg(was),
-                      QStringLiteral("%1 ранее к уголовной ответственности.").arg(was.front().toUpper() + was.mid(1)),
-                      c.previousConviction);
-    body += liability(QStringLiteral("Административная ответственность"), c.administrativeOnus,
-                      QStringLiteral("Ранее к административной ответственности не %1.").arg(was),
-                      QStringLiteral("%1 ранее к административной ответственности.").arg(was.front().toUpper() + was.mid(1)),
-                      c.previousAdministrative);
-
-    if (!c.description.isEmpty()) {
-        QList<QStringList> rows;
-        for (const TDescriptionEntry &d : c.description)
-            rows.append({d.title, d.value});
-        body += QStringLiteral("<h3>Характеризуется</h3>\n") +
-                table({QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
-                      {50, 50}, rows);
-    }
-
-    bool notes = false;
-    for (const QString &line : c.comment)
-        notes = notes || !line.trimmed().isEmpty();
-    if (notes) {
-        body += QStringLiteral("<h3>Заметки</h3>\n");
-        for (const QString &line : c.comment)
-            body += line.trimmed().isEmpty() ? QStringLiteral("<p>&nbsp;</p>\n")
-                                             : QStringLiteral("<p>%1</p>\n").arg(e(line));
-    }
-    // the signature keeps the last lines of the sheet with it
-    return body + QStringLiteral("<p><a name=\"%1\"></a></p>\n").arg(kLastParagraph);
-}
-
-Blank dated(const Blank &b)
-{
-    Blank d = b;
-    if (!d.date.isValid())
-        d.date = QDate::currentDate();
-    return d;
-}
-
-// A block holding the anchor, or an invalid one.
-QTextBlock blockWithAnchor(const QTextDocument &d, const QString &name)
-{
-    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().anchorNames().contains(name))
-                return b;
-        }
-    }
-    return QTextBlock();
-}
-
-} // namespace
 
 QString fontFamily()
 {
@@ -316,45 +314,44 @@ std::optional<Kind> kindFromName(QStringView name)
     return std::nullopt;
 }
 
-QString documentHtml(const TCharacteristic &c, const Options &options, const FormatSettings &fs)
+Page composePage(const TCharacteristic &c, const Options &options, const FormatSettings &fs)
 {
     const Blank blank = dated(options.blank);
-    QString body = requisitesTop(blank);
-    body += options.kind == Kind::Characteristic ? proseBody(c, fs) : sheetBody(c, fs);
-    body += signature(blank);
+    Page page;
+    requisitesTop(&page.blocks, blank);
+    if (options.kind == Kind::Characteristic)
+        proseBody(&page.blocks, c, fs);
+    else
+        sheetBody(&page.blocks, c, fs);
+    // the signature never stands alone on a page
+    if (auto *last = std::get_if<Paragraph>(&page.blocks.last()))
+        last->keepWithNext = true;
+    signature(&page.blocks, blank);
 
-    const QString fullName = ru::fullNameIn(c.surname, c.givenName, c.patronymic, ru::Sex::Unknown, ru::Case::Nominative);
-    const QString heading = options.kind == Kind::Characteristic ? QStringLiteral("Характеристика")
-                                                                 : QStringLiteral("Сведения");
-    const QString title = fullName.isEmpty() ? heading : heading + QStringLiteral(": ") + fullName;
-    return QStringLiteral(
-               "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-               "<style>\n@page { size: A4; margin: %3mm %4mm %5mm %6mm; }\n"
-               "body { font-family: '%2', 'Times New Roman', serif; font-size: %7pt; }\n"
-               "p { margin-top: 0; margin-bottom: 0; }\n"
-               "th { font-weight: normal; background: #eeeeee; } th, td { vertical-align: top; }\n"
-               "</style>\n</head>\n<body style=\"font-family: '%2'; font-size: %7pt\">\n%8</body>\n</html>\n")
-        .arg(e(title), fontFamily())
-        .arg(kTopMarginMm)
-        .arg(kRightMarginMm)
-        .arg(kBottomMarginMm)
-        .arg(kLeftMarginMm)
-        .arg(kBodyPt)
-        .arg(body);
+    const QString fullName =
+        ru::fullNameIn(c.surname, c.givenName, c.patronymic, ru::Sex::Unknown, ru::Case::Nominative);
+    const QString kind = options.kind == Kind::Characteristic ? QStringLiteral("Характеристика")
+                                                              : QStringLiteral("Сведения");
+    page.title = fullName.isEmpty() ? kind : kind + QStringLiteral(": ") + fullName;
+    return page;
+}
+
+QString documentHtml(const TCharacteristic &c, const Options &options, const FormatSettings &fs)
+{
+    return pageHtml(composePage(c, options, fs));
 }
 
 std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const Options &options,
                                                       const FormatSettings &fs)
 {
+    const Page page = composePage(c, options, fs);
     auto document = std::make_unique<QTextDocument>();
     QFont font(fontFamily());
     font.setStyleHint(QFont::Serif);
     font.setPointSizeF(kBodyPt);
     document->setDefaultFont(font);
-    document->setHtml(documentHtml(c, options, fs));
-    document->setMetaInformation(QTextDocument::DocumentTitle,
-                                 options.kind == Kind::Characteristic ? QStringLiteral("Характеристика")
-                                                                      : QStringLiteral("Сведения"));
+    document->setHtml(pageHtml(page));
+    document->setMetaInformation(QTextDocument::DocumentTitle, page.title);
     return document;
 }
 
@@ -384,15 +381,18 @@ int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
         }
     }
 
-    // The signature never stands alone on a page: the last paragraph goes over with it.
-    const QTextBlock last = blockWithAnchor(*d, kLastParagraph), sign = blockWithAnchor(*d, kSignature);
-    if (last.isValid() && sign.isValid()) {
-        const int lastPage = int(layout->blockBoundingRect(last).top() / page.height());
-        const int signPage = int(layout->blockBoundingRect(sign).bottom() / page.height());
-        if (signPage > lastPage) {
+    // What is kept with the next block goes over to the next page with it.
+    const QTextBlock keep = blockWithAnchor(*d, keepWithNextAnchor());
+    if (keep.isValid() && keep.next().isValid()) {
+        QTextBlock next = keep.next();
+        if (QTextTable *table = QTextCursor(next).currentTable())
+            next = table->lastCursorPosition().block(); // all of a table that follows
+        const int keepPage = int(layout->blockBoundingRect(keep).top() / page.height());
+        const int nextPage = int(layout->blockBoundingRect(next).bottom() / page.height());
+        if (nextPage > keepPage) {
             QTextBlockFormat f;
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            QTextCursor(last).mergeBlockFormat(f);
+            QTextCursor(keep).mergeBlockFormat(f);
         }
     }
 
@@ -428,34 +428,34 @@ bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, For
                           const FormatSettings &fs, QString *error)
 {
     QByteArray bytes;
+    QString reason;
     switch (format) {
     case Format::Unknown:
         return fail(error, fileName,
-                    QStringLiteral("неизвестный формат; укажите расширение .pdf, .odt или .html"));
+                    QStringLiteral("неизвестный формат; укажите расширение .pdf, .odt, .docx или .html"));
     case Format::Html:
         bytes = documentHtml(c, options, fs).toUtf8();
         break;
-    case Format::Odt: {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QTextDocumentWriter writer(&buffer, "odf");
-        if (!writer.write(characteristicDocument(c, options, fs).get()))
-            return fail(error, fileName, QStringLiteral("ошибка записи ODF"));
+    case Format::Odt:
+        if (!writeOdt(composePage(c, options, fs), &bytes, &reason))
+            return fail(error, fileName, reason);
         break;
-    }
+    case Format::Docx:
+        if (!writeDocx(composePage(c, options, fs), &bytes, &reason))
+            return fail(error, fileName, reason);
+        break;
     case Format::Pdf: {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setTitle(options.kind == Kind::Characteristic ? QStringLiteral("Характеристика")
-                                                             : QStringLiteral("Сведения"));
+        const auto document = characteristicDocument(c, options, fs);
+        writer.setTitle(document->metaInformation(QTextDocument::DocumentTitle));
         writer.setCreator(QStringLiteral("Орвалис"));
-        printDocument(*characteristicDocument(c, options, fs), &writer);
+        printDocument(*document, &writer);
         break;
     }
     }
-    QString reason;
     if (!storage::replaceFile(fileName, bytes, &reason))
         return fail(error, fileName, reason);
     return true;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The characteristic as a document to hand on: printed, or exported as PDF, ODF text or HTML.
+// The characteristic as a document to hand on: printed, or exported as PDF, ODF text, Word's DOCX
+// or HTML.
 // Built from the record and the blank alone, so that the window and orvalis-har export the same
 // document. Two kinds: the characteristic in prose, as an office issues it, and the data sheet
 // ("Сведения") with every value under its label.
@@ -7,6 +8,7 @@
 
 #include "blank.h"
 #include "characteristic.h"
+#include "page.h"
 #include "textforms.h"
 
 #include <QString>
@@ -23,6 +25,7 @@ enum class Format
 {
     Pdf,
     Odt,
+    Docx,
     Html,
     Unknown
 };
@@ -49,7 +52,7 @@ inline constexpr double kBodyPt = 14, kTablePt = 12, kIndentCm = 1.25;
 // Liberation Serif has the metrics of Times New Roman, which documents from Windows use.
 QString fontFamily();
 
-// From a file name's extension: .pdf, .odt, .html or .htm.
+// From a file name's extension: .pdf, .odt, .docx, .html or .htm.
 Format formatOf(const QString &fileName);
 
 // A partial birth date (DD/MM/YYYY with ?? and ????) as a reader wants it: "12 мая 1980 г.",
@@ -57,7 +60,12 @@ Format formatOf(const QString &fileName);
 // shown as typed.
 QString readableBirthDate(const QString &text);
 
-// The document in HTML; in the data sheet nothing empty is given a label.
+// The document as paragraphs and tables, which every format is written from: the blank's
+// requisites, the body of its kind, the signature. In the data sheet nothing empty is given a
+// label.
+Page composePage(const TCharacteristic &c, const Options &options, const FormatSettings &fs);
+
+// The document in HTML.
 QString documentHtml(const TCharacteristic &c, const Options &options, const FormatSettings &fs);
 
 // The same document for printing and for the PDF and ODF writers.

@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recent files, dropped files, printing and export from the main window.
+#include "documentactions.h"
 #include "recentfiles.h"
 #include "runningprogram.h"
 #include "settings.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -152,6 +159,60 @@ private Q_SLOTS:
                  QStringList({"PrintDialog", "PreviewDialog", "ExportDialog", "ExportDialog"}));
         QVERIFY(form()->isSaved());
         QCOMPARE(form()->currentFileName(), file("print.har"));
+    }
+
+    // The blank from the dialog and from the department's file beside the open characteristic
+    // (which comes first), the kind from the menu: both kept for the next run.
+    void blankAndKindOfTheDocument()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath("отдел/2026"));
+        QVERIFY(QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), m_dir.filePath("отдел/2026/a.har")));
+        QFile department(m_dir.filePath("отдел/бланк.ini"));
+        QVERIFY(department.open(QIODevice::WriteOnly));
+        department.write("[blank]\nsigner=П. И. Сидоров\n");
+        department.close();
+        QVERIFY(form()->open_har(m_dir.filePath("отдел/2026/a.har")));
+
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            // the department's file is named, the user's own values are filled in
+            const auto *label = d->findChild<QLabel *>("DepartmentLabel");
+            if (label->isHidden() || !label->text().contains("бланк.ini"))
+                return int(QDialog::Rejected);
+            d->findChild<QPlainTextEdit *>("OrganizationEdit")->setPlainText("МВД России\nОтдел полиции № 1\n");
+            d->findChild<QLineEdit *>("RankEdit")->setText("майор полиции");
+            d->findChild<QLineEdit *>("SignerEdit")->setText("И. И. Иванов");
+            d->findChild<QCheckBox *>("DateCheck")->setChecked(true);
+            d->findChild<QDateEdit *>("DateEdit")->setDate(QDate(2026, 2, 1));
+            return int(QDialog::Accepted);
+        }};
+        form()->findChild<QAction *>("BlankAction")->trigger();
+        QCOMPARE(m_run.prompts->asked, QStringList({"BlankDialog"}));
+
+        const auto exported = [&](const QString &name) {
+            m_run.prompts->files = {m_dir.filePath(name)};
+            form()->findChild<QAction *>("ExportAction")->trigger();
+            QFile f(m_dir.filePath(name));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).remove(QRegularExpression("<[^>]*>"))
+                                               : QString();
+        };
+        QString text = exported("a.html");
+        for (const char *shown : {"МВД России", "Отдел полиции № 1", "01.02.2026", "ХАРАКТЕРИСТИКА", "майор полиции",
+                                  "П. И. Сидоров"})
+            QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
+        QVERIFY(!text.contains("Иванов"));
+
+        form()->findChild<QAction *>("SheetKindAction")->trigger();
+        text = exported("b.html");
+        QVERIFY(text.contains("СВЕДЕНИЯ"));
+        QVERIFY(!text.contains("ХАРАКТЕРИСТИКА"));
+
+        // kept for the next run, the date of issue apart
+        const doc::Options saved = DocumentCommands::savedOptions();
+        QCOMPARE(saved.kind, doc::Kind::Sheet);
+        QCOMPARE(saved.blank.organization, QStringList({"МВД России", "Отдел полиции № 1"}));
+        QCOMPARE(saved.blank.signer, "И. И. Иванов");
+        QVERIFY(!saved.blank.date.isValid());
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "prose.h"
 
 #include <QFile>
+#include <QRectF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -31,6 +32,84 @@ QString plain(const QString &html)
     QString text = html;
     text.remove(QRegularExpression("<[^>]*>"));
     return text.replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+}
+
+
+// The words of a PDF with their boxes, page by page, as pdftotext -bbox gives them.
+struct Word
+{
+    QString text;
+    QRectF box; // in points, from the page's top left corner
+};
+using Pages = QList<QList<Word>>;
+
+QByteArray run(const QString &program, const QStringList &args, const QString &home = QString())
+{
+    QProcess p;
+    if (!home.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        p.setProcessEnvironment(env);
+    }
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+    return p.readAllStandardOutput();
+}
+
+Pages wordsOf(const QString &pdf)
+{
+    const QString xml = QString::fromUtf8(run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}));
+    static const QRegularExpression page("<page "), word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    Pages pages;
+    for (const QString &chunk : xml.split(page).mid(1)) {
+        QList<Word> words;
+        for (auto it = word.globalMatch(chunk); it.hasNext();) {
+            const auto m = it.next();
+            words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        pages.append(words);
+    }
+    return pages;
+}
+
+QStringList sortedWords(const Pages &pages, bool withNumbers)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        for (const Word &w : pages[i]) {
+            if (withNumbers || w.box.bottom() > 20 / 25.4 * 72)
+                out.append(w.text);
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// A characteristic long enough for `pages` pages.
+TCharacteristic longCharacteristic(int notes)
+{
+    TCharacteristic c = fixture("full_cp1251.har");
+    c.comment.clear();
+    for (int i = 1; i <= notes; ++i)
+        c.comment.append(QStringLiteral("Заметка номер %1 о поведении по месту жительства.").arg(i));
+    return c;
+}
+
+doc::Blank officeBlank()
+{
+    doc::Blank b;
+    b.organization = {"МВД России", "УМВД России по г. Твери", "Отдел полиции № 1"};
+    b.addressee = "Начальнику отдела кадров\nООО «Ромашка»";
+    b.place = "г. Тверь";
+    b.number = "45/12";
+    b.date = QDate(2026, 12, 17);
+    b.position = "Участковый уполномоченный полиции";
+    b.rank = "майор полиции";
+    b.signer = "П. И. Сидоров";
+    return b;
 }
 
 } // namespace
@@ -101,7 +180,7 @@ private Q_SLOTS:
         }
         for (const QString &v : values)
             QVERIFY2(text.contains(v), qPrintable(v));
-        QCOMPARE(doc::documentHtml(c, sheet, ru).count("<td>Да</td>"), 3); // the yes cells of both lists
+        QCOMPARE(doc::documentHtml(c, sheet, ru).count(">Да</p>"), 3); // the yes cells of both lists
     }
 
     void nothingEmptyIsLabelled()
@@ -252,6 +331,86 @@ private Q_SLOTS:
             for (const QString &p : row.paragraphs)
                 QVERIFY2(got.contains(p), qPrintable(QString::fromUtf8(row.name) + ": " + p + "\n in \n" + got.join('\n')));
         }
+    }
+
+
+    // The pages as the national standard lays them out, in our PDF and in the ODF text and DOCX
+    // as LibreOffice reads them: every word within the margins (20 mm left, top and bottom,
+    // 10 mm right), the page number centred in the top margin from the second page on, the
+    // serif face embedded, and the same words in all three.
+    void pagesLaidOutAsTheStandardSays()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(), "soffice (libreoffice-writer-nogui) is needed");
+        const TCharacteristic c = longCharacteristic(60);
+        const doc::Options options{doc::Kind::Characteristic, officeBlank()};
+        QTemporaryDir dir;
+        QStringList pdfs;
+        QString error;
+        QVERIFY2(doc::exportCharacteristic(c, dir.filePath("ours.pdf"), doc::Format::Pdf, options, ru, &error),
+                 qPrintable(error));
+        pdfs << dir.filePath("ours.pdf");
+        for (const char *format : {"odt", "docx"}) {
+            const QString file = dir.filePath(QStringLiteral("office.%1").arg(format));
+            QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ru, &error), qPrintable(error));
+            const QString out = dir.filePath(format);
+            run(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless", "--convert-to",
+                          "pdf", "--outdir", out, file}, dir.path());
+            pdfs << out + "/office.pdf";
+        }
+        const double mm = 72 / 25.4, width = 210 * mm, height = 297 * mm, tolerance = 1;
+        const QStringList ours = sortedWords(wordsOf(pdfs[0]), false);
+        for (const QString &pdf : pdfs) {
+            const Pages pages = wordsOf(pdf);
+            QVERIFY2(pages.size() >= 2, qPrintable(pdf));
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                QStringList numbers;
+                for (const Word &w : pages[i]) {
+                    const QString where = QStringLiteral("%1, page %2: «%3»").arg(pdf).arg(i + 1).arg(w.text);
+                    QVERIFY2(w.box.left() >= 20 * mm - tolerance && w.box.right() <= width - 10 * mm + tolerance,
+                             qPrintable(where));
+                    QVERIFY2(w.box.bottom() <= height - 20 * mm + tolerance, qPrintable(where));
+                    if (w.box.top() < 20 * mm - tolerance) {
+                        numbers << w.text;
+                        QVERIFY2(w.box.top() >= 5 * mm, qPrintable(where));
+                        // centred over the text
+                        QVERIFY2(qAbs(w.box.center().x() - (20 * mm + (width - 30 * mm) / 2)) < 3 * mm, qPrintable(where));
+                    }
+                }
+                QCOMPARE(numbers, i == 0 ? QStringList() : QStringList{QString::number(i + 1)});
+            }
+            const QString fonts = QString::fromUtf8(run("pdffonts", {pdf}));
+            QVERIFY2(QRegularExpression("LiberationSerif\\s.*\\syes\\s").match(fonts).hasMatch(), qPrintable(fonts));
+            QCOMPARE(sortedWords(pages, false), ours);
+        }
+    }
+
+    // However the pages break, the signature is on the page of the last paragraph.
+    void signatureKeptWithTheLastParagraph()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("kept.pdf");
+        int moved = 0;
+        for (int notes = 14; notes <= 34; ++notes) {
+            const TCharacteristic c = longCharacteristic(notes);
+            QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, {doc::Kind::Characteristic, officeBlank()}, ru,
+                                              nullptr));
+            const Pages pages = wordsOf(pdf);
+            const auto pageOf = [&](const QString &word) {
+                for (qsizetype i = pages.size() - 1; i >= 0; --i) {
+                    for (const Word &w : pages[i]) {
+                        if (w.text == word)
+                            return int(i);
+                    }
+                }
+                return -1;
+            };
+            const int signer = pageOf("Сидоров"), last = pageOf(QString::number(notes));
+            QVERIFY2(signer >= 0 && signer == last, qPrintable(QStringLiteral("%1 notes: the last on page %2, the signature on %3")
+                                                                     .arg(notes).arg(last + 1).arg(signer + 1)));
+            moved += pages.size() > 1 && pages[signer].size() < 40; // little more than the signature over the page
+        }
+        QVERIFY(moved > 0); // some lengths did put the signature at a page's top
     }
 
     void exports_data()

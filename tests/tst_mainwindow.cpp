@@ -113,7 +113,7 @@ private Q_SLOTS:
             file << (a->isSeparator() ? "-" : a->menu() ? a->menu()->objectName() : a->objectName());
         QCOMPARE(file,
                  QStringList({"N5", "-", "N2", "CardIndexAction", "RecentMenu", "-", "ReloadAction", "-",
-                              "N3", "N6", "-", "PrintAction", "PreviewAction", "ExportAction", "-", "N4"}));
+                              "N3", "N6", "-", "PrintAction", "PreviewAction", "ExportAction", "KindMenu", "BlankAction", "-", "N4"}));
         QVERIFY(w<QTableWidget>("ListView2")->showGrid());
         QVERIFY(!w<QTableWidget>("ListView1")->showGrid());
         QCOMPARE(w<QTableWidget>("ListView3")->horizontalHeaderItem(3)->text(), "Несовершеннолетие");

@@ -129,7 +129,7 @@ int main(int argc, char **argv)
         return fail(use, 2);
     const doc::Format format = doc::formatOf(a.operands[1]);
     if (format == doc::Format::Unknown)
-        return fail(QStringLiteral("формат документа определяется расширением: .pdf, .odt или .html"), 2);
+        return fail(QStringLiteral("формат документа определяется расширением: .pdf, .odt, .docx или .html"), 2);
     doc::Blank blank;
     if (!a.blankFile.isEmpty()) {
         if (!doc::readBlankFile(a.blankFile, &blank, &error))

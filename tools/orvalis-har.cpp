@@ -37,7 +37,7 @@ const char *const kUsage =
     "  orvalis-har set [--force] FILE SECTION KEY VALUE\n"
     "                                             записать значение одного ключа\n"
     "  orvalis-har export [ПАРАМЕТРЫ] FILE OUT   сохранить характеристику как документ:\n"
-    "                                             OUT.pdf, OUT.odt или OUT.html\n"
+    "                                             OUT.pdf, OUT.odt, OUT.docx или OUT.html\n"
     "      --kind характеристика|сведения         вид документа (характеристика)\n"
     "      --blank BLANK.ini                      бланк (иначе бланк.ini в папке FILE\n"
     "                                             или выше)\n"

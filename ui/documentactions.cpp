@@ -19,8 +19,9 @@
 namespace {
 
 const QStringList kFilters = {QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("Текст ODF (*.odt)"),
-                              QStringLiteral("Страница HTML (*.html)")};
-const QStringList kSuffixes = {QStringLiteral("pdf"), QStringLiteral("odt"), QStringLiteral("html")};
+                              QStringLiteral("Документ Word (*.docx)"), QStringLiteral("Страница HTML (*.html)")};
+const QStringList kSuffixes = {QStringLiteral("pdf"), QStringLiteral("odt"), QStringLiteral("docx"),
+                               QStringLiteral("html")};
 
 const QString kSection = QStringLiteral("document");
 const QString kKindKey = QStringLiteral("kind");
@@ -59,7 +60,7 @@ void DocumentCommands::addTo(QMenu *menu, QAction *before)
     auto *exportAction = new QAction(QStringLiteral("&Экспорт..."), this);
     exportAction->setObjectName(QStringLiteral("ExportAction"));
 
-    auto *kindMenu = new QMenu(QStringLiteral("&Вид документа"), menu);
+    auto *kindMenu = new QMenu(QStringLiteral("Вид доку&мента"), menu);
     kindMenu->setObjectName(QStringLiteral("KindMenu"));
     m_kinds = new QActionGroup(this);
     const std::pair<doc::Kind, QString> kinds[] = {{doc::Kind::Characteristic, QStringLiteral("&Характеристика")},

@@ -38,7 +38,7 @@ public:
 
     void print();
     void preview();
-    // Asks for a file (PDF, ODF text or HTML) and writes the document there.
+    // Asks for a file (PDF, ODF text, DOCX or HTML) and writes the document there.
     void exportDocument();
     void editBlank();
 

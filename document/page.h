@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A document as paragraphs and tables, before it is written in a format: HTML (and through it
+// the printed and PDF pages), ODF text and Word's DOCX are all written from this one form, so
+// that each says the same with the same layout.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <variant>
+
+namespace doc {
+
+struct Run
+{
+    QString text; // "\n" breaks the line
+    bool bold = false;
+};
+
+struct Paragraph
+{
+    enum class Align
+    {
+        Left,
+        Center,
+        Right,
+        Justify
+    };
+    QList<Run> runs;
+    Align align = Align::Left;
+    bool indent = false;      // the first line indented 1.25 cm, as a body paragraph is
+    double size = 0;          // in points; 0: the body's size
+    double spaceBefore = 0;   // in points
+    double spaceAfter = 0;
+    bool keepWithNext = false; // on the page of what follows (the last paragraph and the signature)
+
+    QString text() const;
+};
+
+struct Table
+{
+    QList<int> widths;             // of the columns, in per cent of the text's width
+    bool grid = false;             // lines around every cell, the first row a header
+    bool keepTogether = false;     // never split across pages
+    QList<QList<QList<Paragraph>>> rows; // rows of cells of paragraphs
+    enum class VAlign
+    {
+        Top,
+        Bottom
+    };
+    VAlign valign = VAlign::Top;
+};
+
+using Block = std::variant<Paragraph, Table>;
+
+struct Page
+{
+    QString title; // the document's name in its properties
+    QList<Block> blocks;
+};
+
+// One paragraph of plain text.
+Paragraph paragraph(const QString &text, Paragraph::Align align = Paragraph::Align::Left);
+
+} // namespace doc

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pagehtml.h"
+
+#include "characteristicdocument.h"
+
+namespace doc {
+namespace {
+
+// Lengths in CSS pixels (1/96 inch): the only unit Qt's rich text takes for margins and indents.
+QString px(double points)
+{
+    return QString::number(points * 96 / 72, 'f', 1) + QStringLiteral("px");
+}
+
+const char *alignName(Paragraph::Align a)
+{
+    switch (a) {
+    case Paragraph::Align::Center:
+        return "center";
+    case Paragraph::Align::Right:
+        return "right";
+    case Paragraph::Align::Justify:
+        return "justify";
+    case Paragraph::Align::Left:
+        break;
+    }
+    return "left";
+}
+
+QString paragraphHtml(const Paragraph &p)
+{
+    QString style;
+    if (p.indent)
+        style += QStringLiteral("text-indent: %1; ").arg(px(kIndentCm / 2.54 * 72));
+    if (p.spaceBefore > 0)
+        style += QStringLiteral("margin-top: %1; ").arg(px(p.spaceBefore));
+    if (p.spaceAfter > 0)
+        style += QStringLiteral("margin-bottom: %1; ").arg(px(p.spaceAfter));
+    if (p.size > 0)
+        style += QStringLiteral("font-size: %1pt; ").arg(p.size);
+    QString html = QStringLiteral("<p align=\"%1\"").arg(QLatin1String(alignName(p.align)));
+    if (!style.isEmpty())
+        html += QStringLiteral(" style=\"%1\"").arg(style.trimmed());
+    html += u'>';
+    if (p.keepWithNext)
+        html += QStringLiteral("<a name=\"%1\"></a>").arg(keepWithNextAnchor());
+    for (const Run &r : p.runs) {
+        const QString t = r.text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        html += r.bold ? QStringLiteral("<b>%1</b>").arg(t) : t;
+    }
+    return html + QStringLiteral("</p>\n");
+}
+
+QString tableHtml(const Table &t)
+{
+    QString html = t.grid ? QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">\n")
+                          : QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\">\n");
+    const QString valign = t.valign == Table::VAlign::Bottom ? QStringLiteral("bottom") : QStringLiteral("top");
+    for (qsizetype r = 0; r < t.rows.size(); ++r) {
+        const bool header = t.grid && r == 0;
+        html += QStringLiteral("<tr>");
+        for (qsizetype c = 0; c < t.rows[r].size(); ++c) {
+            QString cell;
+            for (const Paragraph &p : t.rows[r][c])
+                cell += paragraphHtml(p);
+            html += QStringLiteral("<%1 width=\"%2%\" valign=\"%3\"%4>%5</%1>")
+                        .arg(header ? QStringLiteral("th") : QStringLiteral("td"))
+                        .arg(t.widths.value(c))
+                        .arg(valign, header ? QStringLiteral(" bgcolor=\"#eeeeee\" align=\"left\"") : QString(), cell);
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</table>\n");
+}
+
+} // namespace
+
+QString keepWithNextAnchor()
+{
+    return QStringLiteral("orvalis-keep-with-next");
+}
+
+QString pageHtml(const Page &page)
+{
+    QString body;
+    for (const Block &b : page.blocks) {
+        if (const auto *p = std::get_if<Paragraph>(&b))
+            body += paragraphHtml(*p);
+        else
+            body += tableHtml(std::get<Table>(b));
+    }
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+               "<style>\n@page { size: A4; margin: %3mm %4mm %5mm %6mm; }\n"
+               "body { font-family: '%2', 'Times New Roman', serif; font-size: %7pt; }\n"
+               "p { margin-top: 0; margin-bottom: 0; }\n"
+               "th { font-weight: normal; }\n"
+               "</style>\n</head>\n<body style=\"font-family: '%2'; font-size: %7pt\">\n%8</body>\n</html>\n")
+        .arg(page.title.toHtmlEscaped(), fontFamily())
+        .arg(kTopMarginMm)
+        .arg(kRightMarginMm)
+        .arg(kBottomMarginMm)
+        .arg(kLeftMarginMm)
+        .arg(kBodyPt)
+        .arg(body);
+}
+
+} // namespace doc
