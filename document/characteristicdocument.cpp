@@ -145,12 +145,8 @@ void signature(QList<Block> *blocks, const Blank &b)
     t.widths = {50, 20, 30};
     t.keepTogether = true;
     t.valign = Table::VAlign::Bottom;
+    t.spaceBefore = 28; // two lines below the text: room for the signature
     t.rows.append({{lines(who)}, {text(QString())}, {text(b.signer.trimmed(), Align::Right)}});
-    // a line's distance from the text above it
-    if (!blocks->isEmpty()) {
-        if (auto *p = std::get_if<Paragraph>(&blocks->last()))
-            p->spaceAfter = qMax(p->spaceAfter, 28.0);
-    }
     blocks->append(t);
 }
 

@@ -186,10 +186,10 @@ private:
     {
         const QString name = QStringLiteral("Table%1").arg(++m_tables);
         styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"table\"%4><style:table-properties "
-                                 "style:width=\"%2mm\" table:align=\"margins\"%3/></style:style>\n")
+                                 "style:width=\"%2mm\" table:align=\"margins\" fo:margin-top=\"%5pt\"%3/></style:style>\n")
                       .arg(name, number(kTextWidthMm),
                            t.keepTogether ? QStringLiteral(" style:may-break-between-rows=\"false\"") : QString(),
-                           master);
+                           master, number(t.spaceBefore));
         QString xml = QStringLiteral("<table:table table:name=\"%1\" table:style-name=\"%1\">\n").arg(name);
         for (qsizetype c = 0; c < t.widths.size(); ++c) {
             const QString column = QStringLiteral("%1.C%2").arg(name).arg(c);
@@ -376,8 +376,12 @@ QString docxTable(const Table &t)
             const QList<Paragraph> &paragraphs = t.rows[r][c];
             if (paragraphs.isEmpty())
                 xml += QStringLiteral("<w:p/>");
-            for (const Paragraph &p : paragraphs)
+            for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+                Paragraph p = paragraphs[i];
+                if (r == 0 && i == 0)
+                    p.spaceBefore += t.spaceBefore; // Word has no space before a table
                 xml += docxParagraph(p, keep);
+            }
             xml += QStringLiteral("</w:tc>");
         }
         xml += QStringLiteral("</w:tr>\n");

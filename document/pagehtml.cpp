@@ -53,8 +53,11 @@ QString paragraphHtml(const Paragraph &p)
 
 QString tableHtml(const Table &t)
 {
-    QString html = t.grid ? QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">\n")
-                          : QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\">\n");
+    QString html = t.grid ? QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"")
+                          : QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\"");
+    if (t.spaceBefore > 0)
+        html += QStringLiteral(" style=\"margin-top: %1\"").arg(px(t.spaceBefore));
+    html += QStringLiteral(">\n");
     const QString valign = t.valign == Table::VAlign::Bottom ? QStringLiteral("bottom") : QStringLiteral("top");
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
         const bool header = t.grid && r == 0;
