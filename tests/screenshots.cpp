@@ -2,6 +2,7 @@
 // Pictures of every window for a person to look at, not a test: the main window with a sample
 // characteristic (and a field in trouble and a misspelt note), each dialog and the about box.
 //   screenshots OUTDIR [--dark] [FILE.har]     (QT_SCALE_FACTOR=2 for 200 %)
+#include "blankdialog.h"
 #include "program.h"
 #include "prompts.h"
 #include "spelling.h"
@@ -84,5 +85,12 @@ int main(int argc, char **argv)
     program.form2.setResult(QStringLiteral("??/05/1980"));
     save(&program.form2, out, QStringLiteral("birth-date"));
     save(&program.aboutBox, out, QStringLiteral("about"));
+    BlankDialog blank(&program.form1);
+    doc::Blank b;
+    b.organization = {QStringLiteral("МВД России"), QStringLiteral("УМВД России по г. Твери")};
+    b.place = QStringLiteral("г. Тверь");
+    b.signer = QStringLiteral("П. И. Сидоров");
+    blank.setBlank(b, QStringLiteral("/srv/share/отдел/бланк.ini"));
+    save(&blank, out, QStringLiteral("blank"));
     return 0;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lists and their entry dialogs, the birth-date dialog, the help menu and the about box.
+#include "helpwindow.h"
 #include "inifile.h"
 #include "runningprogram.h"
 #include "settings.h"
@@ -22,6 +23,7 @@
 #include <QStyleOptionSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -412,8 +414,26 @@ private Q_SLOTS:
         const QString cwd = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_dir.path()));
         QFile::remove(m_dir.filePath("Orvalis.chm"));
-        child<QAction>(form(), "N11")->trigger(); // no help file: the program's own guide
+        child<QAction>(form(), "N11")->trigger(); // no help file: the program's own guide, in a window
         QVERIFY(m_run.prompts->messages.isEmpty());
+        QVERIFY(m_run.prompts->urls.isEmpty()); // no browser asked for
+        auto *help = form()->findChild<HelpWindow *>("HelpWindow");
+        QVERIFY(help && help->isVisible());
+        QVERIFY(help->browser()->source().toLocalFile().endsWith("/share/orvalis/guide.html"));
+        QVERIFY(help->browser()->toPlainText().contains("Бланк документа"));
+        // the search box finds, goes round, and says when there is nothing
+        auto *search = help->findChild<QLineEdit *>("SearchEdit");
+        search->setText("бланк.ini");
+        QVERIFY(help->find());
+        QCOMPARE(help->browser()->textCursor().selectedText(), "бланк.ini");
+        const int first = help->browser()->textCursor().position();
+        while (help->find() && help->browser()->textCursor().position() != first) {
+        }
+        QCOMPARE(help->browser()->textCursor().position(), first);
+        search->setText("слово, которого нет в справке");
+        QVERIFY(!help->find());
+        QCOMPARE(help->findChild<QLabel *>("SearchStatus")->text(), "не найдено");
+        help->close();
         QFile chm(m_dir.filePath("Orvalis.chm"));
         QVERIFY(chm.open(QIODevice::WriteOnly));
         chm.close();
@@ -421,13 +441,11 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(cwd));
         child<QAction>(form(), "N14")->trigger();
         child<QAction>(form(), "N16")->trigger();
-        QCOMPARE(m_run.prompts->urls.size(), 4);
-        QVERIFY(m_run.prompts->urls[0].toLocalFile().endsWith("/share/orvalis/guide.html"));
-        QVERIFY(QFile::exists(m_run.prompts->urls[0].toLocalFile()));
-        QCOMPARE(m_run.prompts->urls[1],
+        QCOMPARE(m_run.prompts->urls.size(), 3);
+        QCOMPARE(m_run.prompts->urls[0],
                  QUrl::fromLocalFile(QFileInfo(m_dir.filePath("Orvalis.chm")).absoluteFilePath()));
-        QCOMPARE(m_run.prompts->urls[2], QUrl(orvalis::siteUrl()));
-        const QUrl mail = m_run.prompts->urls[3];
+        QCOMPARE(m_run.prompts->urls[1], QUrl(orvalis::siteUrl()));
+        const QUrl mail = m_run.prompts->urls[2];
         QCOMPARE(mail.scheme(), "mailto");
         QCOMPARE(mail.path(), orvalis::supportEmail());
         QCOMPARE(QUrlQuery(mail).queryItemValue("subject", QUrl::FullyDecoded), "Ошибка_в_программе_Орвалис");

@@ -66,7 +66,7 @@ BlankDialog::BlankDialog(QWidget *parent)
     form->addRow(QStringLiteral("&Место составления:"), m_place);
     form->addRow(QStringLiteral("&Исходящий номер:"), m_number);
     form->addRow(m_dateCheck, m_date);
-    form->addRow(QStringLiteral("Д&олжность:"), m_position);
+    form->addRow(QStringLiteral("Дол&жность:"), m_position);
     form->addRow(QStringLiteral("&Звание:"), m_rank);
     form->addRow(QStringLiteral("&Подписывает:"), m_signer);
     auto *layout = new QVBoxLayout(this);

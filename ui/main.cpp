@@ -10,6 +10,7 @@
 #include "cardindexwindow.h"
 #include "datedelegate.h"
 #include "documentactions.h"
+#include "helpwindow.h"
 #include "edithistory.h"
 #include "fieldcheck.h"
 #include "filename.h"
@@ -1089,16 +1090,25 @@ QUrl TForm1::mailLink()
 
 void TForm1::N11Click()
 {
-    QString help = findHelpFile();
-    if (help.isEmpty())
-        help = findDataFile(QStringLiteral("guide.html")); // the program's own guide
-    if (help.isEmpty()) {
+    // A help file of the Windows program's kind goes to the desktop's viewer, as it always did.
+    if (const QString chm = findHelpFile(); !chm.isEmpty()) {
+        m_prompts->openUrl(QUrl::fromLocalFile(chm));
+        return;
+    }
+    // The program's own guide opens in a window of its own: no browser needed, offline too.
+    const QString guide = findDataFile(QStringLiteral("guide.html"));
+    if (guide.isEmpty()) {
         m_prompts->inform(
             this,
             QStringLiteral("Не удалось найти файл справки «%1».").arg(QLatin1String(orvalis::kHelpFile)));
         return;
     }
-    m_prompts->openUrl(QUrl::fromLocalFile(help));
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    m_help->showGuide(guide);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void TForm1::N14Click()

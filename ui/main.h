@@ -25,6 +25,7 @@
 #include <QPointer>
 
 class DocumentCommands;
+class HelpWindow;
 class EditHistory;
 class Prompts;
 class QFileDialog;
@@ -160,6 +161,7 @@ private:
     QFileDialog *OD = nullptr;
     QFileDialog *SD = nullptr;
     DocumentCommands *m_documents = nullptr;
+    HelpWindow *m_help = nullptr;
     QFileDialog *m_folderDialog = nullptr;
     QPointer<TCardIndex> m_cardIndex;
     RecentFiles *m_recent;
