@@ -2,6 +2,8 @@
 // The JSON form of a characteristic.
 #include "harjson.h"
 
+#include <cmath>
+
 #include "harfile.h"
 
 #include <QJsonArray>
@@ -218,7 +220,9 @@ QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QS
 {
     Writer w;
     w.out += " {";
-    w.member(2, "file", true);
+    w.member(2, "format", true);
+    w.out += QByteArray::number(kJsonFormat);
+    w.member(2, "file", false);
     w.string(file);
     if (!c) {
         w.member(2, "error", false);
@@ -242,7 +246,9 @@ QByteArray toJson(const TCharacteristic &c)
 {
     Writer w;
     w.out += '{';
-    w.member(1, "main", true);
+    w.member(1, "format", true);
+    w.out += QByteArray::number(kJsonFormat);
+    w.member(1, "main", false);
     writeMain(w, c, 2);
 
     w.member(1, "previous_conviction", false);
@@ -301,6 +307,18 @@ bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString
     if (!doc.isObject())
         return kindError(error, QStringLiteral("верхнего уровня"), "объектом");
     const QJsonObject root = doc.object();
+    // A later version's form may mean something this one would get wrong.
+    if (const QJsonValue format = root.value(QLatin1String("format")); !format.isUndefined()) {
+        if (!format.isDouble() || format.toDouble() != std::floor(format.toDouble()) || format.toDouble() < 1)
+            return kindError(error, QStringLiteral("format"), "целым числом от 1");
+        if (format.toDouble() > kJsonFormat) {
+            if (error)
+                *error = QStringLiteral("JSON в форме %1, а эта версия понимает только форму %2")
+                             .arg(format.toDouble())
+                             .arg(kJsonFormat);
+            return false;
+        }
+    }
     // A document that holds nothing of a characteristic is a mistake, not a blank characteristic.
     static const char *const members[] = {"main", "previous_conviction", "previous_administrative",
                                           "description", "comment"};

@@ -8,16 +8,20 @@
 
 namespace har {
 
-// UTF-8 JSON, members in the file's order.
+// The form of the JSON, its "format" member: scripts tell versions apart by it.
+inline constexpr int kJsonFormat = 1;
+
+// UTF-8 JSON: "format" first, then the members in the file's order.
 QByteArray toJson(const TCharacteristic &c);
 
-// One element of "orvalis-har list --json": {"file", "main" as toJson() writes it, "counts" of
+// One element of "orvalis-har list --json": {"format", "file", "main" as toJson() writes it, "counts" of
 // the four lists}, or {"file", "error"} when `c` is null.
 QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QString &error);
 
 // Reads the JSON form. A member left out takes the start value (address dates: `today`), but
-// a document without any of the five members is refused. Returns false and sets *error (in
-// Russian) on malformed JSON or a member of the wrong kind.
+// a document without any of the five members is refused, and so is a "format" later than
+// kJsonFormat. Returns false and sets *error (in Russian) on malformed JSON or a member of the
+// wrong kind.
 bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString *error);
 
 } // namespace har

@@ -72,7 +72,11 @@ private Q_SLOTS:
 
         const Result dump = run({"dump", copy});
         QCOMPARE(dump.code, 0);
-        QCOMPARE(QJsonDocument::fromJson(dump.out), QJsonDocument::fromJson(readAll(data(json))));
+        // the form first, then what the fixture holds
+        QJsonObject dumped = QJsonDocument::fromJson(dump.out).object();
+        QVERIFY(dump.out.startsWith("{\n \"format\": 1,"));
+        dumped.remove("format");
+        QCOMPARE(QJsonDocument(dumped), QJsonDocument::fromJson(readAll(data(json))));
         const Result write = run({"write", copy}, dump.out);
         QCOMPARE(write.err, QByteArray());
         QCOMPARE(write.code, 0);
@@ -196,6 +200,11 @@ private Q_SLOTS:
         QTest::newRow("bad years") << QStringList{"write", "/nonexistent/a.har"}
                                    << QByteArray(R"({"main": {"in_marriage_years": "x"}})") << 1
                                    << "Сколько лет в браке";
+        QTest::newRow("a later form") << QStringList{"write", "/nonexistent/a.har"}
+                                      << QByteArray(R"({"format": 2, "main": {}})") << 1
+                                      << "JSON в форме 2, а эта версия понимает только форму 1";
+        QTest::newRow("a form that is no number") << QStringList{"write", "/nonexistent/a.har"}
+                                                  << QByteArray(R"({"format": "1", "main": {}})") << 1 << "format";
         QTest::newRow("nothing of a characteristic")
             << QStringList{"write", "/nonexistent/a.har"} << QByteArray("{}") << 1 << "нет ни одного члена";
         QTest::newRow("missing folder")
@@ -234,6 +243,64 @@ private Q_SLOTS:
         QVERIFY(quiet.waitForFinished(-1));
         QCOMPARE(quiet.exitCode(), 0);
         QCOMPARE(quiet.readAllStandardError(), QByteArray());
+    }
+
+    // The habits of command lines: options before or after the operands, -h and --help anywhere,
+    // "--" ending the options, a value that begins with a dash, a one-line hint for a mistake.
+    void commandLineHabits_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString file = m_dir.filePath("habits.har"), dashed = m_dir.filePath("-dashed.har");
+        const QString dir = m_dir.filePath("habits");
+        QTest::newRow("help of a command") << QStringList{"dump", "--help"} << 0 << "orvalis-har dump FILE" << "";
+        QTest::newRow("help after an operand") << QStringList{"list", dir, "-h"} << 0 << "orvalis-har list DIR" << "";
+        QTest::newRow("help of export") << QStringList{"export", "--help"} << 0 << "--blank BLANK.ini" << "";
+        QTest::newRow("option before the folder") << QStringList{"list", "--csv", dir} << 0 << "Фамилия;Имя" << "";
+        QTest::newRow("option after the folder") << QStringList{"list", dir, "--json"} << 0 << "\"file\"" << "";
+        QTest::newRow("force after the file") << QStringList{"set", file, "main", "name", "Петров", "--force"} << 0
+                                              << "" << "";
+        QTest::newRow("a value that begins with a dash")
+            << QStringList{"set", file, "comment", "line0", "- проживает один"} << 0 << "" << "";
+        QTest::newRow("...reads back") << QStringList{"get", file, "comment", "line0"} << 0 << "- проживает один" << "";
+        QTest::newRow("a negative number") << QStringList{"set", file, "comment", "line1", "-5"} << 0 << "" << "";
+        QTest::newRow("-- before a file with a dash") << QStringList{"get", "--", dashed, "main", "name"} << 0
+                                                      << "Кузнецов" << "";
+        QTest::newRow("unknown option") << QStringList{"dump", "--bogus", file} << 2 << ""
+                                        << "неизвестный параметр «--bogus»\nПодробнее: orvalis-har dump --help\n";
+        QTest::newRow("an option of another command") << QStringList{"get", "--force", file, "main", "name"} << 2 << ""
+                                                      << "неизвестный параметр «--force»";
+        QTest::newRow("a flag given a value") << QStringList{"list", "--json=yes", dir} << 2 << ""
+                                              << "у параметра «--json» не бывает значения";
+        QTest::newRow("both forms of list") << QStringList{"list", "--json", "--csv", dir} << 2 << ""
+                                            << "«--json» и «--csv» вместе не бывают";
+        QTest::newRow("too many operands") << QStringList{"dump", file, file} << 2 << ""
+                                           << "неверное число аргументов команды dump\nПодробнее: orvalis-har dump --help\n";
+    }
+    void commandLineHabits()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const QString file = m_dir.filePath("habits.har"), dashed = m_dir.filePath("-dashed.har");
+        if (!QFile::exists(file)) {
+            QVERIFY(QFile::copy(data("full_cp1251.har"), file));
+            QVERIFY(QFile::copy(data("full_cp1251.har"), dashed));
+            QVERIFY(QDir().mkpath(m_dir.filePath("habits")));
+            QVERIFY(QFile::copy(data("full_cp1251.har"), m_dir.filePath("habits/a.har")));
+        }
+        const Result r = run(args);
+        QVERIFY2(r.code == code, r.err.constData());
+        QVERIFY2(QString::fromUtf8(r.out).contains(out), r.out.constData());
+        if (err.isEmpty())
+            QCOMPARE(r.err, QByteArray());
+        else if (err.endsWith('\n'))
+            QCOMPARE(QString::fromUtf8(r.err), "orvalis-har: " + err); // the hint, not the whole usage
+        else
+            QVERIFY2(QString::fromUtf8(r.err).contains(err), r.err.constData());
     }
 
     // The blank of a department's "бланк.ini" above the characteristic, or of --blank; the user's
@@ -413,13 +480,14 @@ private Q_SLOTS:
         const QJsonArray all = QJsonDocument::fromJson(json.out).array();
         QCOMPARE(all.size(), 3);
         const QJsonObject first = all[0].toObject();
-        QCOMPARE(first.keys(), QStringList({"counts", "file", "main"}));
+        QCOMPARE(first.keys(), QStringList({"counts", "file", "format", "main"}));
+        QCOMPARE(first["format"].toInt(), 1);
         QCOMPARE(first["file"].toString(), "a.HAR");
         const QJsonObject fromDump =
             QJsonDocument::fromJson(run({"dump", dir + "/a.HAR"}).out).object()["main"].toObject();
         QCOMPARE(first["main"].toObject(), fromDump);
         QCOMPARE(first["counts"].toObject()["previous_conviction"].toInt(), 2);
-        QCOMPARE(all[2].toObject().keys(), QStringList({"error", "file"}));
+        QCOMPARE(all[2].toObject().keys(), QStringList({"error", "file", "format"}));
 
         const Result csv = run({"list", dir, "--csv"});
         QCOMPARE(csv.code, 0);

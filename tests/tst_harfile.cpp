@@ -71,7 +71,10 @@ private Q_SLOTS:
         TCharacteristic c;
         QString error;
         QCOMPARE(har::readFile(har, ru, &c, &error), har::ReadStatus::Ok);
-        QCOMPARE(QJsonDocument::fromJson(har::toJson(c)), QJsonDocument::fromJson(readAll(json)));
+        // the form of the JSON, then what the fixture holds
+        QJsonObject written = QJsonDocument::fromJson(har::toJson(c)).object();
+        QCOMPARE(written.take("format").toInt(), har::kJsonFormat);
+        QCOMPARE(QJsonDocument(written), QJsonDocument::fromJson(readAll(json)));
         // and the JSON form reads back to the same record
         TCharacteristic back;
         QVERIFY2(har::fromJson(har::toJson(c), QDate(2026, 1, 1), &back, &error), qPrintable(error));

@@ -2,6 +2,7 @@
 // orvalis-har-export: "orvalis-har export [--kind K] [--blank FILE] [--date DD.MM.YYYY] FILE OUT".
 // Documents are laid out with fonts, which need Qt Gui (never a display), so this part lives in
 // a program of its own.
+#include "arguments.h"
 #include "characteristicdocument.h"
 #include "filename.h"
 #include "harfile.h"
@@ -58,46 +59,29 @@ struct Arguments
     QDate date; // not valid: today
 };
 
-// Options before or after the operands, "--name value" or "--name=value"; "--" ends them.
 bool parse(const QStringList &args, Arguments *a, QString *error)
 {
-    bool options = true;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (!options || arg == u"-" || !arg.startsWith(u'-')) {
-            a->operands.append(arg);
-            continue;
-        }
-        if (arg == u"--") {
-            options = false;
-            continue;
-        }
-        const qsizetype eq = arg.indexOf(u'=');
-        const QString name = eq < 0 ? arg : arg.left(eq);
-        if (name != u"--kind" && name != u"--blank" && name != u"--date") {
-            *error = QStringLiteral("неизвестный параметр «%1»").arg(name);
+    cli::Arguments parsed;
+    if (!cli::parse(args, {}, {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date")}, &parsed,
+                    error))
+        return false;
+    a->operands = parsed.operands;
+    if (parsed.values.contains(QStringLiteral("--kind"))) {
+        const QString value = parsed.values.value(QStringLiteral("--kind"));
+        const std::optional<doc::Kind> kind = doc::kindFromName(value);
+        if (!kind) {
+            *error = QStringLiteral("неизвестный вид документа «%1»: характеристика или сведения").arg(value);
             return false;
         }
-        if (eq < 0 && i + 1 == args.size()) {
-            *error = QStringLiteral("у параметра «%1» нет значения").arg(name);
+        a->kind = *kind;
+    }
+    a->blankFile = parsed.values.value(QStringLiteral("--blank"));
+    if (parsed.values.contains(QStringLiteral("--date"))) {
+        const QString value = parsed.values.value(QStringLiteral("--date"));
+        a->date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
+        if (!a->date.isValid()) {
+            *error = QStringLiteral("дата «%1» не в виде ДД.ММ.ГГГГ").arg(value);
             return false;
-        }
-        const QString value = eq < 0 ? args[++i] : arg.mid(eq + 1);
-        if (name == u"--kind") {
-            const std::optional<doc::Kind> kind = doc::kindFromName(value);
-            if (!kind) {
-                *error = QStringLiteral("неизвестный вид документа «%1»: характеристика или сведения").arg(value);
-                return false;
-            }
-            a->kind = *kind;
-        } else if (name == u"--blank") {
-            a->blankFile = value;
-        } else {
-            a->date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
-            if (!a->date.isValid()) {
-                *error = QStringLiteral("дата «%1» не в виде ДД.ММ.ГГГГ").arg(value);
-                return false;
-            }
         }
     }
     return true;

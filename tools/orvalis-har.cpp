@@ -6,6 +6,7 @@
 #include "filelock.h"
 #include "filename.h"
 #include "harfile.h"
+#include "arguments.h"
 #include "harjson.h"
 #include "inifile.h"
 #include "oserror.h"
@@ -319,6 +320,52 @@ void installTranslations(QCoreApplication *app)
         app->installTranslator(&translator);
 }
 
+struct CommandSpec
+{
+    const char *name;
+    QStringList flags;  // options without a value
+    QStringList valued; // options with one
+    int minOperands;
+    int maxOperands; // -1: no bound
+};
+
+const CommandSpec kCommands[] = {
+    {"dump", {}, {}, 1, 1},
+    {"write", {QStringLiteral("--force")}, {}, 1, 1},
+    {"get", {}, {}, 3, 4},
+    {"set", {QStringLiteral("--force")}, {}, 4, 4},
+    {"export", {}, {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date")}, 2, 2},
+    {"list", {QStringLiteral("--json"), QStringLiteral("--csv")}, {}, 1, 1},
+    {"find", {}, {}, 2, -1},
+};
+
+// The lines of the usage that tell one command: its own and those indented under it.
+QByteArray commandUsage(const QString &command)
+{
+    const QByteArray start = "  orvalis-har " + command.toUtf8();
+    QByteArray out = "Использование:\n";
+    bool inside = false;
+    for (const QByteArray &line : QByteArray(kUsage).split('\n')) {
+        if (line.startsWith("  orvalis-har "))
+            inside = line.startsWith(start + ' ') || line == start;
+        else if (!line.startsWith("     "))
+            inside = false;
+        if (inside)
+            out += line + '\n';
+    }
+    if (command == u"write" || command == u"set")
+        out += "\n--force: записать файл, даже если он открыт в программе Орвалис.\n";
+    return out;
+}
+
+// A mistake in a command's arguments: the reason and where to read more, not the whole usage.
+int hint(const QString &command, const QString &message)
+{
+    print(stderr, "orvalis-har: " + message.toUtf8() + "\nПодробнее: orvalis-har " + command.toUtf8() +
+                      " --help\n");
+    return 2;
+}
+
 } // namespace
 
 // What was printed must have reached its place: a full disk or a closed pipe behind the
@@ -357,32 +404,41 @@ int run(int argc, char **argv)
         print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION + '\n');
         return 0;
     }
-    if (command == u"export")
-        return exportTo(args); // its own program checks the arguments
-    installTranslations(&app);
-    bool force = false;
-    if ((command == u"write" || command == u"set") && args.value(0) == u"--force") {
-        force = true;
-        args.removeFirst();
+    const CommandSpec *spec = nullptr;
+    for (const CommandSpec &c : kCommands) {
+        if (command == QLatin1String(c.name))
+            spec = &c;
     }
-    if (command == u"dump" && args.size() == 1)
-        return dump(args[0]);
-    if (command == u"write" && args.size() == 1)
-        return write(args[0], force);
-    if (command == u"get" && (args.size() == 3 || args.size() == 4))
-        return get(args);
-    if (command == u"set" && args.size() == 4)
-        return set(args, force);
-    if (command == u"list" &&
-        (args.size() == 1 || (args.size() == 2 && (args[1] == u"--json" || args[1] == u"--csv"))))
-        return list(args[0], args.value(1));
-    if (command == u"find" && args.size() >= 2)
-        return find(args[0], args.mid(1));
-    if (QStringList{QStringLiteral("dump"), QStringLiteral("write"), QStringLiteral("get"),
-                    QStringLiteral("set"), QStringLiteral("list"), QStringLiteral("find")}
-            .contains(command))
-        return usage(QStringLiteral("неверное число аргументов команды %1").arg(command));
-    return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
+    if (!spec)
+        return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
+    cli::Arguments a;
+    QString error;
+    if (!cli::parse(args, spec->flags, spec->valued, &a, &error))
+        return hint(command, error);
+    if (a.help) {
+        print(stdout, commandUsage(command));
+        return 0;
+    }
+    if (a.operands.size() < spec->minOperands || (spec->maxOperands >= 0 && a.operands.size() > spec->maxOperands))
+        return hint(command, QStringLiteral("неверное число аргументов команды %1").arg(command));
+    if (command == u"export")
+        return exportTo(args); // its own program writes the document, with the same options
+    installTranslations(&app);
+    const bool force = a.flags.contains(QStringLiteral("--force"));
+    if (command == u"dump")
+        return dump(a.operands[0]);
+    if (command == u"write")
+        return write(a.operands[0], force);
+    if (command == u"get")
+        return get(a.operands);
+    if (command == u"set")
+        return set(a.operands, force);
+    if (command == u"list") {
+        if (a.flags.size() > 1)
+            return hint(command, QStringLiteral("«--json» и «--csv» вместе не бывают"));
+        return list(a.operands[0], a.flags.value(0));
+    }
+    return find(a.operands[0], a.operands.mid(1));
 }
 
 int main(int argc, char **argv)
