@@ -121,12 +121,15 @@ QString findBlankFile(const QString &characteristicPath)
 {
     // by bytes, so that folders whose names are no UTF-8 are searched too
     QByteArray folder = storage::encodeFileName(QFileInfo(characteristicPath).absolutePath());
-    const QByteArray name = storage::encodeFileName(blankFileName());
+    // the Latin name for servers and scripts that keep to ASCII
+    const QByteArray names[] = {storage::encodeFileName(blankFileName()), QByteArrayLiteral("blank.ini")};
     for (;;) {
-        const QByteArray candidate = (folder.endsWith('/') ? folder : folder + '/') + name;
-        struct stat st;
-        if (::stat(candidate.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            return storage::decodeFileName(candidate);
+        for (const QByteArray &name : names) {
+            const QByteArray candidate = (folder.endsWith('/') ? folder : folder + '/') + name;
+            struct stat st;
+            if (::stat(candidate.constData(), &st) == 0 && S_ISREG(st.st_mode))
+                return storage::decodeFileName(candidate);
+        }
         const qsizetype slash = folder.lastIndexOf('/');
         if (folder == "/" || slash < 0)
             return QString();

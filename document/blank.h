@@ -48,8 +48,8 @@ QList<std::pair<QString, QString>> blankValues(const Blank &blank);
 // is a reason too.
 bool readBlankFile(const QString &path, Blank *blank, QString *error);
 
-// The department's blank nearest to a characteristic: "бланк.ini" in its folder or the nearest
-// folder above it. Empty when there is none. A blank that cannot be read counts as none, and
+// The department's blank nearest to a characteristic: "бланк.ini" (or "blank.ini") in its
+// folder or the nearest folder above it. Empty when there is none. A blank that cannot be read counts as none, and
 // its reason goes to *error when asked for.
 QString findBlankFile(const QString &characteristicPath);
 Blank departmentBlank(const QString &characteristicPath, QString *error = nullptr);

@@ -303,9 +303,9 @@ QString fontFamily()
 std::optional<Kind> kindFromName(QStringView name)
 {
     const QString n = name.trimmed().toString().toLower();
-    if (n == u"характеристика")
+    if (n == u"характеристика" || n == u"characteristic")
         return Kind::Characteristic;
-    if (n == u"сведения")
+    if (n == u"сведения" || n == u"sheet")
         return Kind::Sheet;
     return std::nullopt;
 }

@@ -36,7 +36,8 @@ enum class Kind
     Sheet           // "сведения": the data sheet
 };
 
-// "характеристика" or "сведения" (any case), as the command line takes them.
+// "характеристика" or "сведения" (any case), or their English names "characteristic" and
+// "sheet", as the command line takes them.
 std::optional<Kind> kindFromName(QStringView name);
 
 struct Options

@@ -28,6 +28,8 @@ done
 expect share/icons/hicolor/scalable/apps/org.example.orvalis.svg
 expect share/man/man1/orvalis.1
 expect share/man/man1/orvalis-har.1
+expect share/man/ru/man1/orvalis.1
+expect share/man/ru/man1/orvalis-har.1
 expect share/orvalis/guide.html
 
 desktop="$prefix/share/applications/org.example.orvalis.desktop"
@@ -38,7 +40,14 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.example.orvalis.metai
 xmllint --noout "$prefix/share/mime/packages/org.example.orvalis.xml" || failed=1
 
 # the installed program finds its guide, and its man pages read
-man -l "$prefix/share/man/man1/orvalis.1" >/dev/null 2>&1 || { echo "man page orvalis.1"; failed=1; }
+# the English pages read without a word lost in any locale, the Russian ones in a UTF-8 one
+for page in man1/orvalis.1 man1/orvalis-har.1; do
+    warnings="$(LANG=C LC_ALL=C man -l "$prefix/share/man/$page" 2>&1 >/dev/null | grep -c warning || true)"
+    [ "$warnings" = 0 ] || { echo "man page $page: $warnings warnings under LANG=C"; failed=1; }
+done
+for page in ru/man1/orvalis.1 ru/man1/orvalis-har.1; do
+    LC_ALL=C.UTF-8 man -l "$prefix/share/man/$page" 2>&1 >/dev/null | grep -q warning && { echo "man page $page"; failed=1; }
+done
 "$prefix/bin/orvalis" --version | grep -q '^orvalis ' || { echo "orvalis --version"; failed=1; }
 
 if [ "$failed" -ne 0 ]; then
