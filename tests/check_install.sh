@@ -31,6 +31,8 @@ expect share/man/man1/orvalis-har.1
 expect share/man/ru/man1/orvalis.1
 expect share/man/ru/man1/orvalis-har.1
 expect share/orvalis/guide.html
+expect share/bash-completion/completions/orvalis-har
+expect share/bash-completion/completions/orvalis
 
 desktop="$prefix/share/applications/org.example.orvalis.desktop"
 grep -qx 'Exec=orvalis %f' "$desktop" || { echo "desktop entry: Exec"; failed=1; }
