@@ -2,7 +2,10 @@
 // File names as the system keeps them.
 #include "filename.h"
 
+#include <QFile>
 #include <QStringDecoder>
+
+#include <dirent.h>
 
 namespace storage {
 namespace {
@@ -111,6 +114,31 @@ QString displayFileName(QStringView name)
         out += cp1251.isValid() ? QString(cp1251(run)) : QString(run.size(), QChar::ReplacementCharacter);
     }
     return out;
+}
+
+QString recoverDialogName(const QString &name)
+{
+    if (!name.contains(QChar::ReplacementCharacter) || !name.startsWith(u'/'))
+        return name;
+    QByteArray path;
+    for (const QString &part : name.split(u'/', Qt::SkipEmptyParts)) {
+        QByteArray found = encodeFileName(part);
+        if (part.contains(QChar::ReplacementCharacter)) {
+            int matches = 0;
+            if (DIR *dir = ::opendir(path.isEmpty() ? "/" : path.constData())) {
+                while (const dirent *e = ::readdir(dir)) {
+                    // what Qt made of the entry's bytes
+                    if (QFile::decodeName(e->d_name) == part && ++matches == 1)
+                        found = e->d_name;
+                }
+                ::closedir(dir);
+            }
+            if (matches != 1)
+                return name;
+        }
+        path += '/' + found;
+    }
+    return decodeFileName(path);
 }
 
 } // namespace storage

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recent files, dropped files, printing and export from the main window.
 #include "documentactions.h"
+#include "filename.h"
+#include "safewrite.h"
 #include "recentfiles.h"
 #include "runningprogram.h"
 #include "settings.h"
@@ -89,6 +91,19 @@ private Q_SLOTS:
         QVERIFY(m_run.prompts->messages[0].contains("f9.har"));
         QVERIFY(!form()->recentFiles()->files().contains(m_dir.filePath("f9.har")));
         QCOMPARE(form()->recentFiles()->files().size(), RecentFiles::kMax - 1);
+
+        // a name that is no UTF-8 keeps its bytes in the list, and shows as Windows-1251 would
+        const QByteArray cp1251 = QFile::encodeName(m_dir.path()) + "/\xcf\xe5\xf2\xf0.har";
+        const QString odd = storage::decodeFileName(cp1251);
+        QFile fixture(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QVERIFY(storage::replaceFile(odd, fixture.readAll(), nullptr));
+        QVERIFY(form()->open_har(odd));
+        m_run.program.reset();
+        m_run.program = std::make_unique<Program>(m_run.prompts.get());
+        QCOMPARE(form()->recentFiles()->files().first(), odd);
+        QCOMPARE(menuTexts().first(), "&1 " + m_dir.filePath("Петр.har"));
+        m_run.prompts->messages.clear();
 
         // picking one opens it through the save offer
         form()->findChild<QLineEdit *>("Edit1")->setText("изменено");

@@ -524,6 +524,30 @@ private Q_SLOTS:
         QCOMPARE(back, QByteArray("written"));
         ::unlink((QFile::encodeName(m_dir.path()) + '/' + bytes).constData());
     }
+
+    // Qt's file dialogs give such names back with U+FFFD for the bytes: the entry is found again,
+    // through a folder of such a name too, unless two entries would fit.
+    void dialogNamesFoundAgain()
+    {
+        const QByteArray base = QFile::encodeName(m_dir.path());
+        const QByteArray folder = base + "/\xc0\xf0\xf5\xe8\xe2", file = folder + "/\x8f\xa5\xe2\xe0\xae\xa2.har";
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        QVERIFY(storage::replaceFile(storage::decodeFileName(file), "x", nullptr));
+        const QString lossy = QFile::decodeName(file);
+        QVERIFY(lossy.contains(QChar::ReplacementCharacter));
+        QCOMPARE(storage::recoverDialogName(lossy), storage::decodeFileName(file));
+        QCOMPARE(storage::encodeFileName(storage::recoverDialogName(lossy)), file);
+        // a name of UTF-8 is left alone; one that two entries fit, and one that none fits, too
+        QCOMPARE(storage::recoverDialogName(m_dir.filePath("обычное.har")), m_dir.filePath("обычное.har"));
+        // Петр and Петс in Windows-1251: each byte that is no UTF-8 is the same U+FFFD
+        QVERIFY(storage::replaceFile(storage::decodeFileName(folder + "/\xcf\xe5\xf2\xf0.har"), "y", nullptr));
+        QVERIFY(storage::replaceFile(storage::decodeFileName(folder + "/\xcf\xe5\xf2\xf1.har"), "z", nullptr));
+        const QString twoFit = QFile::decodeName(folder + "/\xcf\xe5\xf2\xf0.har");
+        QCOMPARE(QFile::decodeName(folder + "/\xcf\xe5\xf2\xf1.har"), twoFit);
+        QCOMPARE(storage::recoverDialogName(twoFit), twoFit);
+        const QString noneFits = QFile::decodeName(base + "/\xff\xfe.har");
+        QCOMPARE(storage::recoverDialogName(noneFits), noneFits);
+    }
 };
 
 QTEST_GUILESS_MAIN(SafeWriteTest)

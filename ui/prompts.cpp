@@ -2,6 +2,8 @@
 // The real dialogs and message boxes.
 #include "prompts.h"
 
+#include "filename.h"
+
 #include "plural.h"
 
 #include <QDateTime>
@@ -46,7 +48,8 @@ QString DesktopPrompts::chooseFile(QFileDialog *dialog)
 {
     if (dialog->exec() != QDialog::Accepted)
         return QString();
-    return dialog->selectedFiles().value(0);
+    // Qt's dialogs lose the bytes of names that are no UTF-8: they are found again
+    return storage::recoverDialogName(dialog->selectedFiles().value(0));
 }
 
 int DesktopPrompts::execDialog(QDialog *dialog)

@@ -2,15 +2,44 @@
 // The last files opened or saved.
 #include "recentfiles.h"
 
+#include "filename.h"
 #include "settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 
+#include <sys/stat.h>
+
 namespace {
+
 const QString kSection = QStringLiteral("recent");
+// A name whose bytes are no UTF-8 cannot stand in the settings' text as it is: it is kept as
+// its bytes, percent-encoded, after this mark (a recent file's path otherwise begins with "/").
+const QString kBytes = QStringLiteral("bytes:");
+
+QString stored(const QString &path)
+{
+    const QByteArray bytes = storage::encodeFileName(path);
+    if (QString::fromUtf8(bytes) == path && !path.startsWith(kBytes))
+        return path;
+    return kBytes + QString::fromLatin1(bytes.toPercentEncoding("/"));
 }
+
+QString fromStored(const QString &text)
+{
+    if (!text.startsWith(kBytes))
+        return text;
+    return storage::decodeFileName(QByteArray::fromPercentEncoding(text.mid(kBytes.size()).toLatin1()));
+}
+
+bool exists(const QString &path)
+{
+    struct stat st;
+    return ::stat(storage::encodeFileName(path).constData(), &st) == 0;
+}
+
+} // namespace
 
 RecentFiles::RecentFiles(QMenu *menu, QObject *parent) : QObject(parent), m_menu(menu)
 {
@@ -20,7 +49,10 @@ RecentFiles::RecentFiles(QMenu *menu, QObject *parent) : QObject(parent), m_menu
 
 QStringList RecentFiles::files() const
 {
-    return orvalis::userSettings().list(kSection);
+    QStringList list;
+    for (const QString &text : orvalis::userSettings().list(kSection))
+        list.append(fromStored(text));
+    return list;
 }
 
 void RecentFiles::add(const QString &fileName)
@@ -41,8 +73,11 @@ void RecentFiles::remove(const QString &fileName)
 
 void RecentFiles::store(const QStringList &list)
 {
+    QStringList texts;
+    for (const QString &path : list)
+        texts.append(stored(path));
     QString error;
-    if (!orvalis::userSettings().setList(kSection, list, &error))
+    if (!orvalis::userSettings().setList(kSection, texts, &error))
         Q_EMIT storeFailed(error);
     fillMenu();
 }
@@ -57,8 +92,9 @@ void RecentFiles::fillMenu()
     }
     int number = 1;
     for (const QString &path : list) {
-        QString text = QStringLiteral("&%1 %2").arg(number++).arg(QDir::toNativeSeparators(path));
-        if (!QFileInfo::exists(path))
+        QString text =
+            QStringLiteral("&%1 %2").arg(number++).arg(QDir::toNativeSeparators(storage::displayFileName(path)));
+        if (!exists(path))
             text += QStringLiteral(" (файл не найден)");
         QAction *action = m_menu->addAction(text);
         action->setData(path);
