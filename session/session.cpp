@@ -2,8 +2,10 @@
 // The life of the open characteristic.
 #include "session.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 Session::Session(std::function<TCharacteristic()> snapshot, const QString &recoveryFolder, QObject *parent)
     : QObject(parent), m_snapshot(std::move(snapshot)), m_recovery(recoveryFolder)
@@ -11,7 +13,7 @@ Session::Session(std::function<TCharacteristic()> snapshot, const QString &recov
     m_io.setMaxThreadCount(1);
     m_io.setExpiryTimeout(-1);
     m_recoveryTimer.setSingleShot(true);
-    m_recoveryTimer.setInterval(2000);
+    m_recoveryTimer.setInterval(kRecoveryInterval);
     connect(&m_recoveryTimer, &QTimer::timeout, this, &Session::writeRecovery);
     m_settle.setSingleShot(true);
     m_settle.setInterval(300);
@@ -190,7 +192,30 @@ void Session::writeRecovery()
     const QString bound = m_fileName;
     const RecoveryStore::Base base{true, m_known.exists ? m_known.hash : QByteArray()};
     RecoveryStore *store = &m_recovery;
-    m_io.start([store, record, bound, base] { store->write(record, bound, base); });
+    QPointer<Session> self(this);
+    m_io.start([store, record, bound, base, self] {
+        QString error;
+        const bool written = store->write(record, bound, base, &error);
+        // back on the window's thread: a crash now would lose the work, and the user must know
+        QMetaObject::invokeMethod(
+            qApp, [self, written, error] {
+                if (self)
+                    self->recoveryWritten(written, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Session::recoveryWritten(bool written, const QString &error)
+{
+    Q_EMIT recoveryAttempted(written);
+    if (written == !m_recoveryFailing)
+        return; // told already
+    m_recoveryFailing = !written;
+    if (written)
+        Q_EMIT recoveryWorksAgain();
+    else
+        Q_EMIT recoveryFailed(error, m_recovery.folder());
 }
 
 void Session::discardRecovery()

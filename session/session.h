@@ -70,18 +70,28 @@ public:
     void setPendingEdit(bool pending);
     // Something changed: a recovery copy follows within two seconds.
     void touched();
+    static constexpr int kRecoveryInterval = 2000;
+    // For tests: how long after a change the copy is written.
+    void setRecoveryInterval(int ms) { m_recoveryTimer.setInterval(ms); }
 
 Q_SIGNALS:
     void stateChanged();
     // Another program changed the current file, or deleted or renamed it.
     void changedOutside();
     void removedOutside();
+    // A recovery copy could not be written (told once until one is written again): a crash
+    // now would lose the unsaved work. `folder` is where the copies go.
+    void recoveryFailed(const QString &reason, const QString &folder);
+    void recoveryWorksAgain();
+    // The end of every attempt to write the copy.
+    void recoveryAttempted(bool written);
 
 private:
     void setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock);
     void watch();
     void checkDisk(bool quick);
     void writeRecovery();
+    void recoveryWritten(bool written, const QString &error);
     void discardRecovery();
     void update();
 
@@ -97,6 +107,7 @@ private:
     bool m_restored = false;
     bool m_lastSaved = true;
     RecoveryStore m_recovery;
+    bool m_recoveryFailing = false;
     QTimer m_recoveryTimer;
     QThreadPool m_io; // one thread: copies are written and removed in the order asked
     QFileSystemWatcher m_watcher;

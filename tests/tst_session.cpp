@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <csignal>
@@ -126,10 +127,11 @@ private Q_SLOTS:
     {
         QVERIFY(form()->open_har(copyOf("a.har")));
         QVERIFY(!QFile::exists(ownCopy()));
+        form()->session()->setRecoveryInterval(10); // the program's two seconds are no test's to wait
         type("Edit1", "Сидоров");
         w<QCheckBox>("CheckBox2")->setChecked(true);
         type("Edit4", "2 года"); // taken as typed, though a save refuses it
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ownCopy()), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ownCopy()), 60000);
         TCharacteristic copy;
         QString bound, error;
         QVERIFY2(RecoveryStore::read(ownCopy(), &copy, &bound, &error), qPrintable(error));
@@ -137,6 +139,35 @@ private Q_SLOTS:
         QCOMPARE(bound, m_dir.filePath("a.har"));
         QCOMPARE(modeOf(ownCopy()), mode_t(0600));
         QCOMPARE(modeOf(RecoveryStore::defaultFolder()), mode_t(0700));
+    }
+
+    // A copy that cannot be written is said once, with its folder, and so is its coming back:
+    // until then a crash would lose the work.
+    void recoveryCopyThatCannotBeWritten()
+    {
+        QVERIFY(form()->open_har(copyOf("a.har")));
+        form()->session()->setRecoveryInterval(10);
+        const QString folder = RecoveryStore::defaultFolder();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder); // a file where the folder should be: nothing can be made in it
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_run.prompts->messages.clear();
+        type("Edit1", "Сидоров");
+        QTRY_COMPARE_WITH_TIMEOUT(m_run.prompts->messages.size(), 1, 60000);
+        QVERIFY2(m_run.prompts->messages[0].contains(folder), qPrintable(m_run.prompts->messages[0]));
+        QVERIFY(m_run.prompts->messages[0].contains("сохраните характеристику"));
+        QVERIFY(form()->statusBar()->currentMessage().contains("не записывается"));
+        QSignalSpy attempts(form()->session(), &Session::recoveryAttempted);
+        type("Edit2", "Иван"); // failing still: not said again
+        QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 1, 60000);
+        QCOMPARE(attempts[0][0].toBool(), false);
+        QCOMPARE(m_run.prompts->messages.size(), 1);
+        QVERIFY(QFile::remove(folder));
+        type("Edit3", "Петрович");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ownCopy()), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(form()->statusBar()->currentMessage().contains("снова записывается"), 60000);
+        QCOMPARE(m_run.prompts->messages.size(), 1);
     }
 
     // The copy goes when there is nothing left to recover.
@@ -153,9 +184,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QVERIFY(form()->open_har(copyOf("b.har")));
+        form()->session()->setRecoveryInterval(10);
         type("Edit2", "Иван");
         leave();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ownCopy()), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ownCopy()), 60000);
         const QString copy = ownCopy();
         if (how == "save") {
             trigger("N3");

@@ -228,6 +228,17 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
                                                 "«Сохранить» создаст его заново.")
                                      .arg(QFileInfo(currentFileName()).fileName()));
     });
+    // Without its recovery copy a crash loses the unsaved work: said once, and when it works again.
+    connect(m_session, &Session::recoveryFailed, this, [this](const QString &reason, const QString &folder) {
+        statusBar()->showMessage(QStringLiteral("Копия несохранённой работы не записывается: %1").arg(reason));
+        m_prompts->inform(this, QStringLiteral("Не удалось записать копию несохранённой работы в папку «%1»: %2.\n"
+                                               "Пока это так, при сбое программы несохранённые изменения пропадут: "
+                                               "сохраните характеристику.")
+                                    .arg(QDir::toNativeSeparators(folder), reason));
+    });
+    connect(m_session, &Session::recoveryWorksAgain, this, [this] {
+        statusBar()->showMessage(QStringLiteral("Копия несохранённой работы снова записывается."), 10000);
+    });
 
     // Every caption stays whole with the desktop's fonts, which are wider than the 8-point
     // Tahoma the window was laid out for: the window's sizes are those of the Windows window
