@@ -3,13 +3,21 @@
 #include "usersettings.h"
 
 #include "filelock.h"
+#include "oserror.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -17,6 +25,18 @@ const QString kCount = QStringLiteral("count");
 
 // Starts a settings file as UTF-8, so that file names in any script stay readable.
 const QByteArray kNewFile = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// What the user is to be told once about a file moved aside, whichever read met it.
+QMutex &noticeMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+QString &notice()
+{
+    static QString text;
+    return text;
+}
 
 } // namespace
 
@@ -29,9 +49,40 @@ QString UserSettings::defaultPath()
 UserSettings::UserSettings(const QString &path) : m_path(path)
 {
     if (!m_ini.load(m_path, nullptr) || !m_ini.exists()) {
+        if (m_ini.exists() || QFileInfo::exists(m_path))
+            setAsideIfUnreadable(nullptr);
         m_ini.parse(kNewFile, nullptr);
         importOldSettings();
     }
+}
+
+QString UserSettings::takeNotice()
+{
+    const QMutexLocker locker(&noticeMutex());
+    return std::exchange(notice(), QString());
+}
+
+bool UserSettings::setAsideIfUnreadable(QString *error)
+{
+    IniFile probe;
+    QString reason;
+    if (probe.load(m_path, &reason) || !QFileInfo::exists(m_path))
+        return true;
+    const QString aside =
+        m_path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) != 0) {
+        if (error)
+            *error = QStringLiteral("файл настроек «%1» не читается (%2) и не будет перезаписан, а отложить его "
+                                    "не удалось: %3")
+                         .arg(m_path, reason, storage::systemErrorText(errno));
+        return false;
+    }
+    const QMutexLocker locker(&noticeMutex());
+    notice() = QStringLiteral("Файл настроек «%1» не удалось прочитать: %2.\nОн сохранён как «%3», а программа "
+                              "начинает с настроек по умолчанию: недавние файлы, папка картотеки и бланк документа "
+                              "не восстановлены.")
+                   .arg(m_path, reason, aside);
+    return true;
 }
 
 // Earlier versions kept their settings through QSettings; they are taken over once, on read.
@@ -85,6 +136,9 @@ template <class Change> bool UserSettings::update(Change change, QString *error)
     ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
     storage::FileLock lock(m_path);
     lock.acquire();
+    // what cannot be read is moved aside first, never written over
+    if (!setAsideIfUnreadable(error))
+        return false;
     IniFile current;
     if (!current.load(m_path, nullptr) || !current.exists()) {
         current.parse(kNewFile, nullptr);

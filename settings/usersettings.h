@@ -36,9 +36,17 @@ public:
 
     QString path() const { return m_path; }
 
+    // A settings file that exists but cannot be read (damaged, not text, too large) is never
+    // written over: it is moved aside under a dated name, and the program starts afresh. Done
+    // at the first read that meets it; the notice for the user (empty when nothing was moved)
+    // is given once by takeNotice().
+    static QString takeNotice();
+
 private:
     template <class Change> bool update(Change change, QString *error);
     void importOldSettings();
+    // False with *error when the file is there, cannot be read and could not be moved aside.
+    bool setAsideIfUnreadable(QString *error);
 
     QString m_path;
     IniFile m_ini;

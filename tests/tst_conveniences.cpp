@@ -176,6 +176,39 @@ private Q_SLOTS:
         QCOMPARE(form()->currentFileName(), file("print.har"));
     }
 
+    // A settings file that cannot be read (one NUL byte in a comment) is moved aside, never
+    // written over, and the user is told once.
+    void unreadableSettingsAreKept()
+    {
+        m_run.stop();
+        const QString path = UserSettings::defaultPath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QByteArray damaged = QByteArray("; written by hand\n[recent]\ncount=1\nfile0=/srv/a.har\n;") +
+                                   QByteArray(1, '\0') + "\n";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        f.close();
+        m_run.start();
+        form()->startUp(QString());
+        QCOMPARE(m_run.prompts->messages.size(), 1);
+        QVERIFY2(m_run.prompts->messages[0].contains("не удалось прочитать"), qPrintable(m_run.prompts->messages[0]));
+        const QStringList aside =
+            QDir(QFileInfo(path).absolutePath()).entryList({"settings.ini.unreadable-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(m_run.prompts->messages[0].contains(aside[0]));
+        // the program goes on with new settings; the damaged file stays as it was
+        QVERIFY(form()->open_har(file("after.har")));
+        QCOMPARE(form()->recentFiles()->files(), QStringList{file("after.har")});
+        QFile kept(QFileInfo(path).absoluteDir().filePath(aside[0]));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+        // told once
+        form()->startUp(QString());
+        QCOMPARE(m_run.prompts->messages.size(), 1);
+        QFile::remove(kept.fileName());
+    }
+
     // The blank from the dialog and from the department's file beside the open characteristic
     // (which comes first), the kind from the menu: both kept for the next run.
     void blankAndKindOfTheDocument()

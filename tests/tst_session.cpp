@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -152,6 +153,7 @@ private Q_SLOTS:
         QFile blocker(folder); // a file where the folder should be: nothing can be made in it
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
+        const auto unblock = qScopeGuard([&] { QFile::remove(folder); }); // whatever fails below
         m_run.prompts->messages.clear();
         type("Edit1", "Сидоров");
         QTRY_COMPARE_WITH_TIMEOUT(m_run.prompts->messages.size(), 1, 60000);

@@ -785,6 +785,9 @@ TCardIndex *TForm1::openCardIndex(const QString &folder)
 
 void TForm1::startUp(const QString &commandLineFile)
 {
+    // settings that could not be read were moved aside when the windows read them: said once
+    if (const QString notice = UserSettings::takeNotice(); !notice.isEmpty())
+        m_prompts->inform(this, notice);
     const bool restored = offerRecovery();
     if (commandLineFile.isEmpty())
         return;
