@@ -343,6 +343,39 @@ private Q_SLOTS:
         QCOMPARE(QDir(shared.path()).entryList(QDir::Hidden | QDir::Files), QStringList{"shared.har"});
     }
 
+    // A file with two names is rewritten in place. What it held before is all gone when the new
+    // content is shorter; when writing the new content fails, the old one is put back whole and
+    // no copy of it is left, for there is nothing to tell the user of.
+    void rewriteInPlace()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("x.har");
+        const QByteArray original = readAll(data("full_cp1251.har"));
+        writeAll(file, original);
+        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("y.har")).constData()) == 0);
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+
+        // the lock's text, the copy of the old content, then the new content: the third write fails
+        Run r = runInjected("pwrite64:error=EIO:when=3", {"set", file, "main", "name", "Чужой"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("ошибка ввода-вывода"), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("сохранено"), qPrintable(r.err));
+        QCOMPARE(readAll(file), original);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files), QStringList({"x.har", "y.har"}));
+
+        // "Кузнецов" to "Чужой": shorter, and nothing of the old end stays behind
+        r = run(ORVALIS_HAR, {"set", file, "main", "name", "Чужой"});
+        QCOMPARE(r.code, 0);
+        QByteArray expected = original;
+        expected.replace("name=\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2\r\n", "name=\xD7\xF3\xE6\xEE\xE9\r\n");
+        QVERIFY(expected.size() < original.size());
+        QCOMPARE(readAll(file), expected);
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
+
     // New files follow the user's umask as any editor's; private ones are the user's alone.
     void newFiles()
     {
