@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every person can use it: names for screen readers, mnemonics, one tab order through the pages,
 // the lists' keys, help while typing and the save error that shows where it stopped.
+#include "blankdialog.h"
+#include "helpwindow.h"
 #include "cardindexwindow.h"
 #include "fieldcheck.h"
 #include "prompts.h"
@@ -65,7 +67,13 @@ class AccessTest : public QObject
     {
         Program *p = m_run.program.get();
         QWidget *cardIndex = p->form1.openCardIndex(m_dir.path());
-        return {&p->form1, &p->editFrm, &p->editFrm2, &p->form2, &p->aboutBox, cardIndex};
+        // the windows made on demand: the blank of documents and the guide
+        auto *blank = p->form1.findChild<BlankDialog *>();
+        if (!blank)
+            blank = new BlankDialog(&p->form1);
+        p->form1.findChild<QAction *>("N11")->trigger();
+        QWidget *help = p->form1.findChild<HelpWindow *>("HelpWindow");
+        return {&p->form1, &p->editFrm, &p->editFrm2, &p->form2, &p->aboutBox, cardIndex, blank, help};
     }
     void tab(bool forward = true) const
     {
@@ -82,8 +90,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("window");
         const char *names[] = {"main window", "liability entry", "statement entry", "birth date",
-                               "about box"};
-        for (int i = 0; i < 5; ++i)
+                               "about box",   "card index",      "blank",           "guide"};
+        for (int i = 0; i < 8; ++i)
             QTest::newRow(names[i]) << i;
     }
     void everyControlHasAName()

@@ -400,7 +400,8 @@ private Q_SLOTS:
                  QStringList({"Поле «Размер зарплаты»: «много» не является числом"}));
         QCOMPARE(readAll(file), readAll(data("full_cp1251.har")));
         QVERIFY(!form()->isSaved());
-        QVERIFY(!QFile::exists(m_dir.filePath("unwritten.har")));
+        // the refusal came before any writing: nothing of a save lies beside the file
+        QCOMPARE(QDir(m_dir.path()).entryList({".*orvalis*"}, QDir::Hidden | QDir::Files), QStringList());
     }
 
     // "Сохранить" onto a full disk: the cause is shown, the file keeps its bytes and the

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +51,9 @@ BlankDialog::BlankDialog(QWidget *parent)
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_date->setDate(QDate::currentDate());
     m_date->setEnabled(false);
+    m_date->setAccessibleName(QStringLiteral("Дата выдачи"));
+    m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Принять"));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("О&тмена"));
     m_department->setObjectName(QStringLiteral("DepartmentLabel"));
     m_department->setWordWrap(true);
     m_department->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -68,7 +72,7 @@ BlankDialog::BlankDialog(QWidget *parent)
     form->addRow(m_dateCheck, m_date);
     form->addRow(QStringLiteral("Дол&жность:"), m_position);
     form->addRow(QStringLiteral("&Звание:"), m_rank);
-    form->addRow(QStringLiteral("&Подписывает:"), m_signer);
+    form->addRow(QStringLiteral("Подпи&сывает:"), m_signer);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_department);

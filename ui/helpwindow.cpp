@@ -22,6 +22,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     m_search->setPlaceholderText(QStringLiteral("Найти в справке (Ctrl+F)"));
     m_search->setClearButtonEnabled(true);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setAccessibleName(QStringLiteral("Справка"));
     m_browser->setOpenExternalLinks(true); // the site and mail go to the desktop; the guide's own pages stay here
     m_status->setObjectName(QStringLiteral("SearchStatus"));
 
