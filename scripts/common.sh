@@ -36,12 +36,15 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools li
 SHARE_TEST_PACKAGES=(samba samba-common-bin smbnetfs gvfs-daemons gvfs-fuse gvfs-backends libglib2.0-bin dbus-daemon
                      openssh-server openssh-client sshfs fuse3 iproute2 util-linux)
 
-# Configures a build folder once; later runs only build what changed.
+# Configures a build folder, again whenever the options differ from the last time; otherwise
+# later runs only build what changed.
 configure() {
     local dir="$1"
     shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
+    local stamp="$dir/.orvalis-configure-options"
+    if [ ! -f "$dir/CMakeCache.txt" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$*" ]; then
         cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+        printf '%s' "$*" >"$stamp"
     fi
 }
 
