@@ -3,8 +3,8 @@
 #include "csvexport.h"
 
 #include "filename.h"
+#include "partialdate.h"
 
-#include <QRegularExpression>
 
 namespace archive {
 
@@ -93,10 +93,11 @@ QByteArray csvRow(const ArchiveEntry &e)
     // A whole birth date as ДД.ММ.ГГГГ, which spreadsheets in Russian read as a date
     // (DD/MM/YYYY stays text there, and means another day under an English locale); a
     // partial one stays text.
-    static const QRegularExpression whole(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
-    const QRegularExpressionMatch m = whole.match(e.birthDate);
-    if (m.hasMatch())
-        cells[3] = m.captured(1) + u'.' + m.captured(2) + u'.' + m.captured(3);
+    if (const std::optional<PartialDate> d = PartialDate::parse(e.birthDate); d && d->isWhole())
+        cells[3] = QStringLiteral("%1.%2.%3")
+                       .arg(d->day, 2, 10, QLatin1Char('0'))
+                       .arg(d->month, 2, 10, QLatin1Char('0'))
+                       .arg(d->year, 4, 10, QLatin1Char('0'));
     return line(cells);
 }
 

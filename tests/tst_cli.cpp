@@ -365,6 +365,25 @@ private Q_SLOTS:
         QVERIFY(t.contains("СВЕДЕНИЯ"));
         QVERIFY(t.contains("И. И. Иванов"));
         QVERIFY(t.contains(QDate::currentDate().toString("dd.MM.yyyy")));
+        // a woman's characteristic, to every format
+        const QString her = year + "/kuznetsova.har";
+        QVERIFY(QFile::copy(data("full_cp1251.har"), her));
+        for (const auto &[key, value] : {std::pair{"name", "Кузнецова"}, {"lastname", "Анна"}, {"patronymic", "Ильинична"},
+                                         {"sex", "1"}})
+            QCOMPARE(run({"set", her, "main", key, value}).code, 0);
+        for (const char *suffix : {"pdf", "odt", "docx", "html"}) {
+            const QString document = m_dir.filePath(QStringLiteral("her.%1").arg(suffix));
+            QCOMPARE(exported({her, document}), QString());
+            const QByteArray bytes = readAll(document);
+            QVERIFY2(bytes.startsWith(QByteArray(suffix) == "pdf"    ? QByteArray("%PDF-")
+                                      : QByteArray(suffix) == "html" ? QByteArray("<!DOCTYPE html>")
+                                                                     : QByteArray("PK\x03\x04", 4)),
+                     suffix);
+        }
+        t = QString::fromUtf8(readAll(m_dir.filePath("her.html")));
+        QVERIFY(t.contains("на Кузнецову Анну Ильиничну, родившуюся в мае 1980 года"));
+        QVERIFY(t.contains("Ранее привлекалась к уголовной ответственности"));
+
         // "--" ends the options: a file may begin with a dash
         QVERIFY(QFile::copy(data("full_cp1251.har"), m_dir.filePath("-dash.har")));
         QProcess dash;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text forms: yes/no, dates, date-times, decimals and whole numbers, under explicit settings.
+#include "partialdate.h"
 #include "textforms.h"
 
 #include <QTest>
@@ -355,6 +356,50 @@ private Q_SLOTS:
             QCOMPARE(error, QStringLiteral("«%1» не является целым числом").arg(text));
         else
             QCOMPARE(::parseWholeNumber(wholeNumberText(*value)), value);
+    }
+
+    // A birth date known in part: the dialog's form, and what a hand may have left.
+    void partialDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isDate");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("whole") << "09/05/1980" << true << 9 << 5 << 1980 << "09/05/1980";
+        QTest::newRow("day unknown") << "??/05/1980" << true << 0 << 5 << 1980 << "??/05/1980";
+        QTest::newRow("nothing known") << "??/??/????" << true << 0 << 0 << 0 << "??/??/????";
+        QTest::newRow("parts left empty") << "//1903" << true << 0 << 0 << 1903 << "??/??/1903";
+        QTest::newRow("one digit") << "1/5/1980" << true << 1 << 5 << 1980 << "01/05/1980";
+        QTest::newRow("zeros are unknown") << "00/05/1980" << true << 0 << 5 << 1980 << "??/05/1980";
+        QTest::newRow("blanks around") << " 12/05/1980 " << true << 12 << 5 << 1980 << "12/05/1980";
+        QTest::newRow("29 February, year unknown") << "29/02/????" << true << 29 << 2 << 0 << "29/02/????";
+        QTest::newRow("29 February of no leap year") << "29/02/1981" << false << 0 << 0 << 0 << "";
+        QTest::newRow("31 February") << "31/02/1980" << false << 0 << 0 << 0 << "";
+        QTest::newRow("13th month") << "12/13/1980" << false << 0 << 0 << 0 << "";
+        QTest::newRow("dots") << "15.05.1980" << false << 0 << 0 << 0 << "";
+        QTest::newRow("words") << "весной 1980 года" << false << 0 << 0 << 0 << "";
+        QTest::newRow("four parts") << "1/2/3/4" << false << 0 << 0 << 0 << "";
+        QTest::newRow("five-digit year") << "12/05/19800" << false << 0 << 0 << 0 << "";
+        QTest::newRow("a sign") << "12/05/-980" << false << 0 << 0 << 0 << "";
+    }
+    void partialDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, isDate);
+        QFETCH(int, day);
+        QFETCH(int, month);
+        QFETCH(int, year);
+        QFETCH(QString, written);
+        const std::optional<PartialDate> d = PartialDate::parse(text);
+        QCOMPARE(d.has_value(), isDate);
+        if (!d)
+            return;
+        QCOMPARE(d->day, day);
+        QCOMPARE(d->month, month);
+        QCOMPARE(d->year, year);
+        QCOMPARE(d->text(), written);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "csvexport.h"
 #include "filename.h"
+#include "partialdate.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -99,22 +100,12 @@ QVariant CardIndexModel::data(const QModelIndex &index, int role) const
 
 qint64 CardIndexModel::birthDateKey(const QString &text)
 {
-    const auto part = [](QStringView p, int unknownWidth, int *value) {
-        if (p == QString(unknownWidth, u'?')) {
-            *value = -1;
-            return true;
-        }
-        bool ok = false;
-        *value = p.toInt(&ok);
-        return ok && *value >= 0;
-    };
-    int day, month, year;
-    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/' ||
-        !part(QStringView(text).mid(0, 2), 2, &day) || !part(QStringView(text).mid(3, 2), 2, &month) ||
-        !part(QStringView(text).mid(6, 4), 4, &year))
+    const std::optional<PartialDate> d = PartialDate::parse(text);
+    if (!d || d->isEmpty())
         return std::numeric_limits<qint64>::max(); // not a date: after all dates
-    const auto known = [](int v, int unknown) { return v < 0 ? unknown : v; };
-    return qint64(known(year, 99999)) * 10000 + known(month, 99) * 100 + known(day, 99);
+    // what is not known comes after what is, within what is known
+    const auto known = [](int v, int unknown) { return v > 0 ? v : unknown; };
+    return qint64(known(d->year, 99999)) * 10000 + known(d->month, 99) * 100 + known(d->day, 99);
 }
 
 const CardIndexModel::TextKeys &CardIndexModel::keysOf(int id, int column) const
