@@ -254,6 +254,18 @@ private Q_SLOTS:
         QVERIFY(text.contains("СВЕДЕНИЯ"));
         QVERIFY(!text.contains("ХАРАКТЕРИСТИКА"));
 
+        // a department's blank that cannot be read: no document on the wrong blank, and why
+        QVERIFY(department.open(QIODevice::WriteOnly));
+        department.write(QByteArray("[blank]\nsigner=") + QByteArray(1, '\0') + "\n");
+        department.close();
+        m_run.prompts->files = {m_dir.filePath("c.html")};
+        form()->findChild<QAction *>("ExportAction")->trigger();
+        QVERIFY(!QFile::exists(m_dir.filePath("c.html")));
+        QCOMPARE(m_run.prompts->errors.size(), 1);
+        QVERIFY2(m_run.prompts->errors[0].contains("бланк.ini"), qPrintable(m_run.prompts->errors[0]));
+        QCOMPARE(m_run.prompts->files.size(), size_t(1)); // not even asked where
+        m_run.prompts->files.clear();
+
         // kept for the next run, the date of issue apart
         const doc::Options saved = DocumentCommands::savedOptions();
         QCOMPARE(saved.kind, doc::Kind::Sheet);

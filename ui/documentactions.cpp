@@ -87,13 +87,19 @@ void DocumentCommands::addTo(QMenu *menu, QAction *before)
     connect(blankAction, &QAction::triggered, this, &DocumentCommands::editBlank);
 }
 
-doc::Options DocumentCommands::options() const
+std::optional<doc::Options> DocumentCommands::options() const
 {
     doc::Options o;
     o.kind = m_kind;
     const doc::Blank own = blanks::userBlank(orvalis::userSettings());
     const QString file = m_file();
-    o.blank = file.isEmpty() ? own : doc::departmentBlank(file).filledFrom(own);
+    QString error;
+    o.blank = file.isEmpty() ? own : doc::departmentBlank(file, &error).filledFrom(own);
+    // a document on the wrong blank must not go out: the department's file is mended first
+    if (!error.isEmpty()) {
+        m_prompts->reportError(m_window, error);
+        return std::nullopt;
+    }
     o.blank.date = m_issued;
     return o;
 }
@@ -116,22 +122,26 @@ void DocumentCommands::setKind(doc::Kind kind)
 
 void DocumentCommands::print()
 {
-    const doc::Options o = options();
+    const std::optional<doc::Options> o = options();
+    if (!o)
+        return;
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(&printer, o);
+    preparePrinter(&printer, *o);
     QPrintDialog dialog(&printer, m_window);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (m_prompts->execDialog(&dialog) != QDialog::Accepted)
         return;
-    doc::printDocument(*doc::characteristicDocument(m_record(), o, FormatSettings::system()), &printer);
+    doc::printDocument(*doc::characteristicDocument(m_record(), *o, FormatSettings::system()), &printer);
 }
 
 void DocumentCommands::preview()
 {
-    const doc::Options o = options();
+    const std::optional<doc::Options> o = options();
+    if (!o)
+        return;
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(&printer, o);
-    const auto document = doc::characteristicDocument(m_record(), o, FormatSettings::system());
+    preparePrinter(&printer, *o);
+    const auto document = doc::characteristicDocument(m_record(), *o, FormatSettings::system());
     QPrintPreviewDialog dialog(&printer, m_window);
     dialog.setObjectName(QStringLiteral("PreviewDialog"));
     dialog.setWindowTitle(QStringLiteral("Предварительный просмотр"));
@@ -142,6 +152,9 @@ void DocumentCommands::preview()
 
 void DocumentCommands::exportDocument()
 {
+    const std::optional<doc::Options> o = options();
+    if (!o)
+        return;
     if (!m_exportDialog) {
         auto *d = new QFileDialog(m_window, QStringLiteral("Экспорт характеристики"));
         d->setObjectName(QStringLiteral("ExportDialog"));
@@ -164,7 +177,7 @@ void DocumentCommands::exportDocument()
         format = doc::formatOf(fileName);
     }
     QString error;
-    if (!doc::exportCharacteristic(m_record(), fileName, format, options(), FormatSettings::system(), &error))
+    if (!doc::exportCharacteristic(m_record(), fileName, format, *o, FormatSettings::system(), &error))
         m_prompts->reportError(m_window, error);
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class Prompts;
 class QAction;
@@ -31,8 +32,9 @@ public:
     // "Бланк документа...", put into `menu` before `before`.
     void addTo(QMenu *menu, QAction *before);
 
-    // What a document of the open characteristic is made with now.
-    doc::Options options() const;
+    // What a document of the open characteristic is made with now; nothing, with the reason
+    // reported, when the department's blank beside it cannot be read.
+    std::optional<doc::Options> options() const;
     // The kind and the user's own blank as the settings keep them, for documents of other files.
     static doc::Options savedOptions();
 
