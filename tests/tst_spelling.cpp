@@ -7,10 +7,13 @@
 #include "spelling.h"
 #include "widgets.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -148,6 +151,30 @@ private Q_SLOTS:
         chooseFromContextMenu(value, QPoint(value->rect().left() + 8, value->rect().center().y()), "отзыв");
         QCOMPARE(value->text(), "отзыв");
         m_run.program->editFrm2.hide();
+    }
+
+    // A word added when the user's list cannot be written still counts, and the window says
+    // that it will not be kept.
+    void personalListThatCannotBeWritten()
+    {
+        const QString list = SpellChecker::defaultPersonalFile();
+        QFile::remove(list);
+        QVERIFY(QDir().mkpath(list)); // a folder where the list should be
+        const auto unblock = qScopeGuard([&] { QDir(list).removeRecursively(); });
+        auto *memo = child<QPlainTextEdit>(&m_run.program->form1, "Memo1");
+        m_run.program->form1.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_run.program->form1));
+        memo->setPlainText("Сосед Пщрнк");
+        QTRY_COMPARE(underlined(memo), (QList<SpellChecker::Range>{{6, 5}}));
+        const QRect word = memo->cursorRect([&] {
+            QTextCursor c(memo->document());
+            c.setPosition(8);
+            return c;
+        }());
+        chooseFromContextMenu(memo->viewport(), word.center(), "Добавить в словарь");
+        QTRY_VERIFY(underlined(memo).isEmpty());
+        const QString shown = m_run.program->form1.statusBar()->currentMessage();
+        QVERIFY2(shown.contains("«Пщрнк»") && shown.contains("личный словарь не записан"), qPrintable(shown));
     }
 };
 

@@ -236,6 +236,10 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
                                                "сохраните характеристику.")
                                     .arg(QDir::toNativeSeparators(folder), reason));
     });
+    connect(Spelling::instance(), &Spelling::personalWordNotKept, this, [this](const QString &word, const QString &why) {
+        statusBar()->showMessage(
+            QStringLiteral("Слово «%1» принято до конца работы программы: личный словарь не записан (%2)").arg(word, why));
+    });
     connect(m_session, &Session::recoveryWorksAgain, this, [this] {
         statusBar()->showMessage(QStringLiteral("Копия несохранённой работы снова записывается."), 10000);
     });

@@ -101,7 +101,7 @@ void Spelling::addActions(QMenu *menu, const QString &word,
     connect(add, &QAction::triggered, this, [this, word] {
         QString error;
         if (!m_checker->addToPersonal(word, &error))
-            QApplication::beep(); // the word still counts until the program ends
+            Q_EMIT personalWordNotKept(word, error); // it still counts until the program ends
         Q_EMIT changed();
     });
     QAction *skip = new QAction(QStringLiteral("П&ропустить"), menu);

@@ -39,6 +39,9 @@ public:
 Q_SIGNALS:
     // The dictionary has loaded, or a word was added or skipped: fields check again.
     void changed();
+    // A word added to the dictionary could not be written to the user's list: it counts only
+    // until the program ends.
+    void personalWordNotKept(const QString &word, const QString &reason);
 
 private:
     Spelling();
