@@ -447,6 +447,15 @@ private Q_SLOTS:
         QCOMPARE(form()->recordFromForm(), before);
         QCOMPARE(form()->currentFileName(), fileBefore);
 
+        // a name the file dialog spoiled and could not find again: said so, nothing begun under it
+        m_run.prompts->errors.clear();
+        m_run.prompts->files = {m_dir.filePath(QString(4, QChar::ReplacementCharacter) + ".har")};
+        trigger("N2");
+        QCOMPARE(m_run.prompts->errors.size(), 1);
+        QVERIFY2(m_run.prompts->errors[0].contains("не в UTF-8"), qPrintable(m_run.prompts->errors[0]));
+        QCOMPARE(form()->currentFileName(), fileBefore);
+        m_run.prompts->errors.clear();
+
         const QString tooMany = m_dir.filePath("toomany.har");
         {
             QFile f(tooMany);

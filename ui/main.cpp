@@ -297,6 +297,15 @@ QString TForm1::chooseFile(QFileDialog **dialog, bool open)
 {
     QFileDialog *d = fileDialog(dialog, open);
     const QString fileName = m_prompts->chooseFile(d);
+    // A name the dialog spoiled (bytes that are no UTF-8) and that could not be found again is
+    // said to be so: opening it would begin a new characteristic under a name nobody chose.
+    if (fileName.contains(QChar::ReplacementCharacter)) {
+        m_prompts->reportError(this, QStringLiteral("Имя файла «%1» записано не в UTF-8, и найти его по имени, "
+                                                    "которое показывает окно выбора, не удалось. Откройте файл "
+                                                    "из картотеки или переименуйте его.")
+                                         .arg(QFileInfo(fileName).fileName()));
+        return QString();
+    }
     if (!fileName.isEmpty())
         d->selectFile(fileName);
     return fileName;
