@@ -48,12 +48,37 @@ QString UserSettings::defaultPath()
 
 UserSettings::UserSettings(const QString &path) : m_path(path)
 {
+    load();
+}
+
+void UserSettings::load()
+{
+    m_stamp = stampNow();
+    m_ini = IniFile();
     if (!m_ini.load(m_path, nullptr) || !m_ini.exists()) {
-        if (m_ini.exists() || QFileInfo::exists(m_path))
+        if (m_ini.exists() || QFileInfo::exists(m_path)) {
             setAsideIfUnreadable(nullptr);
+            m_stamp = stampNow();
+        }
+        m_ini = IniFile();
         m_ini.parse(kNewFile, nullptr);
         importOldSettings();
     }
+}
+
+UserSettings::Stamp UserSettings::stampNow() const
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return Stamp();
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+void UserSettings::refresh() const
+{
+    if (stampNow() != m_stamp)
+        const_cast<UserSettings *>(this)->load();
 }
 
 QString UserSettings::takeNotice()
@@ -104,16 +129,19 @@ void UserSettings::importOldSettings()
 
 QString UserSettings::value(const QString &section, const QString &key, const QString &fallback) const
 {
+    refresh();
     return m_ini.text(section, key, fallback);
 }
 
 QByteArray UserSettings::bytes(const QString &section, const QString &key) const
 {
+    refresh();
     return QByteArray::fromBase64(m_ini.text(section, key).toLatin1());
 }
 
 QStringList UserSettings::list(const QString &section) const
 {
+    refresh();
     QStringList out;
     const int count = std::clamp(m_ini.integer(section, kCount, 0), 0, 1000);
     for (int i = 0; i < count; ++i) {
@@ -153,6 +181,7 @@ template <class Change> bool UserSettings::update(Change change, QString *error)
     if (!current.save(m_path, error, true))
         return false;
     m_ini = std::move(current);
+    m_stamp = stampNow();
     return true;
 }
 

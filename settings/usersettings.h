@@ -14,12 +14,16 @@
 // 0600 in a folder of 0700: recent files name people. Every change is a read-modify-write of
 // the file under its lock, so that two running instances lose nothing of each other's, and it
 // is written as safely as a characteristic: a failure leaves the file as it was and says why.
+// The file is read once; later reads cost a stat, and read it again only when another program
+// (another instance) has written it since.
 class UserSettings
 {
 public:
     static QString defaultPath();
 
     explicit UserSettings(const QString &path = defaultPath());
+    UserSettings(UserSettings &&) = default;
+    UserSettings &operator=(UserSettings &&) = default;
 
     QString value(const QString &section, const QString &key, const QString &fallback = QString()) const;
     QByteArray bytes(const QString &section, const QString &key) const; // kept as Base64
@@ -44,10 +48,23 @@ public:
 
 private:
     template <class Change> bool update(Change change, QString *error);
+    void load();
+    // Reads the file again when it is not the one last read or written.
+    void refresh() const;
     void importOldSettings();
     // False with *error when the file is there, cannot be read and could not be moved aside.
     bool setAsideIfUnreadable(QString *error);
 
+    // What tells one version of the file from another: every write puts a new file in place.
+    struct Stamp
+    {
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, modified = 0; // -1: no file
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+    Stamp stampNow() const;
+
     QString m_path;
-    IniFile m_ini;
+    mutable IniFile m_ini;
+    mutable Stamp m_stamp;
 };

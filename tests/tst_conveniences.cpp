@@ -26,6 +26,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using Answer = Prompts::Answer;
 
 class ConveniencesTest : public QObject
@@ -174,6 +177,32 @@ private Q_SLOTS:
                  QStringList({"PrintDialog", "PreviewDialog", "ExportDialog", "ExportDialog"}));
         QVERIFY(form()->isSaved());
         QCOMPARE(form()->currentFileName(), file("print.har"));
+    }
+
+    // The settings are read once: later reads cost a stat, and only a file another instance has
+    // written since is read again.
+    void settingsReadOnceAndAgainWhenChanged()
+    {
+        const QString path = m_dir.filePath("own/settings.ini");
+        UserSettings mine(path), other(path);
+        QVERIFY(other.setValue("x", "k", "1"));
+        QCOMPARE(mine.value("x", "k"), "1"); // another instance's write is seen
+        // the same size and time, the same file: not read again
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        QVERIFY(bytes.contains("k=1"));
+        bytes.replace("k=1", "k=2");
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        QCOMPARE(mine.value("x", "k"), "1");
+        QVERIFY(other.setValue("x", "k", "3")); // a new file in its place
+        QCOMPARE(mine.value("x", "k"), "3");
     }
 
     // A settings file that cannot be read (one NUL byte in a comment) is moved aside, never

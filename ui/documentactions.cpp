@@ -106,7 +106,7 @@ std::optional<doc::Options> DocumentCommands::options() const
 
 doc::Options DocumentCommands::savedOptions()
 {
-    const UserSettings settings = orvalis::userSettings();
+    const UserSettings &settings = orvalis::userSettings();
     doc::Options o;
     o.kind = doc::kindFromName(settings.value(kSection, kKindKey)).value_or(doc::Kind::Characteristic);
     o.blank = blanks::userBlank(settings);
@@ -116,7 +116,7 @@ doc::Options DocumentCommands::savedOptions()
 void DocumentCommands::setKind(doc::Kind kind)
 {
     m_kind = kind;
-    UserSettings settings = orvalis::userSettings();
+    UserSettings &settings = orvalis::userSettings();
     settings.setValue(kSection, kKindKey, kindName(kind)); // a choice not kept is no loss worth a message
 }
 
@@ -183,7 +183,7 @@ void DocumentCommands::exportDocument()
 
 void DocumentCommands::editBlank()
 {
-    UserSettings settings = orvalis::userSettings();
+    UserSettings &settings = orvalis::userSettings();
     doc::Blank own = blanks::userBlank(settings);
     own.date = m_issued;
     const QString file = m_file();

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace orvalis {
 
 inline QString siteUrl()
@@ -41,10 +43,15 @@ inline QString mailSubject()
     return QStringLiteral("Ошибка_в_программе_Орвалис");
 }
 
-// The user's own settings of the program: recent files and the window's place.
-inline UserSettings userSettings()
+// The user's own settings of the program (recent files, the window's place, the blank): one
+// object for the program, which reads the file once and again only when it has changed.
+inline UserSettings &userSettings()
 {
-    return UserSettings();
+    static std::unique_ptr<UserSettings> settings;
+    // a test, or the user's environment, may name another configuration folder
+    if (!settings || settings->path() != UserSettings::defaultPath())
+        settings = std::make_unique<UserSettings>();
+    return *settings;
 }
 
 } // namespace orvalis
