@@ -320,7 +320,7 @@ void installTranslations(QCoreApplication *app)
         app->installTranslator(&translator);
 }
 
-struct CommandSpec
+struct Command
 {
     const char *name;
     QStringList flags;  // options without a value
@@ -329,7 +329,7 @@ struct CommandSpec
     int maxOperands; // -1: no bound
 };
 
-const CommandSpec kCommands[] = {
+const Command kCommands[] = {
     {"dump", {}, {}, 1, 1},
     {"write", {QStringLiteral("--force")}, {}, 1, 1},
     {"get", {}, {}, 3, 4},
@@ -404,22 +404,22 @@ int run(int argc, char **argv)
         print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION + '\n');
         return 0;
     }
-    const CommandSpec *spec = nullptr;
-    for (const CommandSpec &c : kCommands) {
+    const Command *known = nullptr;
+    for (const Command &c : kCommands) {
         if (command == QLatin1String(c.name))
-            spec = &c;
+            known = &c;
     }
-    if (!spec)
+    if (!known)
         return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
     cli::Arguments a;
     QString error;
-    if (!cli::parse(args, spec->flags, spec->valued, &a, &error))
+    if (!cli::parse(args, known->flags, known->valued, &a, &error))
         return hint(command, error);
     if (a.help) {
         print(stdout, commandUsage(command));
         return 0;
     }
-    if (a.operands.size() < spec->minOperands || (spec->maxOperands >= 0 && a.operands.size() > spec->maxOperands))
+    if (a.operands.size() < known->minOperands || (known->maxOperands >= 0 && a.operands.size() > known->maxOperands))
         return hint(command, QStringLiteral("неверное число аргументов команды %1").arg(command));
     if (command == u"export")
         return exportTo(args); // its own program writes the document, with the same options
