@@ -8,6 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+// The four severities of a crime, in their order of gravity: the choices of a liability row's
+// "heaviness", which any other text may take the place of.
+inline const QStringList severity_names = {QStringLiteral("небольшая тяжесть"),
+                                           QStringLiteral("средняя тяжесть"), QStringLiteral("тяжкое"),
+                                           QStringLiteral("особо тяжкое")};
+
 // One row of the criminal or the administrative liability list, held as display texts.
 struct TLiabilityEntry
 {

@@ -5,8 +5,12 @@
 #include "inifile.h"
 #include "oserror.h"
 #include "safewrite.h"
+#include "usersettings.h"
 
 #include <QFileInfo>
+
+#include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -32,12 +36,33 @@ struct Key
 const Key kKeys[] = {{"addressee", &Blank::addressee}, {"place", &Blank::place},   {"position", &Blank::position},
                      {"rank", &Blank::rank},           {"signer", &Blank::signer}, {"number", &Blank::number}};
 
-} // namespace
-
-bool Blank::isEmpty() const
+// From the keys of the section as `value(key)` gives them; "\n" in a value starts a new line.
+Blank blankFrom(const std::function<QString(const QString &key)> &value)
 {
-    return filledFrom(Blank()) == Blank() && organization.isEmpty();
+    const auto lines = [&](const QString &key) {
+        return value(key).replace(QStringLiteral("\\n"), QStringLiteral("\n")).trimmed();
+    };
+    Blank b;
+    const QString organization = lines(QStringLiteral("organization"));
+    if (!organization.isEmpty())
+        b.organization = organization.split(u'\n');
+    for (QString &line : b.organization)
+        line = line.trimmed();
+    for (const Key &k : kKeys)
+        b.*k.text = lines(QLatin1String(k.name));
+    return b;
 }
+
+// The same keys with their values to write, line breaks as "\n".
+QList<std::pair<QString, QString>> blankValues(const Blank &blank)
+{
+    QList<std::pair<QString, QString>> values{{QStringLiteral("organization"), escaped(blank.organization.join(u'\n'))}};
+    for (const Key &k : kKeys)
+        values.append({QLatin1String(k.name), escaped(blank.*k.text)});
+    return values;
+}
+
+} // namespace
 
 Blank Blank::filledFrom(const Blank &other) const
 {
@@ -56,35 +81,6 @@ Blank Blank::filledFrom(const Blank &other) const
 QString blankFileName()
 {
     return QStringLiteral("бланк.ini");
-}
-
-QString blankSection()
-{
-    return kSection;
-}
-
-Blank blankFrom(const std::function<QString(const QString &key)> &value)
-{
-    const auto lines = [&](const QString &key) {
-        return value(key).replace(QStringLiteral("\\n"), QStringLiteral("\n")).trimmed();
-    };
-    Blank b;
-    const QString organization = lines(QStringLiteral("organization"));
-    if (!organization.isEmpty())
-        b.organization = organization.split(u'\n');
-    for (QString &line : b.organization)
-        line = line.trimmed();
-    for (const Key &k : kKeys)
-        b.*k.text = lines(QLatin1String(k.name));
-    return b;
-}
-
-QList<std::pair<QString, QString>> blankValues(const Blank &blank)
-{
-    QList<std::pair<QString, QString>> values{{QStringLiteral("organization"), escaped(blank.organization.join(u'\n'))}};
-    for (const Key &k : kKeys)
-        values.append({QLatin1String(k.name), escaped(blank.*k.text)});
-    return values;
 }
 
 bool readBlankFile(const QString &path, Blank *blank, QString *error)
@@ -135,6 +131,16 @@ QString findBlankFile(const QString &characteristicPath)
             return QString();
         folder = slash == 0 ? QByteArray("/") : folder.left(slash);
     }
+}
+
+Blank userBlank(const UserSettings &settings)
+{
+    return blankFrom([&](const QString &key) { return settings.value(kSection, key); });
+}
+
+bool storeUserBlank(UserSettings *settings, const Blank &blank, QString *error)
+{
+    return settings->setValues(kSection, blankValues(blank), error);
 }
 
 Blank departmentBlank(const QString &characteristicPath, QString *error)

@@ -5,12 +5,10 @@
 #pragma once
 
 #include <QDate>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <utility>
+class UserSettings;
 
 namespace doc {
 
@@ -25,7 +23,6 @@ struct Blank
     QString number;           // the outgoing number
     QDate date;               // the date of issue; today when not valid
 
-    bool isEmpty() const;
     // What this blank leaves empty, taken from `other`.
     Blank filledFrom(const Blank &other) const;
 
@@ -35,22 +32,19 @@ struct Blank
 // The name a department's blank has in a folder.
 QString blankFileName();
 
-// The section a blank's keys are kept in, in a department's file and in the user's settings.
-QString blankSection();
-// From the keys organization, addressee, place, position, rank, signer and number of that
-// section, as `value(key)` gives them; "\n" in a value starts a new line. The date is never
-// kept: it is the day of issue.
-Blank blankFrom(const std::function<QString(const QString &key)> &value);
-// The same keys with their values to write, line breaks as "\n".
-QList<std::pair<QString, QString>> blankValues(const Blank &blank);
+// The user's own blank, kept in the settings' section [blank] with the keys of a department's
+// file (the date of issue is never kept: it is the day's). Storing returns false with the reason
+// when the settings could not be written.
+Blank userBlank(const UserSettings &settings);
+bool storeUserBlank(UserSettings *settings, const Blank &blank, QString *error);
 
 // Reads a blank file. False with the reason (in Russian) when it cannot be read; a missing file
 // is a reason too.
 bool readBlankFile(const QString &path, Blank *blank, QString *error);
 
 // The department's blank nearest to a characteristic: "бланк.ini" (or "blank.ini") in its
-// folder or the nearest folder above it. Empty when there is none. A blank that cannot be read counts as none, and
-// its reason goes to *error when asked for.
+// folder or the nearest folder above it. Empty when there is none. A blank that cannot be read
+// counts as none, and its reason goes to *error when asked for.
 QString findBlankFile(const QString &characteristicPath);
 Blank departmentBlank(const QString &characteristicPath, QString *error = nullptr);
 

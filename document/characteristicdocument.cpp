@@ -13,11 +13,9 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
-#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,11 +26,6 @@ namespace doc {
 namespace {
 
 using Align = Paragraph::Align;
-
-Paragraph text(const QString &t, Align align = Align::Left)
-{
-    return paragraph(t, align);
-}
 
 Paragraph lines(const QStringList &texts, Align align = Align::Left)
 {
@@ -67,7 +60,7 @@ Table grid(const QStringList &captions, const QList<int> &widths, const QList<QS
     const auto row = [](const QStringList &cells) {
         QList<QList<Paragraph>> out;
         for (const QString &c : cells) {
-            Paragraph p = text(c);
+            Paragraph p = paragraph(c);
             p.size = kTablePt;
             out.append({p});
         }
@@ -84,14 +77,14 @@ void liability(QList<Block> *blocks, const QString &title, bool onus, const QStr
 {
     blocks->append(heading(title));
     if (rows.isEmpty()) {
-        blocks->append(text(onus ? onusText : noneText));
+        blocks->append(paragraph(onus ? onusText : noneText));
         return;
     }
     QList<QStringList> cells;
     for (const TLiabilityEntry &r : rows)
         cells.append({r.date, r.heaviness, r.deprivation, r.infancy, r.respite});
     if (onus)
-        blocks->append(text(onusText));
+        blocks->append(paragraph(onusText));
     // column widths in per cent, so that no caption breaks inside a word
     blocks->append(grid({QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
                          QStringLiteral("Реальное лишение свободы"), QStringLiteral("Несовершеннолетие"),
@@ -121,7 +114,7 @@ void requisitesTop(QList<Block> *blocks, const Blank &b)
     QString issued = b.date.toString(QStringLiteral("dd.MM.yyyy"));
     if (!b.number.trimmed().isEmpty())
         issued += QStringLiteral(" № ") + b.number.trimmed();
-    left.append(text(issued));
+    left.append(paragraph(issued));
     if (!b.place.trimmed().isEmpty())
         left.append(lines(linesOf(b.place)));
     if (b.addressee.trimmed().isEmpty()) {
@@ -131,7 +124,7 @@ void requisitesTop(QList<Block> *blocks, const Blank &b)
     }
     Table t;
     t.widths = {50, 5, 45};
-    t.rows.append({left, {text(QString())}, {lines(linesOf(b.addressee))}});
+    t.rows.append({left, {paragraph(QString())}, {lines(linesOf(b.addressee))}});
     blocks->append(t);
 }
 
@@ -146,7 +139,7 @@ void signature(QList<Block> *blocks, const Blank &b)
     t.keepTogether = true;
     t.valign = Table::VAlign::Bottom;
     t.spaceBefore = 28; // two lines below the text: room for the signature
-    t.rows.append({{lines(who)}, {text(QString())}, {text(b.signer.trimmed(), Align::Right)}});
+    t.rows.append({{lines(who)}, {paragraph(QString())}, {paragraph(b.signer.trimmed(), Align::Right)}});
     blocks->append(t);
 }
 
@@ -158,7 +151,7 @@ void title(QList<Block> *blocks, const QString &name, const QString &subject)
     h.spaceBefore = 24;
     blocks->append(h);
     if (!subject.isEmpty()) {
-        Paragraph s = text(subject, Align::Center);
+        Paragraph s = paragraph(subject, Align::Center);
         s.spaceAfter = 18;
         blocks->append(s);
     }
@@ -168,7 +161,7 @@ void proseBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
 {
     title(blocks, QStringLiteral("ХАРАКТЕРИСТИКА"), subjectLine(c));
     for (const QString &t : bodyParagraphs(c, fs)) {
-        Paragraph p = text(t, Align::Justify);
+        Paragraph p = paragraph(t, Align::Justify);
         p.indent = true;
         blocks->append(p);
     }
@@ -223,7 +216,7 @@ void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
     if (notes) {
         blocks->append(heading(QStringLiteral("Заметки")));
         for (const QString &line : c.comment)
-            blocks->append(text(line));
+            blocks->append(paragraph(line));
     }
 }
 
@@ -272,10 +265,6 @@ Format formatOf(const QString &fileName)
 
 QString readableBirthDate(const QString &text)
 {
-    static const char16_t *const genitive[] = {u"января", u"февраля", u"марта",    u"апреля",  u"мая",    u"июня",
-                                               u"июля",   u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
-    static const char16_t *const nominative[] = {u"январь", u"февраль", u"март",     u"апрель",  u"май",    u"июнь",
-                                                 u"июль",   u"август",  u"сентябрь", u"октябрь", u"ноябрь", u"декабрь"};
     const std::optional<PartialDate> date = PartialDate::parse(text);
     if (!date)
         return text;
@@ -284,11 +273,11 @@ QString readableBirthDate(const QString &text)
     const QString y = QStringLiteral("%1 г.").arg(date->year, 4, 10, QLatin1Char('0'));
     // What is known, in words, and then what is not: never a row of question marks.
     if (knowsDay && knowsMonth)
-        return QStringLiteral("%1 %2").arg(d).arg(QString::fromUtf16(genitive[m - 1])) +
+        return QStringLiteral("%1 %2").arg(d).arg(ru::monthIn(m, ru::Case::Genitive)) +
                (knowsYear ? u' ' + y : QStringLiteral(", год неизвестен"));
     if (knowsMonth)
-        return knowsYear ? QStringLiteral("%1 %2, день неизвестен").arg(QString::fromUtf16(genitive[m - 1]), y)
-                         : QStringLiteral("%1, день и год неизвестны").arg(QString::fromUtf16(nominative[m - 1]));
+        return knowsYear ? QStringLiteral("%1 %2, день неизвестен").arg(ru::monthIn(m, ru::Case::Genitive), y)
+                         : QStringLiteral("%1, день и год неизвестны").arg(ru::monthIn(m, ru::Case::Nominative));
     if (knowsDay)
         return knowsYear ? QStringLiteral("%1, %2-е число, месяц неизвестен").arg(y).arg(d)
                          : QStringLiteral("%1-е число, месяц и год неизвестны").arg(d);
@@ -298,6 +287,11 @@ QString readableBirthDate(const QString &text)
 QString fontFamily()
 {
     return QStringLiteral("Liberation Serif");
+}
+
+QString kindName(Kind kind)
+{
+    return kind == Kind::Sheet ? QStringLiteral("сведения") : QStringLiteral("характеристика");
 }
 
 std::optional<Kind> kindFromName(QStringView name)
@@ -326,8 +320,8 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
 
     const QString fullName =
         ru::fullNameIn(c.surname, c.givenName, c.patronymic, ru::Sex::Unknown, ru::Case::Nominative);
-    const QString kind = options.kind == Kind::Characteristic ? QStringLiteral("Характеристика")
-                                                              : QStringLiteral("Сведения");
+    QString kind = kindName(options.kind);
+    kind[0] = kind[0].toUpper();
     page.title = fullName.isEmpty() ? kind : kind + QStringLiteral(": ") + fullName;
     return page;
 }

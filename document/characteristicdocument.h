@@ -36,8 +36,9 @@ enum class Kind
     Sheet           // "сведения": the data sheet
 };
 
-// "характеристика" or "сведения" (any case), or their English names "characteristic" and
-// "sheet", as the command line takes them.
+// "характеристика" or "сведения": what the settings keep and the command line takes.
+QString kindName(Kind kind);
+// The same names in any case, or their English ones "characteristic" and "sheet".
 std::optional<Kind> kindFromName(QStringView name);
 
 struct Options

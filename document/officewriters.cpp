@@ -98,19 +98,11 @@ constexpr double kTextWidthMm = 210 - kLeftMarginMm - kRightMarginMm;
 
 // ---- ODF ----
 
+// The names of Paragraph::Align's values, in their order.
 QString odfAlign(Paragraph::Align a)
 {
-    switch (a) {
-    case Paragraph::Align::Center:
-        return QStringLiteral("center");
-    case Paragraph::Align::Right:
-        return QStringLiteral("end");
-    case Paragraph::Align::Justify:
-        return QStringLiteral("justify");
-    case Paragraph::Align::Left:
-        break;
-    }
-    return QStringLiteral("start");
+    static const char *const names[] = {"start", "center", "end", "justify"};
+    return QLatin1String(names[int(a)]);
 }
 
 // A paragraph's style in ODF, by what it sets: paragraphs alike share one.
@@ -298,17 +290,8 @@ int twips(double mm)
 
 QString docxAlign(Paragraph::Align a)
 {
-    switch (a) {
-    case Paragraph::Align::Center:
-        return QStringLiteral("center");
-    case Paragraph::Align::Right:
-        return QStringLiteral("right");
-    case Paragraph::Align::Justify:
-        return QStringLiteral("both");
-    case Paragraph::Align::Left:
-        break;
-    }
-    return QStringLiteral("left");
+    static const char *const names[] = {"left", "center", "right", "both"};
+    return QLatin1String(names[int(a)]);
 }
 
 QString docxParagraph(const Paragraph &p, bool keepNext = false)

@@ -19,7 +19,7 @@ struct Run
 
 struct Paragraph
 {
-    enum class Align
+    enum class Align // the writers name them by their order
     {
         Left,
         Center,

@@ -12,19 +12,11 @@ QString px(double points)
     return QString::number(points * 96 / 72, 'f', 1) + QStringLiteral("px");
 }
 
+// The names of Paragraph::Align's values, in their order.
 const char *alignName(Paragraph::Align a)
 {
-    switch (a) {
-    case Paragraph::Align::Center:
-        return "center";
-    case Paragraph::Align::Right:
-        return "right";
-    case Paragraph::Align::Justify:
-        return "justify";
-    case Paragraph::Align::Left:
-        break;
-    }
-    return "left";
+    static const char *const names[] = {"left", "center", "right", "justify"};
+    return names[int(a)];
 }
 
 QString paragraphHtml(const Paragraph &p)

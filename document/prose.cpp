@@ -13,11 +13,6 @@ namespace {
 
 using ru::agree;
 
-const char16_t *const kMonthsGenitive[] = {u"января", u"февраля", u"марта",    u"апреля",  u"мая",    u"июня",
-                                           u"июля",   u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
-const char16_t *const kMonthsPrepositional[] = {u"январе", u"феврале", u"марте",    u"апреле",  u"мае",    u"июне",
-                                                u"июле",   u"августе", u"сентябре", u"октябре", u"ноябре", u"декабре"};
-
 QString capitalized(QString text)
 {
     if (!text.isEmpty())
@@ -32,13 +27,6 @@ QString sentence(const QString &text)
     if (!t.isEmpty() && !QStringView(u".!?…").contains(t.back()))
         t += u'.';
     return t;
-}
-
-// A value as typed, without the blanks around it. A full stop of its own stays: it may end an
-// abbreviation ("корп."), and sentence() adds none after it.
-QString bare(const QString &value)
-{
-    return value.trimmed();
 }
 
 QString date(QDate d)
@@ -64,7 +52,7 @@ QString addresses(const TCharacteristic &c)
     const ru::Sex sex = sexOf(c);
     const QString subject =
         ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Nominative);
-    const QString registered = bare(c.registrationAddress), resides = bare(c.resideAddress);
+    const QString registered = c.registrationAddress.trimmed(), resides = c.resideAddress.trimmed();
     const QString since = date(c.registrationDate.date()), residesSince = date(c.resideDate.date());
     // the date before the address: an address ends in anything, a date after it reads as its part
     QStringList clauses;
@@ -105,15 +93,13 @@ QString family(const TCharacteristic &c, const FormatSettings &fs)
         sentences.append(QStringLiteral("Сожительствует."));
     if (c.working) {
         const QString salary = c.salary.trimmed();
-        std::optional<double> amount = salary.isEmpty() ? std::nullopt : parseDecimal(salary, fs);
-        if (!amount && !salary.isEmpty())
-            amount = readStoredDecimal(salary, fs);
+        const std::optional<double> amount = salary.isEmpty() ? std::nullopt : readStoredDecimal(salary, fs);
         if (salary.isEmpty())
             sentences.append(QStringLiteral("Работает."));
         else if (amount && std::isfinite(*amount) && *amount >= 0)
             sentences.append(QStringLiteral("Работает, размер заработной платы — %1").arg(moneyText(*amount)));
         else
-            sentences.append(QStringLiteral("Работает, размер заработной платы: %1.").arg(bare(salary)));
+            sentences.append(QStringLiteral("Работает, размер заработной платы: %1.").arg(salary));
     } else {
         sentences.append(QStringLiteral("Не работает."));
     }
@@ -124,18 +110,15 @@ QString family(const TCharacteristic &c, const FormatSettings &fs)
 // "за преступление" in brackets.
 QString offence(const QString &heaviness)
 {
-    const QString h = heaviness.trimmed().toLower();
+    static const char16_t *const phrases[] = {u"за преступление небольшой тяжести", u"за преступление средней тяжести",
+                                              u"за тяжкое преступление", u"за особо тяжкое преступление"};
+    const QString h = heaviness.trimmed();
     if (h.isEmpty())
         return QStringLiteral("за преступление");
-    if (h == u"небольшая тяжесть")
-        return QStringLiteral("за преступление небольшой тяжести");
-    if (h == u"средняя тяжесть")
-        return QStringLiteral("за преступление средней тяжести");
-    if (h == u"тяжкое")
-        return QStringLiteral("за тяжкое преступление");
-    if (h == u"особо тяжкое")
-        return QStringLiteral("за особо тяжкое преступление");
-    return QStringLiteral("за преступление (%1)").arg(bare(heaviness));
+    const qsizetype i = severity_names.indexOf(h.toLower());
+    if (i >= 0)
+        return QString::fromUtf16(phrases[i]);
+    return QStringLiteral("за преступление (%1)").arg(h);
 }
 
 QString criminalEntry(const TLiabilityEntry &r, ru::Sex sex, const FormatSettings &fs)
@@ -156,8 +139,8 @@ QString criminalEntry(const TLiabilityEntry &r, ru::Sex sex, const FormatSetting
 QString administrativeEntry(const TLiabilityEntry &r, const FormatSettings &fs)
 {
     QStringList parts;
-    if (!bare(r.heaviness).isEmpty())
-        parts.append(bare(r.heaviness));
+    if (const QString under = r.heaviness.trimmed(); !under.isEmpty())
+        parts.append(under);
     if (isYes(r.infancy))
         parts.append(QStringLiteral("в несовершеннолетнем возрасте"));
     if (isYes(r.deprivation))
@@ -196,7 +179,7 @@ QString statements(const QList<TDescriptionEntry> &rows)
 {
     QStringList sentences;
     for (const TDescriptionEntry &d : rows) {
-        const QString title = bare(d.title), value = bare(d.value);
+        const QString title = d.title.trimmed(), value = d.value.trimmed();
         if (title.isEmpty() && value.isEmpty())
             continue;
         // "По месту жительства" + "удовлетворительно" reads as a sentence with the verb;
@@ -226,11 +209,11 @@ QString birthDateWords(const PartialDate &d, int recordSex, const QString &patro
             .arg(d.year, 4, 10, QLatin1Char('0'));
     const QString year = QStringLiteral("%1").arg(d.year, 4, 10, QLatin1Char('0'));
     if (d.knowsMonth() && d.knowsDay())
-        return QStringLiteral("%1 %2 %3").arg(born).arg(d.day).arg(QString::fromUtf16(kMonthsGenitive[d.month - 1]));
+        return QStringLiteral("%1 %2 %3").arg(born).arg(d.day).arg(ru::monthIn(d.month, ru::Case::Genitive));
     if (d.knowsMonth())
         return d.knowsYear() ? QStringLiteral("%1 в %2 %3 года")
-                                   .arg(born, QString::fromUtf16(kMonthsPrepositional[d.month - 1]), year)
-                             : QStringLiteral("%1 в %2").arg(born, QString::fromUtf16(kMonthsPrepositional[d.month - 1]));
+                                   .arg(born, ru::monthIn(d.month, ru::Case::Prepositional), year)
+                             : QStringLiteral("%1 в %2").arg(born, ru::monthIn(d.month, ru::Case::Prepositional));
     if (d.knowsYear())
         return QStringLiteral("%1 года рождения").arg(year);
     return QString();

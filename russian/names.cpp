@@ -260,6 +260,28 @@ QString fullNameIn(const QString &surname, const QString &givenName, const QStri
     return words.join(u' ');
 }
 
+QString monthIn(int month, Case c)
+{
+    // nominative, genitive, dative, accusative, instrumental, prepositional
+    static const std::u16string_view months[12][6] = {
+        {u"январь", u"января", u"январю", u"январь", u"январём", u"январе"},
+        {u"февраль", u"февраля", u"февралю", u"февраль", u"февралём", u"феврале"},
+        {u"март", u"марта", u"марту", u"март", u"мартом", u"марте"},
+        {u"апрель", u"апреля", u"апрелю", u"апрель", u"апрелем", u"апреле"},
+        {u"май", u"мая", u"маю", u"май", u"маем", u"мае"},
+        {u"июнь", u"июня", u"июню", u"июнь", u"июнем", u"июне"},
+        {u"июль", u"июля", u"июлю", u"июль", u"июлем", u"июле"},
+        {u"август", u"августа", u"августу", u"август", u"августом", u"августе"},
+        {u"сентябрь", u"сентября", u"сентябрю", u"сентябрь", u"сентябрём", u"сентябре"},
+        {u"октябрь", u"октября", u"октябрю", u"октябрь", u"октябрём", u"октябре"},
+        {u"ноябрь", u"ноября", u"ноябрю", u"ноябрь", u"ноябрём", u"ноябре"},
+        {u"декабрь", u"декабря", u"декабрю", u"декабрь", u"декабрём", u"декабре"},
+    };
+    if (month < 1 || month > 12)
+        return QString();
+    return fromView(months[month - 1][int(c)]);
+}
+
 QString agree(Sex sex, QStringView male, QStringView female)
 {
     if (sex == Sex::Male)

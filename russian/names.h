@@ -43,6 +43,9 @@ QString patronymicIn(const QString &patronymic, Sex sex, Case c);
 QString fullNameIn(const QString &surname, const QString &givenName, const QString &patronymic, Sex sex,
                    Case c);
 
+// A month (1 to 12) in a case: "май", "мая", "в мае". Empty for a number out of range.
+QString monthIn(int month, Case c);
+
 // The word for a man or for a woman; both in one when the sex is unknown:
 // agree(Unknown, "зарегистрирован", "зарегистрирована") is "зарегистрирован(а)",
 // agree(Unknown, "привлекался", "привлекалась") is "привлекался(лась)".

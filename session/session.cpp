@@ -2,10 +2,8 @@
 // The life of the open characteristic.
 #include "session.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
 Session::Session(std::function<TCharacteristic()> snapshot, const QString &recoveryFolder, QObject *parent)
     : QObject(parent), m_snapshot(std::move(snapshot)), m_recovery(recoveryFolder)
@@ -192,17 +190,13 @@ void Session::writeRecovery()
     const QString bound = m_fileName;
     const RecoveryStore::Base base{true, m_known.exists ? m_known.hash : QByteArray()};
     RecoveryStore *store = &m_recovery;
-    QPointer<Session> self(this);
-    m_io.start([store, record, bound, base, self] {
+    m_io.start([this, store, record, bound, base] {
         QString error;
         const bool written = store->write(record, bound, base, &error);
-        // back on the window's thread: a crash now would lose the work, and the user must know
+        // back on the window's thread: a crash now would lose the work, and the user must know.
+        // The session outlives the job (its pool waits), and a call still queued goes with it.
         QMetaObject::invokeMethod(
-            qApp, [self, written, error] {
-                if (self)
-                    self->recoveryWritten(written, error);
-            },
-            Qt::QueuedConnection);
+            this, [this, written, error] { recoveryWritten(written, error); }, Qt::QueuedConnection);
     });
 }
 

@@ -51,15 +51,15 @@ UserSettings::UserSettings(const QString &path) : m_path(path)
     load();
 }
 
-void UserSettings::load()
+void UserSettings::load() const
 {
     m_stamp = stampNow();
     m_ini = IniFile();
-    if (!m_ini.load(m_path, nullptr) || !m_ini.exists()) {
-        if (m_ini.exists() || QFileInfo::exists(m_path)) {
-            setAsideIfUnreadable(nullptr);
-            m_stamp = stampNow();
-        }
+    QString unreadable;
+    const bool read = m_ini.load(m_path, &unreadable);
+    if (!read && setAside(unreadable, nullptr))
+        m_stamp = stampNow();
+    if (!read || !m_ini.exists()) {
         m_ini = IniFile();
         m_ini.parse(kNewFile, nullptr);
         importOldSettings();
@@ -78,7 +78,7 @@ UserSettings::Stamp UserSettings::stampNow() const
 void UserSettings::refresh() const
 {
     if (stampNow() != m_stamp)
-        const_cast<UserSettings *>(this)->load();
+        load();
 }
 
 QString UserSettings::takeNotice()
@@ -87,31 +87,26 @@ QString UserSettings::takeNotice()
     return std::exchange(notice(), QString());
 }
 
-bool UserSettings::setAsideIfUnreadable(QString *error)
+bool UserSettings::setAside(const QString &reason, QString *error) const
 {
-    IniFile probe;
-    QString reason;
-    if (probe.load(m_path, &reason) || !QFileInfo::exists(m_path))
-        return true;
     const QString aside =
         m_path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) != 0) {
         if (error)
-            *error = QStringLiteral("файл настроек «%1» не читается (%2) и не будет перезаписан, а отложить его "
-                                    "не удалось: %3")
-                         .arg(m_path, reason, storage::systemErrorText(errno));
+            *error = QStringLiteral("%1; файл настроек не будет перезаписан, а отложить его не удалось: %2")
+                         .arg(reason, storage::systemErrorText(errno));
         return false;
     }
     const QMutexLocker locker(&noticeMutex());
-    notice() = QStringLiteral("Файл настроек «%1» не удалось прочитать: %2.\nОн сохранён как «%3», а программа "
-                              "начинает с настроек по умолчанию: недавние файлы, папка картотеки и бланк документа "
-                              "не восстановлены.")
-                   .arg(m_path, reason, aside);
+    // the reason names the file: "Не удалось прочитать файл «…»: …"
+    notice() = QStringLiteral("%1.\nЭто файл настроек; он сохранён как «%2», а программа начинает с настроек по "
+                              "умолчанию: недавние файлы, папка картотеки и бланк документа не восстановлены.")
+                   .arg(reason, aside);
     return true;
 }
 
 // Earlier versions kept their settings through QSettings; they are taken over once, on read.
-void UserSettings::importOldSettings()
+void UserSettings::importOldSettings() const
 {
     const QString old = QFileInfo(m_path).absoluteDir().filePath(QStringLiteral("orvalis.ini"));
     if (!QFileInfo::exists(old))
@@ -164,11 +159,13 @@ template <class Change> bool UserSettings::update(Change change, QString *error)
     ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
     storage::FileLock lock(m_path);
     lock.acquire();
-    // what cannot be read is moved aside first, never written over
-    if (!setAsideIfUnreadable(error))
-        return false;
     IniFile current;
-    if (!current.load(m_path, nullptr) || !current.exists()) {
+    QString unreadable;
+    const bool read = current.load(m_path, &unreadable);
+    // what cannot be read is moved aside first, never written over
+    if (!read && !setAside(unreadable, error))
+        return false;
+    if (!read || !current.exists()) {
         current.parse(kNewFile, nullptr);
         if (!m_ini.exists()) {
             // what was taken over from the old settings goes into the new file

@@ -48,12 +48,14 @@ public:
 
 private:
     template <class Change> bool update(Change change, QString *error);
-    void load();
+    // The file as it is now: one that cannot be read is moved aside, and the settings start afresh.
+    void load() const;
     // Reads the file again when it is not the one last read or written.
     void refresh() const;
-    void importOldSettings();
-    // False with *error when the file is there, cannot be read and could not be moved aside.
-    bool setAsideIfUnreadable(QString *error);
+    void importOldSettings() const;
+    // Moves a file that cannot be read (for `reason`) aside and keeps the notice; false with
+    // *error when it could not be moved, and then it is not written over either.
+    bool setAside(const QString &reason, QString *error) const;
 
     // What tells one version of the file from another: every write puts a new file in place.
     struct Stamp

@@ -21,12 +21,15 @@ struct Result
     QByteArray err;
 };
 
+// `configHome`: the user's configuration folder the tool is to take its settings from.
 Result run(const QStringList &args, const QByteArray &input = QByteArray(),
-           const QString &locale = "ru_RU.UTF-8")
+           const QString &locale = "ru_RU.UTF-8", const QString &configHome = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", locale);
+    if (!configHome.isEmpty())
+        env.insert("XDG_CONFIG_HOME", configHome);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ORVALIS_HAR), args);
     p.write(input);
@@ -330,17 +333,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(config + "/orvalis"));
         QVERIFY(writeAll(config + "/orvalis/settings.ini",
                          "[blank]\nsigner=И. И. Иванов\nrank=майор полиции\nnumber=45/12\n"));
-        const auto exported = [&](const QStringList &args, int code = 0) {
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("XDG_CONFIG_HOME", config);
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral(ORVALIS_HAR), QStringList{"export"} + args);
-            p.waitForFinished(-1);
-            const QByteArray err = p.readAllStandardError();
-            if (p.exitCode() != code)
-                qWarning("%s", err.constData());
-            return p.exitCode() == code ? QString::fromUtf8(err) : QStringLiteral("exit %1").arg(p.exitCode());
+        // what went wrong, empty when the document was written without a word
+        const auto exported = [&](const QStringList &args) {
+            const Result r = run(QStringList{"export"} + args, QByteArray(), "ru_RU.UTF-8", config);
+            return r.code == 0 ? QString::fromUtf8(r.err) : QStringLiteral("exit %1: %2").arg(r.code).arg(QString::fromUtf8(r.err));
         };
         const QString out = m_dir.filePath("blank.html");
         const auto text = [&] {

@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -212,6 +213,13 @@ private Q_SLOTS:
         m_run.stop();
         const QString path = UserSettings::defaultPath();
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QDir folder = QFileInfo(path).absoluteDir();
+        const auto removeAside = [&] {
+            for (const QString &name : folder.entryList({"settings.ini.unreadable-*"}, QDir::Files))
+                QFile::remove(folder.filePath(name));
+        };
+        removeAside(); // what an earlier run that failed left
+        const auto cleanup = qScopeGuard(removeAside);
         const QByteArray damaged = QByteArray("; written by hand\n[recent]\ncount=1\nfile0=/srv/a.har\n;") +
                                    QByteArray(1, '\0') + "\n";
         QFile f(path);
@@ -221,7 +229,7 @@ private Q_SLOTS:
         m_run.start();
         form()->startUp(QString());
         QCOMPARE(m_run.prompts->messages.size(), 1);
-        QVERIFY2(m_run.prompts->messages[0].contains("не удалось прочитать"), qPrintable(m_run.prompts->messages[0]));
+        QVERIFY2(m_run.prompts->messages[0].contains("Не удалось прочитать файл «" + path + "»"), qPrintable(m_run.prompts->messages[0]));
         const QStringList aside =
             QDir(QFileInfo(path).absolutePath()).entryList({"settings.ini.unreadable-*"}, QDir::Files);
         QCOMPARE(aside.size(), 1);
@@ -235,7 +243,6 @@ private Q_SLOTS:
         // told once
         form()->startUp(QString());
         QCOMPARE(m_run.prompts->messages.size(), 1);
-        QFile::remove(kept.fileName());
     }
 
     // The blank from the dialog and from the department's file beside the open characteristic

@@ -165,14 +165,14 @@ private Q_SLOTS:
         m_run.program->form1.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_run.program->form1));
         memo->setPlainText("Сосед Пщрнк");
-        QTRY_COMPARE(underlined(memo), (QList<SpellChecker::Range>{{6, 5}}));
+        QCOMPARE(underlined(memo), (QList<SpellChecker::Range>{{6, 5}}));
         const QRect word = memo->cursorRect([&] {
             QTextCursor c(memo->document());
             c.setPosition(8);
             return c;
         }());
         chooseFromContextMenu(memo->viewport(), word.center(), "Добавить в словарь");
-        QTRY_VERIFY(underlined(memo).isEmpty());
+        QVERIFY(underlined(memo).isEmpty());
         const QString shown = m_run.program->form1.statusBar()->currentMessage();
         QVERIFY2(shown.contains("«Пщрнк»") && shown.contains("личный словарь не записан"), qPrintable(shown));
     }

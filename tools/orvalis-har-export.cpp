@@ -124,8 +124,7 @@ int main(int argc, char **argv)
             return fail(error);
     }
     // the user's own blank, as the window keeps it, fills what the department's leaves empty
-    const UserSettings settings;
-    blank = blank.filledFrom(doc::blankFrom([&](const QString &key) { return settings.value(doc::blankSection(), key); }));
+    blank = blank.filledFrom(doc::userBlank(UserSettings()));
     blank.date = a.date;
     const FormatSettings fs = FormatSettings::system();
     TCharacteristic c;

@@ -2,11 +2,11 @@
 // orvalis-har: reads and writes characteristic files from scripts. Qt Core only: scripts call
 // it once per file, and loading the GUI libraries would cost every call; "export" hands over to
 // the program's document writer, orvalis-har-export.
+#include "arguments.h"
 #include "csvexport.h"
 #include "filelock.h"
 #include "filename.h"
 #include "harfile.h"
-#include "arguments.h"
 #include "harjson.h"
 #include "inifile.h"
 #include "oserror.h"
@@ -37,7 +37,7 @@ const char *const kUsage =
     "  orvalis-har get FILE SECTION KEY [DEFAULT] вывести значение одного ключа\n"
     "  orvalis-har set [--force] FILE SECTION KEY VALUE\n"
     "                                             записать значение одного ключа\n"
-    "  orvalis-har export [ПАРАМЕТРЫ] FILE OUT   сохранить характеристику как документ:\n"
+    "  orvalis-har export [ПАРАМЕТРЫ] FILE OUT    сохранить характеристику как документ:\n"
     "                                             OUT.pdf, OUT.odt, OUT.docx или OUT.html\n"
     "      --kind характеристика|сведения         вид документа (характеристика)\n"
     "      --blank BLANK.ini                      бланк (иначе бланк.ini в папке FILE\n"

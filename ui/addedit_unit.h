@@ -6,6 +6,7 @@
 // of liberty, CheckBox2 committed as a minor, CheckBox3 deferred execution.
 #pragma once
 
+#include "characteristic.h"
 #include "fixeddialog.h"
 
 #include <QDate>
@@ -14,11 +15,6 @@
 namespace Ui {
 class TEdit_frm;
 }
-
-// The four severities of a crime, in their order of gravity.
-inline const QStringList severity_names = {QStringLiteral("небольшая тяжесть"),
-                                           QStringLiteral("средняя тяжесть"), QStringLiteral("тяжкое"),
-                                           QStringLiteral("особо тяжкое")};
 
 class TEdit_frm : public TFixedDialog
 {

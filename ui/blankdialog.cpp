@@ -2,7 +2,6 @@
 #include "blankdialog.h"
 
 #include "filename.h"
-#include "usersettings.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -119,17 +118,3 @@ doc::Blank BlankDialog::blank() const
     b.signer = m_signer->text().trimmed();
     return b;
 }
-
-namespace blanks {
-
-doc::Blank userBlank(const UserSettings &settings)
-{
-    return doc::blankFrom([&](const QString &key) { return settings.value(doc::blankSection(), key); });
-}
-
-bool storeUserBlank(UserSettings *settings, const doc::Blank &blank, QString *error)
-{
-    return settings->setValues(doc::blankSection(), doc::blankValues(blank), error);
-}
-
-} // namespace blanks

@@ -18,7 +18,6 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class UserSettings;
 
 class BlankDialog : public QDialog
 {
@@ -45,12 +44,3 @@ private:
     QLabel *m_department;
     QDialogButtonBox *m_buttons;
 };
-
-namespace blanks {
-
-// The user's own blank from the settings (the date of issue is never kept there).
-doc::Blank userBlank(const UserSettings &settings);
-// False with the reason when the settings could not be written.
-bool storeUserBlank(UserSettings *settings, const doc::Blank &blank, QString *error);
-
-} // namespace blanks

@@ -2,9 +2,11 @@
 // Printing, print preview and export of the open characteristic.
 #include "documentactions.h"
 
+#include "blank.h"
 #include "blankdialog.h"
 #include "prompts.h"
 #include "settings.h"
+#include "shortcuts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -26,15 +28,14 @@ const QStringList kSuffixes = {QStringLiteral("pdf"), QStringLiteral("odt"), QSt
 const QString kSection = QStringLiteral("document");
 const QString kKindKey = QStringLiteral("kind");
 
-QString kindName(doc::Kind kind)
+doc::Kind savedKind(const UserSettings &settings)
 {
-    return kind == doc::Kind::Sheet ? QStringLiteral("сведения") : QStringLiteral("характеристика");
+    return doc::kindFromName(settings.value(kSection, kKindKey)).value_or(doc::Kind::Characteristic);
 }
 
-void preparePrinter(QPrinter *printer, const doc::Options &options)
+void preparePrinter(QPrinter *printer, const QTextDocument &document)
 {
-    printer->setDocName(options.kind == doc::Kind::Sheet ? QStringLiteral("Сведения")
-                                                         : QStringLiteral("Характеристика"));
+    printer->setDocName(document.metaInformation(QTextDocument::DocumentTitle));
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setFullPage(true); // the document keeps its own margins
 }
@@ -44,7 +45,7 @@ void preparePrinter(QPrinter *printer, const doc::Options &options)
 DocumentCommands::DocumentCommands(QWidget *window, Prompts *prompts, std::function<TCharacteristic()> record,
                                    std::function<QString()> file)
     : QObject(window), m_window(window), m_prompts(prompts), m_record(std::move(record)), m_file(std::move(file)),
-      m_kind(doc::kindFromName(orvalis::userSettings().value(kSection, kKindKey)).value_or(doc::Kind::Characteristic))
+      m_kind(savedKind(orvalis::userSettings()))
 {
 }
 
@@ -52,9 +53,7 @@ void DocumentCommands::addTo(QMenu *menu, QAction *before)
 {
     auto *printAction = new QAction(QStringLiteral("&Печать..."), this);
     printAction->setObjectName(QStringLiteral("PrintAction"));
-    printAction->setShortcuts(QKeySequence::keyBindings(QKeySequence::Print).isEmpty()
-                                  ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_P)}
-                                  : QKeySequence::keyBindings(QKeySequence::Print));
+    setStandardShortcut(printAction, QKeySequence::Print, Qt::CTRL | Qt::Key_P);
     auto *previewAction = new QAction(QStringLiteral("Пр&едварительный просмотр..."), this);
     previewAction->setObjectName(QStringLiteral("PreviewAction"));
     auto *exportAction = new QAction(QStringLiteral("&Экспорт..."), this);
@@ -91,7 +90,7 @@ std::optional<doc::Options> DocumentCommands::options() const
 {
     doc::Options o;
     o.kind = m_kind;
-    const doc::Blank own = blanks::userBlank(orvalis::userSettings());
+    const doc::Blank own = doc::userBlank(orvalis::userSettings());
     const QString file = m_file();
     QString error;
     o.blank = file.isEmpty() ? own : doc::departmentBlank(file, &error).filledFrom(own);
@@ -108,8 +107,8 @@ doc::Options DocumentCommands::savedOptions()
 {
     const UserSettings &settings = orvalis::userSettings();
     doc::Options o;
-    o.kind = doc::kindFromName(settings.value(kSection, kKindKey)).value_or(doc::Kind::Characteristic);
-    o.blank = blanks::userBlank(settings);
+    o.kind = savedKind(settings);
+    o.blank = doc::userBlank(settings);
     return o;
 }
 
@@ -117,7 +116,7 @@ void DocumentCommands::setKind(doc::Kind kind)
 {
     m_kind = kind;
     UserSettings &settings = orvalis::userSettings();
-    settings.setValue(kSection, kKindKey, kindName(kind)); // a choice not kept is no loss worth a message
+    settings.setValue(kSection, kKindKey, doc::kindName(kind)); // a choice not kept is no loss worth a message
 }
 
 void DocumentCommands::print()
@@ -125,13 +124,14 @@ void DocumentCommands::print()
     const std::optional<doc::Options> o = options();
     if (!o)
         return;
+    const auto document = doc::characteristicDocument(m_record(), *o, FormatSettings::system());
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(&printer, *o);
+    preparePrinter(&printer, *document);
     QPrintDialog dialog(&printer, m_window);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (m_prompts->execDialog(&dialog) != QDialog::Accepted)
         return;
-    doc::printDocument(*doc::characteristicDocument(m_record(), *o, FormatSettings::system()), &printer);
+    doc::printDocument(*document, &printer);
 }
 
 void DocumentCommands::preview()
@@ -139,9 +139,9 @@ void DocumentCommands::preview()
     const std::optional<doc::Options> o = options();
     if (!o)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(&printer, *o);
     const auto document = doc::characteristicDocument(m_record(), *o, FormatSettings::system());
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(&printer, *document);
     QPrintPreviewDialog dialog(&printer, m_window);
     dialog.setObjectName(QStringLiteral("PreviewDialog"));
     dialog.setWindowTitle(QStringLiteral("Предварительный просмотр"));
@@ -184,7 +184,7 @@ void DocumentCommands::exportDocument()
 void DocumentCommands::editBlank()
 {
     UserSettings &settings = orvalis::userSettings();
-    doc::Blank own = blanks::userBlank(settings);
+    doc::Blank own = doc::userBlank(settings);
     own.date = m_issued;
     const QString file = m_file();
     BlankDialog dialog(m_window);
@@ -194,6 +194,6 @@ void DocumentCommands::editBlank()
     const doc::Blank chosen = dialog.blank();
     m_issued = chosen.date;
     QString error;
-    if (!blanks::storeUserBlank(&settings, chosen, &error))
+    if (!doc::storeUserBlank(&settings, chosen, &error))
         m_prompts->reportError(m_window, QStringLiteral("Бланк не сохранён: %1").arg(error));
 }

@@ -10,18 +10,19 @@
 #include "cardindexwindow.h"
 #include "datedelegate.h"
 #include "documentactions.h"
-#include "helpwindow.h"
 #include "edithistory.h"
 #include "fieldcheck.h"
 #include "filename.h"
 #include "guard.h"
 #include "harfile.h"
+#include "helpwindow.h"
 #include "listkeys.h"
 #include "listrows.h"
 #include "prompts.h"
 #include "recentfiles.h"
 #include "session.h"
 #include "settings.h"
+#include "shortcuts.h"
 #include "spelling.h"
 #include "statuslabel.h"
 #include "tabchain.h"
@@ -51,17 +52,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-// The platform's keys for a standard command, or the usual one where the platform gives none
-// (some themes, qt6ct's among them, have no key for "Выход" and "Сохранить как").
-void setStandardShortcut(QAction *action, QKeySequence::StandardKey key, QKeyCombination fallback)
-{
-    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
-    if (keys.isEmpty())
-        action->setShortcut(QKeySequence(fallback));
-    else
-        action->setShortcuts(keys);
-}
 
 const QString kFilter = QStringLiteral("Файлы характеристики(*.har)");
 

@@ -25,8 +25,8 @@
 #include <QPointer>
 
 class DocumentCommands;
-class HelpWindow;
 class EditHistory;
+class HelpWindow;
 class Prompts;
 class QFileDialog;
 class Session;

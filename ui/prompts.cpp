@@ -3,7 +3,6 @@
 #include "prompts.h"
 
 #include "filename.h"
-
 #include "plural.h"
 
 #include <QDateTime>
