@@ -162,8 +162,10 @@ private Q_SLOTS:
         QVERIFY(form()->statusBar()->currentMessage().contains("не записывается"));
         QSignalSpy attempts(form()->session(), &Session::recoveryAttempted);
         type("Edit2", "Иван"); // failing still: not said again
-        QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 1, 60000);
-        QCOMPARE(attempts[0][0].toBool(), false);
+        // at least this change's attempt; one of the last change's may still come before it
+        QTRY_VERIFY_WITH_TIMEOUT(!attempts.isEmpty(), 60000);
+        for (const QList<QVariant> &attempt : attempts)
+            QCOMPARE(attempt[0].toBool(), false);
         QCOMPARE(m_run.prompts->messages.size(), 1);
         QVERIFY(QFile::remove(folder));
         type("Edit3", "Петрович");
