@@ -87,10 +87,10 @@ int main(int argc, char **argv)
     orvalis::followRussianConventionsUnderTheCLocale();
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvalis"));
-    QApplication::setApplicationDisplayName(kProgramName);
+    installUserLanguage();
+    QApplication::setApplicationDisplayName(programName());
     QApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.orvalis"));
-    installQtTranslations();
     QApplication::setWindowIcon(programIcon());
 
     Program program(&app.prompts);

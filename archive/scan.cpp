@@ -9,6 +9,7 @@
 #include "inifile.h"
 #include "safewrite.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 #include <QThreadPool>
@@ -211,8 +212,9 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             // A link, or a file system that does not say what the entry is.
             if (::stat(path.constData(), &st) != 0) {
                 if (har)
-                    files.append({relative, storage::decodeFileName(path), -1, 0,
-                                  QStringLiteral("ссылка указывает на файл, которого нет")});
+                    files.append(
+                        {relative, storage::decodeFileName(path), -1, 0,
+                         QCoreApplication::translate("archive", "ссылка указывает на файл, которого нет")});
                 continue;
             }
             if (S_ISDIR(st.st_mode)) {
@@ -226,7 +228,8 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             else if (har && S_ISREG(st.st_mode))
                 files.append({relative, storage::decodeFileName(path), st.st_size, nsOf(st), QString()});
             else if (har)
-                files.append({relative, storage::decodeFileName(path), -1, 0, QStringLiteral("это не обычный файл")});
+                files.append({relative, storage::decodeFileName(path), -1, 0,
+                              QCoreApplication::translate("archive", "это не обычный файл")});
         }
         ::closedir(d);
         const std::lock_guard<std::mutex> guard(mutex);
@@ -316,7 +319,7 @@ ArchiveEntry readEntry(const FoundFile &file, bool search)
         e.error = error;
         return e;
     case har::ReadStatus::Missing:
-        e.error = QStringLiteral("файла больше нет");
+        e.error = QCoreApplication::translate("archive", "файла больше нет");
         return e;
     case har::ReadStatus::Ok:
         break;

@@ -10,7 +10,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    installQtTranslations();
+    installUserLanguage();
     DesktopPrompts prompts;
     Program program(&prompts);
     program.form1.show();

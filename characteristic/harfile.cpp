@@ -5,6 +5,7 @@
 #include "filelock.h"
 #include "inifile.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,7 +73,8 @@ bool rowCount(const IniFile &ini, const QString &section, int *count, QString *e
     *count = ini.integer(section, u"count", 0);
     if (*count > kMaxRows) {
         if (error)
-            *error = QStringLiteral("в разделе [%1] указано %2 строк, больше допустимых %3: файл повреждён")
+            *error = QCoreApplication::translate(
+                         "har", "в разделе [%1] указано %2 строк, больше допустимых %3: файл повреждён")
                          .arg(section)
                          .arg(*count)
                          .arg(kMaxRows);
@@ -102,7 +104,7 @@ bool readLiability(const IniFile &ini, const QString &section, const FormatSetti
 
 QString fieldError(const QString &field, const QString &reason)
 {
-    return QStringLiteral("поле «%1»: %2").arg(field, reason);
+    return QCoreApplication::translate("har", "поле «%1»: %2").arg(field, reason);
 }
 
 bool convertLiability(const QList<TLiabilityEntry> &rows, const QString &listName, const FormatSettings &fs,
@@ -115,7 +117,7 @@ bool convertLiability(const QList<TLiabilityEntry> &rows, const QString &listNam
         if (!d) {
             *failedRow = int(i);
             if (error)
-                *error = QStringLiteral("%1, строка %2, «Дата осуждения»: %3")
+                *error = QCoreApplication::translate("har", "%1, строка %2, «Дата осуждения»: %3")
                              .arg(listName)
                              .arg(i + 1)
                              .arg(reason);
@@ -257,43 +259,46 @@ QString foreignContent(const IniFile &ini)
     if (text.front() != u'{' && text.front() != u'[') {
         if (looksLikeCharacteristic(text))
             return QString();
-        return QStringLiteral("в нём нет ни одного раздела характеристики, и это не текст INI");
+        return QCoreApplication::translate("har",
+                                           "в нём нет ни одного раздела характеристики, и это не текст INI");
     }
     QJsonParseError parsed;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parsed);
     if (parsed.error != QJsonParseError::NoError)
-        return looksLikeCharacteristic(text) ? QString()
-                                             : QStringLiteral("в нём нет ни одного раздела характеристики, и это не "
-                                                              "текст INI");
+        return looksLikeCharacteristic(text)
+                   ? QString()
+                   : QCoreApplication::translate("har",
+                                                 "в нём нет ни одного раздела характеристики, и это не "
+                                                 "текст INI");
     if (doc.isArray()) {
         const QJsonArray array = doc.array();
         const QJsonValue first = array.isEmpty() ? QJsonValue() : array.at(0);
         if (!first.isObject() && !first.isArray())
             return QString();
-        return QStringLiteral("это документ JSON");
+        return QCoreApplication::translate("har", "это документ JSON");
     }
     const QJsonValue log = doc.object().value(QLatin1String("log"));
     if (log.isObject() && (log.toObject().contains(QLatin1String("entries")) ||
                            log.toObject().contains(QLatin1String("creator"))))
-        return QStringLiteral("это архив HTTP (JSON), какие сохраняют браузеры");
-    return QStringLiteral("это документ JSON");
+        return QCoreApplication::translate("har", "это архив HTTP (JSON), какие сохраняют браузеры");
+    return QCoreApplication::translate("har", "это документ JSON");
 }
 
 QString foreignFileMessage(const QString &path, const QString &content)
 {
-    return QStringLiteral("Файл «%1» — не характеристика: %2").arg(path, content);
+    return QCoreApplication::translate("har", "Файл «%1» — не характеристика: %2").arg(path, content);
 }
 
 QString incompleteContent(const IniFile &ini)
 {
     const QStringView text = ini.fileText();
     if (text.trimmed().isEmpty())
-        return ini.exists() ? QStringLiteral("файл пуст") : QString();
+        return ini.exists() ? QCoreApplication::translate("har", "файл пуст") : QString();
     // Both writers end every line, the last one too: a file that ends within a line was cut
     // while it was written. (A list's count beyond its rows is no sign: the Windows program
     // leaves such files, and the rows read as empty.)
     if (!text.endsWith(u'\n'))
-        return QStringLiteral("файл обрезан: он кончается посреди строки");
+        return QCoreApplication::translate("har", "файл обрезан: он кончается посреди строки");
     return QString();
 }
 
@@ -313,14 +318,16 @@ ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacterist
         const QString incomplete = incompleteContent(ini);
         if (!incomplete.isEmpty()) {
             if (error)
-                *error = QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, incomplete);
+                *error = QCoreApplication::translate("har", "Не удалось прочитать файл «%1»: %2")
+                             .arg(path, incomplete);
             return ReadStatus::Failed;
         }
     }
     QString reason;
     if (!readCharacteristic(ini, fs, out, &reason)) {
         if (error)
-            *error = QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, reason);
+            *error =
+                QCoreApplication::translate("har", "Не удалось прочитать файл «%1»: %2").arg(path, reason);
         return ReadStatus::Failed;
     }
     return ini.exists() ? ReadStatus::Ok : ReadStatus::Missing;
@@ -348,8 +355,9 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
         {c.comment.size(), &kComment}};
     for (const auto &[rows, section] : lists) {
         if (rows > kMaxRows)
-            return fail(QStringLiteral("в разделе [%1] было бы %2 строк, больше допустимых %3, а такой файл "
-                                       "не открыть")
+            return fail(QCoreApplication::translate(
+                            "har", "в разделе [%1] было бы %2 строк, больше допустимых %3, а такой файл "
+                                   "не открыть")
                             .arg(*section)
                             .arg(rows)
                             .arg(kMaxRows));
@@ -359,33 +367,37 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
     if (!c.inMarriageYears.isEmpty()) {
         const std::optional<int> v = parseWholeNumber(c.inMarriageYears, &reason);
         if (!v)
-            return fail(fieldError(QStringLiteral("Сколько лет в браке"), reason), Field::InMarriageYears);
+            return fail(fieldError(QCoreApplication::translate("har", "Сколько лет в браке"), reason),
+                        Field::InMarriageYears);
         years = *v;
     }
     double salary = 0;
     if (!c.salary.isEmpty()) {
         const std::optional<double> v = parseDecimal(c.salary, fs, &reason);
         if (!v)
-            return fail(fieldError(QStringLiteral("Размер зарплаты"), reason), Field::Salary);
+            return fail(fieldError(QCoreApplication::translate("har", "Размер зарплаты"), reason),
+                        Field::Salary);
         salary = *v;
     }
     const QString registrationDate = dateTimeText(c.registrationDate, fs);
     const QString resideDate = dateTimeText(c.resideDate, fs);
     if (registrationDate.isEmpty())
-        return fail(
-            fieldError(QStringLiteral("Дата регистрации"), QStringLiteral("дата вне допустимого диапазона")),
-            Field::RegistrationDate);
+        return fail(fieldError(QCoreApplication::translate("har", "Дата регистрации"),
+                               QCoreApplication::translate("har", "дата вне допустимого диапазона")),
+                    Field::RegistrationDate);
     if (resideDate.isEmpty())
-        return fail(
-            fieldError(QStringLiteral("Дата проживания"), QStringLiteral("дата вне допустимого диапазона")),
-            Field::ResideDate);
+        return fail(fieldError(QCoreApplication::translate("har", "Дата проживания"),
+                               QCoreApplication::translate("har", "дата вне допустимого диапазона")),
+                    Field::ResideDate);
     QStringList convictionDates, administrativeDates;
-    if (!convertLiability(c.previousConviction, QStringLiteral("Уголовная ответственность"), fs,
+    if (!convertLiability(c.previousConviction,
+                          QCoreApplication::translate("har", "Уголовная ответственность"), fs,
                           &convictionDates, error, &failed->row)) {
         failed->field = Field::ConvictionDate;
         return false;
     }
-    if (!convertLiability(c.previousAdministrative, QStringLiteral("Административная ответственность"), fs,
+    if (!convertLiability(c.previousAdministrative,
+                          QCoreApplication::translate("har", "Административная ответственность"), fs,
                           &administrativeDates, error, &failed->row)) {
         failed->field = Field::AdministrativeDate;
         return false;
@@ -429,7 +441,7 @@ bool wouldOpen(const IniFile &ini, QString *error)
     const QString foreign = foreignContent(ini);
     if (!foreign.isEmpty()) {
         if (error)
-            *error = QStringLiteral("файл не характеристика: %1").arg(foreign);
+            *error = QCoreApplication::translate("har", "файл не характеристика: %1").arg(foreign);
         return false;
     }
     TCharacteristic ignored;
@@ -449,7 +461,8 @@ bool acceptsValue(QStringView section, QStringView key, QStringView value, QStri
     if (rows && *rows >= 0 && *rows <= kMaxRows)
         return true;
     if (error)
-        *error = QStringLiteral("число строк раздела [%1] должно быть целым от 0 до %2, а не «%3»")
+        *error = QCoreApplication::translate(
+                     "har", "число строк раздела [%1] должно быть целым от 0 до %2, а не «%3»")
                      .arg(section.toString())
                      .arg(kMaxRows)
                      .arg(value.toString());

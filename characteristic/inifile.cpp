@@ -6,6 +6,7 @@
 #include "safewrite.h"
 #include "textforms.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -169,7 +170,8 @@ bool IniFile::load(const QString &path, QString *error)
     *this = IniFile();
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error = QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, reason);
+            *error =
+                QCoreApplication::translate("ini", "Не удалось прочитать файл «%1»: %2").arg(path, reason);
         return false;
     };
     QByteArray bytes;
@@ -178,7 +180,7 @@ bool IniFile::load(const QString &path, QString *error)
     case storage::ReadResult::Missing:
         return true;
     case storage::ReadResult::TooLarge:
-        return fail(QStringLiteral("файл больше 64 МиБ"));
+        return fail(QCoreApplication::translate("ini", "файл больше 64 МиБ"));
     case storage::ReadResult::Failed:
         return fail(storage::systemErrorText(err));
     case storage::ReadResult::Ok:
@@ -204,7 +206,7 @@ bool IniFile::decode(const QByteArray &bytes, QString *text, Encoding *encoding,
         return false;
     };
     if (bytes.size() > kMaxFileSize)
-        return fail(QStringLiteral("файл больше 64 МиБ"));
+        return fail(QCoreApplication::translate("ini", "файл больше 64 МиБ"));
     if (bytes.startsWith("\xFF\xFE")) {
         *encoding = Encoding::Utf16Le;
         const qsizetype units = (bytes.size() - 2) / 2;
@@ -216,7 +218,8 @@ bool IniFile::decode(const QByteArray &bytes, QString *text, Encoding *encoding,
         return true;
     }
     if (bytes.contains('\0'))
-        return fail(QStringLiteral("файл содержит нулевые байты и не является текстовым"));
+        return fail(
+            QCoreApplication::translate("ini", "файл содержит нулевые байты и не является текстовым"));
     bool nonAscii = false;
     for (char c : bytes) {
         if (uchar(c) >= 0x80) {
@@ -236,7 +239,7 @@ bool IniFile::decode(const QByteArray &bytes, QString *text, Encoding *encoding,
     }
     const Cp1251 &cp = cp1251();
     if (!cp.valid)
-        return fail(QStringLiteral("в системе нет кодировки windows-1251"));
+        return fail(QCoreApplication::translate("ini", "в системе нет кодировки windows-1251"));
     *encoding = Encoding::Cp1251;
     text->resize(bytes.size());
     char16_t *out = reinterpret_cast<char16_t *>(text->data());
@@ -327,8 +330,9 @@ bool IniFile::index(QString *error)
         }
         if (entryCount() > kMaxEntries) {
             if (error)
-                *error = QStringLiteral("в файле больше %1 разделов и ключей: файл повреждён")
-                             .arg(QLocale(QLocale::Russian).toString(qlonglong(kMaxEntries)));
+                *error =
+                    QCoreApplication::translate("ini", "в файле больше %1 разделов и ключей: файл повреждён")
+                        .arg(QLocale(QLocale::Russian).toString(qlonglong(kMaxEntries)));
             return false;
         }
     }
@@ -459,10 +463,10 @@ bool IniFile::setValue(QStringView section, QStringView key, const QString &valu
         return false;
     };
     if (hasBreakOrNul(section) || section.contains(u']') || trimmedBlanks(section).size() != section.size())
-        return fail(QStringLiteral("недопустимое имя раздела «%1»").arg(section));
+        return fail(QCoreApplication::translate("ini", "недопустимое имя раздела «%1»").arg(section));
     if (hasBreakOrNul(key) || key.contains(u'=') || trimmedBlanks(key).size() != key.size() ||
         key.isEmpty() || key.front() == u';' || key.front() == u'[')
-        return fail(QStringLiteral("недопустимое имя ключа «%1»").arg(key));
+        return fail(QCoreApplication::translate("ini", "недопустимое имя ключа «%1»").arg(key));
 
     // A value can never add lines to the file.
     QString v = value;
@@ -628,7 +632,8 @@ bool IniFile::bytesToWrite(QByteArray *bytes, QString *error) const
     // What the reader would refuse is never written: the next open would call the file damaged.
     if (entryCount() > kMaxEntries) {
         if (error)
-            *error = QStringLiteral("в файле было бы больше %1 разделов и ключей, а такой файл не открыть")
+            *error = QCoreApplication::translate(
+                         "ini", "в файле было бы больше %1 разделов и ключей, а такой файл не открыть")
                          .arg(QLocale(QLocale::Russian).toString(qlonglong(kMaxEntries)));
         return false;
     }
@@ -636,7 +641,8 @@ bool IniFile::bytesToWrite(QByteArray *bytes, QString *error) const
     if (bytes->size() > kMaxFileSize) {
         *bytes = QByteArray();
         if (error)
-            *error = QStringLiteral("файл получился бы больше 64 МиБ, а такой файл не открыть");
+            *error = QCoreApplication::translate("ini",
+                                                 "файл получился бы больше 64 МиБ, а такой файл не открыть");
         return false;
     }
     return true;
@@ -652,8 +658,8 @@ bool IniFile::write(QIODevice *device, QString *error) const
         const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0) {
             if (error)
-                *error =
-                    device->errorString().isEmpty() ? QStringLiteral("ошибка записи") : device->errorString();
+                *error = device->errorString().isEmpty() ? QCoreApplication::translate("ini", "ошибка записи")
+                                                         : device->errorString();
             return false;
         }
         done += n;
@@ -671,6 +677,6 @@ bool IniFile::save(const QString &path, QString *error, bool privateFile) const
     if (bytesToWrite(&bytes, &reason) && storage::replaceFile(path, bytes, &reason, options))
         return true;
     if (error)
-        *error = QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, reason);
+        *error = QCoreApplication::translate("ini", "Не удалось записать файл «%1»: %2").arg(path, reason);
     return false;
 }

@@ -2,6 +2,7 @@
 // Text forms of the values of a characteristic.
 #include "textforms.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <charconv>
@@ -625,7 +626,7 @@ std::optional<QDate> parseShortDate(const QString &text, const FormatSettings &f
     qsizetype pos = 0;
     std::optional<QDate> d = matchDate(t, &pos, fs);
     if (!d || pos != t.size()) {
-        setError(error, QStringLiteral("%1 не является датой").arg(quoted(text)));
+        setError(error, QCoreApplication::translate("har", "%1 не является датой").arg(quoted(text)));
         return std::nullopt;
     }
     return d;
@@ -635,7 +636,8 @@ std::optional<TDateTime> parseDateTime(const QString &text, const FormatSettings
 {
     std::optional<TDateTime> v = dateTimeOf(text, fs);
     if (!v)
-        setError(error, QStringLiteral("%1 не является датой и временем").arg(quoted(text)));
+        setError(error,
+                 QCoreApplication::translate("har", "%1 не является датой и временем").arg(quoted(text)));
     return v;
 }
 
@@ -643,14 +645,14 @@ std::optional<double> parseDecimal(const QString &text, const FormatSettings &fs
 {
     std::optional<double> v = decimalOf(text, fs.decimalSeparator);
     if (!v)
-        setError(error, QStringLiteral("%1 не является числом").arg(quoted(text)));
+        setError(error, QCoreApplication::translate("har", "%1 не является числом").arg(quoted(text)));
     return v;
 }
 
 std::optional<int> parseWholeNumber(const QString &text, QString *error)
 {
     const auto fail = [&]() -> std::optional<int> {
-        setError(error, QStringLiteral("%1 не является целым числом").arg(quoted(text)));
+        setError(error, QCoreApplication::translate("har", "%1 не является целым числом").arg(quoted(text)));
         return std::nullopt;
     };
     qsizetype p = 0;

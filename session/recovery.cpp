@@ -69,7 +69,7 @@ bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFil
 {
     if (!QDir().mkpath(m_folder)) {
         if (error)
-            *error = QStringLiteral("не удалось создать папку «%1»").arg(m_folder);
+            *error = QCoreApplication::translate("session", "не удалось создать папку «%1»").arg(m_folder);
         return false;
     }
     ::chmod(storage::encodeFileName(m_folder).constData(), 0700);
@@ -119,7 +119,7 @@ bool RecoveryStore::read(const QString &copy, TCharacteristic *c, QString *bound
         return false;
     if (!ini.exists()) {
         if (error)
-            *error = QStringLiteral("копии «%1» больше нет").arg(copy);
+            *error = QCoreApplication::translate("session", "копии «%1» больше нет").arg(copy);
         return false;
     }
     if (!har::readCharacteristic(ini, FormatSettings::system(), c, error))

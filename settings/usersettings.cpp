@@ -5,6 +5,7 @@
 #include "filelock.h"
 #include "oserror.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -93,15 +94,18 @@ bool UserSettings::setAside(const QString &reason, QString *error) const
         m_path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) != 0) {
         if (error)
-            *error = QStringLiteral("%1; файл настроек не будет перезаписан, а отложить его не удалось: %2")
+            *error = QCoreApplication::translate(
+                         "settings", "%1; файл настроек не будет перезаписан, а отложить его не удалось: %2")
                          .arg(reason, storage::systemErrorText(errno));
         return false;
     }
     const QMutexLocker locker(&noticeMutex());
     // the reason names the file: "Не удалось прочитать файл «…»: …"
-    notice() = QStringLiteral("%1.\nЭто файл настроек; он сохранён как «%2», а программа начинает с настроек по "
-                              "умолчанию: недавние файлы, папка картотеки и бланк документа не восстановлены.")
-                   .arg(reason, aside);
+    notice() =
+        QCoreApplication::translate(
+            "settings", "%1.\nЭто файл настроек; он сохранён как «%2», а программа начинает с настроек по "
+                        "умолчанию: недавние файлы, папка картотеки и бланк документа не восстановлены.")
+            .arg(reason, aside);
     return true;
 }
 
@@ -153,7 +157,8 @@ template <class Change> bool UserSettings::update(Change change, QString *error)
     // The folder is the user's alone: settings and recovery copies name people.
     if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath())) {
         if (error)
-            *error = QStringLiteral("Не удалось создать папку «%1»").arg(info.absolutePath());
+            *error = QCoreApplication::translate("settings", "Не удалось создать папку «%1»")
+                         .arg(info.absolutePath());
         return false;
     }
     ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);

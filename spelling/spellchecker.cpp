@@ -4,6 +4,7 @@
 
 #include "safewrite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,7 +176,8 @@ bool SpellChecker::addToPersonal(const QString &written, QString *error)
     const QFileInfo info(m_personalFile);
     if (!QDir().mkpath(info.absolutePath())) {
         if (error)
-            *error = QStringLiteral("не удалось создать папку «%1»").arg(info.absolutePath());
+            *error = QCoreApplication::translate("spelling", "не удалось создать папку «%1»")
+                         .arg(info.absolutePath());
         return false;
     }
     ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);

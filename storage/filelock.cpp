@@ -306,31 +306,33 @@ QString notALock(const Seen &s, const QString &lockName)
     QString what;
     switch (s.type) {
     case S_IFLNK:
-        what = QStringLiteral("символическая ссылка");
+        what = QCoreApplication::translate("storage", "символическая ссылка");
         break;
     case S_IFDIR:
-        what = QStringLiteral("папка");
+        what = QCoreApplication::translate("storage", "папка");
         break;
     case S_IFIFO:
-        what = QStringLiteral("канал (FIFO)");
+        what = QCoreApplication::translate("storage", "канал (FIFO)");
         break;
     case S_IFCHR:
     case S_IFBLK:
-        what = QStringLiteral("устройство");
+        what = QCoreApplication::translate("storage", "устройство");
         break;
     case S_IFSOCK:
-        what = QStringLiteral("сокет");
+        what = QCoreApplication::translate("storage", "сокет");
         break;
     default:
         if (s.regular && s.holder)
             return QString();
         if (s.unreadable)
             return QString();
-        what = s.regular ? QStringLiteral("файл без сведений о том, кто его заблокировал")
-                         : QStringLiteral("файл, который не удаётся прочитать");
+        what = s.regular
+                   ? QCoreApplication::translate("storage", "файл без сведений о том, кто его заблокировал")
+                   : QCoreApplication::translate("storage", "файл, который не удаётся прочитать");
         break;
     }
-    return QStringLiteral("рядом с ним лежит «%1», но это не блокировка программы, а %2 (владелец — %3)")
+    return QCoreApplication::translate(
+               "storage", "рядом с ним лежит «%1», но это не блокировка программы, а %2 (владелец — %3)")
         .arg(printable(lockName), what, userName(s.owner));
 }
 
@@ -896,25 +898,30 @@ QString FileLock::heldMessage() const
 {
     QString name = QStringLiteral("«%1»").arg(QFileInfo(m_path).fileName());
     if (!m_otherName.isEmpty())
-        name += QStringLiteral(" (другое имя файла «%1»)").arg(m_otherName);
+        name += QCoreApplication::translate("storage", " (другое имя файла «%1»)").arg(m_otherName);
     if (!m_holder.note.isEmpty()) {
-        QString text = QStringLiteral("Файл %1 заблокирован: %2.").arg(name, m_holder.note);
+        QString text =
+            QCoreApplication::translate("storage", "Файл %1 заблокирован: %2.").arg(name, m_holder.note);
         if (!m_staleError.isEmpty())
-            text += QStringLiteral(" Убрать её не удалось: %1.").arg(m_staleError);
+            text += QCoreApplication::translate("storage", " Убрать её не удалось: %1.").arg(m_staleError);
         return text;
     }
     if (!m_staleError.isEmpty()) {
         const QDateTime when = m_holder.refreshed.isValid() ? m_holder.refreshed : m_holder.since;
-        return QStringLiteral("Блокировка файла %1 (пользователь %2, компьютер %3, последнее обновление в %4) "
-                              "устарела, но снять её не удалось: %5.")
+        return QCoreApplication::translate(
+                   "storage",
+                   "Блокировка файла %1 (пользователь %2, компьютер %3, последнее обновление в %4) "
+                   "устарела, но снять её не удалось: %5.")
             .arg(name, m_holder.user, m_holder.host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")),
                  m_staleError);
     }
     if (m_holder.isWindow())
-        return QStringLiteral("Файл %1 открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
+        return QCoreApplication::translate(
+                   "storage", "Файл %1 открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
             .arg(name, m_holder.user, m_holder.host,
                  m_holder.since.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
-    return QStringLiteral("Файл %1 сейчас записывает %2 на %3.").arg(name, m_holder.user, m_holder.host);
+    return QCoreApplication::translate("storage", "Файл %1 сейчас записывает %2 на %3.")
+        .arg(name, m_holder.user, m_holder.host);
 }
 
 bool FileLock::mayBeForced() const
@@ -928,7 +935,8 @@ QString FileLock::takenOverMessage() const
         return QString();
     const QString name = QFileInfo(m_path).fileName();
     const QDateTime when = m_takenOver->refreshed.isValid() ? m_takenOver->refreshed : m_takenOver->since;
-    return QStringLiteral("Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление "
+    return QCoreApplication::translate(
+               "storage", "Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление "
                           "в %4) оставлена программой, которая уже не работает: она устарела и снята.")
         .arg(name, m_takenOver->user, m_takenOver->host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
 }
@@ -990,9 +998,11 @@ std::optional<LockHolder> FileLock::liveHolder(const QString &path)
         h.note = notALock(seen, lockName);
         if (h.note.isEmpty()) {
             const QDateTime when = h.refreshed.isValid() ? h.refreshed : h.since;
-            h.note = QStringLiteral("его блокировка (пользователь %1, компьютер %2, последнее обновление в %3) "
-                                    "устарела, но снять её нельзя: она принадлежит другому пользователю")
-                         .arg(h.user, h.host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
+            h.note =
+                QCoreApplication::translate(
+                    "storage", "его блокировка (пользователь %1, компьютер %2, последнее обновление в %3) "
+                               "устарела, но снять её нельзя: она принадлежит другому пользователю")
+                    .arg(h.user, h.host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
         }
         return h;
     }

@@ -4,6 +4,7 @@
 
 #include "openfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cerrno>
@@ -15,49 +16,51 @@ QString systemErrorText(int errnum)
 {
     switch (errnum) {
     case kNotRegularFile:
-        return QStringLiteral("это не обычный файл (канал, устройство или сокет)");
+        return QCoreApplication::translate("storage", "это не обычный файл (канал, устройство или сокет)");
     case kUntrustedLink:
-        return QStringLiteral("это символическая ссылка другого пользователя в папке, которую могут менять "
-                              "другие: по такой ссылке программа не переходит");
+        return QCoreApplication::translate(
+            "storage", "это символическая ссылка другого пользователя в папке, которую могут менять "
+                       "другие: по такой ссылке программа не переходит");
     case kChangedWhileRead:
-        return QStringLiteral("файл менялся, пока его читали: другая программа записывает его прямо сейчас");
+        return QCoreApplication::translate(
+            "storage", "файл менялся, пока его читали: другая программа записывает его прямо сейчас");
     case ENOSPC:
-        return QStringLiteral("на диске нет свободного места");
+        return QCoreApplication::translate("storage", "на диске нет свободного места");
     case EDQUOT:
-        return QStringLiteral("превышена дисковая квота");
+        return QCoreApplication::translate("storage", "превышена дисковая квота");
     case EACCES:
     case EPERM:
-        return QStringLiteral("нет прав доступа");
+        return QCoreApplication::translate("storage", "нет прав доступа");
     case EROFS:
-        return QStringLiteral("файловая система доступна только для чтения");
+        return QCoreApplication::translate("storage", "файловая система доступна только для чтения");
     case ENOENT:
-        return QStringLiteral("папка или файл не существует");
+        return QCoreApplication::translate("storage", "папка или файл не существует");
     case ENOTDIR:
-        return QStringLiteral("часть пути не является папкой");
+        return QCoreApplication::translate("storage", "часть пути не является папкой");
     case EISDIR:
-        return QStringLiteral("это папка, а не файл");
+        return QCoreApplication::translate("storage", "это папка, а не файл");
     case EIO:
-        return QStringLiteral("ошибка ввода-вывода");
+        return QCoreApplication::translate("storage", "ошибка ввода-вывода");
     case EFBIG:
-        return QStringLiteral("файл слишком велик для файловой системы");
+        return QCoreApplication::translate("storage", "файл слишком велик для файловой системы");
     case ENAMETOOLONG:
-        return QStringLiteral("слишком длинное имя файла");
+        return QCoreApplication::translate("storage", "слишком длинное имя файла");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("открыто слишком много файлов");
+        return QCoreApplication::translate("storage", "открыто слишком много файлов");
     case ENOMEM:
-        return QStringLiteral("недостаточно памяти");
+        return QCoreApplication::translate("storage", "недостаточно памяти");
     case ETXTBSY:
     case EBUSY:
-        return QStringLiteral("файл занят другой программой");
+        return QCoreApplication::translate("storage", "файл занят другой программой");
     case ESTALE:
-        return QStringLiteral("сетевой файл стал недоступен");
+        return QCoreApplication::translate("storage", "сетевой файл стал недоступен");
     case ELOOP:
-        return QStringLiteral("слишком много символических ссылок");
+        return QCoreApplication::translate("storage", "слишком много символических ссылок");
     default:
         break;
     }
-    return QStringLiteral("системная ошибка %1 (%2)")
+    return QCoreApplication::translate("storage", "системная ошибка %1 (%2)")
         .arg(errnum)
         .arg(QString::fromLocal8Bit(std::strerror(errnum)));
 }
@@ -68,11 +71,11 @@ QString folderErrorText(int errnum, const QString &folder)
     switch (errnum) {
     case EACCES:
     case EPERM:
-        return QStringLiteral("нет прав на запись в папку «%1»").arg(name);
+        return QCoreApplication::translate("storage", "нет прав на запись в папку «%1»").arg(name);
     case ENOENT:
-        return QStringLiteral("папка «%1» не существует").arg(name);
+        return QCoreApplication::translate("storage", "папка «%1» не существует").arg(name);
     case ENOTDIR:
-        return QStringLiteral("«%1» не является папкой").arg(name);
+        return QCoreApplication::translate("storage", "«%1» не является папкой").arg(name);
     default:
         return systemErrorText(errnum);
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Russian texts for the reasons the system gives when a file cannot be read or written.
+// Texts for the reasons the system gives when a file cannot be read or written (written in
+// Russian, translatable).
 #pragma once
 
 #include <QString>

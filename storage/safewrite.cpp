@@ -8,6 +8,7 @@
 #include "oserror.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -279,8 +280,9 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
     if (::rename(temp.constData(), t.path.constData()) != 0)
         return discard(errno);
     if (!syncFolder(t.folder, &err)) {
-        *error = QStringLiteral("файл записан, но папку не удалось сохранить на диск: %1")
-                     .arg(systemErrorText(err));
+        *error =
+            QCoreApplication::translate("storage", "файл записан, но папку не удалось сохранить на диск: %1")
+                .arg(systemErrorText(err));
         return Outcome::Failed;
     }
     return Outcome::Done;
@@ -338,7 +340,7 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
             removeFile(copy);
             *error = reason;
         } else {
-            *error = QStringLiteral("%1; прежнее содержимое файла сохранено в «%2»")
+            *error = QCoreApplication::translate("storage", "%1; прежнее содержимое файла сохранено в «%2»")
                          .arg(reason, decodeFileName(copy));
         }
         return false;
@@ -547,9 +549,10 @@ bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, cons
         if (S_ISDIR(st.st_mode))
             return fail(systemErrorText(EISDIR));
         if (!S_ISREG(st.st_mode))
-            return fail(QStringLiteral("это не обычный файл"));
+            return fail(QCoreApplication::translate("storage", "это не обычный файл"));
         if (::faccessat(AT_FDCWD, t.path.constData(), W_OK, AT_EACCESS) != 0)
-            return fail(errno == EACCES ? QStringLiteral("файл защищён от записи") : systemErrorText(errno));
+            return fail(errno == EACCES ? QCoreApplication::translate("storage", "файл защищён от записи")
+                                        : systemErrorText(errno));
     }
     removeLeftovers(t.folder, t.fileName, false);
     bool done = false;

@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(darkPalette());
     }
-    installQtTranslations();
+    installUserLanguage();
     DesktopPrompts prompts;
     Program program(&prompts);
     const QString file = args.size() > 2 && !args.last().startsWith(u'-') ? args.last() : QString();

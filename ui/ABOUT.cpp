@@ -16,7 +16,7 @@ TAboutBox::TAboutBox(QWidget *parent) : TFixedDialog(FirstPlace::OnParent, paren
     // The box shows the short version; the full one, as --version prints it, and the Qt the
     // program runs with are a hover away for a support call.
     ui->Version->setToolTip(
-        QStringLiteral("Версия %1, Qt %2").arg(QStringLiteral(ORVALIS_VERSION), QString::fromLatin1(qVersion())));
+        tr("Версия %1, Qt %2").arg(QStringLiteral(ORVALIS_VERSION), QString::fromLatin1(qVersion())));
     ui->Comments->setText(orvalis::makerLine() + u'\n' + orvalis::licenceLine());
     // An editable text in the colour of a button face.
     QPalette palette = ui->Memo1->palette();
@@ -35,16 +35,16 @@ TAboutBox::~TAboutBox()
 
 QStringList TAboutBox::aboutLines()
 {
-    return {QStringLiteral("Орвалис"),
+    return {tr("Орвалис"),
             QString(),
-            QStringLiteral("Возможности этой программы входят также"),
-            QStringLiteral("в справочный пакет «%1»").arg(orvalis::packageName()),
-            QStringLiteral("того же разработчика, опубликованный здесь:"),
+            tr("Возможности этой программы входят также"),
+            tr("в справочный пакет «%1»").arg(orvalis::packageName()),
+            tr("того же разработчика, опубликованный здесь:"),
             orvalis::packageUrl(),
             QString(),
             QString(33, u'_'),
             orvalis::makerLine(),
-            QStringLiteral("сайт: ") + orvalis::siteUrl(),
+            tr("сайт: ") + orvalis::siteUrl(),
             QStringLiteral("e-mail: ") + orvalis::supportEmail()};
 }
 

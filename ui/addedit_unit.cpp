@@ -13,7 +13,7 @@ TEdit_frm::TEdit_frm(QWidget *parent) : TFixedDialog(FirstPlace::OnParent, paren
     ui->DateTimePicker1->setDisplayFormat(FormatSettings::system().shortDatePattern);
     ui->DateTimePicker1->setDateRange(har::earliestPickerDate(), har::latestPickerDate());
     // The text field inside the drop-down box is what takes the typing: it is named as the box.
-    ui->ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("Тяжесть преступления"));
+    ui->ComboBox1->lineEdit()->setAccessibleName(tr("Тяжесть преступления"));
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
     fixSize();

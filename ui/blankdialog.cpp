@@ -37,22 +37,23 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
 BlankDialog::BlankDialog(QWidget *parent)
     : QDialog(parent), m_organization(linesEdit(this, "OrganizationEdit", 3)),
       m_addressee(linesEdit(this, "AddresseeEdit", 3)), m_place(lineEdit(this, "PlaceEdit")),
-      m_number(lineEdit(this, "NumberEdit")), m_dateCheck(new QCheckBox(QStringLiteral("&Дата выдачи:"), this)),
-      m_date(new QDateEdit(this)), m_position(linesEdit(this, "PositionEdit", 2)), m_rank(lineEdit(this, "RankEdit")),
-      m_signer(lineEdit(this, "SignerEdit")), m_department(new QLabel(this)),
+      m_number(lineEdit(this, "NumberEdit")), m_dateCheck(new QCheckBox(tr("&Дата выдачи:"), this)),
+      m_date(new QDateEdit(this)), m_position(linesEdit(this, "PositionEdit", 2)),
+      m_rank(lineEdit(this, "RankEdit")), m_signer(lineEdit(this, "SignerEdit")),
+      m_department(new QLabel(this)),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setObjectName(QStringLiteral("BlankDialog"));
-    setWindowTitle(QStringLiteral("Бланк документа"));
+    setWindowTitle(tr("Бланк документа"));
     m_dateCheck->setObjectName(QStringLiteral("DateCheck"));
     m_date->setObjectName(QStringLiteral("DateEdit"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_date->setDate(QDate::currentDate());
     m_date->setEnabled(false);
-    m_date->setAccessibleName(QStringLiteral("Дата выдачи"));
-    m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Принять"));
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("О&тмена"));
+    m_date->setAccessibleName(tr("Дата выдачи"));
+    m_buttons->button(QDialogButtonBox::Ok)->setText(tr("&Принять"));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(tr("О&тмена"));
     m_department->setObjectName(QStringLiteral("DepartmentLabel"));
     m_department->setWordWrap(true);
     m_department->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -64,14 +65,14 @@ BlankDialog::BlankDialog(QWidget *parent)
     m_signer->setPlaceholderText(QStringLiteral("П. И. Сидоров"));
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Организация:"), m_organization);
-    form->addRow(QStringLiteral("&Адресат:"), m_addressee);
-    form->addRow(QStringLiteral("&Место составления:"), m_place);
-    form->addRow(QStringLiteral("&Исходящий номер:"), m_number);
+    form->addRow(tr("&Организация:"), m_organization);
+    form->addRow(tr("&Адресат:"), m_addressee);
+    form->addRow(tr("&Место составления:"), m_place);
+    form->addRow(tr("&Исходящий номер:"), m_number);
     form->addRow(m_dateCheck, m_date);
-    form->addRow(QStringLiteral("Дол&жность:"), m_position);
-    form->addRow(QStringLiteral("&Звание:"), m_rank);
-    form->addRow(QStringLiteral("Подпи&сывает:"), m_signer);
+    form->addRow(tr("Дол&жность:"), m_position);
+    form->addRow(tr("&Звание:"), m_rank);
+    form->addRow(tr("Подпи&сывает:"), m_signer);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_department);
@@ -95,10 +96,9 @@ void BlankDialog::setBlank(const doc::Blank &blank, const QString &departmentFil
     m_rank->setText(blank.rank);
     m_signer->setText(blank.signer);
     m_department->setVisible(!departmentFile.isEmpty());
-    m_department->setText(
-        QStringLiteral("Для открытой характеристики действует бланк отдела «%1»: его значения главнее, "
-                       "здесь заполняется то, что он оставляет пустым.")
-            .arg(storage::displayFileName(departmentFile)));
+    m_department->setText(tr("Для открытой характеристики действует бланк отдела «%1»: его значения главнее, "
+                             "здесь заполняется то, что он оставляет пустым.")
+                              .arg(storage::displayFileName(departmentFile)));
 }
 
 doc::Blank BlankDialog::blank() const

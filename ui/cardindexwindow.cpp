@@ -137,7 +137,7 @@ TCardIndex::~TCardIndex()
 void TCardIndex::setFolder(const QString &folder)
 {
     const QString absolute = QFileInfo(folder).absoluteFilePath();
-    setWindowTitle(QStringLiteral("Картотека — %1").arg(QDir(absolute).dirName()));
+    setWindowTitle(tr("Картотека — %1").arg(QDir(absolute).dirName()));
     m_index->setFolder(absolute);
     updateStatus();
 }
@@ -166,19 +166,20 @@ void TCardIndex::updateStatus()
         ui->StatusLabel->setToolTip(e->error);
         return;
     }
-    QString text = QStringLiteral("Показано %1 из %2").arg(m_model->shownCount()).arg(m_index->count());
+    QString text = tr("Показано %1 из %2").arg(m_model->shownCount()).arg(m_index->count());
     if (m_index->unreadable() > 0)
-        text += QStringLiteral("; не удалось прочитать: %1").arg(m_index->unreadable());
+        text += tr("; не удалось прочитать: %1").arg(m_index->unreadable());
     if (!m_index->leftOut().isEmpty())
-        text += QStringLiteral("; не просмотрены ссылки на папки вне картотеки: %1").arg(m_index->leftOut().size());
+        text += tr("; не просмотрены ссылки на папки вне картотеки: %1").arg(m_index->leftOut().size());
     if (m_index->isScanning())
-        text += QStringLiteral("; папка читается…");
+        text += tr("; папка читается…");
     else if (m_index->isStopped())
-        text += QStringLiteral("; чтение папки остановлено");
+        text += tr("; чтение папки остановлено");
     ui->StatusLabel->setText(text);
-    ui->StatusLabel->setToolTip(m_index->leftOut().isEmpty()
-                                    ? QString()
-                                    : QStringLiteral("Не просмотрены: %1").arg(m_index->leftOut().join(QStringLiteral(", "))));
+    ui->StatusLabel->setToolTip(
+        m_index->leftOut().isEmpty()
+            ? QString()
+            : tr("Не просмотрены: %1").arg(m_index->leftOut().join(QStringLiteral(", "))));
 }
 
 bool TCardIndex::eventFilter(QObject *watched, QEvent *event)
@@ -223,10 +224,10 @@ void TCardIndex::openCurrent()
 void TCardIndex::exportList()
 {
     if (!m_listDialog) {
-        m_listDialog = new QFileDialog(this, QStringLiteral("Экспорт списка"));
+        m_listDialog = new QFileDialog(this, tr("Экспорт списка"));
         m_listDialog->setObjectName(QStringLiteral("ExportListDialog"));
         m_listDialog->setAcceptMode(QFileDialog::AcceptSave);
-        m_listDialog->setNameFilter(QStringLiteral("Таблица CSV (*.csv)"));
+        m_listDialog->setNameFilter(tr("Таблица CSV (*.csv)"));
         m_listDialog->setDefaultSuffix(QStringLiteral("csv"));
         m_listDialog->setDirectory(folder());
     }
@@ -235,13 +236,13 @@ void TCardIndex::exportList()
         return;
     QString error;
     if (!storage::replaceFile(file, archive::csv(m_model->shownEntries()), &error))
-        m_prompts->reportError(this, QStringLiteral("Не удалось записать файл «%1»: %2").arg(file, error));
+        m_prompts->reportError(this, tr("Не удалось записать файл «%1»: %2").arg(file, error));
 }
 
 void TCardIndex::exportDocuments()
 {
     if (!m_documentsDialog) {
-        m_documentsDialog = new QFileDialog(this, QStringLiteral("Папка для документов"));
+        m_documentsDialog = new QFileDialog(this, tr("Папка для документов"));
         m_documentsDialog->setObjectName(QStringLiteral("ExportDocumentsDialog"));
         m_documentsDialog->setFileMode(QFileDialog::Directory);
         m_documentsDialog->setOption(QFileDialog::ShowDirsOnly);
@@ -280,8 +281,7 @@ void TCardIndex::exportDocuments()
             return;
         }
     }
-    QProgressDialog progress(QStringLiteral("Экспорт документов…"), QStringLiteral("&Остановить"), 0,
-                             int(jobs.size()), this);
+    QProgressDialog progress(tr("Экспорт документов…"), tr("&Остановить"), 0, int(jobs.size()), this);
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);

@@ -20,8 +20,11 @@
 
 namespace {
 
-const QStringList kFilters = {QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("Текст ODF (*.odt)"),
-                              QStringLiteral("Документ Word (*.docx)"), QStringLiteral("Страница HTML (*.html)")};
+QStringList exportFilters()
+{
+    return {DocumentCommands::tr("Документ PDF (*.pdf)"), DocumentCommands::tr("Текст ODF (*.odt)"),
+            DocumentCommands::tr("Документ Word (*.docx)"), DocumentCommands::tr("Страница HTML (*.html)")};
+}
 const QStringList kSuffixes = {QStringLiteral("pdf"), QStringLiteral("odt"), QStringLiteral("docx"),
                                QStringLiteral("html")};
 
@@ -51,19 +54,19 @@ DocumentCommands::DocumentCommands(QWidget *window, Prompts *prompts, std::funct
 
 void DocumentCommands::addTo(QMenu *menu, QAction *before)
 {
-    auto *printAction = new QAction(QStringLiteral("&Печать..."), this);
+    auto *printAction = new QAction(tr("&Печать..."), this);
     printAction->setObjectName(QStringLiteral("PrintAction"));
     setStandardShortcut(printAction, QKeySequence::Print, Qt::CTRL | Qt::Key_P);
-    auto *previewAction = new QAction(QStringLiteral("Пр&едварительный просмотр..."), this);
+    auto *previewAction = new QAction(tr("Пр&едварительный просмотр..."), this);
     previewAction->setObjectName(QStringLiteral("PreviewAction"));
-    auto *exportAction = new QAction(QStringLiteral("&Экспорт..."), this);
+    auto *exportAction = new QAction(tr("&Экспорт..."), this);
     exportAction->setObjectName(QStringLiteral("ExportAction"));
 
-    auto *kindMenu = new QMenu(QStringLiteral("Вид доку&мента"), menu);
+    auto *kindMenu = new QMenu(tr("Вид доку&мента"), menu);
     kindMenu->setObjectName(QStringLiteral("KindMenu"));
     m_kinds = new QActionGroup(this);
-    const std::pair<doc::Kind, QString> kinds[] = {{doc::Kind::Characteristic, QStringLiteral("&Характеристика")},
-                                                   {doc::Kind::Sheet, QStringLiteral("&Сведения (все данные по полям)")}};
+    const std::pair<doc::Kind, QString> kinds[] = {{doc::Kind::Characteristic, tr("&Характеристика")},
+                                                   {doc::Kind::Sheet, tr("&Сведения (все данные по полям)")}};
     for (const auto &[kind, text] : kinds) {
         QAction *a = kindMenu->addAction(text);
         a->setObjectName(kind == doc::Kind::Sheet ? QStringLiteral("SheetKindAction")
@@ -73,7 +76,7 @@ void DocumentCommands::addTo(QMenu *menu, QAction *before)
         m_kinds->addAction(a);
         connect(a, &QAction::triggered, this, [this, kind = kind] { setKind(kind); });
     }
-    auto *blankAction = new QAction(QStringLiteral("&Бланк документа..."), this);
+    auto *blankAction = new QAction(tr("&Бланк документа..."), this);
     blankAction->setObjectName(QStringLiteral("BlankAction"));
 
     menu->insertActions(before, {printAction, previewAction, exportAction});
@@ -144,7 +147,7 @@ void DocumentCommands::preview()
     preparePrinter(&printer, *document);
     QPrintPreviewDialog dialog(&printer, m_window);
     dialog.setObjectName(QStringLiteral("PreviewDialog"));
-    dialog.setWindowTitle(QStringLiteral("Предварительный просмотр"));
+    dialog.setWindowTitle(tr("Предварительный просмотр"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
             [&document](QPrinter *p) { doc::printDocument(*document, p); });
     m_prompts->execDialog(&dialog);
@@ -156,13 +159,13 @@ void DocumentCommands::exportDocument()
     if (!o)
         return;
     if (!m_exportDialog) {
-        auto *d = new QFileDialog(m_window, QStringLiteral("Экспорт характеристики"));
+        auto *d = new QFileDialog(m_window, tr("Экспорт характеристики"));
         d->setObjectName(QStringLiteral("ExportDialog"));
         d->setAcceptMode(QFileDialog::AcceptSave);
-        d->setNameFilters(kFilters);
+        d->setNameFilters(exportFilters());
         d->setDefaultSuffix(kSuffixes[0]);
         connect(d, &QFileDialog::filterSelected, d, [d](const QString &filter) {
-            d->setDefaultSuffix(kSuffixes.value(kFilters.indexOf(filter), kSuffixes[0]));
+            d->setDefaultSuffix(kSuffixes.value(exportFilters().indexOf(filter), kSuffixes[0]));
         });
         m_exportDialog = d;
     }
@@ -172,7 +175,7 @@ void DocumentCommands::exportDocument()
     doc::Format format = doc::formatOf(fileName);
     if (format == doc::Format::Unknown) {
         // the kind chosen in the dialog decides, as its extension
-        const qsizetype kind = kFilters.indexOf(m_exportDialog->selectedNameFilter());
+        const qsizetype kind = exportFilters().indexOf(m_exportDialog->selectedNameFilter());
         fileName += u'.' + kSuffixes.value(kind < 0 ? 0 : kind);
         format = doc::formatOf(fileName);
     }
@@ -195,5 +198,5 @@ void DocumentCommands::editBlank()
     m_issued = chosen.date;
     QString error;
     if (!doc::storeUserBlank(&settings, chosen, &error))
-        m_prompts->reportError(m_window, QStringLiteral("Бланк не сохранён: %1").arg(error));
+        m_prompts->reportError(m_window, tr("Бланк не сохранён: %1").arg(error));
 }

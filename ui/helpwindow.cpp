@@ -17,16 +17,16 @@ HelpWindow::HelpWindow(QWidget *parent)
       m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Справка — Орвалис"));
+    setWindowTitle(tr("Справка — Орвалис"));
     m_search->setObjectName(QStringLiteral("SearchEdit"));
-    m_search->setPlaceholderText(QStringLiteral("Найти в справке (Ctrl+F)"));
+    m_search->setPlaceholderText(tr("Найти в справке (Ctrl+F)"));
     m_search->setClearButtonEnabled(true);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
-    m_browser->setAccessibleName(QStringLiteral("Справка"));
+    m_browser->setAccessibleName(tr("Справка"));
     m_browser->setOpenExternalLinks(true); // the site and mail go to the desktop; the guide's own pages stay here
     m_status->setObjectName(QStringLiteral("SearchStatus"));
 
-    auto *label = new QLabel(QStringLiteral("&Найти:"), this);
+    auto *label = new QLabel(tr("&Найти:"), this);
     label->setBuddy(m_search);
     auto *bar = new QHBoxLayout;
     bar->addWidget(label);
@@ -68,7 +68,7 @@ bool HelpWindow::find(bool backwards)
         c.movePosition(backwards ? QTextCursor::End : QTextCursor::Start);
         m_browser->setTextCursor(c);
         if (!m_browser->find(words, flags)) {
-            m_status->setText(QStringLiteral("не найдено"));
+            m_status->setText(tr("не найдено"));
             return false;
         }
     }

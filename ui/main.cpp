@@ -51,12 +51,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-namespace {
-
-const QString kFilter = QStringLiteral("Файлы характеристики(*.har)");
-
-} // namespace
-
 TForm1::TForm1(Prompts *prompts, QWidget *parent)
     : QMainWindow(parent), ui(new Ui::TForm1), m_prompts(prompts), m_status(new StatusLabel(this))
 {
@@ -64,28 +58,27 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     setAcceptDrops(true);
 
     // Beyond the Windows menu: recent files, printing and export.
-    auto *recentMenu = new QMenu(QStringLiteral("Не&давние файлы"), this);
+    auto *recentMenu = new QMenu(tr("Не&давние файлы"), this);
     recentMenu->setObjectName(QStringLiteral("RecentMenu"));
     const QList<QAction *> fileActions = ui->N1->actions();
     ui->N1->insertMenu(fileActions.value(fileActions.indexOf(ui->N2) + 1), recentMenu); // under "Открыть..."
     m_recent = new RecentFiles(recentMenu, this);
     connect(m_recent, &RecentFiles::chosen, this, &TForm1::openRecent);
     connect(m_recent, &RecentFiles::storeFailed, this, [this](const QString &reason) {
-        statusBar()->showMessage(
-            QStringLiteral("Не удалось сохранить список недавних файлов: %1").arg(reason), 10000);
+        statusBar()->showMessage(tr("Не удалось сохранить список недавних файлов: %1").arg(reason), 10000);
     });
     m_documents = new DocumentCommands(
         this, m_prompts, [this] { return recordFromForm(); }, [this] { return m_session->fileName(); });
     m_documents->addTo(ui->N1, ui->N4);
     ui->RadioGroup1->adoptButtons();
 
-    auto *cardIndexAction = new QAction(QStringLiteral("&Картотека..."), this);
+    auto *cardIndexAction = new QAction(tr("&Картотека..."), this);
     cardIndexAction->setObjectName(QStringLiteral("CardIndexAction"));
     cardIndexAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     ui->N1->insertAction(recentMenu->menuAction(), cardIndexAction);
     connect(cardIndexAction, &QAction::triggered, this, [this] { openCardIndex(QString()); });
 
-    auto *reloadAction = new QAction(QStringLiteral("Пе&речитать"), this);
+    auto *reloadAction = new QAction(tr("Пе&речитать"), this);
     reloadAction->setObjectName(QStringLiteral("ReloadAction"));
     setStandardShortcut(reloadAction, QKeySequence::Refresh, Qt::Key_F5);
     ui->N1->insertAction(ui->N3, reloadAction);
@@ -93,20 +86,19 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     connect(reloadAction, &QAction::triggered, this, &TForm1::reload);
 
     // "Правка": the history of the characteristic, and the clipboard of the focused field.
-    auto *editMenu = new QMenu(QStringLiteral("&Правка"), this);
+    auto *editMenu = new QMenu(tr("&Правка"), this);
     editMenu->setObjectName(QStringLiteral("EditMenu"));
     menuBar()->insertMenu(ui->N10->menuAction(), editMenu);
-    m_undo = editMenu->addAction(QStringLiteral("&Отменить"));
+    m_undo = editMenu->addAction(tr("&Отменить"));
     m_undo->setObjectName(QStringLiteral("UndoAction"));
     setStandardShortcut(m_undo, QKeySequence::Undo, Qt::CTRL | Qt::Key_Z);
-    m_redo = editMenu->addAction(QStringLiteral("&Повторить"));
+    m_redo = editMenu->addAction(tr("&Повторить"));
     m_redo->setObjectName(QStringLiteral("RedoAction"));
     m_redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     editMenu->addSeparator();
-    const std::pair<const char *, QString> clipboard[] = {{"cut", QStringLiteral("Вы&резать")},
-                                                          {"copy", QStringLiteral("&Копировать")},
-                                                          {"paste", QStringLiteral("&Вставить")}};
+    const std::pair<const char *, QString> clipboard[] = {
+        {"cut", tr("Вы&резать")}, {"copy", tr("&Копировать")}, {"paste", tr("&Вставить")}};
     const QKeySequence::StandardKey keys[] = {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste};
     const QKeyCombination fallbacks[] = {Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V};
     for (int i = 0; i < 3; ++i) {
@@ -126,15 +118,13 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
         picker->setDisplayFormat(fs.shortDatePattern);
         picker->setDateRange(har::earliestPickerDate(), har::latestPickerDate());
     }
-    const QStringList liability = {QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
-                                   QStringLiteral("Реальное лишение свободы"),
-                                   QStringLiteral("Несовершеннолетие"),
-                                   QStringLiteral("Отсрочка исполнения")};
+    const QStringList liability = {tr("Дата осуждения"), tr("Тяжесть преступления"),
+                                   tr("Реальное лишение свободы"), tr("Несовершеннолетие"),
+                                   tr("Отсрочка исполнения")};
     setupList(ui->ListView2, liability, {98, 129, 129, 116, 91}, true);
     setupList(ui->ListView3, liability, {98, 129, 103, 116, 76}, true);
-    setupList(ui->ListView1,
-              {QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
-              {172, 157}, false);
+    setupList(ui->ListView1, {tr("Наименование характеристики"), tr("Как характеризуется")}, {172, 157},
+              false);
 
     m_status->setObjectName(QStringLiteral("StatusLabel"));
     statusBar()->addWidget(m_status, 1);
@@ -155,7 +145,7 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     connect(ui->N6, &QAction::triggered, this, &TForm1::N6Click);
     connect(ui->N4, &QAction::triggered, this, &TForm1::N4Click);
     connect(ui->N11, &QAction::triggered, this, &TForm1::N11Click);
-    auto *aboutQt = new QAction(QStringLiteral("О &Qt"), this);
+    auto *aboutQt = new QAction(tr("О &Qt"), this);
     aboutQt->setObjectName(QStringLiteral("AboutQtAction"));
     aboutQt->setMenuRole(QAction::AboutQtRole);
     ui->N10->insertAction(ui->N13, aboutQt);
@@ -214,24 +204,26 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     connect(m_session, &Session::stateChanged, this, &TForm1::updateStatus);
     connect(m_session, &Session::changedOutside, this, &TForm1::fileChangedOutside);
     connect(m_session, &Session::removedOutside, this, [this] {
-        statusBar()->showMessage(QStringLiteral("Файл «%1» удалён или переименован другой программой; "
-                                                "«Сохранить» создаст его заново.")
+        statusBar()->showMessage(tr("Файл «%1» удалён или переименован другой программой; "
+                                    "«Сохранить» создаст его заново.")
                                      .arg(QFileInfo(currentFileName()).fileName()));
     });
     // Without its recovery copy a crash loses the unsaved work: said once, and when it works again.
     connect(m_session, &Session::recoveryFailed, this, [this](const QString &reason, const QString &folder) {
-        statusBar()->showMessage(QStringLiteral("Копия несохранённой работы не записывается: %1").arg(reason));
-        m_prompts->inform(this, QStringLiteral("Не удалось записать копию несохранённой работы в папку «%1»: %2.\n"
-                                               "Пока это так, при сбое программы несохранённые изменения пропадут: "
-                                               "сохраните характеристику.")
+        statusBar()->showMessage(tr("Копия несохранённой работы не записывается: %1").arg(reason));
+        m_prompts->inform(this, tr("Не удалось записать копию несохранённой работы в папку «%1»: %2.\n"
+                                   "Пока это так, при сбое программы несохранённые изменения пропадут: "
+                                   "сохраните характеристику.")
                                     .arg(QDir::toNativeSeparators(folder), reason));
     });
-    connect(Spelling::instance(), &Spelling::personalWordNotKept, this, [this](const QString &word, const QString &why) {
-        statusBar()->showMessage(
-            QStringLiteral("Слово «%1» принято до конца работы программы: личный словарь не записан (%2)").arg(word, why));
-    });
+    connect(Spelling::instance(), &Spelling::personalWordNotKept, this,
+            [this](const QString &word, const QString &why) {
+                statusBar()->showMessage(
+                    tr("Слово «%1» принято до конца работы программы: личный словарь не записан (%2)")
+                        .arg(word, why));
+            });
     connect(m_session, &Session::recoveryWorksAgain, this, [this] {
-        statusBar()->showMessage(QStringLiteral("Копия несохранённой работы снова записывается."), 10000);
+        statusBar()->showMessage(tr("Копия несохранённой работы снова записывается."), 10000);
     });
 
     // Every caption stays whole with the desktop's fonts, which are wider than the 8-point
@@ -272,9 +264,8 @@ QFileDialog *TForm1::fileDialog(QFileDialog **dialog, bool open)
         auto *d = new QFileDialog(this);
         d->setObjectName(open ? QStringLiteral("OD") : QStringLiteral("SD"));
         d->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        d->setWindowTitle(open ? QStringLiteral("Открыть характеристику")
-                               : QStringLiteral("Сохранить характеристику"));
-        d->setNameFilter(kFilter);
+        d->setWindowTitle(open ? tr("Открыть характеристику") : tr("Сохранить характеристику"));
+        d->setNameFilter(tr("Файлы характеристики(*.har)"));
         d->setDefaultSuffix(QStringLiteral("har"));
         d->setFileMode(QFileDialog::AnyFile); // a name that does not exist yet starts a new file
         *dialog = d;
@@ -290,9 +281,9 @@ QString TForm1::chooseFile(QFileDialog **dialog, bool open)
     // A name the dialog spoiled (bytes that are no UTF-8) and that could not be found again is
     // said to be so: opening it would begin a new characteristic under a name nobody chose.
     if (fileName.contains(QChar::ReplacementCharacter)) {
-        m_prompts->reportError(this, QStringLiteral("Имя файла «%1» записано не в UTF-8, и найти его по имени, "
-                                                    "которое показывает окно выбора, не удалось. Откройте файл "
-                                                    "из картотеки или переименуйте его.")
+        m_prompts->reportError(this, tr("Имя файла «%1» записано не в UTF-8, и найти его по имени, "
+                                        "которое показывает окно выбора, не удалось. Откройте файл "
+                                        "из картотеки или переименуйте его.")
                                          .arg(QFileInfo(fileName).fileName()));
         return QString();
     }
@@ -382,7 +373,7 @@ void TForm1::openChosen(const QString &fileName)
 void TForm1::openRecent(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName)) {
-        m_prompts->inform(this, QStringLiteral("Файл «%1» не найден; он убран из списка недавних файлов.")
+        m_prompts->inform(this, tr("Файл «%1» не найден; он убран из списка недавних файлов.")
                                     .arg(QDir::toNativeSeparators(fileName)));
         m_recent->remove(fileName);
         return;
@@ -453,31 +444,31 @@ void TForm1::trackEdits()
         connect(table, &QTableWidget::itemChanged, this, [this, field] { userChanged(field); });
         return field;
     };
-    text(QStringLiteral("Фамилия"), ui->Edit1);
-    text(QStringLiteral("Имя"), ui->Edit2);
-    text(QStringLiteral("Отчество"), ui->Edit3);
-    text(QStringLiteral("Адрес регистрации"), ui->Edit6);
-    date(QStringLiteral("Дата регистрации"), ui->DateTimePicker2);
-    text(QStringLiteral("Адрес проживания"), ui->Edit7);
-    date(QStringLiteral("Дата проживания"), ui->DateTimePicker3);
-    text(QStringLiteral("Дата рождения"), ui->Edit8);
-    const int sex = m_history->add({QStringLiteral("Пол"), nullptr, false,
-                                    [this] { return QVariant(ui->RadioGroup1->itemIndex()); },
-                                    [this](const QVariant &v) { ui->RadioGroup1->setItemIndex(v.toInt()); }});
+    text(tr("Фамилия"), ui->Edit1);
+    text(tr("Имя"), ui->Edit2);
+    text(tr("Отчество"), ui->Edit3);
+    text(tr("Адрес регистрации"), ui->Edit6);
+    date(tr("Дата регистрации"), ui->DateTimePicker2);
+    text(tr("Адрес проживания"), ui->Edit7);
+    date(tr("Дата проживания"), ui->DateTimePicker3);
+    text(tr("Дата рождения"), ui->Edit8);
+    const int sex =
+        m_history->add({tr("Пол"), nullptr, false, [this] { return QVariant(ui->RadioGroup1->itemIndex()); },
+                        [this](const QVariant &v) { ui->RadioGroup1->setItemIndex(v.toInt()); }});
     connect(ui->RadioGroup1, &TRadioGroup::itemIndexChanged, this, [this, sex] { userChanged(sex); });
-    box(QStringLiteral("Состоит в браке"), ui->CheckBox2);
-    text(QStringLiteral("Сколько лет в браке"), ui->Edit4);
-    box(QStringLiteral("Сожительствует"), ui->CheckBox1);
-    box(QStringLiteral("Привлекался ранее к уголовной ответственности"), ui->CheckBox3);
-    box(QStringLiteral("Привлекался ранее к административной ответственности"), ui->CheckBox5);
-    box(QStringLiteral("Работает"), ui->CheckBox4);
-    text(QStringLiteral("Размер зарплаты"), ui->Edit5);
-    m_listFields[1] = list(QStringLiteral("Уголовная ответственность"), ui->ListView2);
-    m_listFields[2] = list(QStringLiteral("Административная ответственность"), ui->ListView3);
-    m_listFields[0] = list(QStringLiteral("Характеристики"), ui->ListView1);
-    const int notes = m_history->add({QStringLiteral("Заметки"), ui->Memo1, true,
-                                      [this] { return QVariant(ui->Memo1->toPlainText()); },
-                                      [this](const QVariant &v) { ui->Memo1->setPlainText(v.toString()); }});
+    box(tr("Состоит в браке"), ui->CheckBox2);
+    text(tr("Сколько лет в браке"), ui->Edit4);
+    box(tr("Сожительствует"), ui->CheckBox1);
+    box(tr("Привлекался ранее к уголовной ответственности"), ui->CheckBox3);
+    box(tr("Привлекался ранее к административной ответственности"), ui->CheckBox5);
+    box(tr("Работает"), ui->CheckBox4);
+    text(tr("Размер зарплаты"), ui->Edit5);
+    m_listFields[1] = list(tr("Уголовная ответственность"), ui->ListView2);
+    m_listFields[2] = list(tr("Административная ответственность"), ui->ListView3);
+    m_listFields[0] = list(tr("Характеристики"), ui->ListView1);
+    const int notes =
+        m_history->add({tr("Заметки"), ui->Memo1, true, [this] { return QVariant(ui->Memo1->toPlainText()); },
+                        [this](const QVariant &v) { ui->Memo1->setPlainText(v.toString()); }});
     connect(ui->Memo1, &QPlainTextEdit::textChanged, this, [this, notes] { userChanged(notes); });
     // An undo shows the page of what it changes.
     m_history->setReveal([this](QWidget *w) {
@@ -552,17 +543,17 @@ void TForm1::updateStatus()
     const QString file = currentFileName();
     QString before, folder, after;
     if (file.isEmpty()) {
-        before = QStringLiteral("Новая характеристика, файл ещё не выбран");
+        before = tr("Новая характеристика, файл ещё не выбран");
     } else {
         const QFileInfo info(storage::displayFileName(file));
-        before = QStringLiteral("Файл: ");
+        before = tr("Файл: ");
         folder = QDir::toNativeSeparators(info.path() + u'/');
         after = info.fileName();
     }
     if (m_session->mode() == Session::Mode::ReadOnly)
-        after += QStringLiteral(" — только для чтения");
+        after += tr(" — только для чтения");
     if (!isSaved())
-        after += QStringLiteral(" — есть несохранённые изменения");
+        after += tr(" — есть несохранённые изменения");
     // A passing message (a re-read, a lock taken over) gives way as soon as the state it was
     // shown over changes: the status line never keeps telling what is no longer so.
     const QString state = before + folder + after;
@@ -718,7 +709,7 @@ void TForm1::reload()
     if (file.isEmpty() || !offerSave())
         return;
     if (open_har(file))
-        statusBar()->showMessage(QStringLiteral("Файл прочитан заново."), 5000);
+        statusBar()->showMessage(tr("Файл прочитан заново."), 5000);
 }
 
 // Another program wrote the open file: with nothing unsaved it is read again, else the user
@@ -728,12 +719,11 @@ void TForm1::fileChangedOutside()
     const QString name = QFileInfo(currentFileName()).fileName();
     if (isSaved()) {
         if (open_har(currentFileName()))
-            statusBar()->showMessage(
-                QStringLiteral("Файл «%1» изменён другой программой и прочитан заново.").arg(name));
+            statusBar()->showMessage(tr("Файл «%1» изменён другой программой и прочитан заново.").arg(name));
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Файл «%1» изменён другой программой; «Файл → Перечитать» "
-                                            "прочитает его заново.")
+    statusBar()->showMessage(tr("Файл «%1» изменён другой программой; «Файл → Перечитать» "
+                                "прочитает его заново.")
                                  .arg(name));
 }
 
@@ -744,7 +734,7 @@ TCardIndex *TForm1::openCardIndex(const QString &folder)
     QString chosen = folder;
     if (chosen.isEmpty()) {
         if (!m_folderDialog) {
-            m_folderDialog = new QFileDialog(this, QStringLiteral("Папка картотеки"));
+            m_folderDialog = new QFileDialog(this, tr("Папка картотеки"));
             m_folderDialog->setObjectName(QStringLiteral("CardIndexFolderDialog"));
             m_folderDialog->setFileMode(QFileDialog::Directory);
             m_folderDialog->setOption(QFileDialog::ShowDirsOnly);
@@ -804,8 +794,8 @@ void TForm1::startUp(const QString &commandLineFile)
         return;
     }
     if (QFileInfo(commandLineFile).absoluteFilePath() != currentFileName())
-        statusBar()->showMessage(QStringLiteral("Восстановлена несохранённая работа; файл «%1» не открыт, "
-                                                "его можно открыть командой «Открыть...».")
+        statusBar()->showMessage(tr("Восстановлена несохранённая работа; файл «%1» не открыт, "
+                                    "его можно открыть командой «Открыть...».")
                                      .arg(QDir::toNativeSeparators(commandLineFile)));
 }
 
@@ -1115,9 +1105,8 @@ void TForm1::N11Click()
     // The program's own guide opens in a window of its own: no browser needed, offline too.
     const QString guide = findDataFile(QStringLiteral("guide.html"));
     if (guide.isEmpty()) {
-        m_prompts->inform(
-            this,
-            QStringLiteral("Не удалось найти файл справки «%1».").arg(QLatin1String(orvalis::kHelpFile)));
+        m_prompts->inform(this,
+                          tr("Не удалось найти файл справки «%1».").arg(QLatin1String(orvalis::kHelpFile)));
         return;
     }
     if (!m_help)

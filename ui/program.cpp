@@ -3,18 +3,13 @@
 #include "program.h"
 
 #include "icon.h"
+#include "language.h"
 
-#include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
-void installQtTranslations()
+void installUserLanguage()
 {
-    static QTranslator translator;
-    if (translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
+    orvalis::installTranslations(orvalis::interfaceLanguage(QLocale::system().uiLanguages()));
 }
 
 Program::Program(Prompts *prompts)

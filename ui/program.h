@@ -10,8 +10,9 @@
 
 class Prompts;
 
-// Qt's own dialogs, buttons and context menus in Russian, from Qt's translations when installed.
-void installQtTranslations();
+// The interface in the first of the user's languages that the program speaks, Russian when it
+// speaks none of them; Qt's own dialogs, buttons and context menus in the same language.
+void installUserLanguage();
 
 class Program
 {

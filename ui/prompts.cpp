@@ -27,12 +27,12 @@ QString withFullStop(const QString &text)
 
 Prompts::Answer DesktopPrompts::askSave(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Сохранение"),
-                    QStringLiteral("Сохранить текущую характеристику ?"), QMessageBox::NoButton, parent);
-    // Russian texts of our own, whatever translations are installed.
-    QPushButton *yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    QMessageBox box(QMessageBox::Question, DesktopPrompts::tr("Сохранение"), saveQuestionText(),
+                    QMessageBox::NoButton, parent);
+    // Buttons of our own, not Qt's: their texts are the program's.
+    QPushButton *yes = box.addButton(DesktopPrompts::tr("Да"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(DesktopPrompts::tr("Нет"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(DesktopPrompts::tr("Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();
@@ -58,7 +58,7 @@ int DesktopPrompts::execDialog(QDialog *dialog)
 
 void DesktopPrompts::reportError(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, kProgramName, withFullStop(text), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, programName(), withFullStop(text), QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -66,15 +66,15 @@ QString saveFailureText(const QString &detail)
 {
     const QString cause = detail.trimmed();
     if (cause.isEmpty())
-        return QStringLiteral("Ошибка сохранения");
-    return withFullStop(QStringLiteral("Ошибка сохранения: ") + cause.left(1).toLower() + cause.mid(1));
+        return DesktopPrompts::tr("Ошибка сохранения");
+    return withFullStop(DesktopPrompts::tr("Ошибка сохранения: ") + cause.left(1).toLower() + cause.mid(1));
 }
 
 void DesktopPrompts::saveFailed(QWidget *, const QString &detail)
 {
     // Centred on the screen, as the save error has always been shown, and wide enough for a
     // sentence: a narrow box breaks a cause into a column of words.
-    QMessageBox box(QMessageBox::NoIcon, kProgramName, saveFailureText(detail), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, programName(), saveFailureText(detail), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("SaveFailedBox"));
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
         const int width = box.fontMetrics().averageCharWidth() * 60;
@@ -86,7 +86,7 @@ void DesktopPrompts::saveFailed(QWidget *, const QString &detail)
 
 void DesktopPrompts::inform(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, kProgramName, text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Information, programName(), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -100,26 +100,27 @@ QString lockedText(const QString &file, const QString &user, const QString &host
                    const QString &note)
 {
     if (!note.isEmpty())
-        return QStringLiteral("Файл «%1» заблокирован: %2.").arg(QFileInfo(file).fileName(), note);
-    return QStringLiteral("Файл «%1» уже открыт: пользователь %2, компьютер %3, с %4.")
+        return DesktopPrompts::tr("Файл «%1» заблокирован: %2.").arg(QFileInfo(file).fileName(), note);
+    return DesktopPrompts::tr("Файл «%1» уже открыт: пользователь %2, компьютер %3, с %4.")
         .arg(QFileInfo(file).fileName(), user, host, since.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
 }
 
 QString changedOutsideText(const QString &file)
 {
-    return QStringLiteral("Файл «%1» изменён другой программой после открытия.")
+    return DesktopPrompts::tr("Файл «%1» изменён другой программой после открытия.")
         .arg(QFileInfo(file).fileName());
 }
 
 QString recoveryText(const QString &file, const QDateTime &changed, bool fileChangedSince)
 {
-    const QString what = file.isEmpty() ? QStringLiteral("новая характеристика")
-                                        : QStringLiteral("файл «%1»").arg(QDir::toNativeSeparators(file));
-    const QString since = fileChangedSince ? QStringLiteral("С тех пор файл изменён другой программой: перед "
-                                                            "сохранением поверх него будет задан вопрос.\n")
-                                           : QString();
-    return QStringLiteral("Осталась несохранённая работа: %1, последнее изменение %2.\n%3"
-                          "Восстановить её?")
+    const QString what = file.isEmpty() ? DesktopPrompts::tr("новая характеристика")
+                                        : DesktopPrompts::tr("файл «%1»").arg(QDir::toNativeSeparators(file));
+    const QString since = fileChangedSince
+                              ? DesktopPrompts::tr("С тех пор файл изменён другой программой: перед "
+                                                   "сохранением поверх него будет задан вопрос.\n")
+                              : QString();
+    return DesktopPrompts::tr("Осталась несохранённая работа: %1, последнее изменение %2.\n%3"
+                              "Восстановить её?")
         .arg(what, changed.toString(QStringLiteral("dd.MM.yyyy HH:mm")), since);
 }
 
@@ -127,13 +128,14 @@ Prompts::LockedChoice DesktopPrompts::askOpenLocked(QWidget *parent, const QStri
                                                     const QString &host, const QDateTime &since,
                                                     const QString &note)
 {
-    QMessageBox box(QMessageBox::Warning, kProgramName, lockedText(file, user, host, since, note),
+    QMessageBox box(QMessageBox::Warning, programName(), lockedText(file, user, host, since, note),
                     QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("LockedBox"));
     QPushButton *readOnly =
-        box.addButton(QStringLiteral("Открыть только для &чтения"), QMessageBox::AcceptRole);
-    QPushButton *anyway = box.addButton(QStringLiteral("Открыть &всё равно"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
+        box.addButton(DesktopPrompts::tr("Открыть только для &чтения"), QMessageBox::AcceptRole);
+    QPushButton *anyway =
+        box.addButton(DesktopPrompts::tr("Открыть &всё равно"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(DesktopPrompts::tr("&Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(readOnly);
     box.setEscapeButton(cancel);
     box.exec();
@@ -146,12 +148,12 @@ Prompts::LockedChoice DesktopPrompts::askOpenLocked(QWidget *parent, const QStri
 
 Prompts::OutsideChoice DesktopPrompts::askChangedOutside(QWidget *parent, const QString &file)
 {
-    QMessageBox box(QMessageBox::Warning, kProgramName, changedOutsideText(file), QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Warning, programName(), changedOutsideText(file), QMessageBox::NoButton,
                     parent);
     box.setObjectName(QStringLiteral("ChangedOutsideBox"));
-    QPushButton *overwrite = box.addButton(QStringLiteral("&Перезаписать"), QMessageBox::DestructiveRole);
-    QPushButton *saveAs = box.addButton(QStringLiteral("Сохранить &как..."), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
+    QPushButton *overwrite = box.addButton(DesktopPrompts::tr("&Перезаписать"), QMessageBox::DestructiveRole);
+    QPushButton *saveAs = box.addButton(DesktopPrompts::tr("Сохранить &как..."), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(DesktopPrompts::tr("&Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();
@@ -165,13 +167,12 @@ Prompts::OutsideChoice DesktopPrompts::askChangedOutside(QWidget *parent, const 
 Prompts::RecoveryChoice DesktopPrompts::askRecovery(QWidget *parent, const QString &file,
                                                     const QDateTime &changed, bool fileChangedSince)
 {
-    QMessageBox box(QMessageBox::Question, kProgramName, recoveryText(file, changed, fileChangedSince),
-                    QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(QMessageBox::Question, programName(), recoveryText(file, changed, fileChangedSince),
+                    QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("RecoveryBox"));
-    QPushButton *restore = box.addButton(QStringLiteral("&Восстановить"), QMessageBox::AcceptRole);
-    QPushButton *remove = box.addButton(QStringLiteral("&Удалить"), QMessageBox::DestructiveRole);
-    QPushButton *later = box.addButton(QStringLiteral("&Позже"), QMessageBox::RejectRole);
+    QPushButton *restore = box.addButton(DesktopPrompts::tr("&Восстановить"), QMessageBox::AcceptRole);
+    QPushButton *remove = box.addButton(DesktopPrompts::tr("&Удалить"), QMessageBox::DestructiveRole);
+    QPushButton *later = box.addButton(DesktopPrompts::tr("&Позже"), QMessageBox::RejectRole);
     box.setDefaultButton(restore);
     box.setEscapeButton(later);
     box.exec();
@@ -184,14 +185,12 @@ Prompts::RecoveryChoice DesktopPrompts::askRecovery(QWidget *parent, const QStri
 
 Prompts::ReplaceChoice DesktopPrompts::askReplaceDocuments(QWidget *parent, int existing, int count)
 {
-    QMessageBox box(
-        QMessageBox::Question, kProgramName,
-        replaceDocumentsText(existing, count),
-        QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, programName(), replaceDocumentsText(existing, count),
+                    QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("ReplaceDocumentsBox"));
-    QPushButton *replace = box.addButton(QStringLiteral("&Заменить"), QMessageBox::DestructiveRole);
-    QPushButton *skip = box.addButton(QStringLiteral("&Пропустить их"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
+    QPushButton *replace = box.addButton(DesktopPrompts::tr("&Заменить"), QMessageBox::DestructiveRole);
+    QPushButton *skip = box.addButton(DesktopPrompts::tr("&Пропустить их"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(DesktopPrompts::tr("&Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(skip);
     box.setEscapeButton(cancel);
     box.exec();
@@ -204,17 +203,27 @@ Prompts::ReplaceChoice DesktopPrompts::askReplaceDocuments(QWidget *parent, int 
 
 QString replaceDocumentsText(int existing, int count)
 {
-    return ru::counted(existing, QStringLiteral("В папке уже есть %1 документ из %2. Заменить его?"),
-                       QStringLiteral("В папке уже есть %1 документа из %2. Заменить их?"),
-                       QStringLiteral("В папке уже есть %1 документов из %2. Заменить их?"))
+    return ru::counted(existing, DesktopPrompts::tr("В папке уже есть %1 документ из %2. Заменить его?"),
+                       DesktopPrompts::tr("В папке уже есть %1 документа из %2. Заменить их?"),
+                       DesktopPrompts::tr("В папке уже есть %1 документов из %2. Заменить их?"))
         .arg(count);
 }
 
 void DesktopPrompts::report(QWidget *parent, const QString &text, const QString &details, bool problems)
 {
-    QMessageBox box(problems ? QMessageBox::Warning : QMessageBox::Information, kProgramName, text,
+    QMessageBox box(problems ? QMessageBox::Warning : QMessageBox::Information, programName(), text,
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ReportBox"));
     box.setDetailedText(details);
     box.exec();
+}
+
+QString saveQuestionText()
+{
+    return DesktopPrompts::tr("Сохранить текущую характеристику ?");
+}
+
+QString programName()
+{
+    return DesktopPrompts::tr("Орвалис");
 }

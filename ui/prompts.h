@@ -2,6 +2,7 @@
 // Everything modal the windows ask the user, behind one seam so that tests can script the answers.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class QDateTime;
@@ -85,6 +86,8 @@ public:
 // The real dialogs and message boxes.
 class DesktopPrompts : public Prompts
 {
+    Q_DECLARE_TR_FUNCTIONS(DesktopPrompts)
+
 public:
     Answer askSave(QWidget *parent) override;
     QString chooseFile(QFileDialog *dialog) override;
@@ -103,6 +106,7 @@ public:
 };
 
 // The texts of those questions, the same wherever they are asked.
+QString saveQuestionText();
 QString lockedText(const QString &file, const QString &user, const QString &host, const QDateTime &since,
                    const QString &note);
 QString changedOutsideText(const QString &file);
@@ -114,4 +118,5 @@ QString withFullStop(const QString &text);
 // "Ошибка сохранения: " and the cause, in lower case after the colon.
 QString saveFailureText(const QString &detail);
 
-inline const QString kProgramName = QStringLiteral("Орвалис");
+// The program's name in the user's language: the title of its message boxes.
+QString programName();

@@ -87,7 +87,7 @@ void RecentFiles::fillMenu()
     m_menu->clear();
     const QStringList list = files();
     if (list.isEmpty()) {
-        m_menu->addAction(QStringLiteral("(список пуст)"))->setEnabled(false);
+        m_menu->addAction(tr("(список пуст)"))->setEnabled(false);
         return;
     }
     int number = 1;
@@ -95,7 +95,7 @@ void RecentFiles::fillMenu()
         QString text =
             QStringLiteral("&%1 %2").arg(number++).arg(QDir::toNativeSeparators(storage::displayFileName(path)));
         if (!exists(path))
-            text += QStringLiteral(" (файл не найден)");
+            text += tr(" (файл не найден)");
         QAction *action = m_menu->addAction(text);
         action->setData(path);
         connect(action, &QAction::triggered, this, [this, path] { Q_EMIT chosen(path); });

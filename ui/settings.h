@@ -4,6 +4,7 @@
 
 #include "usersettings.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -33,7 +34,8 @@ inline QString packageUrl()
 // The program is free software; the about box says so under the maker's line.
 inline QString licenceLine()
 {
-    return QStringLiteral("Свободная программа: GNU GPL версии 3 или более поздней.");
+    return QCoreApplication::translate("TAboutBox",
+                                       "Свободная программа: GNU GPL версии 3 или более поздней.");
 }
 // The help file, looked up with the program's data files and then in the current folder.
 inline const char *const kHelpFile = "Orvalis.chm";

@@ -84,7 +84,7 @@ void Spelling::addActions(QMenu *menu, const QString &word,
     QAction *first = menu->actions().value(0);
     const QStringList suggestions = m_checker->suggestions(word);
     if (suggestions.isEmpty()) {
-        QAction *none = new QAction(QStringLiteral("(нет вариантов)"), menu);
+        QAction *none = new QAction(tr("(нет вариантов)"), menu);
         none->setEnabled(false);
         menu->insertAction(first, none);
     }
@@ -97,14 +97,14 @@ void Spelling::addActions(QMenu *menu, const QString &word,
         menu->insertAction(first, a);
     }
     menu->insertSeparator(first);
-    QAction *add = new QAction(QStringLiteral("&Добавить в словарь"), menu);
+    QAction *add = new QAction(tr("&Добавить в словарь"), menu);
     connect(add, &QAction::triggered, this, [this, word] {
         QString error;
         if (!m_checker->addToPersonal(word, &error))
             Q_EMIT personalWordNotKept(word, error); // it still counts until the program ends
         Q_EMIT changed();
     });
-    QAction *skip = new QAction(QStringLiteral("П&ропустить"), menu);
+    QAction *skip = new QAction(tr("П&ропустить"), menu);
     connect(skip, &QAction::triggered, this, [this, word] {
         m_checker->ignore(word);
         Q_EMIT changed();
