@@ -97,6 +97,6 @@ int main(int argc, char **argv)
     program.form1.show();
     // After the window shows: what crashed instances left, then the command line's file, each
     // with its questions over the window.
-    QTimer::singleShot(0, &program.form1, [&] { program.form1.startUp(command.fileName); });
+    QTimer::singleShot(0, &program.form1, [&] { program.startUp(command.fileName); });
     return QApplication::exec();
 }

@@ -303,10 +303,10 @@ QString incompleteContent(const IniFile &ini)
 }
 
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error,
-                    bool wholeOnly)
+                    bool wholeOnly, QByteArray *bytes)
 {
     IniFile ini;
-    if (!ini.load(path, error))
+    if (!ini.load(path, error, bytes))
         return ReadStatus::Failed;
     const QString foreign = foreignContent(ini);
     if (!foreign.isEmpty()) {

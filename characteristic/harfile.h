@@ -39,10 +39,11 @@ QString foreignContent(const IniFile &ini);
 QString incompleteContent(const IniFile &ini);
 
 // Reads a file. Missing gives the characteristic of a file without any key; Failed sets *error
-// to a Russian message naming the file and the reason. `wholeOnly`, for a list of the folder:
-// an empty or cut file fails too, rather than show as a person with empty fields.
+// to a message naming the file and the reason. `wholeOnly`, for a list of the folder:
+// an empty or cut file fails too, rather than show as a person with empty fields. `bytes`, when
+// given, gets the bytes read.
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error,
-                    bool wholeOnly = false);
+                    bool wholeOnly = false, QByteArray *bytes = nullptr);
 
 // The value that stopped a save, for the window to show it.
 struct FailedValue

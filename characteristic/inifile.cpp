@@ -165,7 +165,7 @@ bool IniFile::NameTable::insert(QStringView name, size_t fullHash, int value, Na
 
 IniFile::IniFile() = default;
 
-bool IniFile::load(const QString &path, QString *error)
+bool IniFile::load(const QString &path, QString *error, QByteArray *bytesRead)
 {
     *this = IniFile();
     const auto fail = [&](const QString &reason) {
@@ -186,6 +186,8 @@ bool IniFile::load(const QString &path, QString *error)
     case storage::ReadResult::Ok:
         break;
     }
+    if (bytesRead)
+        *bytesRead = bytes;
     QString reason;
     if (!parse(std::move(bytes), &reason))
         return fail(reason);

@@ -50,7 +50,8 @@ public:
     // Reads a file. A missing file gives an empty document for which exists() is false.
     // Returns false and sets *error when the file exists but cannot be read, is too large,
     // holds more than kMaxEntries sections and keys or is not a text file.
-    bool load(const QString &path, QString *error);
+    // `bytes`, when given, gets the file's bytes as read (for a fingerprint without reading again).
+    bool load(const QString &path, QString *error, QByteArray *bytes = nullptr);
     // Parses file contents; the same checks as load() apart from the file system.
     bool parse(const QByteArray &bytes, QString *error);
     // Takes the bytes over, so that their memory is given back once they are decoded.

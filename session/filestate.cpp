@@ -35,3 +35,11 @@ FileFingerprint FileFingerprint::of(const QString &path)
         f.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     return f;
 }
+
+FileFingerprint FileFingerprint::ofRead(const FileFingerprint &stat, const QByteArray &bytes)
+{
+    FileFingerprint f = stat;
+    if (f.exists)
+        f.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return f;
+}

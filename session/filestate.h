@@ -16,6 +16,8 @@ struct FileFingerprint
 
     // Reads the file; a file that cannot be read has no hash and differs from any that can.
     static FileFingerprint of(const QString &path);
+    // The file as it was read: its stat from just before, and the bytes the reading gave.
+    static FileFingerprint ofRead(const FileFingerprint &stat, const QByteArray &bytes);
     // Size, time and inode only, without reading: a quick look whether anything may have changed.
     static FileFingerprint statOf(const QString &path);
     bool sameStat(const FileFingerprint &other) const

@@ -65,20 +65,20 @@ std::unique_ptr<storage::FileLock> Session::lockBeforeReading(const QString &fil
     return lock;
 }
 
-void Session::setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock)
+void Session::setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
+                      const FileFingerprint &known)
 {
     m_fileName = file;
     m_mode = mode;
     m_lock = std::move(lock); // the lock of the file before goes with it
     m_reportedMissing = false;
     m_reported = FileFingerprint();
-    m_known = file.isEmpty() ? FileFingerprint() : FileFingerprint::of(file);
+    m_known = known;
     watch();
 }
 
-void Session::opened(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock)
+void Session::freshHistory()
 {
-    setFile(file, mode, std::move(lock));
     m_pending = false;
     m_restored = false;
     m_undo.clear();
@@ -87,9 +87,45 @@ void Session::opened(const QString &file, Mode mode, std::unique_ptr<storage::Fi
     update();
 }
 
-void Session::startedNew()
+Session::Opened Session::open(const QString &file, Mode mode)
 {
-    opened(QString(), Mode::Normal, nullptr);
+    Opened result;
+    std::unique_ptr<storage::FileLock> lock = lockBeforeReading(file, mode);
+    if (lock)
+        result.lockNote = lock->takenOverMessage();
+    // What was read is what the fingerprint holds: the file is read once.
+    const FileFingerprint stat = FileFingerprint::statOf(file);
+    QByteArray bytes;
+    switch (har::readFile(file, FormatSettings::system(), &result.record, &result.error, false, &bytes)) {
+    case har::ReadStatus::Failed:
+        return result; // the lock goes with `lock`
+    case har::ReadStatus::Missing:
+        result.status = Opened::Status::Missing;
+        result.record = TCharacteristic::blank(QDate::currentDate());
+        break;
+    case har::ReadStatus::Ok:
+        result.status = Opened::Status::Read;
+        break;
+    }
+    setFile(file, mode, std::move(lock), FileFingerprint::ofRead(stat, bytes));
+    freshHistory();
+    return result;
+}
+
+void Session::startNew()
+{
+    setFile(QString(), Mode::Normal, nullptr, FileFingerprint());
+    freshHistory();
+}
+
+bool Session::restore(const RecoveryStore::Copy &copy, TCharacteristic *record, QString *error)
+{
+    QString bound;
+    if (!RecoveryStore::read(copy.path, record, &bound, error))
+        return false;
+    restored(bound, copy.base);
+    RecoveryStore::remove(copy.path);
+    return true;
 }
 
 void Session::restored(const QString &file, const RecoveryStore::Base &base)
@@ -101,7 +137,7 @@ void Session::restored(const QString &file, const RecoveryStore::Base &base)
         if (!lock && otherHolder(file))
             mode = Mode::Forced; // the user asked for this work back: it can be saved where it belongs
     }
-    setFile(file, mode, std::move(lock));
+    setFile(file, mode, std::move(lock), file.isEmpty() ? FileFingerprint() : FileFingerprint::of(file));
     if (base.known) {
         // What the work was based on, not what the file is now: a colleague's change since the
         // crash is asked about like any other.
@@ -134,12 +170,26 @@ bool Session::changedOnDisk() const
     return FileFingerprint::of(m_fileName).hash != m_known.hash;
 }
 
-void Session::saved(const QString &file)
+bool Session::save(const TCharacteristic &record, const QString &file, QString *error,
+                   har::FailedValue *failed)
+{
+    har::SaveOptions options;
+    // open elsewhere, and the user chose to work on it all the same
+    options.ignoreOthersLock = file == m_fileName && m_mode == Mode::Forced;
+    if (!har::saveFile(record, file, FormatSettings::system(), error, options, failed))
+        return false;
+    wroteTo(file);
+    Q_EMIT saved(file);
+    return true;
+}
+
+void Session::wroteTo(const QString &file)
 {
     if (file != m_fileName) {
         auto lock = std::make_unique<storage::FileLock>(file);
         setFile(file, Mode::Normal,
-                lock->acquire(0) == storage::FileLock::Result::Acquired ? std::move(lock) : nullptr);
+                lock->acquire(0) == storage::FileLock::Result::Acquired ? std::move(lock) : nullptr,
+                FileFingerprint::of(file));
     } else {
         m_known = FileFingerprint::of(file);
         m_reported = FileFingerprint();

@@ -7,6 +7,7 @@
 #include "characteristic.h"
 #include "filelock.h"
 #include "filestate.h"
+#include "harfile.h"
 #include "recovery.h"
 
 #include <QFileSystemWatcher>
@@ -44,27 +45,40 @@ public:
     QUndoStack *undoStack() { return &m_undo; }
     RecoveryStore &recovery() { return m_recovery; }
 
-    // The holder of the file's lock when it is another live one.
+    // The holder of the file's lock when it is another live one: the window asks the user
+    // before it opens such a file, in a mode the answer gives.
     static std::optional<storage::LockHolder> otherHolder(const QString &file);
-    // The lock to take before reading a file that is to become the current one (Normal mode).
-    static std::unique_ptr<storage::FileLock> lockBeforeReading(const QString &file, Mode mode);
 
-    // The window shows what it read from `file` (or a new characteristic bound to it when the
-    // file is missing): the file becomes the current one, with its lock, its watch and a
-    // fresh history.
-    void opened(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock);
+    // What opening a file gave.
+    struct Opened
+    {
+        enum class Status
+        {
+            Read,    // the file's characteristic
+            Missing, // no such file: a new characteristic bound to it, "Сохранить" creates it
+            Failed   // nothing changed; `error` says why, for the user
+        };
+        Status status = Status::Failed;
+        TCharacteristic record;
+        QString error;
+        QString lockNote; // a stale lock of a program that no longer runs was taken over
+    };
+    // Makes `file` the current one: its lock first (nobody writes the file between its reading
+    // and its watch), one read, the fingerprint of what was read, the watch, a fresh history.
+    Opened open(const QString &file, Mode mode);
     // "Новый": a characteristic without a file.
-    void startedNew();
-    // A recovery copy restored: unsaved, bound to its file.
-    // `base`: the file as it was when the work began; a save over a change made since asks.
-    void restored(const QString &file, const RecoveryStore::Base &base = {});
+    void startNew();
+    // Writes `record` into `file`, which becomes the current one, and tells saved(). On failure
+    // *error says why and *failed which value the writer stopped at.
+    bool save(const TCharacteristic &record, const QString &file, QString *error, har::FailedValue *failed);
+    // Reads a recovery copy into *record and makes its work the current one: unsaved, bound to its
+    // file, as the work was based on it. The copy goes: this instance's own takes over.
+    bool restore(const RecoveryStore::Copy &copy, TCharacteristic *record, QString *error);
 
     // Whether the current file differs on disk from what was read or last written. A missing
     // file has not changed: "Сохранить" creates it again.
     bool changedOnDisk() const;
     bool isMissingOnDisk() const;
-    // After a successful save into `file`, which becomes the current one.
-    void saved(const QString &file);
 
     // An edit under way that the history has no step for yet (typing in a field).
     void setPendingEdit(bool pending);
@@ -76,6 +90,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // The characteristic was written into `file`.
+    void saved(const QString &file);
     // Another program changed the current file, or deleted or renamed it.
     void changedOutside();
     void removedOutside();
@@ -87,7 +103,13 @@ Q_SIGNALS:
     void recoveryAttempted(bool written);
 
 private:
-    void setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock);
+    // The lock to take before reading a file that is to become the current one (Normal mode).
+    static std::unique_ptr<storage::FileLock> lockBeforeReading(const QString &file, Mode mode);
+    void setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
+                 const FileFingerprint &known);
+    void freshHistory();
+    void restored(const QString &file, const RecoveryStore::Base &base);
+    void wroteTo(const QString &file);
     void watch();
     void checkDisk(bool quick);
     void writeRecovery();

@@ -66,7 +66,7 @@ class AccessTest : public QObject
     QList<QWidget *> windows()
     {
         Program *p = m_run.program.get();
-        QWidget *cardIndex = p->form1.openCardIndex(m_dir.path());
+        QWidget *cardIndex = p->openCardIndex(m_dir.path());
         // the windows made on demand: the blank of documents and the guide
         auto *blank = p->form1.findChild<BlankDialog *>();
         if (!blank)

@@ -57,7 +57,7 @@ class CardIndexTest : public QObject
     TForm1 *form() const { return &m_run.program->form1; }
     TCardIndex *open()
     {
-        TCardIndex *window = form()->openCardIndex(m_folder);
+        TCardIndex *window = m_run.program->openCardIndex(m_folder);
         [&] {
             QVERIFY(window);
             QTRY_VERIFY_WITH_TIMEOUT(!window->index()->isScanning() && window->model()->shownCount() == 3,
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write(QByteArray("[main]\r\n\0\0", 10));
         damaged.close();
-        TCardIndex *window = form()->openCardIndex(folder);
+        TCardIndex *window = m_run.program->openCardIndex(folder);
         QVERIFY(window);
         QTRY_VERIFY(!window->index()->isScanning() && window->model()->shownCount() == 4);
         const auto order = [&] {
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
         QTest::keyClick(table, Qt::Key_Escape);
         QVERIFY(!window->isVisible());
-        window = form()->openCardIndex(folder);
+        window = m_run.program->openCardIndex(folder);
         QVERIFY(window->isVisible());
         // the offscreen platform activates no window, so the shortcut is found and pressed itself
         QShortcut *closing = nullptr;
@@ -403,13 +403,13 @@ private Q_SLOTS:
     // "orvalis DIR": the folder's card index beside an empty main window.
     void theCommandLineFolder()
     {
-        form()->startUp(m_folder);
+        m_run.program->startUp(m_folder);
         auto *window = form()->findChild<TCardIndex *>("TCardIndex");
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->folder(), m_folder);
         QVERIFY(form()->currentFileName().isEmpty());
-        QCOMPARE(form()->openCardIndex(m_folder), window); // one at a time
+        QCOMPARE(m_run.program->openCardIndex(m_folder), window); // one at a time
     }
 };
 

@@ -227,7 +227,7 @@ private Q_SLOTS:
         f.write(damaged);
         f.close();
         m_run.start();
-        form()->startUp(QString());
+        m_run.program->startUp(QString());
         QCOMPARE(m_run.prompts->messages.size(), 1);
         QVERIFY2(m_run.prompts->messages[0].contains("Не удалось прочитать файл «" + path + "»"), qPrintable(m_run.prompts->messages[0]));
         const QStringList aside =
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), damaged);
         // told once
-        form()->startUp(QString());
+        m_run.program->startUp(QString());
         QCOMPARE(m_run.prompts->messages.size(), 1);
     }
 

@@ -113,7 +113,7 @@ private Q_SLOTS:
         run.start();
         Program *p = run.program.get();
         TForm1 *form = &p->form1;
-        TCardIndex *cardIndex = form->openCardIndex(dir.filePath("cards"));
+        TCardIndex *cardIndex = p->openCardIndex(dir.filePath("cards"));
         QVERIFY(cardIndex);
         auto *blank = new BlankDialog(form);
         form->findChild<QAction *>("N11")->trigger(); // the guide

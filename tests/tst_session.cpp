@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(other.start(bound));
         other.kill();
         m_run.prompts->recoveryAnswers = {Recovery::Restore};
-        form()->startUp(bound);
+        m_run.program->startUp(bound);
         QCOMPARE(w<QLineEdit>("Edit1")->text(), "Первый"); // the copy, not the file
         QVERIFY(!form()->isSaved());
     }

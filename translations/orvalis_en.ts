@@ -235,6 +235,181 @@
     </message>
 </context>
 <context>
+    <name>FieldBinding</name>
+    <message>
+        <source>Дата осуждения</source>
+        <translation>Date of conviction</translation>
+    </message>
+    <message>
+        <source>Тяжесть преступления</source>
+        <translation>Gravity of the offence</translation>
+    </message>
+    <message>
+        <source>Реальное лишение свободы</source>
+        <translation>Actual imprisonment</translation>
+    </message>
+    <message>
+        <source>Несовершеннолетие</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>Отсрочка исполнения</source>
+        <translation>Deferred sentence</translation>
+    </message>
+    <message>
+        <source>Наименование характеристики</source>
+        <translation>Statement</translation>
+    </message>
+    <message>
+        <source>Как характеризуется</source>
+        <translation>Assessment</translation>
+    </message>
+    <message>
+        <source>Фамилия</source>
+        <translation>Surname</translation>
+    </message>
+    <message>
+        <source>Имя</source>
+        <translation>Given name</translation>
+    </message>
+    <message>
+        <source>Отчество</source>
+        <translation>Patronymic</translation>
+    </message>
+    <message>
+        <source>Адрес регистрации</source>
+        <translation>Registration address</translation>
+    </message>
+    <message>
+        <source>Дата регистрации</source>
+        <translation>Date of registration</translation>
+    </message>
+    <message>
+        <source>Адрес проживания</source>
+        <translation>Residence address</translation>
+    </message>
+    <message>
+        <source>Дата проживания</source>
+        <translation>Residence since</translation>
+    </message>
+    <message>
+        <source>Дата рождения</source>
+        <translation>Date of birth</translation>
+    </message>
+    <message>
+        <source>Пол</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>Состоит в браке</source>
+        <translation>Married</translation>
+    </message>
+    <message>
+        <source>Сколько лет в браке</source>
+        <translation>Years married</translation>
+    </message>
+    <message>
+        <source>Сожительствует</source>
+        <translation>Cohabits</translation>
+    </message>
+    <message>
+        <source>Привлекался ранее к уголовной ответственности</source>
+        <translation>Previously held criminally liable</translation>
+    </message>
+    <message>
+        <source>Привлекался ранее к административной ответственности</source>
+        <translation>Previously held administratively liable</translation>
+    </message>
+    <message>
+        <source>Работает</source>
+        <translation>Employed</translation>
+    </message>
+    <message>
+        <source>Размер зарплаты</source>
+        <translation>Salary</translation>
+    </message>
+    <message>
+        <source>Уголовная ответственность</source>
+        <translation>Criminal liability</translation>
+    </message>
+    <message>
+        <source>Административная ответственность</source>
+        <translation>Administrative liability</translation>
+    </message>
+    <message>
+        <source>Характеристики</source>
+        <translation>Statements</translation>
+    </message>
+    <message>
+        <source>Заметки</source>
+        <translation>Notes</translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <source>Открыть характеристику</source>
+        <translation>Open a Characteristic</translation>
+    </message>
+    <message>
+        <source>Сохранить характеристику</source>
+        <translation>Save the Characteristic</translation>
+    </message>
+    <message>
+        <source>Файлы характеристики(*.har)</source>
+        <translation>Characteristic files (*.har)</translation>
+    </message>
+    <message>
+        <source>Имя файла «%1» записано не в UTF-8, и найти его по имени, которое показывает окно выбора, не удалось. Откройте файл из картотеки или переименуйте его.</source>
+        <translation>The file name “%1” is not in UTF-8, and the file could not be found by the name the file dialog shows. Open the file from the card index or rename it.</translation>
+    </message>
+    <message>
+        <source>Файл «%1» удалён или переименован другой программой; «Сохранить» создаст его заново.</source>
+        <translation>The file “%1” was deleted or renamed by another program; “Save” will create it again.</translation>
+    </message>
+    <message>
+        <source>Копия несохранённой работы не записывается: %1</source>
+        <translation>The copy of unsaved work is not being written: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось записать копию несохранённой работы в папку «%1»: %2.
+Пока это так, при сбое программы несохранённые изменения пропадут: сохраните характеристику.</source>
+        <translation>Could not write the copy of unsaved work to the folder “%1”: %2.
+While this lasts, unsaved changes will be lost if the program fails: save the characteristic.</translation>
+    </message>
+    <message>
+        <source>Копия несохранённой работы снова записывается.</source>
+        <translation>The copy of unsaved work is being written again.</translation>
+    </message>
+    <message>
+        <source>Слово «%1» принято до конца работы программы: личный словарь не записан (%2)</source>
+        <translation>The word “%1” is accepted until the program ends: the personal dictionary was not written (%2)</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не найден; он убран из списка недавних файлов.</source>
+        <translation>The file “%1” was not found; it has been removed from the recent files.</translation>
+    </message>
+    <message>
+        <source>Файл прочитан заново.</source>
+        <translation>The file was read again.</translation>
+    </message>
+    <message>
+        <source>Файл «%1» изменён другой программой и прочитан заново.</source>
+        <translation>The file “%1” was changed by another program and has been read again.</translation>
+    </message>
+    <message>
+        <source>Файл «%1» изменён другой программой; «Файл → Перечитать» прочитает его заново.</source>
+        <translation>The file “%1” was changed by another program; “File → Reload” reads it again.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpLinks</name>
+    <message>
+        <source>Не удалось найти файл справки «%1».</source>
+        <translation>Could not find the help file “%1”.</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>Справка — Орвалис</source>
@@ -255,6 +430,17 @@
     <message>
         <source>не найдено</source>
         <translation>not found</translation>
+    </message>
+</context>
+<context>
+    <name>Program</name>
+    <message>
+        <source>Восстановлена несохранённая работа; файл «%1» не открыт, его можно открыть командой «Открыть...».</source>
+        <translation>Unsaved work was restored; the file “%1” was not opened; “Open...” opens it.</translation>
+    </message>
+    <message>
+        <source>Папка картотеки</source>
+        <translation>Card Index Folder</translation>
     </message>
 </context>
 <context>
@@ -554,10 +740,6 @@
         <translation>Choose the date of birth</translation>
     </message>
     <message>
-        <source>Пол</source>
-        <translation>Sex</translation>
-    </message>
-    <message>
         <source> Пол </source>
         <translation> Sex </translation>
     </message>
@@ -830,130 +1012,8 @@
         <translation>&amp;Paste</translation>
     </message>
     <message>
-        <source>Дата осуждения</source>
-        <translation>Date of conviction</translation>
-    </message>
-    <message>
-        <source>Тяжесть преступления</source>
-        <translation>Gravity of the offence</translation>
-    </message>
-    <message>
-        <source>Реальное лишение свободы</source>
-        <translation>Actual imprisonment</translation>
-    </message>
-    <message>
-        <source>Несовершеннолетие</source>
-        <translation>Minor</translation>
-    </message>
-    <message>
-        <source>Отсрочка исполнения</source>
-        <translation>Deferred sentence</translation>
-    </message>
-    <message>
-        <source>Наименование характеристики</source>
-        <translation>Statement</translation>
-    </message>
-    <message>
-        <source>Как характеризуется</source>
-        <translation>Assessment</translation>
-    </message>
-    <message>
         <source>О &amp;Qt</source>
         <translation>About &amp;Qt</translation>
-    </message>
-    <message>
-        <source>Файл «%1» удалён или переименован другой программой; «Сохранить» создаст его заново.</source>
-        <translation>The file “%1” was deleted or renamed by another program; “Save” will create it again.</translation>
-    </message>
-    <message>
-        <source>Копия несохранённой работы не записывается: %1</source>
-        <translation>The copy of unsaved work is not being written: %1</translation>
-    </message>
-    <message>
-        <source>Не удалось записать копию несохранённой работы в папку «%1»: %2.
-Пока это так, при сбое программы несохранённые изменения пропадут: сохраните характеристику.</source>
-        <translation>Could not write the copy of unsaved work to the folder “%1”: %2.
-While this lasts, unsaved changes will be lost if the program fails: save the characteristic.</translation>
-    </message>
-    <message>
-        <source>Слово «%1» принято до конца работы программы: личный словарь не записан (%2)</source>
-        <translation>The word “%1” is accepted until the program ends: the personal dictionary was not written (%2)</translation>
-    </message>
-    <message>
-        <source>Копия несохранённой работы снова записывается.</source>
-        <translation>The copy of unsaved work is being written again.</translation>
-    </message>
-    <message>
-        <source>Открыть характеристику</source>
-        <translation>Open a Characteristic</translation>
-    </message>
-    <message>
-        <source>Сохранить характеристику</source>
-        <translation>Save the Characteristic</translation>
-    </message>
-    <message>
-        <source>Файлы характеристики(*.har)</source>
-        <translation>Characteristic files (*.har)</translation>
-    </message>
-    <message>
-        <source>Имя файла «%1» записано не в UTF-8, и найти его по имени, которое показывает окно выбора, не удалось. Откройте файл из картотеки или переименуйте его.</source>
-        <translation>The file name “%1” is not in UTF-8, and the file could not be found by the name the file dialog shows. Open the file from the card index or rename it.</translation>
-    </message>
-    <message>
-        <source>Файл «%1» не найден; он убран из списка недавних файлов.</source>
-        <translation>The file “%1” was not found; it has been removed from the recent files.</translation>
-    </message>
-    <message>
-        <source>Фамилия</source>
-        <translation>Surname</translation>
-    </message>
-    <message>
-        <source>Имя</source>
-        <translation>Given name</translation>
-    </message>
-    <message>
-        <source>Отчество</source>
-        <translation>Patronymic</translation>
-    </message>
-    <message>
-        <source>Дата рождения</source>
-        <translation>Date of birth</translation>
-    </message>
-    <message>
-        <source>Состоит в браке</source>
-        <translation>Married</translation>
-    </message>
-    <message>
-        <source>Сколько лет в браке</source>
-        <translation>Years married</translation>
-    </message>
-    <message>
-        <source>Сожительствует</source>
-        <translation>Cohabits</translation>
-    </message>
-    <message>
-        <source>Привлекался ранее к уголовной ответственности</source>
-        <translation>Previously held criminally liable</translation>
-    </message>
-    <message>
-        <source>Привлекался ранее к административной ответственности</source>
-        <translation>Previously held administratively liable</translation>
-    </message>
-    <message>
-        <source>Работает</source>
-        <translation>Employed</translation>
-    </message>
-    <message>
-        <source>Размер зарплаты</source>
-        <translation>Salary</translation>
-    </message>
-    <message>
-        <source>Уголовная ответственность</source>
-        <translation>Criminal liability</translation>
-    </message>
-    <message>
-        <source>Административная ответственность</source>
-        <translation>Administrative liability</translation>
     </message>
     <message>
         <source>Новая характеристика, файл ещё не выбран</source>
@@ -970,30 +1030,6 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source> — есть несохранённые изменения</source>
         <translation> — unsaved changes</translation>
-    </message>
-    <message>
-        <source>Файл прочитан заново.</source>
-        <translation>The file was read again.</translation>
-    </message>
-    <message>
-        <source>Файл «%1» изменён другой программой и прочитан заново.</source>
-        <translation>The file “%1” was changed by another program and has been read again.</translation>
-    </message>
-    <message>
-        <source>Файл «%1» изменён другой программой; «Файл → Перечитать» прочитает его заново.</source>
-        <translation>The file “%1” was changed by another program; “File → Reload” reads it again.</translation>
-    </message>
-    <message>
-        <source>Папка картотеки</source>
-        <translation>Card Index Folder</translation>
-    </message>
-    <message>
-        <source>Восстановлена несохранённая работа; файл «%1» не открыт, его можно открыть командой «Открыть...».</source>
-        <translation>Unsaved work was restored; the file “%1” was not opened; “Open...” opens it.</translation>
-    </message>
-    <message>
-        <source>Не удалось найти файл справки «%1».</source>
-        <translation>Could not find the help file “%1”.</translation>
     </message>
 </context>
 <context>

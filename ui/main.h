@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TForm1: the main window. It holds the open characteristic in its controls and runs the
-// document commands.
+// TForm1: the main window, a view of the open characteristic. Its controls are bound to the
+// record's fields (FieldBinding), the lists' verbs are ListVerbs', the help menu's HelpLinks';
+// the file, its lock, reading and writing, the undo history and recovery are the Session's.
 //
 // Controls, in tab order:
 //   CheckBox1 cohabiting; Edit1 surname; RadioGroup1 sex (-1 none, 0 male, 1 female);
@@ -13,34 +14,29 @@
 //   ListView3, Button8/9/10; TabSheet3 ListView1 characterising statements, Button1/3/2;
 //   TabSheet4 Memo1 notes.
 // Menu "Файл": N5 new, N2 open, N3 save, N6 save as, N4 exit; "Правка": undo, redo, cut, copy,
-// paste; "Помощь": N11 help, N14 site, N16 mail, N13 about. OD and SD are the open and save
-// dialogs. The file, whether it is saved, its lock and watch, the recovery copy and the undo
-// history belong to the Session the window owns.
+// paste; "Помощь": N11 help, N14 site, N16 mail, N13 about. OD and SD, the open and save
+// dialogs, are FileCommands'. The file, whether it is saved, its lock and watch, the recovery
+// copy and the undo history belong to the Session the window owns.
 #pragma once
 
 #include "characteristic.h"
 #include "harfile.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 class DocumentCommands;
-class EditHistory;
-class HelpWindow;
+class FieldBinding;
+class FileCommands;
+class HelpLinks;
+class ListVerbs;
 class Prompts;
-class QFileDialog;
-class Session;
-class QLabel;
-class StatusLabel;
-class QTableWidget;
-class QUrl;
 class RecentFiles;
+class Session;
+class StatusLabel;
 class TAboutBox;
-class TCardIndex;
 class TEdit_frm;
 class TEdit_frm2;
 class TForm2;
-class TabChain;
 
 namespace Ui {
 class TForm1;
@@ -65,16 +61,15 @@ public:
 
     void setWindows(const Windows &windows);
 
-    // At start, once the window shows: the recovery copies that crashed instances left, then
-    // the file named on the command line.
-    void startUp(const QString &commandLineFile);
     // The file named on the command line: opened at start and made the current file.
     void takeCommandLine(const QString &fileName);
     // Offers each recovery copy; true when one was restored.
     bool offerRecovery();
-
-    // The window "Картотека" over `folder`, or over one chosen in a folder dialog; one at a time.
-    TCardIndex *openCardIndex(const QString &folder);
+    // A file chosen outside the window's own dialogs (the card index, a drop): opened after the
+    // offer to save what is open.
+    void openOffered(const QString &fileName);
+    // A new characteristic whose first save lands in `folder`, after the offer to save.
+    void startNewIn(const QString &folder);
 
     bool isSaved() const;
     QString currentFileName() const;
@@ -84,19 +79,16 @@ public:
     TCharacteristic recordFromForm() const;
     void applyRecord(const TCharacteristic &c);
 
-    // The help file: next to the program's data files, then in the current folder; empty when
-    // there is none.
-    static QString findHelpFile();
-    // A file the program installs with its data (share/orvalis), or empty.
-    static QString findDataFile(const QString &name);
-    static QUrl mailLink();
-
     // Reads the whole file first; on failure reports it and changes nothing.
     bool open_har(const QString &fileName);
     // Saves; on failure shows "Ошибка сохранения" with the cause.
     bool save_har(const QString &fileName);
 
     RecentFiles *recentFiles() const { return m_recent; }
+
+Q_SIGNALS:
+    // "Файл → Картотека...": the program opens the card index beside the window.
+    void cardIndexAsked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -130,50 +122,20 @@ private:
     void Button9Click();
     void Button10Click();
 
-    void openRecent(const QString &fileName);
-    void openChosen(const QString &fileName);
-    void reload();
-    void fileChangedOutside();
-
-    void addLiabilityRow(QTableWidget *list);
-    void editLiabilityRow(QTableWidget *list);
-    void deleteRow(QTableWidget *list);
-
-    // The fields of the undo history, and a change of one by the user.
-    void trackEdits();
-    void userChanged(int field);
-    int listField(QTableWidget *list) const;
-    void focusFailedField(const har::FailedValue &failed);
+    void setUpMenus();
     void updateStatus();
-    void showReadOnly(bool readOnly);
-    // Returns false when the user cancelled, or when saving was asked for and did not happen.
-    bool offerSave();
-    bool saveToCurrentFile();
-    bool saveAs();
-    void startNew(const QString &fileName);
-    void showRecord(const TCharacteristic &c);
-    QFileDialog *fileDialog(QFileDialog **dialog, bool open);
-    QString chooseFile(QFileDialog **dialog, bool open);
 
     Ui::TForm1 *ui;
     Prompts *m_prompts;
     Windows m_windows;
-    QFileDialog *OD = nullptr;
-    QFileDialog *SD = nullptr;
+    Session *m_session;
+    FieldBinding *m_fields;
+    FileCommands *m_files;
+    ListVerbs *m_lists;
+    HelpLinks *m_helpLinks;
     DocumentCommands *m_documents = nullptr;
-    HelpWindow *m_help = nullptr;
-    QFileDialog *m_folderDialog = nullptr;
-    QPointer<TCardIndex> m_cardIndex;
-    RecentFiles *m_recent;
-    TabChain *m_tabChain;
+    RecentFiles *m_recent = nullptr;
     StatusLabel *m_status;
     QString m_shownState; // what the status line last said of the file, to tell a change of it
-    bool m_shownReadOnly = false;
-    Session *m_session;
-    EditHistory *m_history;
-    int m_listFields[3] = {-1, -1, -1}; // ListView1, 2, 3
-    QAction *m_undo = nullptr;
-    QAction *m_redo = nullptr;
-    int m_loading = 0; // while the program itself fills the controls
     bool m_shownBefore = false;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's five windows, created in their fixed order and living as long as the program.
+// The program's windows, created in their fixed order and living as long as the program, and
+// what joins them: the start-up, and the card index beside the main window.
 #pragma once
 
 #include "ABOUT.h"
@@ -8,7 +9,12 @@
 #include "addedit_unit2.h"
 #include "main.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 class Prompts;
+class QFileDialog;
+class TCardIndex;
 
 // The interface in the first of the user's languages that the program speaks, Russian when it
 // speaks none of them; Qt's own dialogs, buttons and context menus in the same language.
@@ -16,12 +22,25 @@ void installUserLanguage();
 
 class Program
 {
+    Q_DECLARE_TR_FUNCTIONS(Program)
+
 public:
     explicit Program(Prompts *prompts);
+
+    // At start, once the main window shows: what the settings could not keep, the recovery
+    // copies that crashed instances left, then the file or folder named on the command line.
+    void startUp(const QString &commandLineFile);
+    // The window "Картотека" over `folder`, or over one chosen in a folder dialog; one at a time.
+    TCardIndex *openCardIndex(const QString &folder);
 
     TForm1 form1; // first: its FormCreate runs before the others exist
     TEdit_frm editFrm;
     TEdit_frm2 editFrm2;
     TForm2 form2;
     TAboutBox aboutBox;
+
+private:
+    Prompts *m_prompts;
+    QFileDialog *m_folderDialog = nullptr;
+    QPointer<TCardIndex> m_cardIndex;
 };

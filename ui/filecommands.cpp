@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "filecommands.h"
+
+#include "fieldbinding.h"
+#include "prompts.h"
+#include "recentfiles.h"
+#include "session.h"
+#include "spelling.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
+
+FileCommands::FileCommands(QMainWindow *window, Prompts *prompts, Session *session, FieldBinding *fields,
+                           RecentFiles *recent)
+    : m_window(window), m_prompts(prompts), m_session(session), m_fields(fields), m_recent(recent)
+{
+    followSession();
+}
+
+void FileCommands::showMessage(const QString &text, int timeout)
+{
+    m_window->statusBar()->showMessage(text, timeout);
+}
+
+void FileCommands::chooseAndOpen()
+{
+    if (!offerSave())
+        return;
+    const QString fileName = chooseFile(true);
+    if (!fileName.isEmpty())
+        open(fileName);
+}
+// The file dialogs are made at their first use: making one costs more than the whole window.
+QFileDialog *FileCommands::fileDialog(bool open)
+{
+    QFileDialog **dialog = open ? &OD : &SD;
+    if (!*dialog) {
+        auto *d = new QFileDialog(m_window);
+        d->setObjectName(open ? QStringLiteral("OD") : QStringLiteral("SD"));
+        d->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        d->setWindowTitle(open ? tr("Открыть характеристику") : tr("Сохранить характеристику"));
+        d->setNameFilter(tr("Файлы характеристики(*.har)"));
+        d->setDefaultSuffix(QStringLiteral("har"));
+        d->setFileMode(QFileDialog::AnyFile); // a name that does not exist yet starts a new file
+        *dialog = d;
+    }
+    return *dialog;
+}
+
+// Each dialog opens showing the file last chosen in it.
+QString FileCommands::chooseFile(bool open)
+{
+    QFileDialog *d = fileDialog(open);
+    const QString fileName = m_prompts->chooseFile(d);
+    // A name the dialog spoiled (bytes that are no UTF-8) and that could not be found again is
+    // said to be so: opening it would begin a new characteristic under a name nobody chose.
+    if (fileName.contains(QChar::ReplacementCharacter)) {
+        m_prompts->reportError(m_window, tr("Имя файла «%1» записано не в UTF-8, и найти его по имени, "
+                                            "которое показывает окно выбора, не удалось. Откройте файл "
+                                            "из картотеки или переименуйте его.")
+                                             .arg(QFileInfo(fileName).fileName()));
+        return QString();
+    }
+    if (!fileName.isEmpty())
+        d->selectFile(fileName);
+    return fileName;
+}
+
+// What the session tells: the state of the file, a change outside, the recovery copy.
+void FileCommands::followSession()
+{
+    QObject::connect(m_session, &Session::changedOutside, m_window, [this] { changedOutside(); });
+    QObject::connect(m_session, &Session::removedOutside, m_window, [this] {
+        showMessage(tr("Файл «%1» удалён или переименован другой программой; "
+                       "«Сохранить» создаст его заново.")
+                        .arg(QFileInfo(m_session->fileName()).fileName()));
+    });
+    // Without its recovery copy a crash loses the unsaved work: said once, and when it works again.
+    QObject::connect(
+        m_session, &Session::recoveryFailed, m_window, [this](const QString &reason, const QString &folder) {
+            showMessage(tr("Копия несохранённой работы не записывается: %1").arg(reason));
+            m_prompts->inform(m_window,
+                              tr("Не удалось записать копию несохранённой работы в папку «%1»: %2.\n"
+                                 "Пока это так, при сбое программы несохранённые изменения пропадут: "
+                                 "сохраните характеристику.")
+                                  .arg(QDir::toNativeSeparators(folder), reason));
+        });
+    QObject::connect(m_session, &Session::recoveryWorksAgain, m_window,
+                     [this] { showMessage(tr("Копия несохранённой работы снова записывается."), 10000); });
+    QObject::connect(
+        Spelling::instance(), &Spelling::personalWordNotKept, m_window,
+        [this](const QString &word, const QString &why) {
+            showMessage(tr("Слово «%1» принято до конца работы программы: личный словарь не записан (%2)")
+                            .arg(word, why));
+        });
+}
+
+void FileCommands::openOffered(const QString &fileName)
+{
+    if (offerSave())
+        open(fileName);
+}
+
+void FileCommands::openRecent(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        m_prompts->inform(m_window, tr("Файл «%1» не найден; он убран из списка недавних файлов.")
+                                        .arg(QDir::toNativeSeparators(fileName)));
+        m_recent->remove(fileName);
+        return;
+    }
+    openOffered(fileName);
+}
+
+bool FileCommands::offerSave()
+{
+    m_fields->flush();
+    if (m_session->isSaved())
+        return true;
+    switch (m_prompts->askSave(m_window)) {
+    case Prompts::Answer::Yes:
+        return saveToCurrentFile();
+    case Prompts::Answer::No:
+        return true;
+    case Prompts::Answer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+bool FileCommands::saveToCurrentFile()
+{
+    // A file open elsewhere and opened read-only here is saved under another name.
+    if (m_session->fileName().isEmpty() || m_session->mode() == Session::Mode::ReadOnly)
+        return saveAs();
+    return save(m_session->fileName());
+}
+
+bool FileCommands::saveAs()
+{
+    const QString fileName = chooseFile(false);
+    return !fileName.isEmpty() && save(fileName);
+}
+
+void FileCommands::startNew()
+{
+    m_session->startNew();
+    m_fields->show(TCharacteristic::blank(QDate::currentDate()));
+}
+
+void FileCommands::startNewIn(const QString &folder)
+{
+    if (!offerSave())
+        return;
+    startNew();
+    fileDialog(false)->setDirectory(folder); // its first save lands in the folder
+}
+
+bool FileCommands::open(const QString &name)
+{
+    // The current file is named in full wherever it came from: it is shown, remembered and locked.
+    const QString fileName = QFileInfo(name).absoluteFilePath();
+    Session::Mode mode = Session::Mode::Normal;
+    if (const std::optional<storage::LockHolder> holder = Session::otherHolder(fileName)) {
+        switch (m_prompts->askOpenLocked(m_window, fileName, holder->user, holder->host, holder->since,
+                                         holder->note)) {
+        case Prompts::LockedChoice::ReadOnly:
+            mode = Session::Mode::ReadOnly;
+            break;
+        case Prompts::LockedChoice::Anyway:
+            mode = Session::Mode::Forced;
+            break;
+        case Prompts::LockedChoice::Cancel:
+            return false;
+        }
+    }
+    const Session::Opened opened = m_session->open(fileName, mode);
+    if (opened.status == Session::Opened::Status::Failed) {
+        m_prompts->reportError(m_window, opened.error);
+        return false;
+    }
+    m_fields->show(opened.record);
+    if (opened.status == Session::Opened::Status::Read) {
+        m_recent->add(fileName);
+        if (!opened.lockNote.isEmpty())
+            showMessage(opened.lockNote);
+    }
+    return true;
+}
+
+bool FileCommands::save(const QString &name)
+{
+    const QString fileName = QFileInfo(name).absoluteFilePath();
+    m_fields->flush(); // what is being typed is saved, and is a step of its own
+    if (fileName == m_session->fileName() && m_session->changedOnDisk()) {
+        switch (m_prompts->askChangedOutside(m_window, fileName)) {
+        case Prompts::OutsideChoice::Overwrite:
+            break;
+        case Prompts::OutsideChoice::SaveAs:
+            return saveAs();
+        case Prompts::OutsideChoice::Cancel:
+            return false;
+        }
+    }
+    QString error;
+    har::FailedValue failed;
+    if (!m_session->save(m_fields->record(), fileName, &error, &failed)) {
+        m_prompts->saveFailed(m_window, error);
+        m_fields->focusFailed(failed);
+        return false;
+    }
+    m_recent->add(fileName);
+    return true;
+}
+
+void FileCommands::reload()
+{
+    const QString file = m_session->fileName();
+    if (file.isEmpty() || !offerSave())
+        return;
+    if (open(file))
+        showMessage(tr("Файл прочитан заново."), 5000);
+}
+
+// Another program wrote the open file: with nothing unsaved it is read again, else the user
+// is told and decides.
+void FileCommands::changedOutside()
+{
+    const QString name = QFileInfo(m_session->fileName()).fileName();
+    if (m_session->isSaved()) {
+        if (open(m_session->fileName()))
+            showMessage(tr("Файл «%1» изменён другой программой и прочитан заново.").arg(name));
+        return;
+    }
+    showMessage(tr("Файл «%1» изменён другой программой; «Файл → Перечитать» "
+                   "прочитает его заново.")
+                    .arg(name));
+}
+
+bool FileCommands::offerRecovery()
+{
+    for (const RecoveryStore::Copy &copy : m_session->recovery().orphans()) {
+        switch (m_prompts->askRecovery(m_window, copy.boundFile, copy.changed, copy.fileChangedSince)) {
+        case Prompts::RecoveryChoice::Restore: {
+            TCharacteristic c;
+            QString error;
+            if (!m_session->restore(copy, &c, &error)) {
+                m_prompts->reportError(m_window, error);
+                continue;
+            }
+            m_fields->show(c);
+            return true; // one characteristic at a time: the others wait for the next start
+        }
+        case Prompts::RecoveryChoice::Delete:
+            RecoveryStore::remove(copy.path);
+            break;
+        case Prompts::RecoveryChoice::Later:
+            break;
+        }
+    }
+    return false;
+}

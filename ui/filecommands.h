@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's file commands: the questions and reports around the session's verbs (open,
+// save, save as, reload, restore), the open and save dialogs, the recent files, and what the
+// session tells of the file while it is open.
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class FieldBinding;
+class Prompts;
+class QFileDialog;
+class QMainWindow;
+class RecentFiles;
+class Session;
+
+class FileCommands
+{
+    Q_DECLARE_TR_FUNCTIONS(FileCommands)
+
+public:
+    FileCommands(QMainWindow *window, Prompts *prompts, Session *session, FieldBinding *fields,
+                 RecentFiles *recent);
+
+    // Reads the whole file first; on failure reports it and changes nothing.
+    bool open(const QString &name);
+    // Saves; on failure shows "Ошибка сохранения" with the cause and goes to the value at fault.
+    bool save(const QString &name);
+    // Returns false when the user cancelled, or when saving was asked for and did not happen.
+    bool offerSave();
+    bool saveToCurrentFile();
+    bool saveAs();
+    // "Открыть...": after the offer to save, the file chosen in the open dialog.
+    void chooseAndOpen();
+    // A file chosen elsewhere (the card index, a drop, the recent files), after the offer to save.
+    void openOffered(const QString &fileName);
+    void openRecent(const QString &fileName);
+    void reload();
+    // "Новый": a characteristic without a file; startNewIn() after the offer to save, its first
+    // save landing in `folder`.
+    void startNew();
+    void startNewIn(const QString &folder);
+    // Offers each recovery copy; true when one was restored.
+    bool offerRecovery();
+
+private:
+    void followSession();
+    void changedOutside();
+    void showMessage(const QString &text, int timeout = 0);
+    QFileDialog *fileDialog(bool open);
+    QString chooseFile(bool open);
+
+    QMainWindow *m_window;
+    Prompts *m_prompts;
+    Session *m_session;
+    FieldBinding *m_fields;
+    RecentFiles *m_recent;
+    QFileDialog *OD = nullptr; // made at their first use: making one costs more than the window
+    QFileDialog *SD = nullptr;
+};

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "listverbs.h"
+
+#include "addedit_unit.h"
+#include "addedit_unit2.h"
+#include "fieldbinding.h"
+#include "listrows.h"
+#include "prompts.h"
+#include "textforms.h"
+
+#include <QTableWidget>
+
+namespace {
+
+QStringList liabilityCells(const TEdit_frm *dialog, const FormatSettings &fs)
+{
+    return {shortDateText(dialog->date(), fs), dialog->severity(), yesNoText(dialog->deprivation()),
+            yesNoText(dialog->infancy()), yesNoText(dialog->respite())};
+}
+
+} // namespace
+
+ListVerbs::ListVerbs(QWidget *window, Prompts *prompts, FieldBinding *fields)
+    : m_window(window), m_prompts(prompts), m_fields(fields)
+{}
+
+void ListVerbs::setDialogs(TEdit_frm *liability, TEdit_frm2 *statement)
+{
+    m_liability = liability;
+    m_statement = statement;
+}
+
+void ListVerbs::addLiability(QTableWidget *list)
+{
+    m_liability->setEntry(QDate::currentDate(), QString(), false, false, false);
+    if (m_prompts->execDialog(m_liability) != QDialog::Accepted)
+        return;
+    m_fields->changeList(list, [&] {
+        const int row = list->rowCount();
+        list->insertRow(row);
+        setRow(list, row, liabilityCells(m_liability, FormatSettings::system()));
+    });
+}
+
+void ListVerbs::editLiability(QTableWidget *list)
+{
+    const int row = selectedRow(list);
+    if (row < 0)
+        return;
+    const QStringList cells = rowCells(list, row);
+    const FormatSettings fs = FormatSettings::system();
+    QString error;
+    const std::optional<QDate> date = parseShortDate(cells[0], fs, &error);
+    if (!date) {
+        m_prompts->reportError(m_window, error);
+        return;
+    }
+    m_liability->setEntry(*date, cells[1], isYes(cells[2]), isYes(cells[3]), isYes(cells[4]));
+    if (m_prompts->execDialog(m_liability) != QDialog::Accepted)
+        return;
+    m_fields->changeList(list, [&] { setRow(list, row, liabilityCells(m_liability, fs)); });
+}
+
+void ListVerbs::addStatement(QTableWidget *list)
+{
+    m_statement->setEntry(QString(), QString());
+    if (m_prompts->execDialog(m_statement) != QDialog::Accepted)
+        return;
+    m_fields->changeList(list, [&] {
+        const int row = list->rowCount();
+        list->insertRow(row);
+        setRow(list, row, {m_statement->title(), m_statement->value()});
+    });
+}
+
+void ListVerbs::editStatement(QTableWidget *list)
+{
+    const int row = selectedRow(list);
+    if (row < 0)
+        return;
+    const QStringList cells = rowCells(list, row);
+    m_statement->setEntry(cells[0], cells[1]);
+    if (m_prompts->execDialog(m_statement) != QDialog::Accepted)
+        return;
+    m_fields->changeList(list, [&] { setRow(list, row, {m_statement->title(), m_statement->value()}); });
+}
+
+void ListVerbs::deleteRow(QTableWidget *list)
+{
+    const int row = selectedRow(list);
+    if (row < 0)
+        return;
+    m_fields->changeList(list, [&] {
+        list->removeRow(row);
+        list->clearSelection();
+        list->setCurrentIndex(QModelIndex());
+    });
+}
