@@ -4,10 +4,49 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUndoCommand>
 
-Session::Session(std::function<TCharacteristic()> snapshot, const QString &recoveryFolder, QObject *parent)
-    : QObject(parent), m_snapshot(std::move(snapshot)), m_recovery(recoveryFolder)
+// A change of one value. Typing in one visit to a field is one step: each key merges into the
+// step before, and a step whose value comes back to where it began goes (Qt never merges into
+// the step of the saved state, so a save always ends the step).
+class ChangeValue : public QUndoCommand
 {
+public:
+    ChangeValue(Session *session, har::FieldId field, QVariant before, QVariant after, int typing)
+        : QUndoCommand(har::fieldLabel(field)), m_session(session), m_field(field),
+          m_before(std::move(before)), m_after(std::move(after)), m_typing(typing)
+    {}
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const ChangeValue *>(other);
+        if (m_typing == 0 || next->m_typing != m_typing || next->m_field != m_field)
+            return false;
+        m_after = next->m_after;
+        setObsolete(m_after == m_before);
+        return true;
+    }
+    void undo() override { m_session->setValue(m_field, m_before); }
+    void redo() override
+    {
+        if (m_done) // the first time the record has the value already
+            m_session->setValue(m_field, m_after);
+        m_done = true;
+    }
+
+private:
+    Session *m_session;
+    har::FieldId m_field;
+    QVariant m_before;
+    QVariant m_after;
+    int m_typing;
+    bool m_done = false;
+};
+
+Session::Session(const QString &recoveryFolder, QObject *parent)
+    : QObject(parent), m_record(TCharacteristic::blank(QDate::currentDate())), m_recovery(recoveryFolder)
+{
+    m_undo.setUndoLimit(500);
     m_io.setMaxThreadCount(1);
     m_io.setExpiryTimeout(-1);
     m_recoveryTimer.setSingleShot(true);
@@ -45,7 +84,30 @@ Session::~Session()
 
 bool Session::isSaved() const
 {
-    return m_undo.isClean() && !m_pending && !m_restored;
+    return m_undo.isClean() && !m_restored;
+}
+
+void Session::change(har::FieldId field, const QVariant &value, int typing)
+{
+    const har::FieldInfo &f = har::field(field);
+    QVariant before = f.get(m_record);
+    if (before == value)
+        return;
+    f.set(m_record, value);
+    m_undo.push(new ChangeValue(this, field, std::move(before), value, typing));
+    touched();
+}
+
+void Session::setValue(har::FieldId field, const QVariant &value)
+{
+    har::field(field).set(m_record, value);
+    Q_EMIT valueChanged(field);
+}
+
+void Session::replaceRecord(const TCharacteristic &record)
+{
+    m_record = record;
+    Q_EMIT recordReplaced();
 }
 
 std::optional<storage::LockHolder> Session::otherHolder(const QString &file)
@@ -79,7 +141,6 @@ void Session::setFile(const QString &file, Mode mode, std::unique_ptr<storage::F
 
 void Session::freshHistory()
 {
-    m_pending = false;
     m_restored = false;
     m_undo.clear();
     m_undo.setClean();
@@ -96,12 +157,13 @@ Session::Opened Session::open(const QString &file, Mode mode)
     // What was read is what the fingerprint holds: the file is read once.
     const FileFingerprint stat = FileFingerprint::statOf(file);
     QByteArray bytes;
-    switch (har::readFile(file, FormatSettings::system(), &result.record, &result.error, false, &bytes)) {
+    TCharacteristic record;
+    switch (har::readFile(file, FormatSettings::system(), &record, &result.error, false, &bytes)) {
     case har::ReadStatus::Failed:
         return result; // the lock goes with `lock`
     case har::ReadStatus::Missing:
         result.status = Opened::Status::Missing;
-        result.record = TCharacteristic::blank(QDate::currentDate());
+        record = TCharacteristic::blank(QDate::currentDate());
         break;
     case har::ReadStatus::Ok:
         result.status = Opened::Status::Read;
@@ -109,6 +171,7 @@ Session::Opened Session::open(const QString &file, Mode mode)
     }
     setFile(file, mode, std::move(lock), FileFingerprint::ofRead(stat, bytes));
     freshHistory();
+    replaceRecord(record);
     return result;
 }
 
@@ -116,13 +179,16 @@ void Session::startNew()
 {
     setFile(QString(), Mode::Normal, nullptr, FileFingerprint());
     freshHistory();
+    replaceRecord(TCharacteristic::blank(QDate::currentDate()));
 }
 
-bool Session::restore(const RecoveryStore::Copy &copy, TCharacteristic *record, QString *error)
+bool Session::restore(const RecoveryStore::Copy &copy, QString *error)
 {
+    TCharacteristic record;
     QString bound;
-    if (!RecoveryStore::read(copy.path, record, &bound, error))
+    if (!RecoveryStore::read(copy.path, &record, &bound, error))
         return false;
+    replaceRecord(record);
     restored(bound, copy.base);
     RecoveryStore::remove(copy.path);
     return true;
@@ -144,7 +210,6 @@ void Session::restored(const QString &file, const RecoveryStore::Base &base)
         m_known.exists = !base.hash.isEmpty();
         m_known.hash = base.hash;
     }
-    m_pending = false;
     m_undo.clear();
     m_undo.setClean();
     m_restored = true;
@@ -170,13 +235,12 @@ bool Session::changedOnDisk() const
     return FileFingerprint::of(m_fileName).hash != m_known.hash;
 }
 
-bool Session::save(const TCharacteristic &record, const QString &file, QString *error,
-                   har::FailedValue *failed)
+bool Session::save(const QString &file, QString *error, har::FailedValue *failed)
 {
     har::SaveOptions options;
     // open elsewhere, and the user chose to work on it all the same
     options.ignoreOthersLock = file == m_fileName && m_mode == Mode::Forced;
-    if (!har::saveFile(record, file, FormatSettings::system(), error, options, failed))
+    if (!har::saveFile(m_record, file, FormatSettings::system(), error, options, failed))
         return false;
     wroteTo(file);
     Q_EMIT saved(file);
@@ -196,17 +260,8 @@ void Session::wroteTo(const QString &file)
         m_reportedMissing = false;
         watch();
     }
-    m_pending = false;
     m_restored = false;
     m_undo.setClean();
-    update();
-}
-
-void Session::setPendingEdit(bool pending)
-{
-    if (m_pending == pending)
-        return;
-    m_pending = pending;
     update();
 }
 
@@ -236,7 +291,7 @@ void Session::writeRecovery()
     m_recovery.claim();
     // The record is taken here, on the window's thread; the disk is written off it, so that
     // typing never waits for a sync.
-    const TCharacteristic record = m_snapshot();
+    const TCharacteristic record = m_record;
     const QString bound = m_fileName;
     const RecoveryStore::Base base{true, m_known.exists ? m_known.hash : QByteArray()};
     RecoveryStore *store = &m_recovery;

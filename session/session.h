@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The life of the open characteristic: its file, whether it is saved, the lock beside the file
-// while it is open, the watch on the file, the recovery copy of unsaved changes and the undo
-// history. The window shows and edits; the session keeps the document safe.
+// The open characteristic: its record and the undo history of its changes, its file, whether it
+// is saved, the lock beside the file while it is open, the watch on the file and the recovery
+// copy of unsaved changes. The window shows the record and asks for changes; the session keeps
+// the work safe.
 #pragma once
 
 #include "characteristic.h"
+#include "fields.h"
 #include "filelock.h"
 #include "filestate.h"
 #include "harfile.h"
@@ -16,7 +18,6 @@
 #include <QTimer>
 #include <QUndoStack>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,16 +33,21 @@ public:
         Forced    // open elsewhere, and the user chose to work on it all the same
     };
 
-    // `snapshot` gives the characteristic as the window shows it, for the recovery copy.
-    Session(std::function<TCharacteristic()> snapshot,
-            const QString &recoveryFolder = RecoveryStore::defaultFolder(), QObject *parent = nullptr);
+    explicit Session(const QString &recoveryFolder = RecoveryStore::defaultFolder(),
+                     QObject *parent = nullptr);
     // A normal end: the recovery copy goes, the lock too.
     ~Session() override;
 
     QString fileName() const { return m_fileName; }
     Mode mode() const { return m_mode; }
-    // No unsaved change: the undo history at its clean step, no edit under way, nothing restored.
+    // No unsaved change: the undo history at its clean step, nothing restored.
     bool isSaved() const;
+
+    const TCharacteristic &record() const { return m_record; }
+    // A value changed by the user: a step of the undo history. Changes of one field in one
+    // `typing` visit (a number above 0, one per visit to a field) make one step, and a step that
+    // comes back to where it began is no step at all.
+    void change(har::FieldId field, const QVariant &value, int typing = 0);
     QUndoStack *undoStack() { return &m_undo; }
     RecoveryStore &recovery() { return m_recovery; }
 
@@ -59,7 +65,6 @@ public:
             Failed   // nothing changed; `error` says why, for the user
         };
         Status status = Status::Failed;
-        TCharacteristic record;
         QString error;
         QString lockNote; // a stale lock of a program that no longer runs was taken over
     };
@@ -68,20 +73,18 @@ public:
     Opened open(const QString &file, Mode mode);
     // "Новый": a characteristic without a file.
     void startNew();
-    // Writes `record` into `file`, which becomes the current one, and tells saved(). On failure
-    // *error says why and *failed which value the writer stopped at.
-    bool save(const TCharacteristic &record, const QString &file, QString *error, har::FailedValue *failed);
-    // Reads a recovery copy into *record and makes its work the current one: unsaved, bound to its
-    // file, as the work was based on it. The copy goes: this instance's own takes over.
-    bool restore(const RecoveryStore::Copy &copy, TCharacteristic *record, QString *error);
+    // Writes the record into `file`, which becomes the current one, and tells saved(). On
+    // failure *error says why and *failed which value the writer stopped at.
+    bool save(const QString &file, QString *error, har::FailedValue *failed);
+    // Reads a recovery copy and makes its work the current one: unsaved, bound to its file, as
+    // the work was based on it. The copy goes: this instance's own takes over.
+    bool restore(const RecoveryStore::Copy &copy, QString *error);
 
     // Whether the current file differs on disk from what was read or last written. A missing
     // file has not changed: "Сохранить" creates it again.
     bool changedOnDisk() const;
     bool isMissingOnDisk() const;
 
-    // An edit under way that the history has no step for yet (typing in a field).
-    void setPendingEdit(bool pending);
     // Something changed: a recovery copy follows within two seconds.
     void touched();
     static constexpr int kRecoveryInterval = 2000;
@@ -89,6 +92,10 @@ public:
     void setRecoveryInterval(int ms) { m_recoveryTimer.setInterval(ms); }
 
 Q_SIGNALS:
+    // The whole record is another: a file read, a new characteristic, work restored.
+    void recordReplaced();
+    // One value changed by an undo or a redo (the user's own changes are not told back).
+    void valueChanged(har::FieldId field);
     void stateChanged();
     // The characteristic was written into `file`.
     void saved(const QString &file);
@@ -103,11 +110,15 @@ Q_SIGNALS:
     void recoveryAttempted(bool written);
 
 private:
+    friend class ChangeValue;
+    // For the undo steps: sets a value without a step of its own, and tells valueChanged().
+    void setValue(har::FieldId field, const QVariant &value);
     // The lock to take before reading a file that is to become the current one (Normal mode).
     static std::unique_ptr<storage::FileLock> lockBeforeReading(const QString &file, Mode mode);
     void setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
                  const FileFingerprint &known);
     void freshHistory();
+    void replaceRecord(const TCharacteristic &record);
     void restored(const QString &file, const RecoveryStore::Base &base);
     void wroteTo(const QString &file);
     void watch();
@@ -117,7 +128,7 @@ private:
     void discardRecovery();
     void update();
 
-    std::function<TCharacteristic()> m_snapshot;
+    TCharacteristic m_record;
     QString m_fileName;
     Mode m_mode = Mode::Normal;
     std::unique_ptr<storage::FileLock> m_lock;
@@ -125,7 +136,6 @@ private:
     bool m_reportedMissing = false;
     FileFingerprint m_reported; // the outside state already reported
     QUndoStack m_undo;
-    bool m_pending = false;
     bool m_restored = false;
     bool m_lastSaved = true;
     RecoveryStore m_recovery;

@@ -264,86 +264,6 @@
         <source>Как характеризуется</source>
         <translation>Assessment</translation>
     </message>
-    <message>
-        <source>Фамилия</source>
-        <translation>Surname</translation>
-    </message>
-    <message>
-        <source>Имя</source>
-        <translation>Given name</translation>
-    </message>
-    <message>
-        <source>Отчество</source>
-        <translation>Patronymic</translation>
-    </message>
-    <message>
-        <source>Адрес регистрации</source>
-        <translation>Registration address</translation>
-    </message>
-    <message>
-        <source>Дата регистрации</source>
-        <translation>Date of registration</translation>
-    </message>
-    <message>
-        <source>Адрес проживания</source>
-        <translation>Residence address</translation>
-    </message>
-    <message>
-        <source>Дата проживания</source>
-        <translation>Residence since</translation>
-    </message>
-    <message>
-        <source>Дата рождения</source>
-        <translation>Date of birth</translation>
-    </message>
-    <message>
-        <source>Пол</source>
-        <translation>Sex</translation>
-    </message>
-    <message>
-        <source>Состоит в браке</source>
-        <translation>Married</translation>
-    </message>
-    <message>
-        <source>Сколько лет в браке</source>
-        <translation>Years married</translation>
-    </message>
-    <message>
-        <source>Сожительствует</source>
-        <translation>Cohabits</translation>
-    </message>
-    <message>
-        <source>Привлекался ранее к уголовной ответственности</source>
-        <translation>Previously held criminally liable</translation>
-    </message>
-    <message>
-        <source>Привлекался ранее к административной ответственности</source>
-        <translation>Previously held administratively liable</translation>
-    </message>
-    <message>
-        <source>Работает</source>
-        <translation>Employed</translation>
-    </message>
-    <message>
-        <source>Размер зарплаты</source>
-        <translation>Salary</translation>
-    </message>
-    <message>
-        <source>Уголовная ответственность</source>
-        <translation>Criminal liability</translation>
-    </message>
-    <message>
-        <source>Административная ответственность</source>
-        <translation>Administrative liability</translation>
-    </message>
-    <message>
-        <source>Характеристики</source>
-        <translation>Statements</translation>
-    </message>
-    <message>
-        <source>Заметки</source>
-        <translation>Notes</translation>
-    </message>
 </context>
 <context>
     <name>FileCommands</name>
@@ -1227,6 +1147,62 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>%1 не является целым числом</source>
         <translation>%1 is not a whole number</translation>
+    </message>
+    <message>
+        <source>Фамилия</source>
+        <translation>Surname</translation>
+    </message>
+    <message>
+        <source>Имя</source>
+        <translation>Given name</translation>
+    </message>
+    <message>
+        <source>Отчество</source>
+        <translation>Patronymic</translation>
+    </message>
+    <message>
+        <source>Адрес регистрации</source>
+        <translation>Registration address</translation>
+    </message>
+    <message>
+        <source>Адрес проживания</source>
+        <translation>Residence address</translation>
+    </message>
+    <message>
+        <source>Дата рождения</source>
+        <translation>Date of birth</translation>
+    </message>
+    <message>
+        <source>Пол</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>Состоит в браке</source>
+        <translation>Married</translation>
+    </message>
+    <message>
+        <source>Сожительствует</source>
+        <translation>Cohabits</translation>
+    </message>
+    <message>
+        <source>Привлекался ранее к уголовной ответственности</source>
+        <translation>Previously held criminally liable</translation>
+    </message>
+    <message>
+        <source>Привлекался ранее к административной ответственности</source>
+        <translation>Previously held administratively liable</translation>
+    </message>
+    <message>
+        <source>Работает</source>
+        <translation>Employed</translation>
+    </message>
+    <message>
+        <source>Характеристики</source>
+        <translation>Statements</translation>
+    </message>
+    <message>
+        <source>Заметки</source>
+        <translation>Notes</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,6 @@
 #include "ui_main.h"
 
 #include "datedelegate.h"
-#include "edithistory.h"
 #include "fieldcheck.h"
 #include "guard.h"
 #include "listkeys.h"
@@ -13,12 +12,14 @@
 #include "tabchain.h"
 
 #include <QAbstractSpinBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 
 FieldBinding::FieldBinding(QWidget *window, Ui::TForm1 *ui, Session *session)
-    : QObject(window), m_window(window), ui(ui), m_session(session), m_history(new EditHistory(session, this))
+    : QObject(window), m_window(window), ui(ui), m_session(session)
 {
     setUpControls();
-    trackEdits();
+    bind();
 }
 
 void FieldBinding::setUpControls()
@@ -78,23 +79,22 @@ bool FieldBinding::moveFocus(bool next)
 void FieldBinding::stop()
 {
     ++m_loading;
-    delete m_history; // and its watch on the controls' focus
-    m_history = nullptr;
+    QObject::disconnect(m_session, nullptr, this, nullptr);
 }
 
-int FieldBinding::listField(QTableWidget *list) const
+har::FieldId FieldBinding::listField(QTableWidget *list) const
 {
-    return list == ui->ListView1   ? m_listFields[0]
-           : list == ui->ListView2 ? m_listFields[1]
-                                   : m_listFields[2];
+    return list == ui->ListView1   ? har::FieldId::Description
+           : list == ui->ListView2 ? har::FieldId::PreviousConviction
+                                   : har::FieldId::PreviousAdministrative;
 }
 
-void FieldBinding::userChanged(int field)
+void FieldBinding::userChanged(har::FieldId field)
 {
     if (m_loading > 0)
         return;
-    m_history->changed(field);
-    m_session->touched();
+    const Binding &b = m_bindings[int(field)];
+    m_session->change(field, b.read(), &b == m_visited ? m_visit : 0);
 }
 
 void FieldBinding::changeList(QTableWidget *list, const std::function<void()> &change)
@@ -108,159 +108,168 @@ void FieldBinding::changeList(QTableWidget *list, const std::function<void()> &c
 
 void FieldBinding::flush()
 {
-    m_history->flush();
+    // what is typed from now on is a step of its own
+    if (m_visited)
+        m_visit = ++m_visits;
 }
 
 void FieldBinding::undo()
 {
-    m_history->undo();
+    flush();
+    m_session->undoStack()->undo();
 }
 
 void FieldBinding::redo()
 {
-    m_history->redo();
+    flush();
+    m_session->undoStack()->redo();
 }
 
-// The fields of the history: each value of the characteristic, its control, how it is read
-// and set. Typed fields count one step per visit.
-void FieldBinding::trackEdits()
+const FieldBinding::Binding *FieldBinding::bindingOf(QObject *widget) const
 {
-    const auto text = [this](const QString &name, QLineEdit *edit) {
-        const int field = m_history->add({name, edit, true, [edit] { return QVariant(edit->text()); },
-                                          [edit](const QVariant &v) {
-                                              edit->setText(v.toString());
-                                              edit->setCursorPosition(0);
-                                          }});
+    for (const Binding &b : m_bindings) {
+        if (b.widget && b.widget == widget)
+            return &b;
+    }
+    return nullptr;
+}
+
+bool FieldBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_loading > 0)
+        return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Ctrl+Z and Ctrl+Y are the history's, also while a field has the focus: a field's
+        // own undo would take back part of a step.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier))
+            return true;
+        break;
+    }
+    case QEvent::FocusIn: {
+        const Binding *b = bindingOf(watched);
+        if (b && b->typed && b != m_visited) {
+            m_visited = b;
+            m_visit = ++m_visits;
+        }
+        break;
+    }
+    case QEvent::FocusOut: {
+        // A menu or a context menu, or the date picker's calendar, is still the same visit.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (bindingOf(watched) == m_visited && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason)
+            m_visited = nullptr;
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void FieldBinding::add(const Binding &binding)
+{
+    Q_ASSERT(int(binding.field) == m_bindings.size()); // in the order of the record's fields
+    m_bindings.append(binding);
+    if (binding.widget)
+        binding.widget->installEventFilter(this);
+}
+
+// Each value of the characteristic, its control, how the control's state becomes the value and
+// the value the control's state; a change of the control is a change of the value.
+void FieldBinding::bind()
+{
+    using F = har::FieldId;
+    const auto text = [this](F field, QLineEdit *edit) {
+        add({field, edit, true, [edit] { return QVariant(edit->text()); },
+             [edit](const QVariant &v) {
+                 edit->setText(v.toString());
+                 edit->setCursorPosition(0); // long addresses show their beginning
+             }});
         connect(edit, &QLineEdit::textChanged, this, [this, field] { userChanged(field); });
     };
-    const auto box = [this](const QString &name, QCheckBox *check) {
-        const int field =
-            m_history->add({name, check, false, [check] { return QVariant(check->isChecked()); },
-                            [check](const QVariant &v) { check->setChecked(v.toBool()); }});
+    const auto box = [this](F field, QCheckBox *check) {
+        add({field, check, false, [check] { return QVariant(check->isChecked()); },
+             [check](const QVariant &v) { check->setChecked(v.toBool()); }});
         connect(check, &QCheckBox::toggled, this, [this, field] { userChanged(field); });
     };
-    const auto date = [this](const QString &name, QDateEdit *picker) {
-        const int field = m_history->add({name, picker, true, [picker] { return QVariant(picker->date()); },
-                                          [picker](const QVariant &v) { picker->setDate(v.toDate()); }});
+    // The pickers show dates only; their time of day is the one the files have always had.
+    const auto date = [this](F field, QDateEdit *picker) {
+        add({field, picker, true,
+             [picker] { return QVariant::fromValue(TDateTime::fromDate(picker->date(), pickerTimeOfDay())); },
+             [picker](const QVariant &v) { picker->setDate(v.value<TDateTime>().date()); }});
         connect(picker, &QDateEdit::dateChanged, this, [this, field] { userChanged(field); });
     };
-    const auto list = [this](const QString &name, QTableWidget *table) {
-        const auto rows = [table] {
-            QList<QStringList> all;
-            for (int r = 0; r < table->rowCount(); ++r)
-                all.append(rowCells(table, r));
-            return all;
-        };
-        const int field = m_history->add({name, table, false, [rows] { return QVariant::fromValue(rows()); },
-                                          [table](const QVariant &v) {
-                                              const QList<QStringList> all = v.value<QList<QStringList>>();
-                                              table->clearSelection();
-                                              table->setRowCount(int(all.size()));
-                                              for (int r = 0; r < all.size(); ++r)
-                                                  setRow(table, r, all[r]);
-                                          }});
+    const auto liability = [this](F field, QTableWidget *table) {
+        add({field, table, false, [table] { return QVariant::fromValue(liabilityRows(table)); },
+             [table](const QVariant &v) {
+                 table->clearSelection();
+                 setLiabilityRows(table, v.value<QList<TLiabilityEntry>>());
+             }});
         // only what the user edits in place: the program's own list changes are guarded
         connect(table, &QTableWidget::itemChanged, this, [this, field] { userChanged(field); });
-        return field;
     };
-    text(tr("Фамилия"), ui->Edit1);
-    text(tr("Имя"), ui->Edit2);
-    text(tr("Отчество"), ui->Edit3);
-    text(tr("Адрес регистрации"), ui->Edit6);
-    date(tr("Дата регистрации"), ui->DateTimePicker2);
-    text(tr("Адрес проживания"), ui->Edit7);
-    date(tr("Дата проживания"), ui->DateTimePicker3);
-    text(tr("Дата рождения"), ui->Edit8);
-    const int sex =
-        m_history->add({tr("Пол"), nullptr, false, [this] { return QVariant(ui->RadioGroup1->itemIndex()); },
-                        [this](const QVariant &v) { ui->RadioGroup1->setItemIndex(v.toInt()); }});
-    connect(ui->RadioGroup1, &TRadioGroup::itemIndexChanged, this, [this, sex] { userChanged(sex); });
-    box(tr("Состоит в браке"), ui->CheckBox2);
-    text(tr("Сколько лет в браке"), ui->Edit4);
-    box(tr("Сожительствует"), ui->CheckBox1);
-    box(tr("Привлекался ранее к уголовной ответственности"), ui->CheckBox3);
-    box(tr("Привлекался ранее к административной ответственности"), ui->CheckBox5);
-    box(tr("Работает"), ui->CheckBox4);
-    text(tr("Размер зарплаты"), ui->Edit5);
-    m_listFields[1] = list(tr("Уголовная ответственность"), ui->ListView2);
-    m_listFields[2] = list(tr("Административная ответственность"), ui->ListView3);
-    m_listFields[0] = list(tr("Характеристики"), ui->ListView1);
-    const int notes =
-        m_history->add({tr("Заметки"), ui->Memo1, true, [this] { return QVariant(ui->Memo1->toPlainText()); },
-                        [this](const QVariant &v) { ui->Memo1->setPlainText(v.toString()); }});
-    connect(ui->Memo1, &QPlainTextEdit::textChanged, this, [this, notes] { userChanged(notes); });
-    // An undo shows the page of what it changes.
-    m_history->setReveal([this](QWidget *w) {
-        for (int i = 0; w && i < ui->PageControl1->count(); ++i) {
-            if (ui->PageControl1->widget(i)->isAncestorOf(w))
-                ui->PageControl1->setCurrentIndex(i);
-        }
-    });
-}
-
-TCharacteristic FieldBinding::record() const
-{
-    TCharacteristic c;
-    c.surname = ui->Edit1->text();
-    c.givenName = ui->Edit2->text();
-    c.patronymic = ui->Edit3->text();
-    c.registrationAddress = ui->Edit6->text();
-    // The pickers show dates only; their time of day is the one the files have always had.
-    c.registrationDate = TDateTime::fromDate(ui->DateTimePicker2->date(), pickerTimeOfDay());
-    c.resideAddress = ui->Edit7->text();
-    c.resideDate = TDateTime::fromDate(ui->DateTimePicker3->date(), pickerTimeOfDay());
-    c.birthDate = ui->Edit8->text();
-    c.sex = ui->RadioGroup1->itemIndex();
-    c.inMarriage = ui->CheckBox2->isChecked();
-    c.inMarriageYears = ui->Edit4->text();
-    c.liveTogether = ui->CheckBox1->isChecked();
-    c.criminalOnus = ui->CheckBox3->isChecked();
-    c.administrativeOnus = ui->CheckBox5->isChecked();
-    c.working = ui->CheckBox4->isChecked();
-    c.salary = ui->Edit5->text();
-    c.previousConviction = liabilityRows(ui->ListView2);
-    c.previousAdministrative = liabilityRows(ui->ListView3);
-    c.description = descriptionRows(ui->ListView1);
+    text(F::Surname, ui->Edit1);
+    text(F::GivenName, ui->Edit2);
+    text(F::Patronymic, ui->Edit3);
+    text(F::RegistrationAddress, ui->Edit6);
+    date(F::RegistrationDate, ui->DateTimePicker2);
+    text(F::ResideAddress, ui->Edit7);
+    date(F::ResideDate, ui->DateTimePicker3);
+    text(F::BirthDate, ui->Edit8);
+    add({F::Sex, nullptr, false, [this] { return QVariant(ui->RadioGroup1->itemIndex()); },
+         [this](const QVariant &v) { ui->RadioGroup1->setItemIndex(v.toInt()); }});
+    connect(ui->RadioGroup1, &TRadioGroup::itemIndexChanged, this, [this] { userChanged(F::Sex); });
+    box(F::InMarriage, ui->CheckBox2);
+    text(F::InMarriageYears, ui->Edit4);
+    box(F::LiveTogether, ui->CheckBox1);
+    box(F::CriminalOnus, ui->CheckBox3);
+    box(F::AdministrativeOnus, ui->CheckBox5);
+    box(F::Working, ui->CheckBox4);
+    text(F::Salary, ui->Edit5);
+    liability(F::PreviousConviction, ui->ListView2);
+    liability(F::PreviousAdministrative, ui->ListView3);
+    add({F::Description, ui->ListView1, false,
+         [this] { return QVariant::fromValue(descriptionRows(ui->ListView1)); },
+         [this](const QVariant &v) {
+             ui->ListView1->clearSelection();
+             setDescriptionRows(ui->ListView1, v.value<QList<TDescriptionEntry>>());
+         }});
+    connect(ui->ListView1, &QTableWidget::itemChanged, this, [this] { userChanged(F::Description); });
     // One line of the file per paragraph typed, wherever the box wraps it.
-    const QString notes = ui->Memo1->toPlainText();
-    if (!notes.isEmpty())
-        c.comment = notes.split(u'\n');
-    return c;
+    add({F::Comment, ui->Memo1, true,
+         [this] {
+             const QString notes = ui->Memo1->toPlainText();
+             return QVariant(notes.isEmpty() ? QStringList() : notes.split(u'\n'));
+         },
+         [this](const QVariant &v) { ui->Memo1->setPlainText(v.toStringList().join(u'\n')); }});
+    connect(ui->Memo1, &QPlainTextEdit::textChanged, this, [this] { userChanged(F::Comment); });
+
+    connect(m_session, &Session::recordReplaced, this, &FieldBinding::showRecord);
+    connect(m_session, &Session::valueChanged, this, &FieldBinding::showValue);
 }
 
-void FieldBinding::apply(const TCharacteristic &c)
+void FieldBinding::showRecord()
 {
     const CountingGuard loading(&m_loading); // filling the controls is not the user's change
-    ui->Edit1->setText(c.surname);
-    ui->Edit2->setText(c.givenName);
-    ui->Edit3->setText(c.patronymic);
-    ui->Edit6->setText(c.registrationAddress);
-    ui->DateTimePicker2->setDate(c.registrationDate.date());
-    ui->Edit7->setText(c.resideAddress);
-    ui->DateTimePicker3->setDate(c.resideDate.date());
-    ui->Edit8->setText(c.birthDate);
-    ui->RadioGroup1->setItemIndex(c.sex);
-    ui->CheckBox2->setChecked(c.inMarriage);
-    ui->Edit4->setText(c.inMarriageYears);
-    ui->CheckBox1->setChecked(c.liveTogether);
-    ui->CheckBox3->setChecked(c.criminalOnus);
-    ui->CheckBox5->setChecked(c.administrativeOnus);
-    ui->CheckBox4->setChecked(c.working);
-    ui->Edit5->setText(c.salary);
-    setLiabilityRows(ui->ListView2, c.previousConviction);
-    setLiabilityRows(ui->ListView3, c.previousAdministrative);
-    setDescriptionRows(ui->ListView1, c.description);
-    ui->Memo1->setPlainText(c.comment.join(u'\n'));
-    // Long addresses show their beginning.
-    for (QLineEdit *edit :
-         {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8})
-        edit->setCursorPosition(0);
+    const TCharacteristic &c = m_session->record();
+    for (const Binding &b : m_bindings)
+        b.show(har::field(b.field).get(c));
 }
 
-void FieldBinding::show(const TCharacteristic &c)
+// An undo or a redo: the control shows the value, on its page.
+void FieldBinding::showValue(har::FieldId field)
 {
-    apply(c);
-    m_history->reset();
+    const Binding &b = m_bindings[int(field)];
+    for (int i = 0; b.widget && i < ui->PageControl1->count(); ++i) {
+        if (ui->PageControl1->widget(i)->isAncestorOf(b.widget))
+            ui->PageControl1->setCurrentIndex(i);
+    }
+    const CountingGuard loading(&m_loading);
+    b.show(har::field(field).get(m_session->record()));
 }
 
 // The value a failed save stopped at gets the focus, its text selected.

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's controls bound to the values of the characteristic: filling them from a
-// record and reading one back, every change as a step of the undo history, the keyboard's path
-// through them, help while typing, the field a failed save stopped at, and read-only showing.
+// The main window's controls bound to the values of the open characteristic: each control shows
+// one value of the session's record, and what the user does in it is a change of that value
+// (typing one step per visit to the field: Ctrl+Z after a surname is typed and the user moved on
+// takes the whole surname back). Also the keyboard's path through the controls, help while
+// typing, the field a failed save stopped at, and read-only showing.
 #pragma once
 
 #include "characteristic.h"
+#include "fields.h"
 #include "harfile.h"
 
 #include <QCoreApplication>
@@ -12,7 +15,6 @@
 
 #include <functional>
 
-class EditHistory;
 class QTableWidget;
 class QWidget;
 class Session;
@@ -29,12 +31,6 @@ class FieldBinding : public QObject
 public:
     FieldBinding(QWidget *window, Ui::TForm1 *ui, Session *session);
 
-    // The characteristic the controls show, and showing one (a record read or restored starts
-    // a fresh history: apply() alone keeps it).
-    TCharacteristic record() const;
-    void apply(const TCharacteristic &c);
-    void show(const TCharacteristic &c);
-
     // A change the program makes for the user (a row from a dialog): one step of the history.
     void changeList(QTableWidget *list, const std::function<void()> &change);
     // Ends the typing under way as a step: before a save, an undo or a command.
@@ -49,18 +45,37 @@ public:
     // The window is being taken down: nothing the controls say is a change any more.
     void stop();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // A control and the value it shows.
+    struct Binding
+    {
+        har::FieldId field;
+        QWidget *widget; // focused while typed into; none for the sex's group of buttons
+        bool typed;      // typed into: one step per visit
+        std::function<QVariant()> read;
+        std::function<void(const QVariant &)> show;
+    };
+
     void setUpControls();
-    void trackEdits();
-    void userChanged(int field);
-    int listField(QTableWidget *list) const;
+    void bind();
+    void add(const Binding &binding);
+    void userChanged(har::FieldId field);
+    void showRecord();
+    void showValue(har::FieldId field);
+    const Binding *bindingOf(QObject *widget) const;
+    har::FieldId listField(QTableWidget *list) const;
 
     QWidget *m_window;
     Ui::TForm1 *ui;
     Session *m_session;
-    EditHistory *m_history;
     TabChain *m_tabChain = nullptr;
-    int m_listFields[3] = {-1, -1, -1}; // ListView1, 2, 3
-    int m_loading = 0;                  // while the program itself fills the controls
+    QList<Binding> m_bindings;          // by field
+    const Binding *m_visited = nullptr; // the typed field the focus is in
+    int m_visit = 0;                    // the number of its visit: its typing merges
+    int m_visits = 0;
+    int m_loading = 0; // while the program itself fills the controls
     bool m_readOnly = false;
 };

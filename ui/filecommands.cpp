@@ -148,7 +148,6 @@ bool FileCommands::saveAs()
 void FileCommands::startNew()
 {
     m_session->startNew();
-    m_fields->show(TCharacteristic::blank(QDate::currentDate()));
 }
 
 void FileCommands::startNewIn(const QString &folder)
@@ -182,7 +181,6 @@ bool FileCommands::open(const QString &name)
         m_prompts->reportError(m_window, opened.error);
         return false;
     }
-    m_fields->show(opened.record);
     if (opened.status == Session::Opened::Status::Read) {
         m_recent->add(fileName);
         if (!opened.lockNote.isEmpty())
@@ -207,7 +205,7 @@ bool FileCommands::save(const QString &name)
     }
     QString error;
     har::FailedValue failed;
-    if (!m_session->save(m_fields->record(), fileName, &error, &failed)) {
+    if (!m_session->save(fileName, &error, &failed)) {
         m_prompts->saveFailed(m_window, error);
         m_fields->focusFailed(failed);
         return false;
@@ -245,13 +243,11 @@ bool FileCommands::offerRecovery()
     for (const RecoveryStore::Copy &copy : m_session->recovery().orphans()) {
         switch (m_prompts->askRecovery(m_window, copy.boundFile, copy.changed, copy.fileChangedSince)) {
         case Prompts::RecoveryChoice::Restore: {
-            TCharacteristic c;
             QString error;
-            if (!m_session->restore(copy, &c, &error)) {
+            if (!m_session->restore(copy, &error)) {
                 m_prompts->reportError(m_window, error);
                 continue;
             }
-            m_fields->show(c);
             return true; // one characteristic at a time: the others wait for the next start
         }
         case Prompts::RecoveryChoice::Delete:

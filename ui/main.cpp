@@ -33,7 +33,7 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     ui->setupUi(this);
     setAcceptDrops(true);
     ui->RadioGroup1->adoptButtons();
-    m_session = new Session([this] { return recordFromForm(); }, RecoveryStore::defaultFolder(), this);
+    m_session = new Session(RecoveryStore::defaultFolder(), this);
     m_fields = new FieldBinding(this, ui, m_session);
     m_lists = new ListVerbs(this, m_prompts, m_fields);
     m_helpLinks = new HelpLinks(this, m_prompts);
@@ -299,12 +299,7 @@ bool TForm1::save_har(const QString &fileName)
 
 TCharacteristic TForm1::recordFromForm() const
 {
-    return m_fields->record();
-}
-
-void TForm1::applyRecord(const TCharacteristic &c)
-{
-    m_fields->apply(c);
+    return m_session->record();
 }
 
 // ---- Lists and the birth date -------------------------------------------------------------------

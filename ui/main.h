@@ -75,9 +75,8 @@ public:
     QString currentFileName() const;
     Session *session() const { return m_session; }
 
-    // The characteristic the controls show, and showing one.
+    // The characteristic the controls show: the session's record.
     TCharacteristic recordFromForm() const;
-    void applyRecord(const TCharacteristic &c);
 
     // Reads the whole file first; on failure reports it and changes nothing.
     bool open_har(const QString &fileName);
