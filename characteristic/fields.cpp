@@ -19,39 +19,51 @@ template <auto M> void setMember(TCharacteristic &c, const QVariant &v)
     c.*M = v.value<T>();
 }
 
-template <auto M> constexpr FieldInfo row(FieldId id, const char *label)
+template <auto M> constexpr FieldInfo row(FieldId id, const char *key, FieldKind kind, const char *label)
 {
-    return {id, label, &getMember<M>, &setMember<M>};
+    return {id, key, kind, label, &getMember<M>, &setMember<M>};
 }
 
 using C = TCharacteristic;
 
+// "live_togethe" is spelled so in every file.
 const QList<FieldInfo> kFields = {
-    row<&C::surname>(FieldId::Surname, QT_TRANSLATE_NOOP("har", "Фамилия")),
-    row<&C::givenName>(FieldId::GivenName, QT_TRANSLATE_NOOP("har", "Имя")),
-    row<&C::patronymic>(FieldId::Patronymic, QT_TRANSLATE_NOOP("har", "Отчество")),
-    row<&C::registrationAddress>(FieldId::RegistrationAddress, QT_TRANSLATE_NOOP("har", "Адрес регистрации")),
-    row<&C::registrationDate>(FieldId::RegistrationDate, QT_TRANSLATE_NOOP("har", "Дата регистрации")),
-    row<&C::resideAddress>(FieldId::ResideAddress, QT_TRANSLATE_NOOP("har", "Адрес проживания")),
-    row<&C::resideDate>(FieldId::ResideDate, QT_TRANSLATE_NOOP("har", "Дата проживания")),
-    row<&C::birthDate>(FieldId::BirthDate, QT_TRANSLATE_NOOP("har", "Дата рождения")),
-    row<&C::sex>(FieldId::Sex, QT_TRANSLATE_NOOP("har", "Пол")),
-    row<&C::inMarriage>(FieldId::InMarriage, QT_TRANSLATE_NOOP("har", "Состоит в браке")),
-    row<&C::inMarriageYears>(FieldId::InMarriageYears, QT_TRANSLATE_NOOP("har", "Сколько лет в браке")),
-    row<&C::liveTogether>(FieldId::LiveTogether, QT_TRANSLATE_NOOP("har", "Сожительствует")),
-    row<&C::criminalOnus>(FieldId::CriminalOnus,
+    row<&C::surname>(FieldId::Surname, "name", FieldKind::Text, QT_TRANSLATE_NOOP("har", "Фамилия")),
+    row<&C::givenName>(FieldId::GivenName, "lastname", FieldKind::Text, QT_TRANSLATE_NOOP("har", "Имя")),
+    row<&C::patronymic>(FieldId::Patronymic, "patronymic", FieldKind::Text,
+                        QT_TRANSLATE_NOOP("har", "Отчество")),
+    row<&C::registrationAddress>(FieldId::RegistrationAddress, "registration_address", FieldKind::Text,
+                                 QT_TRANSLATE_NOOP("har", "Адрес регистрации")),
+    row<&C::registrationDate>(FieldId::RegistrationDate, "registration_date", FieldKind::AddressDate,
+                              QT_TRANSLATE_NOOP("har", "Дата регистрации")),
+    row<&C::resideAddress>(FieldId::ResideAddress, "reside_address", FieldKind::Text,
+                           QT_TRANSLATE_NOOP("har", "Адрес проживания")),
+    row<&C::resideDate>(FieldId::ResideDate, "reside_date", FieldKind::AddressDate,
+                        QT_TRANSLATE_NOOP("har", "Дата проживания")),
+    row<&C::birthDate>(FieldId::BirthDate, "bdate", FieldKind::Text,
+                       QT_TRANSLATE_NOOP("har", "Дата рождения")),
+    row<&C::sex>(FieldId::Sex, "sex", FieldKind::Sex, QT_TRANSLATE_NOOP("har", "Пол")),
+    row<&C::inMarriage>(FieldId::InMarriage, "in_marriage", FieldKind::Flag,
+                        QT_TRANSLATE_NOOP("har", "Состоит в браке")),
+    row<&C::inMarriageYears>(FieldId::InMarriageYears, "in_marriage_years", FieldKind::Years,
+                             QT_TRANSLATE_NOOP("har", "Сколько лет в браке")),
+    row<&C::liveTogether>(FieldId::LiveTogether, "live_togethe", FieldKind::Flag,
+                          QT_TRANSLATE_NOOP("har", "Сожительствует")),
+    row<&C::criminalOnus>(FieldId::CriminalOnus, "criminal_onus", FieldKind::Flag,
                           QT_TRANSLATE_NOOP("har", "Привлекался ранее к уголовной ответственности")),
     row<&C::administrativeOnus>(
-        FieldId::AdministrativeOnus,
+        FieldId::AdministrativeOnus, "administrative_onus", FieldKind::Flag,
         QT_TRANSLATE_NOOP("har", "Привлекался ранее к административной ответственности")),
-    row<&C::working>(FieldId::Working, QT_TRANSLATE_NOOP("har", "Работает")),
-    row<&C::salary>(FieldId::Salary, QT_TRANSLATE_NOOP("har", "Размер зарплаты")),
-    row<&C::previousConviction>(FieldId::PreviousConviction,
+    row<&C::working>(FieldId::Working, "working", FieldKind::Flag, QT_TRANSLATE_NOOP("har", "Работает")),
+    row<&C::salary>(FieldId::Salary, "salary", FieldKind::Money, QT_TRANSLATE_NOOP("har", "Размер зарплаты")),
+    row<&C::previousConviction>(FieldId::PreviousConviction, "previous_conviction", FieldKind::Liability,
                                 QT_TRANSLATE_NOOP("har", "Уголовная ответственность")),
-    row<&C::previousAdministrative>(FieldId::PreviousAdministrative,
+    row<&C::previousAdministrative>(FieldId::PreviousAdministrative, "previous_administrative",
+                                    FieldKind::Liability,
                                     QT_TRANSLATE_NOOP("har", "Административная ответственность")),
-    row<&C::description>(FieldId::Description, QT_TRANSLATE_NOOP("har", "Характеристики")),
-    row<&C::comment>(FieldId::Comment, QT_TRANSLATE_NOOP("har", "Заметки")),
+    row<&C::description>(FieldId::Description, "description", FieldKind::Statements,
+                         QT_TRANSLATE_NOOP("har", "Характеристики")),
+    row<&C::comment>(FieldId::Comment, "comment", FieldKind::Lines, QT_TRANSLATE_NOOP("har", "Заметки")),
 };
 
 } // namespace
@@ -64,6 +76,17 @@ const QList<FieldInfo> &fields()
 const FieldInfo &field(FieldId id)
 {
     return kFields[int(id)];
+}
+
+const QString &fieldKey(FieldId id)
+{
+    static const QStringList keys = [] {
+        QStringList all;
+        for (const FieldInfo &f : kFields)
+            all.append(QLatin1String(f.key));
+        return all;
+    }();
+    return keys[int(id)];
 }
 
 QString fieldLabel(FieldId id)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The values of a characteristic, described once: each with its name for the user and how it is
-// read from and written into a record. The open characteristic's edits and their undo steps go
-// through this table; a value left out of it would be a value no edit could change.
+// The values of a characteristic, described once: each with its key in the file (the same name
+// in the JSON form), its kind, its name for the user, and how it is read from and written into a
+// record. The file's reader and writer, the JSON form both ways, the open characteristic's edits
+// and their undo steps go through this table. A new value is a row here and a member of the
+// record; the kinds say how the file holds it.
 #pragma once
 
 #include "characteristic.h"
@@ -34,18 +36,44 @@ enum class FieldId
     Description,
     Comment,
 };
+inline constexpr int kFieldCount = int(FieldId::Comment) + 1;
+
+// How the file holds a value. The first six are keys of [main] (and members of the JSON form's
+// "main"); the others are sections (and arrays) of their own.
+enum class FieldKind
+{
+    Text,        // as it is
+    AddressDate, // a date and time; the record keeps the date at the pickers' time of day
+    Sex,         // -1, 0 or 1; a missing key is 1, as the Windows program reads it
+    Flag,        // 0 or 1
+    Years,       // a whole number, kept as text until saved; a missing key is 2
+    Money,       // a decimal number, kept as text until saved
+    Liability,   // rows of a liability list
+    Statements,  // rows of characterising statements
+    Lines,       // lines of text
+};
 
 struct FieldInfo
 {
     FieldId id;
+    const char *key; // the key in [main], or the section; the JSON member
+    FieldKind kind;
     const char *label; // untranslated: see fieldLabel()
     QVariant (*get)(const TCharacteristic &);
     void (*set)(TCharacteristic &, const QVariant &);
 };
 
-// Every value of the record, in the order the window shows them.
+// Whether the value is a key of [main] rather than a section of its own.
+inline bool inMainSection(FieldKind kind)
+{
+    return kind < FieldKind::Liability;
+}
+
+// Every value of the record, in the order the file writes them.
 const QList<FieldInfo> &fields();
 const FieldInfo &field(FieldId id);
+// The key (and JSON member) as text, made once.
+const QString &fieldKey(FieldId id);
 // The value's name in the user's language: "Фамилия".
 QString fieldLabel(FieldId id);
 

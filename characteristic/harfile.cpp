@@ -2,6 +2,7 @@
 // Reading and writing characteristic files (.har).
 #include "harfile.h"
 
+#include "fields.h"
 #include "filelock.h"
 #include "inifile.h"
 
@@ -150,6 +151,23 @@ QString flagText(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// The value a failed save points the user to.
+FailedValue::Field failedField(FieldId id)
+{
+    switch (id) {
+    case FieldId::InMarriageYears:
+        return FailedValue::Field::InMarriageYears;
+    case FieldId::Salary:
+        return FailedValue::Field::Salary;
+    case FieldId::RegistrationDate:
+        return FailedValue::Field::RegistrationDate;
+    case FieldId::ResideDate:
+        return FailedValue::Field::ResideDate;
+    default:
+        return FailedValue::Field::None;
+    }
+}
+
 } // namespace
 
 QDate earliestPickerDate()
@@ -166,23 +184,35 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
 {
     TCharacteristic c;
     // "ver" is written but never read.
-    c.surname = ini.text(kMain, u"name");
-    c.givenName = ini.text(kMain, u"lastname");
-    c.patronymic = ini.text(kMain, u"patronymic");
-    c.registrationAddress = ini.text(kMain, u"registration_address");
-    c.registrationDate = storedAddressDate(ini, u"registration_date", fs);
-    c.resideAddress = ini.text(kMain, u"reside_address");
-    c.resideDate = storedAddressDate(ini, u"reside_date", fs);
-    c.birthDate = ini.text(kMain, u"bdate");
-    c.sex = std::clamp(ini.integer(kMain, u"sex", 1), -1, 1);
-    c.inMarriage = ini.boolean(kMain, u"in_marriage", false);
-    c.inMarriageYears = wholeNumberText(ini.integer(kMain, u"in_marriage_years", 2));
-    c.liveTogether = ini.boolean(kMain, u"live_togethe", false); // spelled so in every file
-    c.criminalOnus = ini.boolean(kMain, u"criminal_onus", false);
-    c.administrativeOnus = ini.boolean(kMain, u"administrative_onus", false);
-    c.working = ini.boolean(kMain, u"working", false);
-    const QString salary = ini.text(kMain, u"salary");
-    c.salary = decimalText(salary.isEmpty() ? 0.0 : readStoredDecimal(salary, fs).value_or(0.0), fs);
+    for (const FieldInfo &f : fields()) {
+        const QString &key = fieldKey(f.id);
+        switch (f.kind) {
+        case FieldKind::Text:
+            f.set(c, ini.text(kMain, key));
+            break;
+        case FieldKind::AddressDate:
+            f.set(c, QVariant::fromValue(storedAddressDate(ini, key, fs)));
+            break;
+        case FieldKind::Sex:
+            f.set(c, std::clamp(ini.integer(kMain, key, 1), -1, 1));
+            break;
+        case FieldKind::Flag:
+            f.set(c, ini.boolean(kMain, key, false));
+            break;
+        case FieldKind::Years:
+            f.set(c, wholeNumberText(ini.integer(kMain, key, 2)));
+            break;
+        case FieldKind::Money: {
+            const QString salary = ini.text(kMain, key);
+            f.set(c, decimalText(salary.isEmpty() ? 0.0 : readStoredDecimal(salary, fs).value_or(0.0), fs));
+            break;
+        }
+        case FieldKind::Liability:
+        case FieldKind::Statements:
+        case FieldKind::Lines:
+            break; // below
+        }
+    }
 
     if (!readLiability(ini, kConviction, fs, &c.previousConviction, error) ||
         !readLiability(ini, kAdministrative, fs, &c.previousAdministrative, error))
@@ -362,42 +392,70 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
                             .arg(rows)
                             .arg(kMaxRows));
     }
-    QString reason;
-    int years = 0;
-    if (!c.inMarriageYears.isEmpty()) {
-        const std::optional<int> v = parseWholeNumber(c.inMarriageYears, &reason);
-        if (!v)
-            return fail(fieldError(QCoreApplication::translate("har", "Сколько лет в браке"), reason),
-                        Field::InMarriageYears);
-        years = *v;
+    // The values of [main] as the file writes them; those the writer cannot convert fail first,
+    // the numbers before the dates.
+    QString mainText[kFieldCount];
+    for (const FieldKind kind : {FieldKind::Years, FieldKind::Money, FieldKind::AddressDate, FieldKind::Text,
+                                 FieldKind::Sex, FieldKind::Flag}) {
+        for (const FieldInfo &f : fields()) {
+            if (f.kind != kind)
+                continue;
+            const QVariant v = f.get(c);
+            QString &text = mainText[int(f.id)];
+            QString reason;
+            switch (kind) {
+            case FieldKind::Text:
+                text = v.toString();
+                break;
+            case FieldKind::AddressDate:
+                text = dateTimeText(v.value<TDateTime>(), fs);
+                if (text.isEmpty())
+                    return fail(fieldError(fieldLabel(f.id), QCoreApplication::translate(
+                                                                 "har", "дата вне допустимого диапазона")),
+                                failedField(f.id));
+                break;
+            case FieldKind::Sex:
+                text = QString::number(v.toInt());
+                break;
+            case FieldKind::Flag:
+                text = flagText(v.toBool());
+                break;
+            case FieldKind::Years: {
+                int years = 0;
+                if (const QString typed = v.toString(); !typed.isEmpty()) {
+                    const std::optional<int> n = parseWholeNumber(typed, &reason);
+                    if (!n)
+                        return fail(fieldError(fieldLabel(f.id), reason), failedField(f.id));
+                    years = *n;
+                }
+                text = wholeNumberText(years);
+                break;
+            }
+            case FieldKind::Money: {
+                double amount = 0;
+                if (const QString typed = v.toString(); !typed.isEmpty()) {
+                    const std::optional<double> n = parseDecimal(typed, fs, &reason);
+                    if (!n)
+                        return fail(fieldError(fieldLabel(f.id), reason), failedField(f.id));
+                    amount = *n;
+                }
+                text = decimalText(amount, fs);
+                break;
+            }
+            case FieldKind::Liability:
+            case FieldKind::Statements:
+            case FieldKind::Lines:
+                break;
+            }
+        }
     }
-    double salary = 0;
-    if (!c.salary.isEmpty()) {
-        const std::optional<double> v = parseDecimal(c.salary, fs, &reason);
-        if (!v)
-            return fail(fieldError(QCoreApplication::translate("har", "Размер зарплаты"), reason),
-                        Field::Salary);
-        salary = *v;
-    }
-    const QString registrationDate = dateTimeText(c.registrationDate, fs);
-    const QString resideDate = dateTimeText(c.resideDate, fs);
-    if (registrationDate.isEmpty())
-        return fail(fieldError(QCoreApplication::translate("har", "Дата регистрации"),
-                               QCoreApplication::translate("har", "дата вне допустимого диапазона")),
-                    Field::RegistrationDate);
-    if (resideDate.isEmpty())
-        return fail(fieldError(QCoreApplication::translate("har", "Дата проживания"),
-                               QCoreApplication::translate("har", "дата вне допустимого диапазона")),
-                    Field::ResideDate);
     QStringList convictionDates, administrativeDates;
-    if (!convertLiability(c.previousConviction,
-                          QCoreApplication::translate("har", "Уголовная ответственность"), fs,
-                          &convictionDates, error, &failed->row)) {
+    if (!convertLiability(c.previousConviction, fieldLabel(FieldId::PreviousConviction), fs, &convictionDates,
+                          error, &failed->row)) {
         failed->field = Field::ConvictionDate;
         return false;
     }
-    if (!convertLiability(c.previousAdministrative,
-                          QCoreApplication::translate("har", "Административная ответственность"), fs,
+    if (!convertLiability(c.previousAdministrative, fieldLabel(FieldId::PreviousAdministrative), fs,
                           &administrativeDates, error, &failed->row)) {
         failed->field = Field::AdministrativeDate;
         return false;
@@ -405,22 +463,10 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
 
     // Every name below is valid, so no write can fail from here on.
     ini->setValue(kMain, QStringLiteral("ver"), QStringLiteral("1.1"));
-    ini->setValue(kMain, QStringLiteral("name"), c.surname);
-    ini->setValue(kMain, QStringLiteral("lastname"), c.givenName);
-    ini->setValue(kMain, QStringLiteral("patronymic"), c.patronymic);
-    ini->setValue(kMain, QStringLiteral("registration_address"), c.registrationAddress);
-    ini->setValue(kMain, QStringLiteral("registration_date"), registrationDate);
-    ini->setValue(kMain, QStringLiteral("reside_address"), c.resideAddress);
-    ini->setValue(kMain, QStringLiteral("reside_date"), resideDate);
-    ini->setValue(kMain, QStringLiteral("bdate"), c.birthDate);
-    ini->setValue(kMain, QStringLiteral("sex"), QString::number(c.sex));
-    ini->setValue(kMain, QStringLiteral("in_marriage"), flagText(c.inMarriage));
-    ini->setValue(kMain, QStringLiteral("in_marriage_years"), wholeNumberText(years));
-    ini->setValue(kMain, QStringLiteral("live_togethe"), flagText(c.liveTogether));
-    ini->setValue(kMain, QStringLiteral("criminal_onus"), flagText(c.criminalOnus));
-    ini->setValue(kMain, QStringLiteral("administrative_onus"), flagText(c.administrativeOnus));
-    ini->setValue(kMain, QStringLiteral("working"), flagText(c.working));
-    ini->setValue(kMain, QStringLiteral("salary"), decimalText(salary, fs));
+    for (const FieldInfo &f : fields()) {
+        if (inMainSection(f.kind))
+            ini->setValue(kMain, fieldKey(f.id), mainText[int(f.id)]);
+    }
 
     writeLiability(ini, kConviction, c.previousConviction, convictionDates);
     writeLiability(ini, kAdministrative, c.previousAdministrative, administrativeDates);

@@ -2,8 +2,7 @@
 // The JSON form of a characteristic.
 #include "harjson.h"
 
-#include <cmath>
-
+#include "fields.h"
 #include "harfile.h"
 
 #include <QJsonArray>
@@ -11,6 +10,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace har {
@@ -185,31 +185,36 @@ namespace {
 void writeMain(Writer &w, const TCharacteristic &c, int level)
 {
     w.out += '{';
-    const auto text = [&](const char *name, const QString &value, bool first = false) {
+    const auto text = [&](const char *name, const QString &value, bool first) {
         w.member(level, name, first);
         w.string(value);
     };
-    const auto flag = [&](const char *name, bool value) {
-        w.member(level, name, false);
+    const auto flag = [&](const char *name, bool value, bool first) {
+        w.member(level, name, first);
         w.out += value ? "true" : "false";
     };
-    text("name", c.surname, true);
-    text("lastname", c.givenName);
-    text("patronymic", c.patronymic);
-    text("registration_address", c.registrationAddress);
-    text("registration_date", isoDate(c.registrationDate));
-    text("reside_address", c.resideAddress);
-    text("reside_date", isoDate(c.resideDate));
-    text("bdate", c.birthDate);
-    w.member(level, "sex", false);
-    w.out += QByteArray::number(c.sex);
-    flag("in_marriage", c.inMarriage);
-    text("in_marriage_years", c.inMarriageYears);
-    flag("live_togethe", c.liveTogether);
-    flag("criminal_onus", c.criminalOnus);
-    flag("administrative_onus", c.administrativeOnus);
-    flag("working", c.working);
-    text("salary", c.salary);
+    bool first = true;
+    for (const FieldInfo &f : fields()) {
+        if (!inMainSection(f.kind))
+            continue;
+        const QVariant v = f.get(c);
+        switch (f.kind) {
+        case FieldKind::AddressDate:
+            text(f.key, isoDate(v.value<TDateTime>()), first);
+            break;
+        case FieldKind::Sex:
+            w.member(level, f.key, first);
+            w.out += QByteArray::number(v.toInt());
+            break;
+        case FieldKind::Flag:
+            flag(f.key, v.toBool(), first);
+            break;
+        default: // texts; the numbers as typed
+            text(f.key, v.toString(), first);
+            break;
+        }
+        first = false;
+    }
     w.indent(level - 1);
     w.out += '}';
 }
@@ -336,27 +341,46 @@ bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString
         return kindError(error, QStringLiteral("main"), "объектом");
     const QJsonObject m = mainValue.toObject();
     const QString where = QStringLiteral("main.");
-    if (!readString(m, "name", where, &c.surname, error) ||
-        !readString(m, "lastname", where, &c.givenName, error) ||
-        !readString(m, "patronymic", where, &c.patronymic, error) ||
-        !readString(m, "registration_address", where, &c.registrationAddress, error) ||
-        !readDate(m, "registration_date", &c.registrationDate, error) ||
-        !readString(m, "reside_address", where, &c.resideAddress, error) ||
-        !readDate(m, "reside_date", &c.resideDate, error) ||
-        !readString(m, "bdate", where, &c.birthDate, error) ||
-        !readBool(m, "in_marriage", &c.inMarriage, error) ||
-        !readString(m, "in_marriage_years", where, &c.inMarriageYears, error) ||
-        !readBool(m, "live_togethe", &c.liveTogether, error) ||
-        !readBool(m, "criminal_onus", &c.criminalOnus, error) ||
-        !readBool(m, "administrative_onus", &c.administrativeOnus, error) ||
-        !readBool(m, "working", &c.working, error) || !readString(m, "salary", where, &c.salary, error))
-        return false;
-    const QJsonValue sex = m.value(QLatin1String("sex"));
-    if (!sex.isUndefined()) {
-        const double s = sex.toDouble(2);
-        if (!sex.isDouble() || (s != -1 && s != 0 && s != 1))
-            return kindError(error, QStringLiteral("main.sex"), "числом -1, 0 или 1");
-        c.sex = int(s);
+    for (const FieldInfo &f : fields()) {
+        switch (f.kind) {
+        case FieldKind::Text:
+        case FieldKind::Years:
+        case FieldKind::Money: {
+            QString value = f.get(c).toString();
+            if (!readString(m, f.key, where, &value, error))
+                return false;
+            f.set(c, value);
+            break;
+        }
+        case FieldKind::AddressDate: {
+            TDateTime value = f.get(c).value<TDateTime>();
+            if (!readDate(m, f.key, &value, error))
+                return false;
+            f.set(c, QVariant::fromValue(value));
+            break;
+        }
+        case FieldKind::Flag: {
+            bool value = f.get(c).toBool();
+            if (!readBool(m, f.key, &value, error))
+                return false;
+            f.set(c, value);
+            break;
+        }
+        case FieldKind::Sex: {
+            const QJsonValue sex = m.value(QLatin1String(f.key));
+            if (sex.isUndefined())
+                break;
+            const double n = sex.toDouble(2);
+            if (!sex.isDouble() || (n != -1 && n != 0 && n != 1))
+                return kindError(error, where + QLatin1String(f.key), "числом -1, 0 или 1");
+            f.set(c, int(n));
+            break;
+        }
+        case FieldKind::Liability:
+        case FieldKind::Statements:
+        case FieldKind::Lines:
+            break; // below
+        }
     }
 
     if (!readLiability(root, "previous_conviction", &c.previousConviction, error) ||
