@@ -2,19 +2,26 @@
 // The card index's list as CSV for spreadsheets.
 #include "csvexport.h"
 
+#include "fields.h"
 #include "filename.h"
 #include "partialdate.h"
-
 
 namespace archive {
 
 QStringList listColumns()
 {
-    return {
-        QStringLiteral("Фамилия"),          QStringLiteral("Имя"),       QStringLiteral("Отчество"),
-        QStringLiteral("Дата рождения"),    QStringLiteral("Пол"),       QStringLiteral("Адрес регистрации"),
-        QStringLiteral("Адрес проживания"), QStringLiteral("Уголовная"), QStringLiteral("Административная"),
-        QStringLiteral("Изменён"),          QStringLiteral("Файл")};
+    using har::FieldId, har::fieldName;
+    return {fieldName(FieldId::Surname),
+            fieldName(FieldId::GivenName),
+            fieldName(FieldId::Patronymic),
+            fieldName(FieldId::BirthDate),
+            fieldName(FieldId::Sex),
+            fieldName(FieldId::RegistrationAddress),
+            fieldName(FieldId::ResideAddress),
+            QStringLiteral("Уголовная"),
+            QStringLiteral("Административная"),
+            QStringLiteral("Изменён"),
+            QStringLiteral("Файл")};
 }
 
 QString sexText(int sex)
@@ -32,8 +39,17 @@ QStringList listCells(const ArchiveEntry &e)
     const QString time =
         e.modifiedNs > 0 ? modifiedTime(e).toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
     if (!e.isReadable())
-        return {QString(), QString(), QString(), QString(), QString(),     QString(),
-                QString(), QString(), QString(), time,      storage::displayFileName(e.relativePath)};
+        return {QString(),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                QString(),
+                time,
+                storage::displayFileName(e.relativePath)};
     return {e.surname,
             e.givenName,
             e.patronymic,

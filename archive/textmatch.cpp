@@ -2,6 +2,7 @@
 // The search of the card index.
 #include "textmatch.h"
 
+#include "fields.h"
 #include "inifile.h"
 
 #include <array>
@@ -28,21 +29,32 @@ QString searchText(const TCharacteristic &c)
         all += text;
         all += u'\n'; // no word runs from one text into the next
     };
-    for (const QString *t :
-         {&c.surname, &c.givenName, &c.patronymic, &c.birthDate, &c.registrationAddress, &c.resideAddress})
-        add(*t);
-    for (const QList<TLiabilityEntry> *rows : {&c.previousConviction, &c.previousAdministrative}) {
-        for (const TLiabilityEntry &r : *rows) {
-            for (const QString *t : {&r.date, &r.heaviness, &r.deprivation, &r.infancy, &r.respite})
-                add(*t);
+    for (const har::FieldInfo &f : har::fields()) {
+        if (!f.searched)
+            continue;
+        const QVariant v = f.get(c);
+        switch (f.kind) {
+        case har::FieldKind::Liability:
+            for (const TLiabilityEntry &r : v.value<QList<TLiabilityEntry>>()) {
+                for (const QString *t : {&r.date, &r.heaviness, &r.deprivation, &r.infancy, &r.respite})
+                    add(*t);
+            }
+            break;
+        case har::FieldKind::Statements:
+            for (const TDescriptionEntry &d : v.value<QList<TDescriptionEntry>>()) {
+                add(d.title);
+                add(d.value);
+            }
+            break;
+        case har::FieldKind::Lines:
+            for (const QString &line : v.toStringList())
+                add(line);
+            break;
+        default:
+            add(v.toString());
+            break;
         }
     }
-    for (const TDescriptionEntry &d : c.description) {
-        add(d.title);
-        add(d.value);
-    }
-    for (const QString &line : c.comment)
-        add(line);
     return normalized(all);
 }
 

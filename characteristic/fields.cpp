@@ -21,7 +21,10 @@ template <auto M> void setMember(TCharacteristic &c, const QVariant &v)
 
 template <auto M> constexpr FieldInfo row(FieldId id, const char *key, FieldKind kind, const char *label)
 {
-    return {id, key, kind, label, &getMember<M>, &setMember<M>};
+    // what people write in words is searched: not the flags, numbers and the address dates
+    const bool searched = kind == FieldKind::Text || kind == FieldKind::Liability ||
+                          kind == FieldKind::Statements || kind == FieldKind::Lines;
+    return {id, key, kind, searched, label, &getMember<M>, &setMember<M>};
 }
 
 using C = TCharacteristic;
@@ -92,6 +95,11 @@ const QString &fieldKey(FieldId id)
 QString fieldLabel(FieldId id)
 {
     return QCoreApplication::translate("har", field(id).label);
+}
+
+QString fieldName(FieldId id)
+{
+    return QString::fromUtf8(field(id).label);
 }
 
 } // namespace har

@@ -3,7 +3,8 @@
 // in the JSON form), its kind, its name for the user, and how it is read from and written into a
 // record. The file's reader and writer, the JSON form both ways, the open characteristic's edits
 // and their undo steps go through this table. A new value is a row here and a member of the
-// record; the kinds say how the file holds it.
+// record; the kinds say how the file holds it. The search, the documents' labels and the lists'
+// columns take their names and texts from here too.
 #pragma once
 
 #include "characteristic.h"
@@ -58,6 +59,7 @@ struct FieldInfo
     FieldId id;
     const char *key; // the key in [main], or the section; the JSON member
     FieldKind kind;
+    bool searched;     // its words are found by the card index's search
     const char *label; // untranslated: see fieldLabel()
     QVariant (*get)(const TCharacteristic &);
     void (*set)(TCharacteristic &, const QVariant &);
@@ -76,5 +78,7 @@ const FieldInfo &field(FieldId id);
 const QString &fieldKey(FieldId id);
 // The value's name in the user's language: "Фамилия".
 QString fieldLabel(FieldId id);
+// Its name as the program's documents and lists write it, in Russian whatever the user's language.
+QString fieldName(FieldId id);
 
 } // namespace har

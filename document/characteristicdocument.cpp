@@ -2,6 +2,7 @@
 // The characteristic as a document to hand on: the HTML of each kind, laid out on A4 pages.
 #include "characteristicdocument.h"
 
+#include "fields.h"
 #include "names.h"
 #include "officewriters.h"
 #include "pagehtml.h"
@@ -169,52 +170,57 @@ void proseBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
 
 void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSettings &fs)
 {
+    using har::FieldId, har::fieldName;
     const ru::Sex sex = ru::sexOf(c.sex, c.patronymic);
     const QString about = ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Prepositional);
     title(blocks, QStringLiteral("СВЕДЕНИЯ"), about.isEmpty() ? QString() : QStringLiteral("о ") + about);
-    field(blocks, QStringLiteral("Дата рождения"), readableBirthDate(c.birthDate.trimmed()));
+    field(blocks, fieldName(FieldId::BirthDate), readableBirthDate(c.birthDate.trimmed()));
     if (c.sex == 0 || c.sex == 1)
-        field(blocks, QStringLiteral("Пол"), c.sex == 0 ? QStringLiteral("мужской") : QStringLiteral("женский"));
+        field(blocks, fieldName(FieldId::Sex),
+              c.sex == 0 ? QStringLiteral("мужской") : QStringLiteral("женский"));
     if (!c.registrationAddress.trimmed().isEmpty())
-        field(blocks, QStringLiteral("Адрес регистрации"),
-              QStringLiteral("%1 (с %2)").arg(c.registrationAddress, shortDateText(c.registrationDate.date(), fs)));
+        field(blocks, fieldName(FieldId::RegistrationAddress),
+              QStringLiteral("%1 (с %2)")
+                  .arg(c.registrationAddress, shortDateText(c.registrationDate.date(), fs)));
     if (!c.resideAddress.trimmed().isEmpty())
-        field(blocks, QStringLiteral("Адрес проживания"),
+        field(blocks, fieldName(FieldId::ResideAddress),
               QStringLiteral("%1 (с %2)").arg(c.resideAddress, shortDateText(c.resideDate.date(), fs)));
 
     QString marriage = yesNo(c.inMarriage);
     if (c.inMarriage && !c.inMarriageYears.trimmed().isEmpty())
         marriage += QStringLiteral(", лет в браке: %1").arg(c.inMarriageYears.trimmed());
-    field(blocks, QStringLiteral("Состоит в браке"), marriage);
-    field(blocks, QStringLiteral("Сожительствует"), yesNo(c.liveTogether));
+    field(blocks, fieldName(FieldId::InMarriage), marriage);
+    field(blocks, fieldName(FieldId::LiveTogether), yesNo(c.liveTogether));
     QString work = yesNo(c.working);
     if (c.working && !c.salary.trimmed().isEmpty())
         work += QStringLiteral(", размер зарплаты: %1").arg(c.salary.trimmed());
-    field(blocks, QStringLiteral("Работает"), work);
+    field(blocks, fieldName(FieldId::Working), work);
 
     const QString was = ru::agree(sex, u"привлекался", u"привлекалась");
     const QString Was = was.front().toUpper() + was.mid(1);
-    liability(blocks, QStringLiteral("Уголовная ответственность"), c.criminalOnus,
+    liability(blocks, fieldName(FieldId::PreviousConviction), c.criminalOnus,
               QStringLiteral("Ранее к уголовной ответственности не %1.").arg(was),
               QStringLiteral("%1 ранее к уголовной ответственности.").arg(Was), c.previousConviction);
-    liability(blocks, QStringLiteral("Административная ответственность"), c.administrativeOnus,
+    liability(blocks, fieldName(FieldId::PreviousAdministrative), c.administrativeOnus,
               QStringLiteral("Ранее к административной ответственности не %1.").arg(was),
-              QStringLiteral("%1 ранее к административной ответственности.").arg(Was), c.previousAdministrative);
+              QStringLiteral("%1 ранее к административной ответственности.").arg(Was),
+              c.previousAdministrative);
 
     if (!c.description.isEmpty()) {
         QList<QStringList> rows;
         for (const TDescriptionEntry &d : c.description)
             rows.append({d.title, d.value});
         blocks->append(heading(QStringLiteral("Характеризуется")));
-        blocks->append(grid({QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
-                            {50, 50}, rows));
+        blocks->append(
+            grid({QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
+                 {50, 50}, rows));
     }
 
     bool notes = false;
     for (const QString &line : c.comment)
         notes = notes || !line.trimmed().isEmpty();
     if (notes) {
-        blocks->append(heading(QStringLiteral("Заметки")));
+        blocks->append(heading(fieldName(FieldId::Comment)));
         for (const QString &line : c.comment)
             blocks->append(paragraph(line));
     }
@@ -276,8 +282,9 @@ QString readableBirthDate(const QString &text)
         return QStringLiteral("%1 %2").arg(d).arg(ru::monthIn(m, ru::Case::Genitive)) +
                (knowsYear ? u' ' + y : QStringLiteral(", год неизвестен"));
     if (knowsMonth)
-        return knowsYear ? QStringLiteral("%1 %2, день неизвестен").arg(ru::monthIn(m, ru::Case::Genitive), y)
-                         : QStringLiteral("%1, день и год неизвестны").arg(ru::monthIn(m, ru::Case::Nominative));
+        return knowsYear
+                   ? QStringLiteral("%1 %2, день неизвестен").arg(ru::monthIn(m, ru::Case::Genitive), y)
+                   : QStringLiteral("%1, день и год неизвестны").arg(ru::monthIn(m, ru::Case::Nominative));
     if (knowsDay)
         return knowsYear ? QStringLiteral("%1, %2-е число, месяц неизвестен").arg(y).arg(d)
                          : QStringLiteral("%1-е число, месяц и год неизвестны").arg(d);
@@ -406,7 +413,8 @@ int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
             const double px = dpi / 25.4;
             painter.setFont(numberFont);
             painter.setPen(Qt::black);
-            painter.drawText(QRectF(kLeftMarginMm * px, 8 * px, page.width() - (kLeftMarginMm + kRightMarginMm) * px,
+            painter.drawText(QRectF(kLeftMarginMm * px, 8 * px,
+                                    page.width() - (kLeftMarginMm + kRightMarginMm) * px,
                                     (kTopMarginMm - 10) * px),
                              Qt::AlignHCenter | Qt::AlignBottom, QString::number(i + 1));
         }
@@ -414,8 +422,8 @@ int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
     return pages;
 }
 
-bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, Format format, const Options &options,
-                          const FormatSettings &fs, QString *error)
+bool exportCharacteristic(const TCharacteristic &c, const QString &fileName, Format format,
+                          const Options &options, const FormatSettings &fs, QString *error)
 {
     QByteArray bytes;
     QString reason;

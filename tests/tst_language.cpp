@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,7 @@ private Q_SLOTS:
                                            "&Statement",
                                            "About Orvalis",
                                            "Card Index — cards",
+                                           "Surname",
                                            "Document Letterhead",
                                            "Help — Orvalis",
                                            "Save the current characteristic?",
@@ -94,6 +96,7 @@ private Q_SLOTS:
                                            "&Наименование характеристики",
                                            "О программе",
                                            "Картотека — cards",
+                                           "Фамилия",
                                            "Бланк документа",
                                            "Справка — Орвалис",
                                            "Сохранить текущую характеристику ?",
@@ -133,6 +136,7 @@ private Q_SLOTS:
             p->editFrm2.findChild<QLabel *>("Label1")->text(),
             p->aboutBox.windowTitle(),
             cardIndex->windowTitle(),
+            child<QTableView>(cardIndex, "Table")->model()->headerData(0, Qt::Horizontal).toString(),
             blank->windowTitle(),
             help->windowTitle(),
             saveQuestionText(),

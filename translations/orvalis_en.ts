@@ -57,6 +57,25 @@
     </message>
 </context>
 <context>
+    <name>CardIndexModel</name>
+    <message>
+        <source>Уголовная</source>
+        <translation>Criminal</translation>
+    </message>
+    <message>
+        <source>Административная</source>
+        <translation>Administrative</translation>
+    </message>
+    <message>
+        <source>Изменён</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+</context>
+<context>
     <name>DesktopPrompts</name>
     <message>
         <source>Сохранение</source>

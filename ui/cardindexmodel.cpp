@@ -3,6 +3,7 @@
 #include "cardindexmodel.h"
 
 #include "csvexport.h"
+#include "fields.h"
 #include "filename.h"
 #include "partialdate.h"
 
@@ -61,7 +62,38 @@ QVariant CardIndexModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QVariant();
-    return archive::listColumns().value(section);
+    return caption(section);
+}
+
+QString CardIndexModel::caption(int column)
+{
+    using har::FieldId, har::fieldLabel;
+    switch (column) {
+    case Surname:
+        return fieldLabel(FieldId::Surname);
+    case GivenName:
+        return fieldLabel(FieldId::GivenName);
+    case Patronymic:
+        return fieldLabel(FieldId::Patronymic);
+    case BirthDate:
+        return fieldLabel(FieldId::BirthDate);
+    case Sex:
+        return fieldLabel(FieldId::Sex);
+    case RegistrationAddress:
+        return fieldLabel(FieldId::RegistrationAddress);
+    case ResideAddress:
+        return fieldLabel(FieldId::ResideAddress);
+    case Criminal:
+        return tr("Уголовная");
+    case Administrative:
+        return tr("Административная");
+    case Modified:
+        return tr("Изменён");
+    case File:
+        return tr("Файл");
+    default:
+        return QString();
+    }
 }
 
 QVariant CardIndexModel::data(const QModelIndex &index, int role) const

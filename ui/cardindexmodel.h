@@ -9,12 +9,15 @@
 
 #include <QAbstractTableModel>
 #include <QCollator>
+#include <QCoreApplication>
 
 #include <memory>
 #include <vector>
 
 class CardIndexModel : public QAbstractTableModel
 {
+    Q_DECLARE_TR_FUNCTIONS(CardIndexModel)
+
 public:
     enum Column
     {
@@ -33,6 +36,9 @@ public:
     };
 
     explicit CardIndexModel(CardIndex *index, QObject *parent = nullptr);
+
+    // A column's caption in the user's language (the list's CSV keeps the Russian ones).
+    static QString caption(int column);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

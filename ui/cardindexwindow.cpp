@@ -3,9 +3,9 @@
 #include "cardindexwindow.h"
 #include "ui_cardindexwindow.h"
 
+#include "batchexport.h"
 #include "cardindex.h"
 #include "cardindexmodel.h"
-#include "batchexport.h"
 #include "csvexport.h"
 #include "documentactions.h"
 #include "prompts.h"
@@ -50,10 +50,9 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
                                  QStringLiteral("00"),
                                  QStringLiteral("00.00.0000 00:00"),
                                  QStringLiteral("2025/Константинопольский.har")};
-    const QStringList captions = archive::listColumns();
     int total = 0;
-    for (int i = 0; i < captions.size(); ++i) {
-        const int width = std::max(fm.horizontalAdvance(captions[i]) + fm.height() * 2,
+    for (int i = 0; i < CardIndexModel::ColumnCount; ++i) {
+        const int width = std::max(fm.horizontalAdvance(CardIndexModel::caption(i)) + fm.height() * 2,
                                    fm.horizontalAdvance(samples.value(i)) + fm.height());
         ui->Table->setColumnWidth(i, width);
         total += width;
@@ -71,7 +70,8 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     connect(ui->CriminalBox, &QCheckBox::toggled, this, &TCardIndex::updateFilter);
     connect(ui->AdministrativeBox, &QCheckBox::toggled, this, &TCardIndex::updateFilter);
     connect(ui->Table, &QAbstractItemView::activated, this, &TCardIndex::openCurrent);
-    connect(ui->Table->selectionModel(), &QItemSelectionModel::currentChanged, this, &TCardIndex::updateStatus);
+    connect(ui->Table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TCardIndex::updateStatus);
     auto *closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
     auto *findShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
@@ -88,14 +88,15 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
         m_keptId = -1;
         if (row >= 0) {
             ui->Table->setCurrentIndex(m_model->index(row, 0));
-            ui->Table->selectionModel()->select(m_model->index(row, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            ui->Table->selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
         }
     });
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
-        const int current = ui->Table->currentIndex().row();
-        m_currentGoes = current >= first && current <= last;
-    });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                const int current = ui->Table->currentIndex().row();
+                m_currentGoes = current >= first && current <= last;
+            });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
         if (!std::exchange(m_currentGoes, false))
             return;
@@ -285,9 +286,12 @@ void TCardIndex::exportDocuments()
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
-    doc::exportBatch(jobs, replace, DocumentCommands::savedOptions(), FormatSettings::system(), [&progress](int done) {
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    }, &result);
+    doc::exportBatch(
+        jobs, replace, DocumentCommands::savedOptions(), FormatSettings::system(),
+        [&progress](int done) {
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        },
+        &result);
     m_prompts->report(this, result.summary(), result.details(), result.hasProblems());
 }
