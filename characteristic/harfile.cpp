@@ -5,6 +5,7 @@
 #include "fields.h"
 #include "filelock.h"
 #include "inifile.h"
+#include "lockmessages.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -520,9 +521,10 @@ bool saveFile(const TCharacteristic &c, const QString &path, const FormatSetting
 {
     // One writer at a time, from reading what the file holds to replacing it.
     storage::FileLock lock(path);
-    if (lock.acquire() == storage::FileLock::Result::HeldElsewhere && !options.ignoreOthersLock) {
+    if (lock.acquire(kWriterWaitMs) == storage::FileLock::Result::HeldElsewhere &&
+        !options.ignoreOthersLock) {
         if (error)
-            *error = lock.heldMessage();
+            *error = lockHeldMessage(lock);
         return false;
     }
     IniFile ini;

@@ -79,6 +79,9 @@ bool wouldOpen(const IniFile &ini, QString *error);
 // "Файл «PATH» — не характеристика: это …", for a file with foreign content.
 QString foreignFileMessage(const QString &path, const QString &content);
 
+// How long a save waits for another writer: longer than one save on a slow share.
+inline constexpr int kWriterWaitMs = 30000;
+
 struct SaveOptions
 {
     // Write even when the lock of the file is held elsewhere (the user said so).

@@ -2,6 +2,8 @@
 // Text forms of the values of a characteristic: yes/no, dates, decimals and whole numbers.
 #pragma once
 
+#include "initext.h"
+
 #include "datetime.h"
 
 #include <QLocale>
@@ -49,16 +51,6 @@ std::optional<QDate> parseShortDate(const QString &text, const FormatSettings &f
 std::optional<TDateTime> parseDateTime(const QString &text, const FormatSettings &fs,
                                        QString *error = nullptr);
 std::optional<double> parseDecimal(const QString &text, const FormatSettings &fs, QString *error = nullptr);
-// Optional leading spaces, one sign, decimal digits or hexadecimal after $, x, X, 0x or 0X;
-// nothing after; within signed 32 bits.
-std::optional<int> parseWholeNumber(const QString &text, QString *error = nullptr);
-
-// Blanks are spaces and tabs: what the INI files and the text forms trim.
-inline bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-QStringView trimmedBlanks(QStringView s);
 
 // Reads of stored values: the locale form first, then, so that files written on Windows under a
 // Russian locale open anywhere, d.M.yyyy[ H:mm[:ss]] and ISO yyyy-MM-dd for dates and the other

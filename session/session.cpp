@@ -2,6 +2,8 @@
 // The life of the open characteristic.
 #include "session.h"
 
+#include "lockmessages.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUndoCommand>
@@ -153,7 +155,7 @@ Session::Opened Session::open(const QString &file, Mode mode)
     Opened result;
     std::unique_ptr<storage::FileLock> lock = lockBeforeReading(file, mode);
     if (lock)
-        result.lockNote = lock->takenOverMessage();
+        result.lockNote = har::lockTakenOverMessage(*lock);
     // What was read is what the fingerprint holds: the file is read once.
     const FileFingerprint stat = FileFingerprint::statOf(file);
     QByteArray bytes;

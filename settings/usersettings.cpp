@@ -22,6 +22,9 @@
 
 namespace {
 
+// How long a write of the settings waits for another instance writing them.
+constexpr int kWriteWaitMs = 30000;
+
 const QString kCount = QStringLiteral("count");
 
 // Starts a settings file as UTF-8, so that file names in any script stay readable.
@@ -163,7 +166,7 @@ template <class Change> bool UserSettings::update(Change change, QString *error)
     }
     ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
     storage::FileLock lock(m_path);
-    lock.acquire();
+    lock.acquire(kWriteWaitMs);
     IniFile current;
     QString unreadable;
     const bool read = current.load(m_path, &unreadable);

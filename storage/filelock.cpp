@@ -894,51 +894,9 @@ void FileLock::release()
     l.held.erase(it);
 }
 
-QString FileLock::heldMessage() const
-{
-    QString name = QStringLiteral("«%1»").arg(QFileInfo(m_path).fileName());
-    if (!m_otherName.isEmpty())
-        name += QCoreApplication::translate("storage", " (другое имя файла «%1»)").arg(m_otherName);
-    if (!m_holder.note.isEmpty()) {
-        QString text =
-            QCoreApplication::translate("storage", "Файл %1 заблокирован: %2.").arg(name, m_holder.note);
-        if (!m_staleError.isEmpty())
-            text += QCoreApplication::translate("storage", " Убрать её не удалось: %1.").arg(m_staleError);
-        return text;
-    }
-    if (!m_staleError.isEmpty()) {
-        const QDateTime when = m_holder.refreshed.isValid() ? m_holder.refreshed : m_holder.since;
-        return QCoreApplication::translate(
-                   "storage",
-                   "Блокировка файла %1 (пользователь %2, компьютер %3, последнее обновление в %4) "
-                   "устарела, но снять её не удалось: %5.")
-            .arg(name, m_holder.user, m_holder.host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")),
-                 m_staleError);
-    }
-    if (m_holder.isWindow())
-        return QCoreApplication::translate(
-                   "storage", "Файл %1 открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
-            .arg(name, m_holder.user, m_holder.host,
-                 m_holder.since.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
-    return QCoreApplication::translate("storage", "Файл %1 сейчас записывает %2 на %3.")
-        .arg(name, m_holder.user, m_holder.host);
-}
-
 bool FileLock::mayBeForced() const
 {
     return m_holder.isWindow() || !m_holder.note.isEmpty() || !m_staleError.isEmpty();
-}
-
-QString FileLock::takenOverMessage() const
-{
-    if (!m_takenOver)
-        return QString();
-    const QString name = QFileInfo(m_path).fileName();
-    const QDateTime when = m_takenOver->refreshed.isValid() ? m_takenOver->refreshed : m_takenOver->since;
-    return QCoreApplication::translate(
-               "storage", "Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление "
-                          "в %4) оставлена программой, которая уже не работает: она устарела и снята.")
-        .arg(name, m_takenOver->user, m_takenOver->host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
 }
 
 namespace {

@@ -21,8 +21,8 @@ struct LockHolder
     QDateTime since;
     QString program; // "orvalis" for the window, "orvalis-har" for the tool
     qint64 pid = 0;
-    QString token;        // the holder's own mark: a lock is ours when it holds our token
-    QDateTime refreshed;  // the lock file's time: its holder renews it while it holds it
+    QString token;       // the holder's own mark: a lock is ours when it holds our token
+    QDateTime refreshed; // the lock file's time: its holder renews it while it holds it
     // When what blocks the file is no lock of a holder (a link, a FIFO, a folder, a file
     // without a holder's text put in its place): what it is and whose.
     QString note;
@@ -62,17 +62,14 @@ public:
         NotPossible    // the folder takes no lock file (read-only, no permission): work without one
     };
 
-    // How long a writer waits for another writer: longer than one save on a slow share.
-    static constexpr int kWriterWaitMs = 30000;
-
     explicit FileLock(const QString &path);
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
     ~FileLock();
 
-    // Takes the lock, waiting up to waitMs for another writer to let it go. A holder that is
-    // the window of another instance is not waited for.
-    Result acquire(int waitMs = kWriterWaitMs);
+    // Takes the lock, waiting up to waitMs for another writer to let it go (how long is the
+    // caller's to say). A holder that is the window of another instance is not waited for.
+    Result acquire(int waitMs);
     void release();
     bool isHeld() const { return m_held; }
 
@@ -81,15 +78,16 @@ public:
     // The holder of a stale lock that the last acquire() took over.
     const std::optional<LockHolder> &takenOver() const { return m_takenOver; }
 
-    // "Файл «NAME» сейчас записывает USER на HOST." for a writer; for a window, the file is open there.
-    QString heldMessage() const;
+    // Why the last acquire() could not take over a stale lock, and the other name (a hard link)
+    // through which the file is held, when it is so.
+    QString staleError() const { return m_staleError; }
+    QString otherName() const { return m_otherName; }
     // Whether the user may be offered to write the file all the same (--force, "Открыть всё
     // равно"): the holder is a window that keeps the file open, or what blocks the file is no
     // live holder's lock at all and cannot be removed.
     bool mayBeForced() const;
-    // What the user is told after a stale lock was taken over.
-    QString takenOverMessage() const;
 
+    QString path() const { return m_path; }
     QString lockPath() const { return m_lockPath; }
     static QString lockPathFor(const QString &path);
 
@@ -106,8 +104,8 @@ private:
     bool m_held = false;
     LockHolder m_holder;
     std::optional<LockHolder> m_takenOver;
-    QString m_staleError; // why a stale lock could not be taken over
-    QString m_otherName;  // the other name through which the file is held
+    QString m_staleError;                               // why a stale lock could not be taken over
+    QString m_otherName;                                // the other name through which the file is held
     std::optional<std::pair<quint64, quint64>> m_inode; // the flock()ed file, for release()
 };
 

@@ -2,6 +2,7 @@
 // One writer at a time: the lock beside a file, held by real second processes, live and stale,
 // and concurrent writers that lose nothing.
 #include "filelock.h"
+#include "lockmessages.h"
 #include "files.h"
 #include "harfile.h"
 #include "inifile.h"
@@ -175,7 +176,7 @@ private Q_SLOTS:
         storage::FileLock lock(file);
         QCOMPARE(lock.acquire(0), storage::FileLock::Result::HeldElsewhere);
         QCOMPARE(
-            lock.heldMessage(),
+            har::lockHeldMessage(lock),
             "Файл «stale.har» открыт в программе Орвалис: пользователь ivan, компьютер other-host, с 09:30 "
             "16.12.2026.");
         QVERIFY(QFile::remove(lockFile));
@@ -301,8 +302,8 @@ private Q_SLOTS:
         QVERIFY(seen && seen->isWindow());
         storage::FileLock lock(other);
         QCOMPARE(lock.acquire(600000), storage::FileLock::Result::HeldElsewhere);
-        QVERIFY2(lock.heldMessage().contains("«alias.har» (другое имя файла «named.har»)"),
-                 qPrintable(lock.heldMessage()));
+        QVERIFY2(har::lockHeldMessage(lock).contains("«alias.har» (другое имя файла «named.har»)"),
+                 qPrintable(har::lockHeldMessage(lock)));
         QVERIFY(lock.mayBeForced());
         const QByteArray before = readAll(file);
         const Run refused = tool({"set", other, "main", "name", "X"});
@@ -348,8 +349,8 @@ private Q_SLOTS:
             // A wait would outlast the test's own time limit.
             storage::FileLock lock(file);
             QCOMPARE(lock.acquire(600000), storage::FileLock::Result::HeldElsewhere);
-            QVERIFY2(lock.heldMessage().contains(named) && lock.heldMessage().contains("не блокировка"),
-                     qPrintable(lock.heldMessage()));
+            QVERIFY2(har::lockHeldMessage(lock).contains(named) && har::lockHeldMessage(lock).contains("не блокировка"),
+                     qPrintable(har::lockHeldMessage(lock)));
             QVERIFY(lock.mayBeForced());
             const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(file);
             QVERIFY(seen && seen->note.contains(named));
@@ -378,7 +379,7 @@ private Q_SLOTS:
         QVERIFY(seen);
         storage::FileLock lock(file);
         QCOMPARE(lock.acquire(0), storage::FileLock::Result::HeldElsewhere);
-        for (const QString &text : {seen->fullName, seen->user, seen->host, lock.heldMessage()}) {
+        for (const QString &text : {seen->fullName, seen->user, seen->host, har::lockHeldMessage(lock)}) {
             for (QChar c : text)
                 QVERIFY2(c.isPrint() && c.category() != QChar::Other_Format, qPrintable(text));
         }

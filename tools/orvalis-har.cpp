@@ -9,6 +9,7 @@
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
+#include "lockmessages.h"
 #include "oserror.h"
 #include "scan.h"
 
@@ -87,12 +88,12 @@ std::optional<TCharacteristic> readExisting(const QString &path, const FormatSet
 // The lock for a read-modify-write. A file open in the window is written only when forced.
 bool takeLock(storage::FileLock *lock, bool force, QString *error)
 {
-    const storage::FileLock::Result result = lock->acquire();
+    const storage::FileLock::Result result = lock->acquire(har::kWriterWaitMs);
     if (lock->takenOver())
-        print(stderr, "orvalis-har: предупреждение: " + lock->takenOverMessage().toUtf8() + '\n');
+        print(stderr, "orvalis-har: предупреждение: " + har::lockTakenOverMessage(*lock).toUtf8() + '\n');
     if (result != storage::FileLock::Result::HeldElsewhere || force)
         return true;
-    *error = lock->heldMessage();
+    *error = har::lockHeldMessage(*lock);
     if (lock->mayBeForced())
         *error += QStringLiteral(" Чтобы записать его всё равно, укажите --force.");
     return false;

@@ -1223,6 +1223,34 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Заметки</source>
         <translation>Notes</translation>
     </message>
+    <message>
+        <source> (другое имя файла «%1»)</source>
+        <translation> (another name of the file “%1”)</translation>
+    </message>
+    <message>
+        <source>Файл %1 заблокирован: %2.</source>
+        <translation>The file %1 is locked: %2.</translation>
+    </message>
+    <message>
+        <source> Убрать её не удалось: %1.</source>
+        <translation> It could not be removed: %1.</translation>
+    </message>
+    <message>
+        <source>Блокировка файла %1 (пользователь %2, компьютер %3, последнее обновление в %4) устарела, но снять её не удалось: %5.</source>
+        <translation>The lock of the file %1 (user %2, computer %3, last renewed at %4) is stale, but it could not be removed: %5.</translation>
+    </message>
+    <message>
+        <source>Файл %1 открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.</source>
+        <translation>The file %1 is open in Orvalis: user %2, computer %3, since %4.</translation>
+    </message>
+    <message>
+        <source>Файл %1 сейчас записывает %2 на %3.</source>
+        <translation>The file %1 is being written by %2 on %3.</translation>
+    </message>
+    <message>
+        <source>Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление в %4) оставлена программой, которая уже не работает: она устарела и снята.</source>
+        <translation>The lock of the file “%1” (user %2, computer %3, last renewed at %4) was left by a program that no longer runs: it was stale and has been removed.</translation>
+    </message>
 </context>
 <context>
     <name>ini</name>
@@ -1339,34 +1367,6 @@ This is the settings file; it has been kept as “%2”, and the program starts 
     <message>
         <source>рядом с ним лежит «%1», но это не блокировка программы, а %2 (владелец — %3)</source>
         <translation>“%1” lies next to it, but it is not the program&apos;s lock but %2 (owner: %3)</translation>
-    </message>
-    <message>
-        <source> (другое имя файла «%1»)</source>
-        <translation> (another name of the file “%1”)</translation>
-    </message>
-    <message>
-        <source>Файл %1 заблокирован: %2.</source>
-        <translation>The file %1 is locked: %2.</translation>
-    </message>
-    <message>
-        <source> Убрать её не удалось: %1.</source>
-        <translation> It could not be removed: %1.</translation>
-    </message>
-    <message>
-        <source>Блокировка файла %1 (пользователь %2, компьютер %3, последнее обновление в %4) устарела, но снять её не удалось: %5.</source>
-        <translation>The lock of the file %1 (user %2, computer %3, last renewed at %4) is stale, but it could not be removed: %5.</translation>
-    </message>
-    <message>
-        <source>Файл %1 открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.</source>
-        <translation>The file %1 is open in Orvalis: user %2, computer %3, since %4.</translation>
-    </message>
-    <message>
-        <source>Файл %1 сейчас записывает %2 на %3.</source>
-        <translation>The file %1 is being written by %2 on %3.</translation>
-    </message>
-    <message>
-        <source>Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление в %4) оставлена программой, которая уже не работает: она устарела и снята.</source>
-        <translation>The lock of the file “%1” (user %2, computer %3, last renewed at %4) was left by a program that no longer runs: it was stale and has been removed.</translation>
     </message>
     <message>
         <source>его блокировка (пользователь %1, компьютер %2, последнее обновление в %3) устарела, но снять её нельзя: она принадлежит другому пользователю</source>

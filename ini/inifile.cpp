@@ -4,7 +4,7 @@
 
 #include "oserror.h"
 #include "safewrite.h"
-#include "textforms.h"
+#include "initext.h"
 
 #include <QCoreApplication>
 #include <QFile>

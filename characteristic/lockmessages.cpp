@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lockmessages.h"
+
+#include "filelock.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace har {
+
+QString lockHeldMessage(const storage::FileLock &lock)
+{
+    QString name = QStringLiteral("«%1»").arg(QFileInfo(lock.path()).fileName());
+    if (!lock.otherName().isEmpty())
+        name += QCoreApplication::translate("har", " (другое имя файла «%1»)").arg(lock.otherName());
+    if (!lock.holder().note.isEmpty()) {
+        QString text =
+            QCoreApplication::translate("har", "Файл %1 заблокирован: %2.").arg(name, lock.holder().note);
+        if (!lock.staleError().isEmpty())
+            text += QCoreApplication::translate("har", " Убрать её не удалось: %1.").arg(lock.staleError());
+        return text;
+    }
+    if (!lock.staleError().isEmpty()) {
+        const QDateTime when =
+            lock.holder().refreshed.isValid() ? lock.holder().refreshed : lock.holder().since;
+        return QCoreApplication::translate(
+                   "har", "Блокировка файла %1 (пользователь %2, компьютер %3, последнее обновление в %4) "
+                          "устарела, но снять её не удалось: %5.")
+            .arg(name, lock.holder().user, lock.holder().host,
+                 when.toString(QStringLiteral("HH:mm dd.MM.yyyy")), lock.staleError());
+    }
+    if (lock.holder().isWindow())
+        return QCoreApplication::translate(
+                   "har", "Файл %1 открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
+            .arg(name, lock.holder().user, lock.holder().host,
+                 lock.holder().since.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
+    return QCoreApplication::translate("har", "Файл %1 сейчас записывает %2 на %3.")
+        .arg(name, lock.holder().user, lock.holder().host);
+}
+
+QString lockTakenOverMessage(const storage::FileLock &lock)
+{
+    if (!lock.takenOver())
+        return QString();
+    const QString name = QFileInfo(lock.path()).fileName();
+    const QDateTime when =
+        lock.takenOver()->refreshed.isValid() ? lock.takenOver()->refreshed : lock.takenOver()->since;
+    return QCoreApplication::translate(
+               "har", "Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление "
+                      "в %4) оставлена программой, которая уже не работает: она устарела и снята.")
+        .arg(name, lock.takenOver()->user, lock.takenOver()->host,
+             when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
+}
+
+} // namespace har
