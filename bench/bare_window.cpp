@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -15,6 +17,7 @@ int main(int argc, char **argv)
     Ui::TForm1 design;
     design.setupUi(&window);
     window.show();
-    QTimer::singleShot(0, &app, &QApplication::quit); // after the first show has been processed
+    // after the first show has been processed; no teardown, as bench_startup ends
+    QTimer::singleShot(0, &app, [] { ::_exit(0); });
     return QApplication::exec();
 }
