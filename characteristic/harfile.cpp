@@ -517,7 +517,7 @@ bool acceptsValue(QStringView section, QStringView key, QStringView value, QStri
 }
 
 bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,
-              const SaveOptions &options, FailedValue *failed)
+              const SaveOptions &options, FailedValue *failed, QByteArray *written)
 {
     // One writer at a time, from reading what the file holds to replacing it.
     storage::FileLock lock(path);
@@ -543,7 +543,7 @@ bool saveFile(const TCharacteristic &c, const QString &path, const FormatSetting
             *error = reason.left(1).toUpper() + reason.mid(1);
         return false;
     }
-    return ini.save(path, error, options.privateFile);
+    return ini.save(path, error, options.privateFile, written);
 }
 
 } // namespace har

@@ -93,7 +93,8 @@ struct SaveOptions
 // Saves into path, keeping the keys and sections the characteristic does not write. The lock
 // beside the file is held from reading the old file to the end of the write. The file is
 // replaced whole and synced to the disk, or left exactly as it was when anything fails.
+// `written`, when given, gets the bytes now in the file.
 bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,
-              const SaveOptions &options = {}, FailedValue *failed = nullptr);
+              const SaveOptions &options = {}, FailedValue *failed = nullptr, QByteArray *written = nullptr);
 
 } // namespace har

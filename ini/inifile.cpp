@@ -669,15 +669,18 @@ bool IniFile::write(QIODevice *device, QString *error) const
     return true;
 }
 
-bool IniFile::save(const QString &path, QString *error, bool privateFile) const
+bool IniFile::save(const QString &path, QString *error, bool privateFile, QByteArray *written) const
 {
     QString reason;
     QByteArray bytes;
     storage::WriteOptions options;
     if (privateFile)
         options.newFileMode = 0600;
-    if (bytesToWrite(&bytes, &reason) && storage::replaceFile(path, bytes, &reason, options))
+    if (bytesToWrite(&bytes, &reason) && storage::replaceFile(path, bytes, &reason, options)) {
+        if (written)
+            *written = std::move(bytes);
         return true;
+    }
     if (error)
         *error = QCoreApplication::translate("ini", "Не удалось записать файл «%1»: %2").arg(path, reason);
     return false;

@@ -86,8 +86,10 @@ public:
     bool bytesToWrite(QByteArray *bytes, QString *error) const;
     bool write(QIODevice *device, QString *error) const;
     // Replaces the file (see storage::replaceFile): either all of it is written and on the
-    // disk, or the file stays exactly as it was. Private files are made 0600.
-    bool save(const QString &path, QString *error, bool privateFile = false) const;
+    // disk, or the file stays exactly as it was. Private files are made 0600. `written`, when
+    // given, gets the bytes now in the file (for a fingerprint without reading it again).
+    bool save(const QString &path, QString *error, bool privateFile = false,
+              QByteArray *written = nullptr) const;
 
     // Sections and keys that lookups find, the figure kMaxEntries bounds.
     qsizetype entryCount() const { return qsizetype(m_lines.size() + m_sections.size()); }

@@ -242,22 +242,25 @@ bool Session::save(const QString &file, QString *error, har::FailedValue *failed
     har::SaveOptions options;
     // open elsewhere, and the user chose to work on it all the same
     options.ignoreOthersLock = file == m_fileName && m_mode == Mode::Forced;
-    if (!har::saveFile(m_record, file, FormatSettings::system(), error, options, failed))
+    QByteArray written;
+    if (!har::saveFile(m_record, file, FormatSettings::system(), error, options, failed, &written))
         return false;
-    wroteTo(file);
+    wroteTo(file, written);
     Q_EMIT saved(file);
     return true;
 }
 
-void Session::wroteTo(const QString &file)
+void Session::wroteTo(const QString &file, const QByteArray &written)
 {
+    // What was written is what the file holds: no reading it back. A write by somebody else
+    // in between shows as a change, as it should.
+    const FileFingerprint known = FileFingerprint::ofRead(FileFingerprint::statOf(file), written);
     if (file != m_fileName) {
         auto lock = std::make_unique<storage::FileLock>(file);
         setFile(file, Mode::Normal,
-                lock->acquire(0) == storage::FileLock::Result::Acquired ? std::move(lock) : nullptr,
-                FileFingerprint::of(file));
+                lock->acquire(0) == storage::FileLock::Result::Acquired ? std::move(lock) : nullptr, known);
     } else {
-        m_known = FileFingerprint::of(file);
+        m_known = known;
         m_reported = FileFingerprint();
         m_reportedMissing = false;
         watch();

@@ -120,7 +120,7 @@ private:
     void freshHistory();
     void replaceRecord(const TCharacteristic &record);
     void restored(const QString &file, const RecoveryStore::Base &base);
-    void wroteTo(const QString &file);
+    void wroteTo(const QString &file, const QByteArray &written);
     void watch();
     void checkDisk(bool quick);
     void writeRecovery();
