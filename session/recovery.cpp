@@ -2,6 +2,7 @@
 // Recovery copies of characteristics with unsaved changes.
 #include "recovery.h"
 
+#include "fields.h"
 #include "filelock.h"
 #include "filename.h"
 #include "filestate.h"
@@ -28,14 +29,17 @@ const QString kSection = QStringLiteral("orvalis-recovery");
 const QString kFile = QStringLiteral("file");
 const QString kChanged = QStringLiteral("changed");
 const QString kBase = QStringLiteral("base"); // hex hash of the bound file when the work began, "-" for none
-const QString kYears = QStringLiteral("in_marriage_years");
-const QString kSalary = QStringLiteral("salary");
 
-QString rowKey(bool criminal, qsizetype row)
+// The values the record keeps as typed until a save converts them: the writer may refuse them.
+bool keptAsTyped(har::FieldKind kind)
 {
-    return QStringLiteral("%1_date%2")
-        .arg(criminal ? QStringLiteral("previous_conviction") : QStringLiteral("previous_administrative"))
-        .arg(row);
+    return kind == har::FieldKind::Years || kind == har::FieldKind::Money;
+}
+
+// A liability row's date as typed: "previous_conviction_date3".
+QString rowKey(har::FieldId list, qsizetype row)
+{
+    return QStringLiteral("%1_date%2").arg(har::fieldKey(list)).arg(row);
 }
 
 } // namespace
@@ -82,20 +86,25 @@ bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFil
     ini.setValue(kSection, kFile, boundFile);
     ini.setValue(kSection, kChanged, QDateTime::currentDateTime().toString(Qt::ISODate));
     if (base.known)
-        ini.setValue(kSection, kBase, base.hash.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(base.hash.toHex()));
-    ini.setValue(kSection, kYears, c.inMarriageYears);
-    ini.setValue(kSection, kSalary, c.salary);
-    if (!parseWholeNumber(c.inMarriageYears))
-        c.inMarriageYears.clear();
-    if (!parseDecimal(c.salary, fs))
-        c.salary.clear();
-    for (bool criminal : {true, false}) {
-        QList<TLiabilityEntry> &rows = criminal ? c.previousConviction : c.previousAdministrative;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (parseShortDate(rows[i].date, fs))
-                continue;
-            ini.setValue(kSection, rowKey(criminal, i), rows[i].date);
-            rows[i].date = shortDateText(har::earliestPickerDate(), fs);
+        ini.setValue(kSection, kBase,
+                     base.hash.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(base.hash.toHex()));
+    for (const har::FieldInfo &f : har::fields()) {
+        if (keptAsTyped(f.kind)) {
+            const QString typed = f.get(c).toString();
+            ini.setValue(kSection, har::fieldKey(f.id), typed);
+            const bool takes = f.kind == har::FieldKind::Years ? parseWholeNumber(typed).has_value()
+                                                               : parseDecimal(typed, fs).has_value();
+            if (!takes)
+                f.set(c, QString());
+        } else if (f.kind == har::FieldKind::Liability) {
+            QList<TLiabilityEntry> rows = f.get(c).value<QList<TLiabilityEntry>>();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (parseShortDate(rows[i].date, fs))
+                    continue;
+                ini.setValue(kSection, rowKey(f.id, i), rows[i].date);
+                rows[i].date = shortDateText(har::earliestPickerDate(), fs);
+            }
+            f.set(c, QVariant::fromValue(rows));
         }
     }
     QString reason;
@@ -124,13 +133,16 @@ bool RecoveryStore::read(const QString &copy, TCharacteristic *c, QString *bound
     }
     if (!har::readCharacteristic(ini, FormatSettings::system(), c, error))
         return false;
-    c->inMarriageYears = ini.text(kSection, kYears, c->inMarriageYears);
-    c->salary = ini.text(kSection, kSalary, c->salary);
-    for (bool criminal : {true, false}) {
-        QList<TLiabilityEntry> &rows = criminal ? c->previousConviction : c->previousAdministrative;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (const std::optional<QString> raw = ini.value(kSection, rowKey(criminal, i)))
-                rows[i].date = *raw;
+    for (const har::FieldInfo &f : har::fields()) {
+        if (keptAsTyped(f.kind)) {
+            f.set(*c, ini.text(kSection, har::fieldKey(f.id), f.get(*c).toString()));
+        } else if (f.kind == har::FieldKind::Liability) {
+            QList<TLiabilityEntry> rows = f.get(*c).value<QList<TLiabilityEntry>>();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (const std::optional<QString> raw = ini.value(kSection, rowKey(f.id, i)))
+                    rows[i].date = *raw;
+            }
+            f.set(*c, QVariant::fromValue(rows));
         }
     }
     *boundFile = ini.text(kSection, kFile);
@@ -171,7 +183,8 @@ void RecoveryStore::tidyAfterCrashes() const
     static const QRegularExpression temporary(
         QStringLiteral("^\\.(.+\\.har)\\.orvalis-(\\d{1,10})\\.([A-Za-z0-9-]*)(?:\\.[0-9a-f]{16})?\\.tmp$"));
     static const QRegularExpression lock(QStringLiteral("^\\.~lock\\.(.+\\.har)#$"));
-    const QStringList hidden = dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList hidden =
+        dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : hidden) {
         const QString path = dir.filePath(name);
         if (const QRegularExpressionMatch m = temporary.match(name); m.hasMatch()) {
@@ -179,7 +192,8 @@ void RecoveryStore::tidyAfterCrashes() const
                 continue;
             const QString copy = dir.filePath(m.captured(1));
             if (copy != m_ownCopy && isWholeCopy(path) && modifiedMs(path) >= modifiedMs(copy))
-                ::rename(storage::encodeFileName(path).constData(), storage::encodeFileName(copy).constData());
+                ::rename(storage::encodeFileName(path).constData(),
+                         storage::encodeFileName(copy).constData());
             else
                 QFile::remove(path);
         } else if (const QRegularExpressionMatch l = lock.match(name); l.hasMatch()) {

@@ -137,14 +137,20 @@ private Q_SLOTS:
         QCOMPARE(s.record().surname, "Иванов");
     }
 
-    // The recovery copy is written from the session's record: no window is asked for it.
+    // The recovery copy is written from the session's record: no window is asked for it. What
+    // a save would refuse (a number or a date as typed) comes back as typed.
     void recoveryCopyHoldsTheRecord()
     {
         Session s(m_dir.filePath("recovery-own"));
         s.setRecoveryInterval(0);
         s.startNew();
         QSignalSpy attempts(&s, &Session::recoveryAttempted);
-        s.change(F::Patronymic, "Ильич", 1);
+        s.change(F::InMarriageYears, "2 года", 1);
+        s.change(F::Salary, "много", 2);
+        const QList<TLiabilityEntry> rows = {{"31.02.2005", "тяжкое", "Да", "Нет", "Нет"},
+                                             {"01.03.2005", "тяжкое", "Нет", "Нет", "Нет"}};
+        s.change(F::PreviousAdministrative, QVariant::fromValue(rows));
+        s.change(F::Patronymic, "Ильич", 3);
         QTRY_VERIFY_WITH_TIMEOUT(!attempts.isEmpty(), 120000); // the bound is no measure: it only ends a hang
         QVERIFY(attempts.last().first().toBool());
         TCharacteristic copy;
