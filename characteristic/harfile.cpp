@@ -18,10 +18,16 @@ namespace har {
 namespace {
 
 const QString kMain = QStringLiteral("main");
-const QString kConviction = QStringLiteral("previous_conviction");
-const QString kAdministrative = QStringLiteral("previous_administrative");
-const QString kDescription = QStringLiteral("description");
-const QString kComment = QStringLiteral("comment");
+
+// A section of the lists (rows under "count"), the others being [main]'s keys.
+bool isListSection(QStringView name)
+{
+    for (const FieldInfo &f : fields()) {
+        if (!inMainSection(f.kind) && name.compare(fieldKey(f.id), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
 
 // A row's key, the stem followed by the row index, built without allocating: a long list
 // looks up five keys a row.
@@ -164,6 +170,10 @@ FailedValue::Field failedField(FieldId id)
         return FailedValue::Field::RegistrationDate;
     case FieldId::ResideDate:
         return FailedValue::Field::ResideDate;
+    case FieldId::PreviousConviction:
+        return FailedValue::Field::ConvictionDate;
+    case FieldId::PreviousAdministrative:
+        return FailedValue::Field::AdministrativeDate;
     default:
         return FailedValue::Field::None;
     }
@@ -208,28 +218,35 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
             f.set(c, decimalText(salary.isEmpty() ? 0.0 : readStoredDecimal(salary, fs).value_or(0.0), fs));
             break;
         }
-        case FieldKind::Liability:
-        case FieldKind::Statements:
-        case FieldKind::Lines:
-            break; // below
+        case FieldKind::Liability: {
+            QList<TLiabilityEntry> rows;
+            if (!readLiability(ini, key, fs, &rows, error))
+                return false;
+            f.set(c, QVariant::fromValue(rows));
+            break;
+        }
+        case FieldKind::Statements: {
+            int count;
+            if (!rowCount(ini, key, &count, error))
+                return false;
+            QList<TDescriptionEntry> rows;
+            for (int i = 0; i < count; ++i)
+                rows.append({ini.text(key, indexed("title", i)), ini.text(key, indexed("value", i))});
+            f.set(c, QVariant::fromValue(rows));
+            break;
+        }
+        case FieldKind::Lines: {
+            int count;
+            if (!rowCount(ini, key, &count, error))
+                return false;
+            QStringList lines;
+            for (int i = 0; i < count; ++i)
+                lines.append(ini.text(key, indexed("line", i)));
+            f.set(c, lines);
+            break;
+        }
         }
     }
-
-    if (!readLiability(ini, kConviction, fs, &c.previousConviction, error) ||
-        !readLiability(ini, kAdministrative, fs, &c.previousAdministrative, error))
-        return false;
-
-    int count;
-    if (!rowCount(ini, kDescription, &count, error))
-        return false;
-    for (int i = 0; i < count; ++i)
-        c.description.append(
-            {ini.text(kDescription, indexed("title", i)), ini.text(kDescription, indexed("value", i))});
-
-    if (!rowCount(ini, kComment, &count, error))
-        return false;
-    for (int i = 0; i < count; ++i)
-        c.comment.append(ini.text(kComment, indexed("line", i)));
 
     *out = std::move(c);
     return true;
@@ -243,7 +260,6 @@ namespace {
 // keys outside every section, where the Windows reader sees nothing.
 bool looksLikeCharacteristic(QStringView text)
 {
-    static const QString ours[] = {kMain, kConviction, kAdministrative, kDescription, kComment};
     bool inSection = false;
     bool foreignLine = false;
     bool anyLine = false;
@@ -263,10 +279,8 @@ bool looksLikeCharacteristic(QStringView text)
                 continue;
             }
             const QStringView name = line.mid(1, close - 1).trimmed();
-            for (const QString &section : ours) {
-                if (name.compare(section, Qt::CaseInsensitive) == 0)
-                    return true;
-            }
+            if (name.compare(kMain, Qt::CaseInsensitive) == 0 || isListSection(name))
+                return true;
             inSection = true;
             continue;
         }
@@ -379,12 +393,14 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
         return false;
     };
     // The reader's bound on rows, before anything is written.
-    const std::pair<qsizetype, const QString *> lists[] = {
-        {c.previousConviction.size(), &kConviction},
-        {c.previousAdministrative.size(), &kAdministrative},
-        {c.description.size(), &kDescription},
-        {c.comment.size(), &kComment}};
-    for (const auto &[rows, section] : lists) {
+    for (const FieldInfo &f : fields()) {
+        if (inMainSection(f.kind))
+            continue;
+        const QVariant v = f.get(c);
+        const qsizetype rows = f.kind == FieldKind::Liability    ? v.value<QList<TLiabilityEntry>>().size()
+                               : f.kind == FieldKind::Statements ? v.value<QList<TDescriptionEntry>>().size()
+                                                                 : v.toStringList().size();
+        const QString *section = &fieldKey(f.id);
         if (rows > kMaxRows)
             return fail(QCoreApplication::translate(
                             "har", "в разделе [%1] было бы %2 строк, больше допустимых %3, а такой файл "
@@ -450,16 +466,15 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
             }
         }
     }
-    QStringList convictionDates, administrativeDates;
-    if (!convertLiability(c.previousConviction, fieldLabel(FieldId::PreviousConviction), fs, &convictionDates,
-                          error, &failed->row)) {
-        failed->field = Field::ConvictionDate;
-        return false;
-    }
-    if (!convertLiability(c.previousAdministrative, fieldLabel(FieldId::PreviousAdministrative), fs,
-                          &administrativeDates, error, &failed->row)) {
-        failed->field = Field::AdministrativeDate;
-        return false;
+    // The liability rows' dates as the file writes them.
+    QStringList rowDates[kFieldCount];
+    for (const FieldInfo &f : fields()) {
+        if (f.kind == FieldKind::Liability &&
+            !convertLiability(f.get(c).value<QList<TLiabilityEntry>>(), fieldLabel(f.id), fs,
+                              &rowDates[int(f.id)], error, &failed->row)) {
+            failed->field = failedField(f.id);
+            return false;
+        }
     }
 
     // Every name below is valid, so no write can fail from here on.
@@ -468,18 +483,33 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
         if (inMainSection(f.kind))
             ini->setValue(kMain, fieldKey(f.id), mainText[int(f.id)]);
     }
-
-    writeLiability(ini, kConviction, c.previousConviction, convictionDates);
-    writeLiability(ini, kAdministrative, c.previousAdministrative, administrativeDates);
-
-    ini->setValue(kDescription, QStringLiteral("count"), QString::number(c.description.size()));
-    for (qsizetype i = 0; i < c.description.size(); ++i) {
-        ini->setValue(kDescription, indexed("title", int(i)), c.description[i].title);
-        ini->setValue(kDescription, indexed("value", int(i)), c.description[i].value);
+    for (const FieldInfo &f : fields()) {
+        const QString &section = fieldKey(f.id);
+        const QVariant v = f.get(c);
+        switch (f.kind) {
+        case FieldKind::Liability:
+            writeLiability(ini, section, v.value<QList<TLiabilityEntry>>(), rowDates[int(f.id)]);
+            break;
+        case FieldKind::Statements: {
+            const QList<TDescriptionEntry> rows = v.value<QList<TDescriptionEntry>>();
+            ini->setValue(section, QStringLiteral("count"), QString::number(rows.size()));
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                ini->setValue(section, indexed("title", int(i)), rows[i].title);
+                ini->setValue(section, indexed("value", int(i)), rows[i].value);
+            }
+            break;
+        }
+        case FieldKind::Lines: {
+            const QStringList lines = v.toStringList();
+            ini->setValue(section, QStringLiteral("count"), QString::number(lines.size()));
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                ini->setValue(section, indexed("line", int(i)), lines[i]);
+            break;
+        }
+        default:
+            break; // [main], above
+        }
     }
-    ini->setValue(kComment, QStringLiteral("count"), QString::number(c.comment.size()));
-    for (qsizetype i = 0; i < c.comment.size(); ++i)
-        ini->setValue(kComment, indexed("line", int(i)), c.comment[i]);
     return true;
 }
 
@@ -497,11 +527,7 @@ bool wouldOpen(const IniFile &ini, QString *error)
 
 bool acceptsValue(QStringView section, QStringView key, QStringView value, QString *error)
 {
-    const bool list = section.compare(kConviction, Qt::CaseInsensitive) == 0 ||
-                      section.compare(kAdministrative, Qt::CaseInsensitive) == 0 ||
-                      section.compare(kDescription, Qt::CaseInsensitive) == 0 ||
-                      section.compare(kComment, Qt::CaseInsensitive) == 0;
-    if (!list || key.compare(u"count", Qt::CaseInsensitive) != 0)
+    if (!isListSection(section) || key.compare(u"count", Qt::CaseInsensitive) != 0)
         return true;
     // The reader takes a count it cannot read as 0 and would hide every row of the list.
     const std::optional<int> rows = parseWholeNumber(value.trimmed().toString());

@@ -177,6 +177,89 @@ void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows)
     w.out += ']';
 }
 
+void writeStatements(Writer &w, const QList<TDescriptionEntry> &rows)
+{
+    if (rows.isEmpty()) {
+        w.out += "[]";
+        return;
+    }
+    w.out += '[';
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i)
+            w.out += ',';
+        w.indent(2);
+        w.out += '{';
+        w.member(3, "title", true), w.string(rows[i].title);
+        w.member(3, "value", false), w.string(rows[i].value);
+        w.indent(2);
+        w.out += '}';
+    }
+    w.indent(1);
+    w.out += ']';
+}
+
+void writeLines(Writer &w, const QStringList &lines)
+{
+    if (lines.isEmpty()) {
+        w.out += "[]";
+        return;
+    }
+    w.out += '[';
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i)
+            w.out += ',';
+        w.indent(2);
+        w.string(lines[i]);
+    }
+    w.indent(1);
+    w.out += ']';
+}
+
+bool readStatements(const QJsonObject &root, const char *name, QList<TDescriptionEntry> *rows, QString *error)
+{
+    QJsonArray array;
+    if (!readArray(root, name, &array, error))
+        return false;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QString rowWhere = QStringLiteral("%1[%2].").arg(QLatin1String(name)).arg(i);
+        if (!array[i].isObject())
+            return kindError(error, rowWhere.chopped(1), "объектом");
+        TDescriptionEntry row;
+        if (!readString(array[i].toObject(), "title", rowWhere, &row.title, error) ||
+            !readString(array[i].toObject(), "value", rowWhere, &row.value, error))
+            return false;
+        rows->append(row);
+    }
+    return true;
+}
+
+bool readLines(const QJsonObject &root, const char *name, QStringList *lines, QString *error)
+{
+    QJsonArray array;
+    if (!readArray(root, name, &array, error))
+        return false;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        if (!array[i].isString())
+            return kindError(error, QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(i), "строкой");
+        lines->append(array[i].toString());
+    }
+    return true;
+}
+
+// The rows of a list value.
+qsizetype rowCount(const FieldInfo &f, const TCharacteristic &c)
+{
+    const QVariant v = f.get(c);
+    switch (f.kind) {
+    case FieldKind::Liability:
+        return v.value<QList<TLiabilityEntry>>().size();
+    case FieldKind::Statements:
+        return v.value<QList<TDescriptionEntry>>().size();
+    default:
+        return v.toStringList().size();
+    }
+}
+
 } // namespace
 
 namespace {
@@ -236,11 +319,19 @@ QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QS
         w.member(2, "main", false);
         writeMain(w, *c, 3);
         w.member(2, "counts", false);
-        w.out += QByteArrayLiteral("{\"previous_conviction\": ") +
-                 QByteArray::number(c->previousConviction.size()) +
-                 ", \"previous_administrative\": " + QByteArray::number(c->previousAdministrative.size()) +
-                 ", \"description\": " + QByteArray::number(c->description.size()) +
-                 ", \"comment\": " + QByteArray::number(c->comment.size()) + '}';
+        w.out += '{';
+        bool first = true;
+        for (const FieldInfo &f : fields()) {
+            if (inMainSection(f.kind))
+                continue;
+            if (!first)
+                w.out += ", ";
+            first = false;
+            w.out += '"';
+            w.out += f.key;
+            w.out += "\": " + QByteArray::number(rowCount(f, *c));
+        }
+        w.out += '}';
     }
     w.indent(1);
     w.out += '}';
@@ -256,43 +347,22 @@ QByteArray toJson(const TCharacteristic &c)
     w.member(1, "main", false);
     writeMain(w, c, 2);
 
-    w.member(1, "previous_conviction", false);
-    writeLiability(w, c.previousConviction);
-    w.member(1, "previous_administrative", false);
-    writeLiability(w, c.previousAdministrative);
-
-    w.member(1, "description", false);
-    if (c.description.isEmpty()) {
-        w.out += "[]";
-    } else {
-        w.out += '[';
-        for (qsizetype i = 0; i < c.description.size(); ++i) {
-            if (i)
-                w.out += ',';
-            w.indent(2);
-            w.out += '{';
-            w.member(3, "title", true), w.string(c.description[i].title);
-            w.member(3, "value", false), w.string(c.description[i].value);
-            w.indent(2);
-            w.out += '}';
+    for (const FieldInfo &f : fields()) {
+        if (inMainSection(f.kind))
+            continue;
+        w.member(1, f.key, false);
+        const QVariant v = f.get(c);
+        switch (f.kind) {
+        case FieldKind::Liability:
+            writeLiability(w, v.value<QList<TLiabilityEntry>>());
+            break;
+        case FieldKind::Statements:
+            writeStatements(w, v.value<QList<TDescriptionEntry>>());
+            break;
+        default:
+            writeLines(w, v.toStringList());
+            break;
         }
-        w.indent(1);
-        w.out += ']';
-    }
-
-    w.member(1, "comment", false);
-    if (c.comment.isEmpty()) {
-        w.out += "[]";
-    } else {
-        w.out += '[';
-        for (qsizetype i = 0; i < c.comment.size(); ++i) {
-            if (i)
-                w.out += ',';
-            w.indent(2);
-            w.string(c.comment[i]);
-        }
-        w.indent(1);
-        w.out += ']';
     }
     w.out += "\n}\n";
     return w.out;
@@ -325,10 +395,11 @@ bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString
         }
     }
     // A document that holds nothing of a characteristic is a mistake, not a blank characteristic.
-    static const char *const members[] = {"main", "previous_conviction", "previous_administrative",
-                                          "description", "comment"};
-    if (std::none_of(std::begin(members), std::end(members),
-                     [&](const char *m) { return root.contains(QLatin1String(m)); })) {
+    const bool any = root.contains(QLatin1String("main")) ||
+                     std::any_of(fields().begin(), fields().end(), [&](const FieldInfo &f) {
+                         return !inMainSection(f.kind) && root.contains(QLatin1String(f.key));
+                     });
+    if (!any) {
         if (error)
             *error = QStringLiteral("в JSON нет ни одного члена характеристики (main, previous_conviction, "
                                     "previous_administrative, description, comment)");
@@ -383,30 +454,32 @@ bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString
         }
     }
 
-    if (!readLiability(root, "previous_conviction", &c.previousConviction, error) ||
-        !readLiability(root, "previous_administrative", &c.previousAdministrative, error))
-        return false;
-
-    QJsonArray array;
-    if (!readArray(root, "description", &array, error))
-        return false;
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QString rowWhere = QStringLiteral("description[%1].").arg(i);
-        if (!array[i].isObject())
-            return kindError(error, rowWhere.chopped(1), "объектом");
-        TDescriptionEntry row;
-        if (!readString(array[i].toObject(), "title", rowWhere, &row.title, error) ||
-            !readString(array[i].toObject(), "value", rowWhere, &row.value, error))
-            return false;
-        c.description.append(row);
-    }
-    array = QJsonArray();
-    if (!readArray(root, "comment", &array, error))
-        return false;
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        if (!array[i].isString())
-            return kindError(error, QStringLiteral("comment[%1]").arg(i), "строкой");
-        c.comment.append(array[i].toString());
+    for (const FieldInfo &f : fields()) {
+        switch (f.kind) {
+        case FieldKind::Liability: {
+            QList<TLiabilityEntry> rows;
+            if (!readLiability(root, f.key, &rows, error))
+                return false;
+            f.set(c, QVariant::fromValue(rows));
+            break;
+        }
+        case FieldKind::Statements: {
+            QList<TDescriptionEntry> rows;
+            if (!readStatements(root, f.key, &rows, error))
+                return false;
+            f.set(c, QVariant::fromValue(rows));
+            break;
+        }
+        case FieldKind::Lines: {
+            QStringList lines;
+            if (!readLines(root, f.key, &lines, error))
+                return false;
+            f.set(c, lines);
+            break;
+        }
+        default:
+            break; // "main", above
+        }
     }
     *out = std::move(c);
     return true;
