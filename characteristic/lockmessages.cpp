@@ -8,14 +8,57 @@
 
 namespace har {
 
+QString lockBlockerText(const storage::LockHolder &holder)
+{
+    using Kind = storage::LockBlocker::Kind;
+    const storage::LockBlocker &b = holder.blocker;
+    if (b.kind == Kind::StaleOfAnotherUser) {
+        const QDateTime when = holder.refreshed.isValid() ? holder.refreshed : holder.since;
+        return QCoreApplication::translate(
+                   "har", "его блокировка (пользователь %1, компьютер %2, последнее обновление в %3) "
+                          "устарела, но снять её нельзя: она принадлежит другому пользователю")
+            .arg(holder.user, holder.host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
+    }
+    QString what;
+    switch (b.kind) {
+    case Kind::None:
+    case Kind::StaleOfAnotherUser:
+        return QString();
+    case Kind::SymbolicLink:
+        what = QCoreApplication::translate("har", "символическая ссылка");
+        break;
+    case Kind::Folder:
+        what = QCoreApplication::translate("har", "папка");
+        break;
+    case Kind::Fifo:
+        what = QCoreApplication::translate("har", "канал (FIFO)");
+        break;
+    case Kind::Device:
+        what = QCoreApplication::translate("har", "устройство");
+        break;
+    case Kind::Socket:
+        what = QCoreApplication::translate("har", "сокет");
+        break;
+    case Kind::NoHolder:
+        what = QCoreApplication::translate("har", "файл без сведений о том, кто его заблокировал");
+        break;
+    case Kind::Unreadable:
+        what = QCoreApplication::translate("har", "файл, который не удаётся прочитать");
+        break;
+    }
+    return QCoreApplication::translate(
+               "har", "рядом с ним лежит «%1», но это не блокировка программы, а %2 (владелец — %3)")
+        .arg(b.name, what, b.owner);
+}
+
 QString lockHeldMessage(const storage::FileLock &lock)
 {
     QString name = QStringLiteral("«%1»").arg(QFileInfo(lock.path()).fileName());
     if (!lock.otherName().isEmpty())
         name += QCoreApplication::translate("har", " (другое имя файла «%1»)").arg(lock.otherName());
-    if (!lock.holder().note.isEmpty()) {
-        QString text =
-            QCoreApplication::translate("har", "Файл %1 заблокирован: %2.").arg(name, lock.holder().note);
+    if (lock.holder().blocker.blocks()) {
+        QString text = QCoreApplication::translate("har", "Файл %1 заблокирован: %2.")
+                           .arg(name, lockBlockerText(lock.holder()));
         if (!lock.staleError().isEmpty())
             text += QCoreApplication::translate("har", " Убрать её не удалось: %1.").arg(lock.staleError());
         return text;

@@ -300,40 +300,37 @@ QString userName(uid_t uid)
     return QString::number(uid);
 }
 
-// What stands in a lock's place when it is no lock that a live holder keeps: "" for a lock.
-QString notALock(const Seen &s, const QString &lockName)
+// What stands in a lock's place when it is no lock that a live holder keeps.
+LockBlocker notALock(const Seen &s, const QString &lockName)
 {
-    QString what;
+    using Kind = LockBlocker::Kind;
+    Kind kind;
     switch (s.type) {
     case S_IFLNK:
-        what = QCoreApplication::translate("storage", "символическая ссылка");
+        kind = Kind::SymbolicLink;
         break;
     case S_IFDIR:
-        what = QCoreApplication::translate("storage", "папка");
+        kind = Kind::Folder;
         break;
     case S_IFIFO:
-        what = QCoreApplication::translate("storage", "канал (FIFO)");
+        kind = Kind::Fifo;
         break;
     case S_IFCHR:
     case S_IFBLK:
-        what = QCoreApplication::translate("storage", "устройство");
+        kind = Kind::Device;
         break;
     case S_IFSOCK:
-        what = QCoreApplication::translate("storage", "сокет");
+        kind = Kind::Socket;
         break;
     default:
         if (s.regular && s.holder)
-            return QString();
+            return {};
         if (s.unreadable)
-            return QString();
-        what = s.regular
-                   ? QCoreApplication::translate("storage", "файл без сведений о том, кто его заблокировал")
-                   : QCoreApplication::translate("storage", "файл, который не удаётся прочитать");
+            return {};
+        kind = s.regular ? Kind::NoHolder : Kind::Unreadable;
         break;
     }
-    return QCoreApplication::translate(
-               "storage", "рядом с ним лежит «%1», но это не блокировка программы, а %2 (владелец — %3)")
-        .arg(printable(lockName), what, userName(s.owner));
+    return {kind, printable(lockName), userName(s.owner)};
 }
 
 // A lock read whole: one caught in the moment its holder rewrites it (empty, or cut) is read
@@ -784,19 +781,19 @@ FileLock::Result FileLock::acquireName(int waitMs)
                 Seen seen = lookSteady(lockPath);
                 if (seen.exists && isStale(seen, foreign)) {
                     LockHolder was = seen.holder.value_or(unknownHolder());
-                    was.note = notALock(seen, lockInfo.fileName());
+                    was.blocker = notALock(seen, lockInfo.fileName());
                     seen.fd.reset();
                     if (!removeFile(lockPath)) {
                         m_holder = was;
                         m_staleError = systemErrorText(errno);
                         return Result::HeldElsewhere;
                     }
-                    if (was.note.isEmpty())
+                    if (!was.blocker.blocks())
                         m_takenOver = was;
                 } else if (seen.exists) {
                     guard.release();
                     m_holder = seen.holder.value_or(unknownHolder());
-                    m_holder.note = notALock(seen, lockInfo.fileName());
+                    m_holder.blocker = notALock(seen, lockInfo.fileName());
                     if (m_holder.isWindow() || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
                         return Result::HeldElsewhere;
                     seen.fd.reset();
@@ -830,10 +827,10 @@ FileLock::Result FileLock::acquireName(int waitMs)
         Seen seen = lookSteady(lockPath);
         if (seen.exists && isStale(seen, foreign)) {
             LockHolder was = seen.holder.value_or(unknownHolder());
-            was.note = notALock(seen, lockInfo.fileName());
+            was.blocker = notALock(seen, lockInfo.fileName());
             int err = 0;
             if (takeOver(lockPath, seen, foreign, &err) == TakeOver::Done) {
-                if (was.note.isEmpty())
+                if (!was.blocker.blocks())
                     m_takenOver = was; // something that was no lock at all is not worth a word
                 continue;
             }
@@ -843,7 +840,7 @@ FileLock::Result FileLock::acquireName(int waitMs)
         }
         if (seen.exists) {
             m_holder = seen.holder.value_or(unknownHolder());
-            m_holder.note = notALock(seen, lockInfo.fileName());
+            m_holder.blocker = notALock(seen, lockInfo.fileName());
             // A lock that is no regular file is nobody's save in progress: nothing to wait for.
             if (m_holder.isWindow() || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
                 return Result::HeldElsewhere;
@@ -896,7 +893,7 @@ void FileLock::release()
 
 bool FileLock::mayBeForced() const
 {
-    return m_holder.isWindow() || !m_holder.note.isEmpty() || !m_staleError.isEmpty();
+    return m_holder.isWindow() || m_holder.blocker.blocks() || !m_staleError.isEmpty();
 }
 
 namespace {
@@ -953,19 +950,13 @@ std::optional<LockHolder> FileLock::liveHolder(const QString &path)
             return std::nullopt;
         // Left behind, and in the way for good: the user is told whose it is and how old.
         LockHolder h = seen.holder.value_or(unknownHolder());
-        h.note = notALock(seen, lockName);
-        if (h.note.isEmpty()) {
-            const QDateTime when = h.refreshed.isValid() ? h.refreshed : h.since;
-            h.note =
-                QCoreApplication::translate(
-                    "storage", "его блокировка (пользователь %1, компьютер %2, последнее обновление в %3) "
-                               "устарела, но снять её нельзя: она принадлежит другому пользователю")
-                    .arg(h.user, h.host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
-        }
+        h.blocker = notALock(seen, lockName);
+        if (!h.blocker.blocks())
+            h.blocker = {LockBlocker::Kind::StaleOfAnotherUser, printable(lockName), userName(seen.owner)};
         return h;
     }
     LockHolder h = seen.holder.value_or(unknownHolder());
-    h.note = notALock(seen, lockName);
+    h.blocker = notALock(seen, lockName);
     return h;
 }
 

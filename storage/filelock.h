@@ -12,6 +12,28 @@ class QDeadlineTimer;
 
 namespace storage {
 
+// What stands in a lock's place when it is no lock that a live holder keeps.
+struct LockBlocker
+{
+    enum class Kind
+    {
+        None, // a lock
+        SymbolicLink,
+        Folder,
+        Fifo,
+        Device,
+        Socket,
+        NoHolder,          // a file without a holder's text
+        Unreadable,        // a file that cannot be read
+        StaleOfAnotherUser // a stale lock this user may not remove (sticky folder)
+    };
+    Kind kind = Kind::None;
+    QString name;  // the lock file's name
+    QString owner; // the user who owns what is there
+
+    bool blocks() const { return kind != Kind::None; }
+};
+
 // Who holds a lock, as its file tells.
 struct LockHolder
 {
@@ -25,7 +47,7 @@ struct LockHolder
     QDateTime refreshed; // the lock file's time: its holder renews it while it holds it
     // When what blocks the file is no lock of a holder (a link, a FIFO, a folder, a file
     // without a holder's text put in its place): what it is and whose.
-    QString note;
+    LockBlocker blocker;
 
     // The window keeps the lock for as long as the file is open there.
     bool isWindow() const { return program == u"orvalis"; }

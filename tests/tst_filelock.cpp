@@ -353,7 +353,7 @@ private Q_SLOTS:
                      qPrintable(har::lockHeldMessage(lock)));
             QVERIFY(lock.mayBeForced());
             const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(file);
-            QVERIFY(seen && seen->note.contains(named));
+            QVERIFY(seen && har::lockBlockerText(*seen).contains(named));
         }
         const Run forced = tool({"set", "--force", file, "main", "name", "X"});
         QCOMPARE(forced.code, 0);

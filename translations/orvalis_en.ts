@@ -1251,6 +1251,42 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление в %4) оставлена программой, которая уже не работает: она устарела и снята.</source>
         <translation>The lock of the file “%1” (user %2, computer %3, last renewed at %4) was left by a program that no longer runs: it was stale and has been removed.</translation>
     </message>
+    <message>
+        <source>его блокировка (пользователь %1, компьютер %2, последнее обновление в %3) устарела, но снять её нельзя: она принадлежит другому пользователю</source>
+        <translation>its lock (user %1, computer %2, last renewed at %3) is stale, but it cannot be removed: it belongs to another user</translation>
+    </message>
+    <message>
+        <source>символическая ссылка</source>
+        <translation>a symbolic link</translation>
+    </message>
+    <message>
+        <source>папка</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>канал (FIFO)</source>
+        <translation>a pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>устройство</source>
+        <translation>a device</translation>
+    </message>
+    <message>
+        <source>сокет</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>файл без сведений о том, кто его заблокировал</source>
+        <translation>a file that does not say who locked it</translation>
+    </message>
+    <message>
+        <source>файл, который не удаётся прочитать</source>
+        <translation>a file that cannot be read</translation>
+    </message>
+    <message>
+        <source>рядом с ним лежит «%1», но это не блокировка программы, а %2 (владелец — %3)</source>
+        <translation>“%1” lies next to it, but it is not the program&apos;s lock but %2 (owner: %3)</translation>
+    </message>
 </context>
 <context>
     <name>ini</name>
@@ -1336,42 +1372,6 @@ This is the settings file; it has been kept as “%2”, and the program starts 
 </context>
 <context>
     <name>storage</name>
-    <message>
-        <source>символическая ссылка</source>
-        <translation>a symbolic link</translation>
-    </message>
-    <message>
-        <source>папка</source>
-        <translation>a folder</translation>
-    </message>
-    <message>
-        <source>канал (FIFO)</source>
-        <translation>a pipe (FIFO)</translation>
-    </message>
-    <message>
-        <source>устройство</source>
-        <translation>a device</translation>
-    </message>
-    <message>
-        <source>сокет</source>
-        <translation>a socket</translation>
-    </message>
-    <message>
-        <source>файл без сведений о том, кто его заблокировал</source>
-        <translation>a file that does not say who locked it</translation>
-    </message>
-    <message>
-        <source>файл, который не удаётся прочитать</source>
-        <translation>a file that cannot be read</translation>
-    </message>
-    <message>
-        <source>рядом с ним лежит «%1», но это не блокировка программы, а %2 (владелец — %3)</source>
-        <translation>“%1” lies next to it, but it is not the program&apos;s lock but %2 (owner: %3)</translation>
-    </message>
-    <message>
-        <source>его блокировка (пользователь %1, компьютер %2, последнее обновление в %3) устарела, но снять её нельзя: она принадлежит другому пользователю</source>
-        <translation>its lock (user %1, computer %2, last renewed at %3) is stale, but it cannot be removed: it belongs to another user</translation>
-    </message>
     <message>
         <source>это не обычный файл (канал, устройство или сокет)</source>
         <translation>this is not a regular file (a pipe, a device or a socket)</translation>

@@ -2,6 +2,7 @@
 #include "filecommands.h"
 
 #include "fieldbinding.h"
+#include "lockmessages.h"
 #include "prompts.h"
 #include "recentfiles.h"
 #include "session.h"
@@ -165,7 +166,7 @@ bool FileCommands::open(const QString &name)
     Session::Mode mode = Session::Mode::Normal;
     if (const std::optional<storage::LockHolder> holder = Session::otherHolder(fileName)) {
         switch (m_prompts->askOpenLocked(m_window, fileName, holder->user, holder->host, holder->since,
-                                         holder->note)) {
+                                         har::lockBlockerText(*holder))) {
         case Prompts::LockedChoice::ReadOnly:
             mode = Session::Mode::ReadOnly;
             break;
