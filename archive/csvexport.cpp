@@ -2,26 +2,26 @@
 // The card index's list as CSV for spreadsheets.
 #include "csvexport.h"
 
-#include "fields.h"
 #include "filename.h"
 #include "partialdate.h"
 
 namespace archive {
 
+const QList<har::FieldId> &listFields()
+{
+    using F = har::FieldId;
+    static const QList<F> fields = {F::Surname, F::GivenName,           F::Patronymic,   F::BirthDate,
+                                    F::Sex,     F::RegistrationAddress, F::ResideAddress};
+    return fields;
+}
+
 QStringList listColumns()
 {
-    using har::FieldId, har::fieldName;
-    return {fieldName(FieldId::Surname),
-            fieldName(FieldId::GivenName),
-            fieldName(FieldId::Patronymic),
-            fieldName(FieldId::BirthDate),
-            fieldName(FieldId::Sex),
-            fieldName(FieldId::RegistrationAddress),
-            fieldName(FieldId::ResideAddress),
-            QStringLiteral("Уголовная"),
-            QStringLiteral("Административная"),
-            QStringLiteral("Изменён"),
-            QStringLiteral("Файл")};
+    QStringList columns;
+    for (const har::FieldId f : listFields())
+        columns.append(har::fieldName(f));
+    return columns + QStringList{QStringLiteral("Уголовная"), QStringLiteral("Административная"),
+                                 QStringLiteral("Изменён"), QStringLiteral("Файл")};
 }
 
 QString sexText(int sex)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "archiveentry.h"
+#include "fields.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,6 +13,8 @@
 
 namespace archive {
 
+// The first columns of the list: values of the record, in the window's order.
+const QList<har::FieldId> &listFields();
 // The columns of the list, in the window's order.
 QStringList listColumns();
 // One entry's cells as the list shows them.

@@ -97,6 +97,21 @@ QString fieldLabel(FieldId id)
     return QCoreApplication::translate("har", field(id).label);
 }
 
+qsizetype listSize(const FieldInfo &field, const TCharacteristic &c)
+{
+    const QVariant v = field.get(c);
+    switch (field.kind) {
+    case FieldKind::Liability:
+        return v.value<QList<TLiabilityEntry>>().size();
+    case FieldKind::Statements:
+        return v.value<QList<TDescriptionEntry>>().size();
+    case FieldKind::Lines:
+        return v.toStringList().size();
+    default:
+        return 0;
+    }
+}
+
 QString fieldName(FieldId id)
 {
     return QString::fromUtf8(field(id).label);

@@ -71,6 +71,9 @@ inline bool inMainSection(FieldKind kind)
     return kind < FieldKind::Liability;
 }
 
+// The rows of a list value (a section of its own); 0 for the others.
+qsizetype listSize(const FieldInfo &field, const TCharacteristic &c);
+
 // Every value of the record, in the order the file writes them.
 const QList<FieldInfo> &fields();
 const FieldInfo &field(FieldId id);

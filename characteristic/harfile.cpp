@@ -394,12 +394,7 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
     };
     // The reader's bound on rows, before anything is written.
     for (const FieldInfo &f : fields()) {
-        if (inMainSection(f.kind))
-            continue;
-        const QVariant v = f.get(c);
-        const qsizetype rows = f.kind == FieldKind::Liability    ? v.value<QList<TLiabilityEntry>>().size()
-                               : f.kind == FieldKind::Statements ? v.value<QList<TDescriptionEntry>>().size()
-                                                                 : v.toStringList().size();
+        const qsizetype rows = listSize(f, c);
         const QString *section = &fieldKey(f.id);
         if (rows > kMaxRows)
             return fail(QCoreApplication::translate(

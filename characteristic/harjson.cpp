@@ -153,7 +153,8 @@ bool readLiability(const QJsonObject &root, const char *name, QList<TLiabilityEn
     return true;
 }
 
-void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows)
+// An array of the record's members, one row a line: `row` writes each.
+template <class Row, class WriteRow> void writeArray(Writer &w, const QList<Row> &rows, WriteRow row)
 {
     if (rows.isEmpty()) {
         w.out += "[]";
@@ -164,55 +165,46 @@ void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows)
         if (i)
             w.out += ',';
         w.indent(2);
-        w.out += '{';
-        w.member(3, "date", true), w.string(rows[i].date);
-        w.member(3, "heaviness", false), w.string(rows[i].heaviness);
-        w.member(3, "deprivation", false), w.string(rows[i].deprivation);
-        w.member(3, "infancy", false), w.string(rows[i].infancy);
-        w.member(3, "respite", false), w.string(rows[i].respite);
-        w.indent(2);
-        w.out += '}';
+        row(rows[i]);
     }
     w.indent(1);
     w.out += ']';
+}
+
+// A row that is an object of texts, its members in their order.
+void writeObject(Writer &w, std::initializer_list<std::pair<const char *, const QString *>> members)
+{
+    w.out += '{';
+    bool first = true;
+    for (const auto &[name, value] : members) {
+        w.member(3, name, first), w.string(*value);
+        first = false;
+    }
+    w.indent(2);
+    w.out += '}';
+}
+
+void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows)
+{
+    writeArray(w, rows, [&](const TLiabilityEntry &r) {
+        writeObject(w, {{"date", &r.date},
+                        {"heaviness", &r.heaviness},
+                        {"deprivation", &r.deprivation},
+                        {"infancy", &r.infancy},
+                        {"respite", &r.respite}});
+    });
 }
 
 void writeStatements(Writer &w, const QList<TDescriptionEntry> &rows)
 {
-    if (rows.isEmpty()) {
-        w.out += "[]";
-        return;
-    }
-    w.out += '[';
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i)
-            w.out += ',';
-        w.indent(2);
-        w.out += '{';
-        w.member(3, "title", true), w.string(rows[i].title);
-        w.member(3, "value", false), w.string(rows[i].value);
-        w.indent(2);
-        w.out += '}';
-    }
-    w.indent(1);
-    w.out += ']';
+    writeArray(w, rows, [&](const TDescriptionEntry &r) {
+        writeObject(w, {{"title", &r.title}, {"value", &r.value}});
+    });
 }
 
 void writeLines(Writer &w, const QStringList &lines)
 {
-    if (lines.isEmpty()) {
-        w.out += "[]";
-        return;
-    }
-    w.out += '[';
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i)
-            w.out += ',';
-        w.indent(2);
-        w.string(lines[i]);
-    }
-    w.indent(1);
-    w.out += ']';
+    writeArray(w, lines, [&](const QString &line) { w.string(line); });
 }
 
 bool readStatements(const QJsonObject &root, const char *name, QList<TDescriptionEntry> *rows, QString *error)
@@ -244,20 +236,6 @@ bool readLines(const QJsonObject &root, const char *name, QStringList *lines, QS
         lines->append(array[i].toString());
     }
     return true;
-}
-
-// The rows of a list value.
-qsizetype rowCount(const FieldInfo &f, const TCharacteristic &c)
-{
-    const QVariant v = f.get(c);
-    switch (f.kind) {
-    case FieldKind::Liability:
-        return v.value<QList<TLiabilityEntry>>().size();
-    case FieldKind::Statements:
-        return v.value<QList<TDescriptionEntry>>().size();
-    default:
-        return v.toStringList().size();
-    }
 }
 
 } // namespace
@@ -329,7 +307,7 @@ QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QS
             first = false;
             w.out += '"';
             w.out += f.key;
-            w.out += "\": " + QByteArray::number(rowCount(f, *c));
+            w.out += "\": " + QByteArray::number(listSize(f, *c));
         }
         w.out += '}';
     }

@@ -3,6 +3,7 @@
 // undo steps (typing merged, a step that comes back to its start gone, a save ending the step),
 // and the session's own record is what it saves and what its recovery copy holds.
 #include "fields.h"
+#include "files.h"
 #include "harfile.h"
 #include "session.h"
 
@@ -35,11 +36,7 @@ class EditingTest : public QObject
 
     QString copyOfFull(const QString &name) const
     {
-        const QString path = m_dir.filePath(name);
-        QFile::remove(path);
-        QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return path;
+        return copyOfFullSample(m_dir.filePath(name));
     }
 
 private Q_SLOTS:

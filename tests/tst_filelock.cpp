@@ -2,10 +2,10 @@
 // One writer at a time: the lock beside a file, held by real second processes, live and stale,
 // and concurrent writers that lose nothing.
 #include "filelock.h"
-#include "lockmessages.h"
 #include "files.h"
 #include "harfile.h"
 #include "inifile.h"
+#include "lockmessages.h"
 #include "safewrite.h"
 
 #include <QDir>
@@ -74,11 +74,7 @@ class FileLockTest : public QObject
 
     QString fixture(const QString &name)
     {
-        const QString path = m_dir.filePath(name);
-        QFile::remove(path);
-        QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return path;
+        return copyOfFullSample(m_dir.filePath(name));
     }
 
 private Q_SLOTS:

@@ -98,11 +98,7 @@ class SessionTest : public QObject
     QString ownCopy() const { return form()->session()->recovery().ownCopy(); }
     QString copyOf(const QString &name) const
     {
-        const QString path = m_dir.filePath(name);
-        QFile::remove(path);
-        QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return path;
+        return copyOfFullSample(m_dir.filePath(name));
     }
     void type(const char *field, const QString &text) const
     {

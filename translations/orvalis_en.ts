@@ -321,10 +321,6 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>The copy of unsaved work is being written again.</translation>
     </message>
     <message>
-        <source>Слово «%1» принято до конца работы программы: личный словарь не записан (%2)</source>
-        <translation>The word “%1” is accepted until the program ends: the personal dictionary was not written (%2)</translation>
-    </message>
-    <message>
         <source>Файл «%1» не найден; он убран из списка недавних файлов.</source>
         <translation>The file “%1” was not found; it has been removed from the recent files.</translation>
     </message>
@@ -969,6 +965,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source> — есть несохранённые изменения</source>
         <translation> — unsaved changes</translation>
+    </message>
+    <message>
+        <source>Слово «%1» принято до конца работы программы: личный словарь не записан (%2)</source>
+        <translation>The word “%1” is accepted until the program ends: the personal dictionary was not written (%2)</translation>
     </message>
 </context>
 <context>

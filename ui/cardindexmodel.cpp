@@ -3,7 +3,6 @@
 #include "cardindexmodel.h"
 
 #include "csvexport.h"
-#include "fields.h"
 #include "filename.h"
 #include "partialdate.h"
 
@@ -67,22 +66,10 @@ QVariant CardIndexModel::headerData(int section, Qt::Orientation orientation, in
 
 QString CardIndexModel::caption(int column)
 {
-    using har::FieldId, har::fieldLabel;
+    const QList<har::FieldId> &fields = archive::listFields();
+    if (column >= 0 && column < fields.size())
+        return har::fieldLabel(fields[column]);
     switch (column) {
-    case Surname:
-        return fieldLabel(FieldId::Surname);
-    case GivenName:
-        return fieldLabel(FieldId::GivenName);
-    case Patronymic:
-        return fieldLabel(FieldId::Patronymic);
-    case BirthDate:
-        return fieldLabel(FieldId::BirthDate);
-    case Sex:
-        return fieldLabel(FieldId::Sex);
-    case RegistrationAddress:
-        return fieldLabel(FieldId::RegistrationAddress);
-    case ResideAddress:
-        return fieldLabel(FieldId::ResideAddress);
     case Criminal:
         return tr("Уголовная");
     case Administrative:

@@ -19,7 +19,7 @@ class CardIndexModel : public QAbstractTableModel
     Q_DECLARE_TR_FUNCTIONS(CardIndexModel)
 
 public:
-    enum Column
+    enum Column // the first seven are archive::listFields(), in its order
     {
         Surname,
         GivenName,

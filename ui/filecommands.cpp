@@ -6,7 +6,6 @@
 #include "prompts.h"
 #include "recentfiles.h"
 #include "session.h"
-#include "spelling.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -91,12 +90,6 @@ void FileCommands::followSession()
         });
     QObject::connect(m_session, &Session::recoveryWorksAgain, m_window,
                      [this] { showMessage(tr("Копия несохранённой работы снова записывается."), 10000); });
-    QObject::connect(
-        Spelling::instance(), &Spelling::personalWordNotKept, m_window,
-        [this](const QString &word, const QString &why) {
-            showMessage(tr("Слово «%1» принято до конца работы программы: личный словарь не записан (%2)")
-                            .arg(word, why));
-        });
 }
 
 void FileCommands::openOffered(const QString &fileName)

@@ -16,6 +16,7 @@
 #include "prompts.h"
 #include "recentfiles.h"
 #include "session.h"
+#include "spelling.h"
 #include "statuslabel.h"
 #include "windowplace.h"
 
@@ -42,6 +43,12 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     m_status->setObjectName(QStringLiteral("StatusLabel"));
     statusBar()->addWidget(m_status, 1);
     connect(m_session, &Session::stateChanged, this, &TForm1::updateStatus);
+    connect(Spelling::instance(), &Spelling::personalWordNotKept, this,
+            [this](const QString &word, const QString &why) {
+                statusBar()->showMessage(
+                    tr("Слово «%1» принято до конца работы программы: личный словарь не записан (%2)")
+                        .arg(word, why));
+            });
 
     // Every caption stays whole with the desktop's fonts, which are wider than the 8-point
     // Tahoma the window was laid out for: the window's sizes are those of the Windows window
