@@ -542,7 +542,7 @@ bool saveFile(const TCharacteristic &c, const QString &path, const FormatSetting
 {
     // One writer at a time, from reading what the file holds to replacing it.
     storage::FileLock lock(path);
-    if (lock.acquire(kWriterWaitMs) == storage::FileLock::Result::HeldElsewhere &&
+    if (lock.acquire(kWriterWaitMs, waitsForHolder) == storage::FileLock::Result::HeldElsewhere &&
         !options.ignoreOthersLock) {
         if (error)
             *error = lockHeldMessage(lock);

@@ -8,6 +8,21 @@
 
 namespace har {
 
+bool isOpenInWindow(const storage::LockHolder &holder)
+{
+    return holder.program == u"orvalis";
+}
+
+bool waitsForHolder(const storage::LockHolder &holder)
+{
+    return !isOpenInWindow(holder);
+}
+
+bool mayBeForced(const storage::FileLock &lock)
+{
+    return isOpenInWindow(lock.holder()) || lock.holder().blocker.blocks() || !lock.staleError().isEmpty();
+}
+
 QString lockBlockerText(const storage::LockHolder &holder)
 {
     using Kind = storage::LockBlocker::Kind;
@@ -72,7 +87,7 @@ QString lockHeldMessage(const storage::FileLock &lock)
             .arg(name, lock.holder().user, lock.holder().host,
                  when.toString(QStringLiteral("HH:mm dd.MM.yyyy")), lock.staleError());
     }
-    if (lock.holder().isWindow())
+    if (isOpenInWindow(lock.holder()))
         return QCoreApplication::translate(
                    "har", "Файл %1 открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
             .arg(name, lock.holder().user, lock.holder().host,

@@ -124,7 +124,7 @@ std::unique_ptr<storage::FileLock> Session::lockBeforeReading(const QString &fil
     auto lock = std::make_unique<storage::FileLock>(file);
     // A folder that takes no lock file is no error: the file opens without a lock.
     // The window waits briefly for a writer: it must not freeze for a save on a slow share.
-    if (lock->acquire(3000) != storage::FileLock::Result::Acquired)
+    if (lock->acquire(3000, har::waitsForHolder) != storage::FileLock::Result::Acquired)
         return nullptr;
     return lock;
 }

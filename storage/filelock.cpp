@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cerrno>
@@ -142,7 +143,7 @@ LockHolder me()
     h.since = QDateTime::currentDateTime();
     h.program = QCoreApplication::applicationName();
     if (h.program.isEmpty())
-        h.program = QStringLiteral("orvalis");
+        h.program = QString::fromLocal8Bit(program_invocation_short_name);
     h.pid = ::getpid();
     h.token = newToken();
     return h;
@@ -618,10 +619,12 @@ QString FileLock::lockPathFor(const QString &path)
     return info.absoluteDir().filePath(QStringLiteral(".~lock.%1#").arg(info.fileName()));
 }
 
-FileLock::Result FileLock::acquire(int waitMs)
+FileLock::Result FileLock::acquire(int waitMs, const WaitsFor &waitsFor)
 {
     if (m_held)
         return Result::Acquired;
+    m_waitsFor = waitsFor;
+    const auto forget = qScopeGuard([this] { m_waitsFor = nullptr; });
     m_takenOver.reset();
     m_staleError.clear();
     m_otherName.clear();
@@ -712,7 +715,7 @@ bool FileLock::lockAllNames(const QDeadlineTimer &deadline)
         if (errno != EWOULDBLOCK && errno != EINTR)
             return true; // no flock() here
         m_holder = holderOfAnotherName(target, st, &m_otherName).value_or(unknownHolder());
-        if (m_holder.isWindow() || deadline.hasExpired())
+        if (!waitsFor(m_holder) || deadline.hasExpired())
             return false;
         QThread::msleep(pause);
         pause = std::min(pause * 2, 200);
@@ -794,7 +797,7 @@ FileLock::Result FileLock::acquireName(int waitMs)
                     guard.release();
                     m_holder = seen.holder.value_or(unknownHolder());
                     m_holder.blocker = notALock(seen, lockInfo.fileName());
-                    if (m_holder.isWindow() || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
+                    if (!waitsFor(m_holder) || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
                         return Result::HeldElsewhere;
                     seen.fd.reset();
                     wait();
@@ -842,7 +845,7 @@ FileLock::Result FileLock::acquireName(int waitMs)
             m_holder = seen.holder.value_or(unknownHolder());
             m_holder.blocker = notALock(seen, lockInfo.fileName());
             // A lock that is no regular file is nobody's save in progress: nothing to wait for.
-            if (m_holder.isWindow() || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
+            if (!waitsFor(m_holder) || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
                 return Result::HeldElsewhere;
         } else if (deadline.hasExpired()) {
             m_holder = unknownHolder();
@@ -889,11 +892,6 @@ void FileLock::release()
     if (held.fd >= 0)
         ::close(held.fd);
     l.held.erase(it);
-}
-
-bool FileLock::mayBeForced() const
-{
-    return m_holder.isWindow() || m_holder.blocker.blocks() || !m_staleError.isEmpty();
 }
 
 namespace {

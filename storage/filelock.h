@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -41,16 +42,13 @@ struct LockHolder
     QString user;     // the login
     QString host;
     QDateTime since;
-    QString program; // "orvalis" for the window, "orvalis-har" for the tool
+    QString program; // the holding program's name, as it gives it
     qint64 pid = 0;
     QString token;       // the holder's own mark: a lock is ours when it holds our token
     QDateTime refreshed; // the lock file's time: its holder renews it while it holds it
     // When what blocks the file is no lock of a holder (a link, a FIFO, a folder, a file
     // without a holder's text put in its place): what it is and whose.
     LockBlocker blocker;
-
-    // The window keeps the lock for as long as the file is open there.
-    bool isWindow() const { return program == u"orvalis"; }
 };
 
 // How often a holder renews its lock, and after how long without renewal another computer's
@@ -89,9 +87,13 @@ public:
     FileLock &operator=(const FileLock &) = delete;
     ~FileLock();
 
-    // Takes the lock, waiting up to waitMs for another writer to let it go (how long is the
-    // caller's to say). A holder that is the window of another instance is not waited for.
-    Result acquire(int waitMs);
+    // Whether to wait for a live holder at all: one that keeps the file for as long as a
+    // person works in it will not let it go within any wait.
+    using WaitsFor = std::function<bool(const LockHolder &)>;
+
+    // Takes the lock, waiting up to waitMs for another holder to let it go; how long, and for
+    // which holders (none said: every one), is the caller's to say.
+    Result acquire(int waitMs, const WaitsFor &waitsFor = {});
     void release();
     bool isHeld() const { return m_held; }
 
@@ -104,11 +106,6 @@ public:
     // through which the file is held, when it is so.
     QString staleError() const { return m_staleError; }
     QString otherName() const { return m_otherName; }
-    // Whether the user may be offered to write the file all the same (--force, "Открыть всё
-    // равно"): the holder is a window that keeps the file open, or what blocks the file is no
-    // live holder's lock at all and cannot be removed.
-    bool mayBeForced() const;
-
     QString path() const { return m_path; }
     QString lockPath() const { return m_lockPath; }
     static QString lockPathFor(const QString &path);
@@ -118,6 +115,7 @@ public:
 
 private:
     Result acquireName(int waitMs);
+    bool waitsFor(const LockHolder &holder) const { return !m_waitsFor || m_waitsFor(holder); }
     // The file's other names (hard links) have locks of their own: its data is locked too.
     bool lockAllNames(const QDeadlineTimer &deadline);
 
@@ -128,6 +126,7 @@ private:
     std::optional<LockHolder> m_takenOver;
     QString m_staleError;                               // why a stale lock could not be taken over
     QString m_otherName;                                // the other name through which the file is held
+    WaitsFor m_waitsFor; // during acquire()
     std::optional<std::pair<quint64, quint64>> m_inode; // the flock()ed file, for release()
 };
 

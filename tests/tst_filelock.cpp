@@ -124,8 +124,17 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() < 2500); // the window is not waited for
         const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(file);
         QVERIFY(seen);
-        QVERIFY(seen->isWindow());
+        QVERIFY(har::isOpenInWindow(*seen));
         QCOMPARE(seen->host, storage::hostName());
+        {
+            // The lock itself waits for every holder; which ones are not worth it is ours to say.
+            storage::FileLock lock(file);
+            timer.restart();
+            QCOMPARE(lock.acquire(300), storage::FileLock::Result::HeldElsewhere);
+            QVERIFY(timer.elapsed() >= 300);
+            QCOMPARE(lock.acquire(600000, har::waitsForHolder), storage::FileLock::Result::HeldElsewhere);
+            QVERIFY(har::mayBeForced(lock));
+        }
         QCOMPARE(tool({"set", "--force", file, "main", "name", "Силой"}).code, 0);
         QCOMPARE(get(file, "name"), "Силой");
         release(window.get());
@@ -295,12 +304,12 @@ private Q_SLOTS:
         auto window = holder(file, "orvalis");
         QVERIFY(window);
         const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(other);
-        QVERIFY(seen && seen->isWindow());
+        QVERIFY(seen && har::isOpenInWindow(*seen));
         storage::FileLock lock(other);
-        QCOMPARE(lock.acquire(600000), storage::FileLock::Result::HeldElsewhere);
+        QCOMPARE(lock.acquire(600000, har::waitsForHolder), storage::FileLock::Result::HeldElsewhere);
         QVERIFY2(har::lockHeldMessage(lock).contains("«alias.har» (другое имя файла «named.har»)"),
                  qPrintable(har::lockHeldMessage(lock)));
-        QVERIFY(lock.mayBeForced());
+        QVERIFY(har::mayBeForced(lock));
         const QByteArray before = readAll(file);
         const Run refused = tool({"set", other, "main", "name", "X"});
         QCOMPARE(refused.code, 1);
@@ -347,7 +356,7 @@ private Q_SLOTS:
             QCOMPARE(lock.acquire(600000), storage::FileLock::Result::HeldElsewhere);
             QVERIFY2(har::lockHeldMessage(lock).contains(named) && har::lockHeldMessage(lock).contains("не блокировка"),
                      qPrintable(har::lockHeldMessage(lock)));
-            QVERIFY(lock.mayBeForced());
+            QVERIFY(har::mayBeForced(lock));
             const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(file);
             QVERIFY(seen && har::lockBlockerText(*seen).contains(named));
         }

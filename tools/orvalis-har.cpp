@@ -88,13 +88,13 @@ std::optional<TCharacteristic> readExisting(const QString &path, const FormatSet
 // The lock for a read-modify-write. A file open in the window is written only when forced.
 bool takeLock(storage::FileLock *lock, bool force, QString *error)
 {
-    const storage::FileLock::Result result = lock->acquire(har::kWriterWaitMs);
+    const storage::FileLock::Result result = lock->acquire(har::kWriterWaitMs, har::waitsForHolder);
     if (lock->takenOver())
         print(stderr, "orvalis-har: предупреждение: " + har::lockTakenOverMessage(*lock).toUtf8() + '\n');
     if (result != storage::FileLock::Result::HeldElsewhere || force)
         return true;
     *error = har::lockHeldMessage(*lock);
-    if (lock->mayBeForced())
+    if (har::mayBeForced(*lock))
         *error += QStringLiteral(" Чтобы записать его всё равно, укажите --force.");
     return false;
 }
