@@ -158,27 +158,6 @@ QString flagText(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// The value a failed save points the user to.
-FailedValue::Field failedField(FieldId id)
-{
-    switch (id) {
-    case FieldId::InMarriageYears:
-        return FailedValue::Field::InMarriageYears;
-    case FieldId::Salary:
-        return FailedValue::Field::Salary;
-    case FieldId::RegistrationDate:
-        return FailedValue::Field::RegistrationDate;
-    case FieldId::ResideDate:
-        return FailedValue::Field::ResideDate;
-    case FieldId::PreviousConviction:
-        return FailedValue::Field::ConvictionDate;
-    case FieldId::PreviousAdministrative:
-        return FailedValue::Field::AdministrativeDate;
-    default:
-        return FailedValue::Field::None;
-    }
-}
-
 } // namespace
 
 QDate earliestPickerDate()
@@ -385,8 +364,7 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
     if (!failed)
         failed = &ignored;
     *failed = FailedValue();
-    using Field = FailedValue::Field;
-    const auto fail = [&](const QString &message, Field field = Field::None) {
+    const auto fail = [&](const QString &message, std::optional<FieldId> field = std::nullopt) {
         failed->field = field;
         if (error)
             *error = message;
@@ -424,7 +402,7 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
                 if (text.isEmpty())
                     return fail(fieldError(fieldLabel(f.id), QCoreApplication::translate(
                                                                  "har", "дата вне допустимого диапазона")),
-                                failedField(f.id));
+                                f.id);
                 break;
             case FieldKind::Sex:
                 text = QString::number(v.toInt());
@@ -437,7 +415,7 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
                 if (const QString typed = v.toString(); !typed.isEmpty()) {
                     const std::optional<int> n = parseWholeNumber(typed, &reason);
                     if (!n)
-                        return fail(fieldError(fieldLabel(f.id), reason), failedField(f.id));
+                        return fail(fieldError(fieldLabel(f.id), reason), f.id);
                     years = *n;
                 }
                 text = wholeNumberText(years);
@@ -448,7 +426,7 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
                 if (const QString typed = v.toString(); !typed.isEmpty()) {
                     const std::optional<double> n = parseDecimal(typed, fs, &reason);
                     if (!n)
-                        return fail(fieldError(fieldLabel(f.id), reason), failedField(f.id));
+                        return fail(fieldError(fieldLabel(f.id), reason), f.id);
                     amount = *n;
                 }
                 text = decimalText(amount, fs);
@@ -467,7 +445,7 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
         if (f.kind == FieldKind::Liability &&
             !convertLiability(f.get(c).value<QList<TLiabilityEntry>>(), fieldLabel(f.id), fs,
                               &rowDates[int(f.id)], error, &failed->row)) {
-            failed->field = failedField(f.id);
+            failed->field = f.id;
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "characteristic.h"
+#include "fields.h"
 #include "textforms.h"
 
 class IniFile;
@@ -48,18 +49,8 @@ ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacterist
 // The value that stopped a save, for the window to show it.
 struct FailedValue
 {
-    enum class Field
-    {
-        None, // nothing, or no one value (too many rows, the file system)
-        InMarriageYears,
-        Salary,
-        RegistrationDate,
-        ResideDate,
-        ConvictionDate,     // the date of row `row` of the criminal liability list
-        AdministrativeDate, // of the administrative liability list
-    };
-    Field field = Field::None;
-    int row = -1;
+    std::optional<FieldId> field; // nothing: no one value (too many rows, the file system)
+    int row = -1;                 // the row of a list
 };
 
 // Converts every value first and then writes all keys into the document. Returns false and

@@ -362,7 +362,16 @@ private Q_SLOTS:
         QCOMPARE(w<QTabWidget>("PageControl1")->currentIndex(), 1);
         QCOMPARE(focused(), administrative);
         QCOMPARE(administrative->selectionModel()->selectedRows().value(0).row(), 0);
-        QCOMPARE(m_run.prompts->saveFailures.size(), 2);
+        administrative->removeRow(0);
+
+        // A field that is off is reached through the box that opens it.
+        w<QCheckBox>("CheckBox2")->setChecked(true);
+        w<QLineEdit>("Edit4")->setText("пять");
+        w<QCheckBox>("CheckBox2")->setChecked(false);
+        QVERIFY(!form()->save_har(m_dir.filePath("a.har")));
+        QCOMPARE(w<QTabWidget>("PageControl1")->currentIndex(), 1); // the field is above the pages
+        QCOMPARE(focused(), w<QCheckBox>("CheckBox2"));
+        QCOMPARE(m_run.prompts->saveFailures.size(), 3);
     }
 
     // The box says it in one line of text, the cause after a colon, and is wide enough for it.

@@ -41,16 +41,6 @@ void FieldBinding::setUpControls()
     ui->ListView2->setItemDelegateForColumn(0, dates);
     ui->ListView3->setItemDelegateForColumn(0, dates);
 
-    // The keyboard: one tab order through the pages, the lists' commands on their keys.
-    m_tabChain = new TabChain(m_window,
-                              {ui->CheckBox1, ui->Edit1, ui->RadioGroup1, ui->Edit6, ui->DateTimePicker2,
-                               ui->Edit2, ui->Edit7, ui->DateTimePicker3, ui->Edit3, ui->CheckBox2,
-                               ui->CheckBox4, ui->Edit4, ui->Edit5, ui->Edit8, ui->Button7},
-                              ui->PageControl1,
-                              {{ui->CheckBox3, ui->ListView2, ui->Button4, ui->Button5, ui->Button6},
-                               {ui->CheckBox5, ui->ListView3, ui->Button8, ui->Button9, ui->Button10},
-                               {ui->ListView1, ui->Button1, ui->Button3, ui->Button2},
-                               {ui->Memo1}});
     new ListKeys(ui->ListView2, ui->Button4, ui->Button5, ui->Button6);
     new ListKeys(ui->ListView3, ui->Button8, ui->Button9, ui->Button10);
     new ListKeys(ui->ListView1, ui->Button1, ui->Button2, ui->Button3);
@@ -82,13 +72,6 @@ void FieldBinding::stop()
     QObject::disconnect(m_session, nullptr, this, nullptr);
 }
 
-har::FieldId FieldBinding::listField(QTableWidget *list) const
-{
-    return list == ui->ListView1   ? har::FieldId::Description
-           : list == ui->ListView2 ? har::FieldId::PreviousConviction
-                                   : har::FieldId::PreviousAdministrative;
-}
-
 void FieldBinding::userChanged(har::FieldId field)
 {
     if (m_loading > 0)
@@ -103,7 +86,7 @@ void FieldBinding::changeList(QTableWidget *list, const std::function<void()> &c
         const CountingGuard filling(&m_loading); // one step for the whole change
         change();
     }
-    userChanged(listField(list)); // a row that gets its own texts back is no change
+    userChanged(bindingOf(list)->field); // a row that gets its own texts back is no change
 }
 
 void FieldBinding::flush()
@@ -172,10 +155,33 @@ bool FieldBinding::eventFilter(QObject *watched, QEvent *event)
 
 void FieldBinding::add(const Binding &binding)
 {
-    Q_ASSERT(int(binding.field) == m_bindings.size()); // in the order of the record's fields
-    m_bindings.append(binding);
+    Q_ASSERT(!m_bindings[int(binding.field)].read); // one control per value
+    m_bindings[int(binding.field)] = binding;
     if (binding.widget)
         binding.widget->installEventFilter(this);
+    addStop(binding.stop ? binding.stop : binding.widget);
+}
+
+// The controls take the focus in the order they are bound; those on a page after the page control.
+void FieldBinding::addStop(QWidget *stop)
+{
+    const int page = pageOf(stop);
+    if (page < 0) {
+        m_before.append(stop);
+        return;
+    }
+    if (m_pages.size() <= page)
+        m_pages.resize(page + 1);
+    m_pages[page].append(stop);
+}
+
+int FieldBinding::pageOf(const QWidget *widget) const
+{
+    for (int i = 0; widget && i < ui->PageControl1->count(); ++i) {
+        if (ui->PageControl1->widget(i)->isAncestorOf(widget))
+            return i;
+    }
+    return -1;
 }
 
 // Each value of the characteristic, its control, how the control's state becomes the value and
@@ -183,12 +189,13 @@ void FieldBinding::add(const Binding &binding)
 void FieldBinding::bind()
 {
     using F = har::FieldId;
-    const auto text = [this](F field, QLineEdit *edit) {
+    const auto text = [this](F field, QLineEdit *edit, QCheckBox *opener = nullptr) {
         add({field, edit, true, [edit] { return QVariant(edit->text()); },
              [edit](const QVariant &v) {
                  edit->setText(v.toString());
                  edit->setCursorPosition(0); // long addresses show their beginning
-             }});
+             },
+             nullptr, opener});
         connect(edit, &QLineEdit::textChanged, this, [this, field] { userChanged(field); });
     };
     const auto box = [this](F field, QCheckBox *check) {
@@ -212,26 +219,31 @@ void FieldBinding::bind()
         // only what the user edits in place: the program's own list changes are guarded
         connect(table, &QTableWidget::itemChanged, this, [this, field] { userChanged(field); });
     };
+    // In the order the keyboard goes through them: the window's controls, then the pages'.
+    box(F::LiveTogether, ui->CheckBox1);
     text(F::Surname, ui->Edit1);
-    text(F::GivenName, ui->Edit2);
-    text(F::Patronymic, ui->Edit3);
+    add({F::Sex, nullptr, false, [this] { return QVariant(ui->RadioGroup1->itemIndex()); },
+         [this](const QVariant &v) { ui->RadioGroup1->setItemIndex(v.toInt()); }, ui->RadioGroup1});
+    connect(ui->RadioGroup1, &TRadioGroup::itemIndexChanged, this, [this] { userChanged(F::Sex); });
     text(F::RegistrationAddress, ui->Edit6);
     date(F::RegistrationDate, ui->DateTimePicker2);
+    text(F::GivenName, ui->Edit2);
     text(F::ResideAddress, ui->Edit7);
     date(F::ResideDate, ui->DateTimePicker3);
-    text(F::BirthDate, ui->Edit8);
-    add({F::Sex, nullptr, false, [this] { return QVariant(ui->RadioGroup1->itemIndex()); },
-         [this](const QVariant &v) { ui->RadioGroup1->setItemIndex(v.toInt()); }});
-    connect(ui->RadioGroup1, &TRadioGroup::itemIndexChanged, this, [this] { userChanged(F::Sex); });
+    text(F::Patronymic, ui->Edit3);
     box(F::InMarriage, ui->CheckBox2);
-    text(F::InMarriageYears, ui->Edit4);
-    box(F::LiveTogether, ui->CheckBox1);
-    box(F::CriminalOnus, ui->CheckBox3);
-    box(F::AdministrativeOnus, ui->CheckBox5);
     box(F::Working, ui->CheckBox4);
-    text(F::Salary, ui->Edit5);
+    text(F::InMarriageYears, ui->Edit4, ui->CheckBox2);
+    text(F::Salary, ui->Edit5, ui->CheckBox4);
+    text(F::BirthDate, ui->Edit8);
+    addStop(ui->Button7);
+
+    box(F::CriminalOnus, ui->CheckBox3);
     liability(F::PreviousConviction, ui->ListView2);
+    addStops({ui->Button4, ui->Button5, ui->Button6});
+    box(F::AdministrativeOnus, ui->CheckBox5);
     liability(F::PreviousAdministrative, ui->ListView3);
+    addStops({ui->Button8, ui->Button9, ui->Button10});
     add({F::Description, ui->ListView1, false,
          [this] { return QVariant::fromValue(descriptionRows(ui->ListView1)); },
          [this](const QVariant &v) {
@@ -239,6 +251,7 @@ void FieldBinding::bind()
              setDescriptionRows(ui->ListView1, v.value<QList<TDescriptionEntry>>());
          }});
     connect(ui->ListView1, &QTableWidget::itemChanged, this, [this] { userChanged(F::Description); });
+    addStops({ui->Button1, ui->Button3, ui->Button2});
     // One line of the file per paragraph typed, wherever the box wraps it.
     add({F::Comment, ui->Memo1, true,
          [this] {
@@ -247,6 +260,9 @@ void FieldBinding::bind()
          },
          [this](const QVariant &v) { ui->Memo1->setPlainText(v.toStringList().join(u'\n')); }});
     connect(ui->Memo1, &QPlainTextEdit::textChanged, this, [this] { userChanged(F::Comment); });
+    for ([[maybe_unused]] const Binding &b : m_bindings)
+        Q_ASSERT(b.read); // every value has its control
+    m_tabChain = new TabChain(m_window, m_before, ui->PageControl1, m_pages);
 
     connect(m_session, &Session::recordReplaced, this, &FieldBinding::showRecord);
     connect(m_session, &Session::valueChanged, this, &FieldBinding::showValue);
@@ -264,54 +280,34 @@ void FieldBinding::showRecord()
 void FieldBinding::showValue(har::FieldId field)
 {
     const Binding &b = m_bindings[int(field)];
-    for (int i = 0; b.widget && i < ui->PageControl1->count(); ++i) {
-        if (ui->PageControl1->widget(i)->isAncestorOf(b.widget))
-            ui->PageControl1->setCurrentIndex(i);
-    }
+    showPageOf(b.widget);
     const CountingGuard loading(&m_loading);
     b.show(har::field(field).get(m_session->record()));
 }
 
-// The value a failed save stopped at gets the focus, its text selected.
+void FieldBinding::showPageOf(const QWidget *widget)
+{
+    if (const int page = pageOf(widget); page >= 0)
+        ui->PageControl1->setCurrentIndex(page);
+}
+
+// The value a failed save stopped at gets the focus, its text selected, or its row.
 void FieldBinding::focusFailed(const har::FailedValue &failed)
 {
-    using Field = har::FailedValue::Field;
-    const auto focusEdit = [](QLineEdit *edit, QCheckBox *opens) {
-        if (!edit->isEnabled()) {
-            opens->setFocus(Qt::OtherFocusReason); // the box that opens the field
-            return;
-        }
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-    };
-    const auto focusRow = [this](QTableWidget *list, QWidget *page, int row) {
-        ui->PageControl1->setCurrentWidget(page);
-        list->setCurrentCell(row, 0);
-        list->selectRow(row);
-        list->setFocus(Qt::OtherFocusReason);
-    };
-    switch (failed.field) {
-    case Field::InMarriageYears:
-        focusEdit(ui->Edit4, ui->CheckBox2);
-        break;
-    case Field::Salary:
-        focusEdit(ui->Edit5, ui->CheckBox4);
-        break;
-    case Field::RegistrationDate:
-        ui->DateTimePicker2->setFocus(Qt::OtherFocusReason);
-        break;
-    case Field::ResideDate:
-        ui->DateTimePicker3->setFocus(Qt::OtherFocusReason);
-        break;
-    case Field::ConvictionDate:
-        focusRow(ui->ListView2, ui->TabSheet1, failed.row);
-        break;
-    case Field::AdministrativeDate:
-        focusRow(ui->ListView3, ui->TabSheet2, failed.row);
-        break;
-    case Field::None:
-        break;
+    if (!failed.field)
+        return;
+    const Binding &b = m_bindings[int(*failed.field)];
+    QWidget *target = b.stop ? b.stop : b.widget;
+    if (!target->isEnabled() && b.opener)
+        target = b.opener; // the box that opens the field
+    showPageOf(target);
+    if (auto *list = qobject_cast<QTableWidget *>(target); list && failed.row >= 0) {
+        list->setCurrentCell(failed.row, 0);
+        list->selectRow(failed.row);
     }
+    target->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(target))
+        edit->selectAll();
 }
 
 // A file opened read-only is shown so: its texts can be selected and copied, not changed; the

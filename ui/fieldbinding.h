@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QTableWidget;
 class QWidget;
 class Session;
@@ -52,27 +53,38 @@ private:
     // A control and the value it shows.
     struct Binding
     {
-        har::FieldId field;
-        QWidget *widget; // focused while typed into; none for the sex's group of buttons
-        bool typed;      // typed into: one step per visit
+        har::FieldId field = {};
+        QWidget *widget = nullptr; // focused while typed into; none for the sex's group of buttons
+        bool typed = false;        // typed into: one step per visit
         std::function<QVariant()> read;
         std::function<void(const QVariant &)> show;
+        QWidget *stop = nullptr;      // where the keyboard stops, when it is not the widget
+        QCheckBox *opener = nullptr;  // the box that enables the control
     };
 
     void setUpControls();
     void bind();
     void add(const Binding &binding);
+    void addStop(QWidget *stop);
+    void addStops(std::initializer_list<QWidget *> stops)
+    {
+        for (QWidget *stop : stops)
+            addStop(stop);
+    }
+    int pageOf(const QWidget *widget) const;
+    void showPageOf(const QWidget *widget);
     void userChanged(har::FieldId field);
     void showRecord();
     void showValue(har::FieldId field);
     const Binding *bindingOf(QObject *widget) const;
-    har::FieldId listField(QTableWidget *list) const;
 
     QWidget *m_window;
     Ui::TForm1 *ui;
     Session *m_session;
     TabChain *m_tabChain = nullptr;
-    QList<Binding> m_bindings;          // by field
+    QList<Binding> m_bindings = QList<Binding>(har::kFieldCount); // by field
+    QList<QWidget *> m_before;      // the keyboard's stops above the pages
+    QList<QList<QWidget *>> m_pages; // and on each page
     const Binding *m_visited = nullptr; // the typed field the focus is in
     int m_visit = 0;                    // the number of its visit: its typing merges
     int m_visits = 0;
