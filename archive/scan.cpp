@@ -314,7 +314,8 @@ ArchiveEntry readEntry(const FoundFile &file, bool search)
     }
     TCharacteristic c;
     QString error;
-    switch (har::readFile(file.path, FormatSettings::system(), &c, &error, true)) {
+    const FormatSettings fs = FormatSettings::system();
+    switch (har::readFile(file.path, fs, &c, &error, true)) {
     case har::ReadStatus::Failed:
         e.error = error;
         return e;
@@ -338,7 +339,7 @@ ArchiveEntry readEntry(const FoundFile &file, bool search)
     e.description = int(c.description.size());
     e.comment = int(c.comment.size());
     if (search)
-        e.haystack = searchText(c);
+        e.haystack = searchText(c, fs);
     return e;
 }
 

@@ -20,7 +20,7 @@ QString normalized(QStringView text)
     return out;
 }
 
-QString searchText(const TCharacteristic &c)
+QString searchText(const TCharacteristic &c, const FormatSettings &fs)
 {
     QString all;
     const auto add = [&all](const QString &text) {
@@ -35,9 +35,12 @@ QString searchText(const TCharacteristic &c)
         const QVariant v = f.get(c);
         switch (f.kind) {
         case har::FieldKind::Liability:
+            // the rows as the list shows them
             for (const TLiabilityEntry &r : v.value<QList<TLiabilityEntry>>()) {
-                for (const QString *t : {&r.date, &r.heaviness, &r.deprivation, &r.infancy, &r.respite})
-                    add(*t);
+                add(typedText(r.date, fs));
+                add(r.heaviness);
+                for (const bool flag : {r.deprivation, r.infancy, r.respite})
+                    add(yesNoText(flag));
             }
             break;
         case har::FieldKind::Statements:

@@ -19,7 +19,7 @@ namespace archive {
 QString normalized(QStringView text);
 
 // The texts of a characteristic that the search looks at, normalized, one a line.
-QString searchText(const TCharacteristic &c);
+QString searchText(const TCharacteristic &c, const FormatSettings &fs);
 
 class Query
 {

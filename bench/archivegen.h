@@ -36,13 +36,11 @@ inline void generate(const QString &dir, int count)
         c.registrationAddress =
             QStringLiteral("г. Тверь, ул. %1, д. %2").arg(kStreets[random.bounded(7)]).arg(i % 90);
         c.resideAddress = c.registrationAddress;
-        c.inMarriageYears = QStringLiteral("0");
-        c.salary = QStringLiteral("0");
+        c.inMarriageYears = 0;
+        c.salary = 0.0;
         if (i % 10 == 0) {
             for (int r = 0; r < 3; ++r)
-                c.previousConviction.append({QStringLiteral("01.02.2003"), QStringLiteral("средняя тяжесть"),
-                                             QStringLiteral("Да"), QStringLiteral("Нет"),
-                                             QStringLiteral("Нет")});
+                c.previousConviction.append({QDate(2003, 2, 1), QStringLiteral("средняя тяжесть"), true});
             c.description.append(
                 {QStringLiteral("По месту жительства"), QStringLiteral("удовлетворительно")});
             for (int n = 0; n < 5; ++n)

@@ -28,14 +28,12 @@ TCharacteristic generate(int rows)
     TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
     c.surname = QStringLiteral("Кузнецов");
     c.givenName = QStringLiteral("Пётр");
-    c.inMarriageYears = QStringLiteral("12");
-    c.salary = QStringLiteral("35000,5");
+    c.inMarriageYears = 12;
+    c.salary = 35000.5;
     for (int i = 0; i < rows; ++i) {
-        const QString date = shortDateText(QDate(1990, 1, 1).addDays(i % 9000), fs);
-        c.previousConviction.append({date, QStringLiteral("средняя тяжесть"), QStringLiteral("Да"),
-                                     QStringLiteral("Нет"), QStringLiteral("Нет")});
-        c.previousAdministrative.append({date, QStringLiteral("ст. 20.1 КоАП"), QStringLiteral("Нет"),
-                                         QStringLiteral("Да"), QStringLiteral("Нет")});
+        const QDate date = QDate(1990, 1, 1).addDays(i % 9000);
+        c.previousConviction.append({date, QStringLiteral("средняя тяжесть"), true, false, false});
+        c.previousAdministrative.append({date, QStringLiteral("ст. 20.1 КоАП"), false, true, false});
         c.description.append({QStringLiteral("Характеристика %1").arg(i), QStringLiteral("положительно")});
         c.comment.append(QStringLiteral("Строка заметок номер %1, в которой есть немного текста.").arg(i));
     }
@@ -51,8 +49,8 @@ void settingsWrite(const TCharacteristic &c, const QString &path)
     s.setValue(QStringLiteral("name"), c.surname);
     s.setValue(QStringLiteral("lastname"), c.givenName);
     s.setValue(QStringLiteral("registration_date"), dateTimeText(c.registrationDate, fs));
-    s.setValue(QStringLiteral("in_marriage_years"), c.inMarriageYears);
-    s.setValue(QStringLiteral("salary"), c.salary);
+    s.setValue(QStringLiteral("in_marriage_years"), c.inMarriageYears.value.value_or(0));
+    s.setValue(QStringLiteral("salary"), decimalText(c.salary.value.value_or(0), fs));
     s.endGroup();
     for (const auto &[name, list] : {std::pair{"previous_conviction", &c.previousConviction},
                                      std::pair{"previous_administrative", &c.previousAdministrative}}) {
@@ -61,11 +59,11 @@ void settingsWrite(const TCharacteristic &c, const QString &path)
         for (qsizetype i = 0; i < list->size(); ++i) {
             const QString n = QString::number(i);
             s.setValue(QStringLiteral("date") + n,
-                       dateTimeText(TDateTime::fromDate(*parseShortDate((*list)[i].date, fs)), fs));
+                       dateTimeText(TDateTime::fromDate(*(*list)[i].date.value), fs));
             s.setValue(QStringLiteral("heaviness") + n, (*list)[i].heaviness);
-            s.setValue(QStringLiteral("deprivation") + n, isYes((*list)[i].deprivation) ? 1 : 0);
-            s.setValue(QStringLiteral("infancy") + n, isYes((*list)[i].infancy) ? 1 : 0);
-            s.setValue(QStringLiteral("respite") + n, isYes((*list)[i].respite) ? 1 : 0);
+            s.setValue(QStringLiteral("deprivation") + n, (*list)[i].deprivation ? 1 : 0);
+            s.setValue(QStringLiteral("infancy") + n, (*list)[i].infancy ? 1 : 0);
+            s.setValue(QStringLiteral("respite") + n, (*list)[i].respite ? 1 : 0);
         }
         s.endGroup();
     }
@@ -93,9 +91,8 @@ TCharacteristic settingsRead(const QString &path)
     c.givenName = s.value(QStringLiteral("lastname")).toString();
     c.registrationDate =
         readStoredDateTime(s.value(QStringLiteral("registration_date")).toString(), fs).value_or(TDateTime());
-    c.inMarriageYears = QString::number(s.value(QStringLiteral("in_marriage_years"), 2).toInt());
-    c.salary =
-        decimalText(readStoredDecimal(s.value(QStringLiteral("salary")).toString(), fs).value_or(0), fs);
+    c.inMarriageYears = s.value(QStringLiteral("in_marriage_years"), 2).toInt();
+    c.salary = keptDecimal(readStoredDecimal(s.value(QStringLiteral("salary")).toString(), fs).value_or(0), fs);
     s.endGroup();
     for (const auto &[name, list] : {std::pair{"previous_conviction", &c.previousConviction},
                                      std::pair{"previous_administrative", &c.previousAdministrative}}) {
@@ -104,14 +101,13 @@ TCharacteristic settingsRead(const QString &path)
         for (int i = 0; i < count; ++i) {
             const QString n = QString::number(i);
             TLiabilityEntry row;
-            row.date = shortDateText(readStoredDateTime(s.value(QStringLiteral("date") + n).toString(), fs)
-                                         .value_or(TDateTime())
-                                         .date(),
-                                     fs);
+            row.date = readStoredDateTime(s.value(QStringLiteral("date") + n).toString(), fs)
+                           .value_or(TDateTime())
+                           .date();
             row.heaviness = s.value(QStringLiteral("heaviness") + n).toString();
-            row.deprivation = yesNoText(s.value(QStringLiteral("deprivation") + n, 0).toInt() != 0);
-            row.infancy = yesNoText(s.value(QStringLiteral("infancy") + n, 0).toInt() != 0);
-            row.respite = yesNoText(s.value(QStringLiteral("respite") + n, 0).toInt() != 0);
+            row.deprivation = s.value(QStringLiteral("deprivation") + n, 0).toInt() != 0;
+            row.infancy = s.value(QStringLiteral("infancy") + n, 0).toInt() != 0;
+            row.respite = s.value(QStringLiteral("respite") + n, 0).toInt() != 0;
             list->append(row);
         }
         s.endGroup();

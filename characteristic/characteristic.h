@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The characteristic of a person and the rows of its lists, as the window shows them.
+// The characteristic of a person and the rows of its lists.
 #pragma once
 
 #include "datetime.h"
+#include "typedvalue.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,14 +16,14 @@ inline const QStringList severity_names = {QStringLiteral("небольшая т
                                            QStringLiteral("средняя тяжесть"), QStringLiteral("тяжкое"),
                                            QStringLiteral("особо тяжкое")};
 
-// One row of the criminal or the administrative liability list, held as display texts.
+// One row of the criminal or the administrative liability list.
 struct TLiabilityEntry
 {
-    QString date;        // short date text
-    QString heaviness;   // free text, normally one of the severity names
-    QString deprivation; // yes/no text: real deprivation of liberty
-    QString infancy;     // yes/no text: committed as a minor
-    QString respite;     // yes/no text: deferred execution
+    Typed<QDate> date;        // of the sentence; the list's cell is typed into
+    QString heaviness;        // free text, normally one of the severity names
+    bool deprivation = false; // real deprivation of liberty
+    bool infancy = false;     // committed as a minor
+    bool respite = false;     // deferred execution
 
     friend bool operator==(const TLiabilityEntry &, const TLiabilityEntry &) = default;
 };
@@ -35,8 +37,7 @@ struct TDescriptionEntry
     friend bool operator==(const TDescriptionEntry &, const TDescriptionEntry &) = default;
 };
 
-// The values of one characteristic, in the order the file writes them. Texts are what the
-// controls show: years in marriage and salary stay texts until a save converts them.
+// The values of one characteristic, in the order the file writes them.
 struct TCharacteristic
 {
     QString surname;   // stored under the key "name"
@@ -49,12 +50,12 @@ struct TCharacteristic
     QString birthDate; // free text, normally DD/MM/YYYY with ?? and ???? for unknown parts
     int sex = -1;      // 0 male, 1 female, -1 nothing chosen
     bool inMarriage = false;
-    QString inMarriageYears;
+    Typed<int> inMarriageYears; // an empty field is saved as 0; a file without the key has 2
     bool liveTogether = false;
     bool criminalOnus = false;
     bool administrativeOnus = false;
     bool working = false;
-    QString salary;
+    Typed<double> salary;       // an empty field is saved as 0
     QList<TLiabilityEntry> previousConviction;
     QList<TLiabilityEntry> previousAdministrative;
     QList<TDescriptionEntry> description;

@@ -47,8 +47,8 @@ enum class FieldKind
     AddressDate, // a date and time; the record keeps the date at the pickers' time of day
     Sex,         // -1, 0 or 1; a missing key is 1, as the Windows program reads it
     Flag,        // 0 or 1
-    Years,       // a whole number, kept as text until saved; a missing key is 2
-    Money,       // a decimal number, kept as text until saved
+    Years,       // a whole number as typed (Typed<int>); a missing key is 2
+    Money,       // a decimal number as typed (Typed<double>)
     Liability,   // rows of a liability list
     Statements,  // rows of characterising statements
     Lines,       // lines of text

@@ -100,11 +100,11 @@ bool readLiability(const IniFile &ini, const QString &section, const FormatSetti
     rows->clear();
     for (int i = 0; i < count; ++i) {
         TLiabilityEntry row;
-        row.date = shortDateText(storedDateTime(ini, section, indexed("date", i), fs).date(), fs);
+        row.date = storedDateTime(ini, section, indexed("date", i), fs).date();
         row.heaviness = ini.text(section, indexed("heaviness", i));
-        row.deprivation = yesNoText(ini.boolean(section, indexed("deprivation", i), false));
-        row.infancy = yesNoText(ini.boolean(section, indexed("infancy", i), false));
-        row.respite = yesNoText(ini.boolean(section, indexed("respite", i), false));
+        row.deprivation = ini.boolean(section, indexed("deprivation", i), false);
+        row.infancy = ini.boolean(section, indexed("infancy", i), false);
+        row.respite = ini.boolean(section, indexed("respite", i), false);
         rows->append(row);
     }
     return true;
@@ -115,13 +115,19 @@ QString fieldError(const QString &field, const QString &reason)
     return QCoreApplication::translate("har", "поле «%1»: %2").arg(field, reason);
 }
 
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 bool convertLiability(const QList<TLiabilityEntry> &rows, const QString &listName, const FormatSettings &fs,
                       QStringList *dates, QString *error, int *failedRow)
 {
     dates->clear();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QString reason;
-        const std::optional<QDate> d = parseShortDate(rows[i].date, fs, &reason);
+        const std::optional<QDate> d =
+            rows[i].date.value ? rows[i].date.value : parseShortDate(rows[i].date.unread, fs, &reason);
         if (!d) {
             *failedRow = int(i);
             if (error)
@@ -139,23 +145,15 @@ bool convertLiability(const QList<TLiabilityEntry> &rows, const QString &listNam
 void writeLiability(IniFile *ini, const QString &section, const QList<TLiabilityEntry> &rows,
                     const QStringList &dates)
 {
-    const auto flag = [](const QString &cell) {
-        return isYes(cell) ? QStringLiteral("1") : QStringLiteral("0");
-    };
     ini->setValue(section, u"count", QString::number(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int n = int(i);
         ini->setValue(section, indexed("date", n), dates[i]);
         ini->setValue(section, indexed("heaviness", n), rows[i].heaviness);
-        ini->setValue(section, indexed("deprivation", n), flag(rows[i].deprivation));
-        ini->setValue(section, indexed("infancy", n), flag(rows[i].infancy));
-        ini->setValue(section, indexed("respite", n), flag(rows[i].respite));
+        ini->setValue(section, indexed("deprivation", n), flagText(rows[i].deprivation));
+        ini->setValue(section, indexed("infancy", n), flagText(rows[i].infancy));
+        ini->setValue(section, indexed("respite", n), flagText(rows[i].respite));
     }
-}
-
-QString flagText(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 } // namespace
@@ -190,11 +188,12 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
             f.set(c, ini.boolean(kMain, key, false));
             break;
         case FieldKind::Years:
-            f.set(c, wholeNumberText(ini.integer(kMain, key, 2)));
+            f.set(c, QVariant::fromValue(Typed<int>(ini.integer(kMain, key, 2))));
             break;
         case FieldKind::Money: {
             const QString salary = ini.text(kMain, key);
-            f.set(c, decimalText(salary.isEmpty() ? 0.0 : readStoredDecimal(salary, fs).value_or(0.0), fs));
+            const double amount = salary.isEmpty() ? 0.0 : readStoredDecimal(salary, fs).value_or(0.0);
+            f.set(c, QVariant::fromValue(Typed<double>(keptDecimal(amount, fs))));
             break;
         }
         case FieldKind::Liability: {
@@ -411,25 +410,19 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
                 text = flagText(v.toBool());
                 break;
             case FieldKind::Years: {
-                int years = 0;
-                if (const QString typed = v.toString(); !typed.isEmpty()) {
-                    const std::optional<int> n = parseWholeNumber(typed, &reason);
-                    if (!n)
-                        return fail(fieldError(fieldLabel(f.id), reason), f.id);
-                    years = *n;
-                }
-                text = wholeNumberText(years);
+                const Typed<int> typed = v.value<Typed<int>>();
+                std::optional<int> years = typed.value.value_or(0);
+                if (!typed.unread.isEmpty() && !(years = parseWholeNumber(typed.unread, &reason)))
+                    return fail(fieldError(fieldLabel(f.id), reason), f.id);
+                text = wholeNumberText(*years);
                 break;
             }
             case FieldKind::Money: {
-                double amount = 0;
-                if (const QString typed = v.toString(); !typed.isEmpty()) {
-                    const std::optional<double> n = parseDecimal(typed, fs, &reason);
-                    if (!n)
-                        return fail(fieldError(fieldLabel(f.id), reason), f.id);
-                    amount = *n;
-                }
-                text = decimalText(amount, fs);
+                const Typed<double> typed = v.value<Typed<double>>();
+                std::optional<double> amount = typed.value.value_or(0.0);
+                if (!typed.unread.isEmpty() && !(amount = parseDecimal(typed.unread, fs, &reason)))
+                    return fail(fieldError(fieldLabel(f.id), reason), f.id);
+                text = decimalText(*amount, fs);
                 break;
             }
             case FieldKind::Liability:

@@ -131,7 +131,8 @@ bool readArray(const QJsonObject &root, const char *name, QJsonArray *out, QStri
     return true;
 }
 
-bool readLiability(const QJsonObject &root, const char *name, QList<TLiabilityEntry> *rows, QString *error)
+bool readLiability(const QJsonObject &root, const char *name, const FormatSettings &fs,
+                   QList<TLiabilityEntry> *rows, QString *error)
 {
     QJsonArray array;
     if (!readArray(root, name, &array, error))
@@ -141,13 +142,17 @@ bool readLiability(const QJsonObject &root, const char *name, QList<TLiabilityEn
         if (!array[i].isObject())
             return kindError(error, where.chopped(1), "объектом");
         const QJsonObject o = array[i].toObject();
-        TLiabilityEntry row{QString(), QString(), yesNoText(false), yesNoText(false), yesNoText(false)};
-        if (!readString(o, "date", where, &row.date, error) ||
+        QString date, deprivation, infancy, respite;
+        TLiabilityEntry row;
+        if (!readString(o, "date", where, &date, error) ||
             !readString(o, "heaviness", where, &row.heaviness, error) ||
-            !readString(o, "deprivation", where, &row.deprivation, error) ||
-            !readString(o, "infancy", where, &row.infancy, error) ||
-            !readString(o, "respite", where, &row.respite, error))
+            !readString(o, "deprivation", where, &deprivation, error) ||
+            !readString(o, "infancy", where, &infancy, error) || !readString(o, "respite", where, &respite, error))
             return false;
+        row.date = typedDate(date, fs);
+        row.deprivation = isYes(deprivation);
+        row.infancy = isYes(infancy);
+        row.respite = isYes(respite);
         rows->append(row);
     }
     return true;
@@ -184,14 +189,16 @@ void writeObject(Writer &w, std::initializer_list<std::pair<const char *, const 
     w.out += '}';
 }
 
-void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows)
+void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows, const FormatSettings &fs)
 {
     writeArray(w, rows, [&](const TLiabilityEntry &r) {
-        writeObject(w, {{"date", &r.date},
+        const QString date = typedText(r.date, fs), deprivation = yesNoText(r.deprivation),
+                      infancy = yesNoText(r.infancy), respite = yesNoText(r.respite);
+        writeObject(w, {{"date", &date},
                         {"heaviness", &r.heaviness},
-                        {"deprivation", &r.deprivation},
-                        {"infancy", &r.infancy},
-                        {"respite", &r.respite}});
+                        {"deprivation", &deprivation},
+                        {"infancy", &infancy},
+                        {"respite", &respite}});
     });
 }
 
@@ -243,7 +250,7 @@ bool readLines(const QJsonObject &root, const char *name, QStringList *lines, QS
 namespace {
 
 // The "main" member's object, its members at `level`.
-void writeMain(Writer &w, const TCharacteristic &c, int level)
+void writeMain(Writer &w, const TCharacteristic &c, int level, const FormatSettings &fs)
 {
     w.out += '{';
     const auto text = [&](const char *name, const QString &value, bool first) {
@@ -270,7 +277,13 @@ void writeMain(Writer &w, const TCharacteristic &c, int level)
         case FieldKind::Flag:
             flag(f.key, v.toBool(), first);
             break;
-        default: // texts; the numbers as typed
+        case FieldKind::Years:
+            text(f.key, typedText(v.value<Typed<int>>()), first);
+            break;
+        case FieldKind::Money:
+            text(f.key, typedText(v.value<Typed<double>>(), fs), first);
+            break;
+        default:
             text(f.key, v.toString(), first);
             break;
         }
@@ -282,7 +295,8 @@ void writeMain(Writer &w, const TCharacteristic &c, int level)
 
 } // namespace
 
-QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QString &error)
+QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QString &error,
+                         const FormatSettings &fs)
 {
     Writer w;
     w.out += " {";
@@ -295,7 +309,7 @@ QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QS
         w.string(error);
     } else {
         w.member(2, "main", false);
-        writeMain(w, *c, 3);
+        writeMain(w, *c, 3, fs);
         w.member(2, "counts", false);
         w.out += '{';
         bool first = true;
@@ -316,14 +330,14 @@ QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QS
     return w.out;
 }
 
-QByteArray toJson(const TCharacteristic &c)
+QByteArray toJson(const TCharacteristic &c, const FormatSettings &fs)
 {
     Writer w;
     w.out += '{';
     w.member(1, "format", true);
     w.out += QByteArray::number(kJsonFormat);
     w.member(1, "main", false);
-    writeMain(w, c, 2);
+    writeMain(w, c, 2, fs);
 
     for (const FieldInfo &f : fields()) {
         if (inMainSection(f.kind))
@@ -332,7 +346,7 @@ QByteArray toJson(const TCharacteristic &c)
         const QVariant v = f.get(c);
         switch (f.kind) {
         case FieldKind::Liability:
-            writeLiability(w, v.value<QList<TLiabilityEntry>>());
+            writeLiability(w, v.value<QList<TLiabilityEntry>>(), fs);
             break;
         case FieldKind::Statements:
             writeStatements(w, v.value<QList<TDescriptionEntry>>());
@@ -346,7 +360,8 @@ QByteArray toJson(const TCharacteristic &c)
     return w.out;
 }
 
-bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString *error)
+bool fromJson(const QByteArray &json, QDate today, const FormatSettings &fs, TCharacteristic *out,
+              QString *error)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -392,13 +407,25 @@ bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString
     const QString where = QStringLiteral("main.");
     for (const FieldInfo &f : fields()) {
         switch (f.kind) {
-        case FieldKind::Text:
-        case FieldKind::Years:
-        case FieldKind::Money: {
+        case FieldKind::Text: {
             QString value = f.get(c).toString();
             if (!readString(m, f.key, where, &value, error))
                 return false;
             f.set(c, value);
+            break;
+        }
+        case FieldKind::Years: {
+            QString value;
+            if (!readString(m, f.key, where, &value, error))
+                return false;
+            f.set(c, QVariant::fromValue(typedWholeNumber(value)));
+            break;
+        }
+        case FieldKind::Money: {
+            QString value;
+            if (!readString(m, f.key, where, &value, error))
+                return false;
+            f.set(c, QVariant::fromValue(typedDecimal(value, fs)));
             break;
         }
         case FieldKind::AddressDate: {
@@ -436,7 +463,7 @@ bool fromJson(const QByteArray &json, QDate today, TCharacteristic *out, QString
         switch (f.kind) {
         case FieldKind::Liability: {
             QList<TLiabilityEntry> rows;
-            if (!readLiability(root, f.key, &rows, error))
+            if (!readLiability(root, f.key, fs, &rows, error))
                 return false;
             f.set(c, QVariant::fromValue(rows));
             break;

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 
 // A part of digits, or of question marks or nothing for an unknown one (0).
@@ -48,4 +50,13 @@ QString PartialDate::text() const
     const auto two = [](int v) { return v > 0 ? QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')) : QStringLiteral("??"); };
     return two(day) + u'/' + two(month) + u'/' +
            (year > 0 ? QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')) : QStringLiteral("????"));
+}
+
+qint64 PartialDate::sortKey(QStringView text)
+{
+    const std::optional<PartialDate> d = parse(text);
+    if (!d || d->isEmpty())
+        return std::numeric_limits<qint64>::max();
+    const auto known = [](int v, int unknown) { return v > 0 ? v : unknown; };
+    return qint64(known(d->year, 99999)) * 10000 + known(d->month, 99) * 100 + known(d->day, 99);
 }

@@ -27,6 +27,9 @@ struct PartialDate
     static std::optional<PartialDate> parse(QStringView text);
     // The text the dialog writes: 09/05/1980, ??/05/1980, ??/??/????.
     QString text() const;
+    // The order of a list by birth date: year, month, day, a part not known after the known
+    // ones within what is known; a text that is no date after every date.
+    static qint64 sortKey(QStringView text);
 
     friend bool operator==(const PartialDate &, const PartialDate &) = default;
 };

@@ -658,3 +658,48 @@ std::optional<double> readStoredDecimal(const QString &text, const FormatSetting
         fs.decimalSeparator == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
     return decimalOf(text, other);
 }
+
+double keptDecimal(double value, const FormatSettings &fs)
+{
+    return decimalOf(decimalText(value, fs), fs.decimalSeparator).value_or(value);
+}
+
+Typed<int> typedWholeNumber(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    if (const std::optional<int> n = parseWholeNumber(text))
+        return *n;
+    return Typed<int>::unreadText(text);
+}
+
+Typed<double> typedDecimal(const QString &text, const FormatSettings &fs)
+{
+    if (text.isEmpty())
+        return {};
+    if (const std::optional<double> n = parseDecimal(text, fs))
+        return keptDecimal(*n, fs);
+    return Typed<double>::unreadText(text);
+}
+
+Typed<QDate> typedDate(const QString &text, const FormatSettings &fs)
+{
+    if (const std::optional<QDate> d = parseShortDate(text, fs))
+        return *d;
+    return Typed<QDate>::unreadText(text);
+}
+
+QString typedText(const Typed<int> &value)
+{
+    return value.value ? wholeNumberText(*value.value) : value.unread;
+}
+
+QString typedText(const Typed<double> &value, const FormatSettings &fs)
+{
+    return value.value ? decimalText(*value.value, fs) : value.unread;
+}
+
+QString typedText(const Typed<QDate> &value, const FormatSettings &fs)
+{
+    return value.value ? shortDateText(*value.value, fs) : value.unread;
+}

@@ -5,6 +5,7 @@
 #include "initext.h"
 
 #include "datetime.h"
+#include "typedvalue.h"
 
 #include <QLocale>
 #include <QString>
@@ -57,3 +58,17 @@ std::optional<double> parseDecimal(const QString &text, const FormatSettings &fs
 // decimal separator for decimals.
 std::optional<TDateTime> readStoredDateTime(const QString &text, const FormatSettings &fs);
 std::optional<double> readStoredDecimal(const QString &text, const FormatSettings &fs);
+
+// A decimal as the program keeps it: the value its text (15 significant digits) stands for,
+// so that writing it and reading it back gives the same value.
+double keptDecimal(double value, const FormatSettings &fs);
+
+// What a field's text reads as, and the text a field shows for a value: whole numbers (years),
+// decimals (salary) and short dates (the liability rows). An empty text is an empty value for
+// the numbers; for a date it is no date.
+Typed<int> typedWholeNumber(const QString &text);
+Typed<double> typedDecimal(const QString &text, const FormatSettings &fs);
+Typed<QDate> typedDate(const QString &text, const FormatSettings &fs);
+QString typedText(const Typed<int> &value);
+QString typedText(const Typed<double> &value, const FormatSettings &fs);
+QString typedText(const Typed<QDate> &value, const FormatSettings &fs);

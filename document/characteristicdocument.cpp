@@ -74,7 +74,7 @@ Table grid(const QStringList &captions, const QList<int> &widths, const QList<QS
 }
 
 void liability(QList<Block> *blocks, const QString &title, bool onus, const QString &noneText,
-               const QString &onusText, const QList<TLiabilityEntry> &rows)
+               const QString &onusText, const QList<TLiabilityEntry> &rows, const FormatSettings &fs)
 {
     blocks->append(heading(title));
     if (rows.isEmpty()) {
@@ -83,7 +83,8 @@ void liability(QList<Block> *blocks, const QString &title, bool onus, const QStr
     }
     QList<QStringList> cells;
     for (const TLiabilityEntry &r : rows)
-        cells.append({r.date, r.heaviness, r.deprivation, r.infancy, r.respite});
+        cells.append({typedText(r.date, fs), r.heaviness, yesNoText(r.deprivation), yesNoText(r.infancy),
+                      yesNoText(r.respite)});
     if (onus)
         blocks->append(paragraph(onusText));
     // column widths in per cent, so that no caption breaks inside a word
@@ -187,24 +188,24 @@ void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
               QStringLiteral("%1 (с %2)").arg(c.resideAddress, shortDateText(c.resideDate.date(), fs)));
 
     QString marriage = yesNo(c.inMarriage);
-    if (c.inMarriage && !c.inMarriageYears.trimmed().isEmpty())
-        marriage += QStringLiteral(", лет в браке: %1").arg(c.inMarriageYears.trimmed());
+    if (const QString years = typedText(c.inMarriageYears).trimmed(); c.inMarriage && !years.isEmpty())
+        marriage += QStringLiteral(", лет в браке: %1").arg(years);
     field(blocks, fieldName(FieldId::InMarriage), marriage);
     field(blocks, fieldName(FieldId::LiveTogether), yesNo(c.liveTogether));
     QString work = yesNo(c.working);
-    if (c.working && !c.salary.trimmed().isEmpty())
-        work += QStringLiteral(", размер зарплаты: %1").arg(c.salary.trimmed());
+    if (const QString salary = typedText(c.salary, fs).trimmed(); c.working && !salary.isEmpty())
+        work += QStringLiteral(", размер зарплаты: %1").arg(salary);
     field(blocks, fieldName(FieldId::Working), work);
 
     const QString was = ru::agree(sex, u"привлекался", u"привлекалась");
     const QString Was = was.front().toUpper() + was.mid(1);
     liability(blocks, fieldName(FieldId::PreviousConviction), c.criminalOnus,
               QStringLiteral("Ранее к уголовной ответственности не %1.").arg(was),
-              QStringLiteral("%1 ранее к уголовной ответственности.").arg(Was), c.previousConviction);
+              QStringLiteral("%1 ранее к уголовной ответственности.").arg(Was), c.previousConviction, fs);
     liability(blocks, fieldName(FieldId::PreviousAdministrative), c.administrativeOnus,
               QStringLiteral("Ранее к административной ответственности не %1.").arg(was),
               QStringLiteral("%1 ранее к административной ответственности.").arg(Was),
-              c.previousAdministrative);
+              c.previousAdministrative, fs);
 
     if (!c.description.isEmpty()) {
         QList<QStringList> rows;

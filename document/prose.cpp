@@ -35,11 +35,13 @@ QString date(QDate d)
 }
 
 // A list's date as the document writes every date, ДД.ММ.ГГГГ; text that is no date as typed.
-QString rowDate(const QString &text, const FormatSettings &fs)
+QString rowDate(const Typed<QDate> &typed, const FormatSettings &fs)
 {
-    if (const auto d = parseShortDate(text.trimmed(), fs))
+    if (typed.value)
+        return date(*typed.value);
+    if (const auto d = parseShortDate(typed.unread.trimmed(), fs))
         return date(*d);
-    return text.trimmed();
+    return typed.unread.trimmed();
 }
 
 ru::Sex sexOf(const TCharacteristic &c)
@@ -76,8 +78,8 @@ QString family(const TCharacteristic &c, const FormatSettings &fs)
 {
     QStringList sentences;
     if (c.inMarriage) {
-        const QString years = c.inMarriageYears.trimmed();
-        const std::optional<int> n = years.isEmpty() ? std::nullopt : parseWholeNumber(years);
+        const QString years = typedText(c.inMarriageYears).trimmed();
+        const std::optional<int> n = c.inMarriageYears.value;
         if (years.isEmpty() || (n && *n == 0))
             sentences.append(QStringLiteral("Состоит в браке."));
         else if (n && *n > 0)
@@ -92,8 +94,10 @@ QString family(const TCharacteristic &c, const FormatSettings &fs)
     if (c.liveTogether)
         sentences.append(QStringLiteral("Сожительствует."));
     if (c.working) {
-        const QString salary = c.salary.trimmed();
-        const std::optional<double> amount = salary.isEmpty() ? std::nullopt : readStoredDecimal(salary, fs);
+        const QString salary = typedText(c.salary, fs).trimmed();
+        // what reads as an amount in either form, as the file's reader takes it
+        const std::optional<double> amount =
+            c.salary.value ? c.salary.value : salary.isEmpty() ? std::nullopt : readStoredDecimal(salary, fs);
         if (salary.isEmpty())
             sentences.append(QStringLiteral("Работает."));
         else if (amount && std::isfinite(*amount) && *amount >= 0)
@@ -124,11 +128,11 @@ QString offence(const QString &heaviness)
 QString criminalEntry(const TLiabilityEntry &r, ru::Sex sex, const FormatSettings &fs)
 {
     QString what = agree(sex, u"осуждён", u"осуждена") + u' ' + offence(r.heaviness);
-    if (isYes(r.infancy))
+    if (r.infancy)
         what += QStringLiteral(", совершённое в несовершеннолетнем возрасте,");
-    what += isYes(r.deprivation) ? QStringLiteral(" к реальному лишению свободы")
+    what += r.deprivation ? QStringLiteral(" к реальному лишению свободы")
                                  : QStringLiteral(" без реального лишения свободы");
-    if (isYes(r.respite))
+    if (r.respite)
         what += QStringLiteral(", с отсрочкой исполнения приговора");
     const QString when = rowDate(r.date, fs);
     return when.isEmpty() ? capitalized(what) : when + QStringLiteral(" — ") + what;
@@ -141,11 +145,11 @@ QString administrativeEntry(const TLiabilityEntry &r, const FormatSettings &fs)
     QStringList parts;
     if (const QString under = r.heaviness.trimmed(); !under.isEmpty())
         parts.append(under);
-    if (isYes(r.infancy))
+    if (r.infancy)
         parts.append(QStringLiteral("в несовершеннолетнем возрасте"));
-    if (isYes(r.deprivation))
+    if (r.deprivation)
         parts.append(QStringLiteral("с реальным лишением свободы"));
-    if (isYes(r.respite))
+    if (r.respite)
         parts.append(QStringLiteral("с отсрочкой исполнения"));
     const QString when = rowDate(r.date, fs);
     const QString what = parts.join(QStringLiteral(", "));

@@ -30,12 +30,6 @@ const QString kFile = QStringLiteral("file");
 const QString kChanged = QStringLiteral("changed");
 const QString kBase = QStringLiteral("base"); // hex hash of the bound file when the work began, "-" for none
 
-// The values the record keeps as typed until a save converts them: the writer may refuse them.
-bool keptAsTyped(har::FieldKind kind)
-{
-    return kind == har::FieldKind::Years || kind == har::FieldKind::Money;
-}
-
 // A liability row's date as typed: "previous_conviction_date3".
 QString rowKey(har::FieldId list, qsizetype row)
 {
@@ -78,8 +72,8 @@ bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFil
     }
     ::chmod(storage::encodeFileName(m_folder).constData(), 0700);
     const FormatSettings fs = FormatSettings::system();
-    // What the writer refuses goes into the file as a value it takes; the text itself is kept
-    // beside it, and put back when the copy is read.
+    // What was typed and reads as no value goes into the file as a value the writer takes; the
+    // text itself is kept beside it, and put back when the copy is read.
     TCharacteristic c = record;
     IniFile ini;
     ini.parse(QByteArrayLiteral("\xEF\xBB\xBF"), nullptr);
@@ -89,22 +83,36 @@ bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFil
         ini.setValue(kSection, kBase,
                      base.hash.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(base.hash.toHex()));
     for (const har::FieldInfo &f : har::fields()) {
-        if (keptAsTyped(f.kind)) {
-            const QString typed = f.get(c).toString();
+        const QVariant v = f.get(c);
+        switch (f.kind) {
+        case har::FieldKind::Years:
+        case har::FieldKind::Money: {
+            const bool isValue =
+                f.kind == har::FieldKind::Years ? v.value<Typed<int>>().value.has_value()
+                                                : v.value<Typed<double>>().value.has_value();
+            if (isValue)
+                break;
+            // an empty field too: the file would hold 0
+            const QString typed = f.kind == har::FieldKind::Years ? typedText(v.value<Typed<int>>())
+                                                                 : typedText(v.value<Typed<double>>(), fs);
             ini.setValue(kSection, har::fieldKey(f.id), typed);
-            const bool takes = f.kind == har::FieldKind::Years ? parseWholeNumber(typed).has_value()
-                                                               : parseDecimal(typed, fs).has_value();
-            if (!takes)
-                f.set(c, QString());
-        } else if (f.kind == har::FieldKind::Liability) {
-            QList<TLiabilityEntry> rows = f.get(c).value<QList<TLiabilityEntry>>();
+            f.set(c, f.kind == har::FieldKind::Years ? QVariant::fromValue(Typed<int>())
+                                                     : QVariant::fromValue(Typed<double>()));
+            break;
+        }
+        case har::FieldKind::Liability: {
+            QList<TLiabilityEntry> rows = v.value<QList<TLiabilityEntry>>();
             for (qsizetype i = 0; i < rows.size(); ++i) {
-                if (parseShortDate(rows[i].date, fs))
+                if (rows[i].date.value)
                     continue;
-                ini.setValue(kSection, rowKey(f.id, i), rows[i].date);
-                rows[i].date = shortDateText(har::earliestPickerDate(), fs);
+                ini.setValue(kSection, rowKey(f.id, i), rows[i].date.unread);
+                rows[i].date = har::earliestPickerDate();
             }
             f.set(c, QVariant::fromValue(rows));
+            break;
+        }
+        default:
+            break;
         }
     }
     QString reason;
@@ -131,18 +139,31 @@ bool RecoveryStore::read(const QString &copy, TCharacteristic *c, QString *bound
             *error = QCoreApplication::translate("session", "копии «%1» больше нет").arg(copy);
         return false;
     }
-    if (!har::readCharacteristic(ini, FormatSettings::system(), c, error))
+    const FormatSettings fs = FormatSettings::system();
+    if (!har::readCharacteristic(ini, fs, c, error))
         return false;
     for (const har::FieldInfo &f : har::fields()) {
-        if (keptAsTyped(f.kind)) {
-            f.set(*c, ini.text(kSection, har::fieldKey(f.id), f.get(*c).toString()));
-        } else if (f.kind == har::FieldKind::Liability) {
+        const std::optional<QString> typed = ini.value(kSection, har::fieldKey(f.id));
+        switch (f.kind) {
+        case har::FieldKind::Years:
+            if (typed)
+                f.set(*c, QVariant::fromValue(typedWholeNumber(*typed)));
+            break;
+        case har::FieldKind::Money:
+            if (typed)
+                f.set(*c, QVariant::fromValue(typedDecimal(*typed, fs)));
+            break;
+        case har::FieldKind::Liability: {
             QList<TLiabilityEntry> rows = f.get(*c).value<QList<TLiabilityEntry>>();
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 if (const std::optional<QString> raw = ini.value(kSection, rowKey(f.id, i)))
-                    rows[i].date = *raw;
+                    rows[i].date = typedDate(*raw, fs);
             }
             f.set(*c, QVariant::fromValue(rows));
+            break;
+        }
+        default:
+            break;
         }
     }
     *boundFile = ini.text(kSection, kFile);

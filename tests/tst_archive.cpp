@@ -52,7 +52,7 @@ TCharacteristic person()
     c.birthDate = "??/05/1980";
     c.registrationAddress = "г. Тверь, ул. Озёрная, д. 3";
     c.resideAddress = "пос. Лесной";
-    c.previousConviction = {{"01.02.2003", "средняя тяжесть", "Да", "Нет", "Нет"}};
+    c.previousConviction = {{QDate(2003, 2, 1), "средняя тяжесть", true}};
     c.description = {{"По месту работы", "положительно"}};
     c.comment = {"Увлекается рыбалкой."};
     return c;
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QFETCH(bool, matches);
         QFETCH(bool, ruledOut);
         const archive::Query query(typed);
-        QCOMPARE(query.isEmpty() || query.matches(archive::searchText(person())), matches);
+        QCOMPARE(query.isEmpty() || query.matches(archive::searchText(person(), FormatSettings::russian())), matches);
         // a file's bytes never rule out what its characteristic matches, in either encoding, and
         // rule out what a word missing from them cannot
         QTemporaryDir dir;

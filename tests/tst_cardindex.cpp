@@ -40,7 +40,7 @@ TCharacteristic person(const QString &surname, bool criminal)
     c.surname = surname;
     c.registrationAddress = "ул. Озёрная, д. 1";
     if (criminal)
-        c.previousConviction = {{"01.02.2003", "тяжкое", "Да", "Нет", "Нет"}};
+        c.previousConviction = {{QDate(2003, 2, 1), "тяжкое", true}};
     return c;
 }
 

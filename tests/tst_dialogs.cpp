@@ -516,7 +516,9 @@ private Q_SLOTS:
         m_run.prompts->files = {file};
         child<QAction>(form(), "N3")->trigger();
         TCharacteristic saved = form()->recordFromForm();
-        saved.inMarriageYears = saved.salary = "0"; // empty fields are written as 0
+        // empty fields are written as 0
+        saved.inMarriageYears = 0;
+        saved.salary = 0.0;
         child<QAction>(form(), "N5")->trigger();
         QVERIFY(form()->open_har(file));
         QCOMPARE(form()->recordFromForm(), saved);

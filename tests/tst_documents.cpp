@@ -170,7 +170,7 @@ private Q_SLOTS:
                               "размер зарплаты: 35000,5"};
         for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
             for (const TLiabilityEntry &r : *list)
-                values << r.date << r.heaviness;
+                values << typedText(r.date, FormatSettings::russian()) << r.heaviness;
         }
         for (const TDescriptionEntry &d : c.description)
             values << d.title << d.value;
@@ -286,20 +286,20 @@ private Q_SLOTS:
             {"one year, cohabiting, a whole salary",
              [](TCharacteristic &c) {
                  c.inMarriage = c.liveTogether = c.working = true;
-                 c.inMarriageYears = "1";
-                 c.salary = "1250000";
+                 c.inMarriageYears = 1;
+                 c.salary = 1250000.0;
              },
              {"Состоит в браке 1 год. Сожительствует. Работает, размер заработной платы — 1\u00A0250\u00A0000 руб."}},
             {"22 years, a salary of other text", [](TCharacteristic &c) {
                  c.inMarriage = c.working = true;
-                 c.inMarriageYears = "22";
-                 c.salary = "по договору";
+                 c.inMarriageYears = 22;
+                 c.salary = Typed<double>::unreadText("по договору");
              },
              {"Состоит в браке 22 года. Работает, размер заработной платы: по договору."}},
             {"years not a number, none at all",
              [](TCharacteristic &c) {
                  c.inMarriage = true;
-                 c.inMarriageYears = "много";
+                 c.inMarriageYears = Typed<int>::unreadText("много");
              },
              {"Состоит в браке (лет в браке: много). Не работает."}},
             {"one address for both", [](TCharacteristic &c) {
@@ -312,8 +312,8 @@ private Q_SLOTS:
              {"Кузнецов Пётр Ильич с 16.12.2026 проживает по адресу: г. Тверь, ул. Мира, д. 1, корп."}},
             {"entries without details, of an unknown severity",
              [](TCharacteristic &c) {
-                 c.previousConviction = {{"", "", "Нет", "Нет", "Нет"}, {"01.02.2003", "ч. 1 ст. 158 УК РФ", "Да", "Нет", "Нет"}};
-                 c.previousAdministrative = {{"", "", "Нет", "Нет", "Нет"}};
+                 c.previousConviction = {{}, {QDate(2003, 2, 1), "ч. 1 ст. 158 УК РФ", true}};
+                 c.previousAdministrative = {{}};
              },
              {"Ранее привлекался к уголовной ответственности:",
               "Осуждён за преступление без реального лишения свободы;",

@@ -92,16 +92,33 @@ private Q_SLOTS:
     }
 
     // Typed back to where the visit began, the step goes and the work is saved again.
+    void typedBackIsNoStep_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QVariantList>("typed"); // the last gives the start's value back
+        const FormatSettings fs = FormatSettings::system();
+        const auto money = [&](const char *text) { return QVariant::fromValue(typedDecimal(text, fs)); };
+        QTest::newRow("a text") << int(F::GivenName) << QVariantList{"Пётрша", "Пётрш", "Пётр"};
+        // the same amount in another form is the same value
+        QTest::newRow("a number") << int(F::Salary)
+                                  << QVariantList{money("35000,"), money("35000,7"), money("35000,50")};
+        QTest::newRow("a number through text that is none")
+            << int(F::InMarriageYears)
+            << QVariantList{QVariant::fromValue(typedWholeNumber("12 лет")), QVariant::fromValue(typedWholeNumber("12"))};
+    }
     void typedBackIsNoStep()
     {
+        QFETCH(int, field);
+        QFETCH(QVariantList, typed);
         Session s(m_dir.filePath("recovery"));
         QVERIFY(s.open(copyOfFull("back.har"), Session::Mode::Normal).status ==
                 Session::Opened::Status::Read);
-        const QString was = s.record().givenName;
-        s.change(F::GivenName, was + "ша", 7);
-        s.change(F::GivenName, was + "ш", 7);
+        const QVariant was = har::field(F(field)).get(s.record());
+        QCOMPARE(typed.last(), was);
+        for (qsizetype i = 0; i + 1 < typed.size(); ++i)
+            s.change(F(field), typed[i], 7);
         QVERIFY(!s.isSaved());
-        s.change(F::GivenName, was, 7);
+        s.change(F(field), typed.last(), 7);
         QCOMPARE(s.undoStack()->count(), 0);
         QVERIFY(s.isSaved());
     }
@@ -142,10 +159,10 @@ private Q_SLOTS:
         s.setRecoveryInterval(0);
         s.startNew();
         QSignalSpy attempts(&s, &Session::recoveryAttempted);
-        s.change(F::InMarriageYears, "2 года", 1);
-        s.change(F::Salary, "много", 2);
-        const QList<TLiabilityEntry> rows = {{"31.02.2005", "тяжкое", "Да", "Нет", "Нет"},
-                                             {"01.03.2005", "тяжкое", "Нет", "Нет", "Нет"}};
+        // the salary stays empty: a save would write 0, the copy keeps it empty
+        s.change(F::InMarriageYears, QVariant::fromValue(typedWholeNumber("2 года")), 1);
+        const QList<TLiabilityEntry> rows = {{typedDate("31.02.2005", FormatSettings::system()), "тяжкое", true},
+                                             {QDate(2005, 3, 1), "тяжкое"}};
         s.change(F::PreviousAdministrative, QVariant::fromValue(rows));
         s.change(F::Patronymic, "Ильич", 3);
         QTRY_VERIFY_WITH_TIMEOUT(!attempts.isEmpty(), 120000); // the bound is no measure: it only ends a hang

@@ -72,12 +72,12 @@ private Q_SLOTS:
         QString error;
         QCOMPARE(har::readFile(har, ru, &c, &error), har::ReadStatus::Ok);
         // the form of the JSON, then what the fixture holds
-        QJsonObject written = QJsonDocument::fromJson(har::toJson(c)).object();
+        QJsonObject written = QJsonDocument::fromJson(har::toJson(c, ru)).object();
         QCOMPARE(written.take("format").toInt(), har::kJsonFormat);
         QCOMPARE(QJsonDocument(written), QJsonDocument::fromJson(readAll(json)));
         // and the JSON form reads back to the same record
         TCharacteristic back;
-        QVERIFY2(har::fromJson(har::toJson(c), QDate(2026, 1, 1), &back, &error), qPrintable(error));
+        QVERIFY2(har::fromJson(har::toJson(c, ru), QDate(2026, 1, 1), ru, &back, &error), qPrintable(error));
         QCOMPARE(back, c);
     }
 
@@ -89,9 +89,9 @@ private Q_SLOTS:
         c.comment = {"", "\r\n"};
         TCharacteristic back;
         QString error;
-        QVERIFY2(har::fromJson(har::toJson(c), QDate(2026, 12, 16), &back, &error), qPrintable(error));
+        QVERIFY2(har::fromJson(har::toJson(c, ru), QDate(2026, 12, 16), ru, &back, &error), qPrintable(error));
         QCOMPARE(back, c);
-        QVERIFY(!har::fromJson(R"({"main": {"registration_date": "1600-12-31"}})", QDate(2026, 12, 16), &back,
+        QVERIFY(!har::fromJson(R"({"main": {"registration_date": "1600-12-31"}})", QDate(2026, 12, 16), ru, &back,
                                &error));
         QVERIFY(error.contains("main.registration_date"));
     }
@@ -124,8 +124,8 @@ private Q_SLOTS:
         QCOMPARE(har::readFile(path("nothing.har"), ru, &c, &error), har::ReadStatus::Missing);
         TCharacteristic expected = TCharacteristic::blank(QDate(1899, 12, 30));
         expected.sex = 1;
-        expected.inMarriageYears = "2";
-        expected.salary = "0";
+        expected.inMarriageYears = 2;
+        expected.salary = 0.0;
         QCOMPARE(c, expected);
         QCOMPARE(read("[other]\r\nx=1\r\n"), expected);
         QCOMPARE(c.registrationDate.time(), QTime(5, 49, 50, 421));
@@ -168,7 +168,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, json);
-        const QJsonObject dump = QJsonDocument::fromJson(har::toJson(read(file))).object();
+        const QJsonObject dump = QJsonDocument::fromJson(har::toJson(read(file), ru)).object();
         const QJsonObject expected = QJsonDocument::fromJson(("{" + json + "}").toUtf8()).object();
         QVERIFY(!expected.isEmpty());
         for (auto it = expected.begin(); it != expected.end(); ++it) {
@@ -216,7 +216,7 @@ private Q_SLOTS:
         const QString file = path("bounds.har");
         writeAll(file, readAll(data("full_cp1251.har")));
         TCharacteristic c = fixture();
-        const TLiabilityEntry row{"01.02.2003", "тяжкое", "Да", "Нет", "Нет"};
+        const TLiabilityEntry row{QDate(2003, 2, 1), "тяжкое", true, false, false};
         if (list == "comment")
             c.comment = QStringList(rows, "строка");
         else if (list == "previous_conviction")
@@ -358,15 +358,15 @@ private Q_SLOTS:
         c.birthDate = text;
         c.sex = 0;
         c.inMarriage = true;
-        c.inMarriageYears = "12";
+        c.inMarriageYears = 12;
         c.liveTogether = true;
         c.criminalOnus = true;
         c.administrativeOnus = true;
         c.working = true;
-        c.salary = decimalText(35000.5, fs);
-        c.previousConviction = {{shortDateText(QDate(2003, 2, 1), fs), text, "Да", "Нет", "Да"},
-                                {shortDateText(QDate(1997, 11, 17), fs), "тяжкое", "Нет", "Да", "Нет"}};
-        c.previousAdministrative = {{shortDateText(QDate(9999, 12, 31), fs), text, "Нет", "Нет", "Нет"}};
+        c.salary = 35000.5;
+        c.previousConviction = {{QDate(2003, 2, 1), text, true, false, true},
+                                {QDate(1997, 11, 17), "тяжкое", false, true, false}};
+        c.previousAdministrative = {{QDate(9999, 12, 31), text, false, false, false}};
         c.description = {{text, text}, {"", ""}};
         c.comment = {text, "", "вторая строка"};
 
@@ -390,7 +390,7 @@ private Q_SLOTS:
         const QString file = path("longer.har");
         QFile::remove(file);
         TCharacteristic c = fixture();
-        const TLiabilityEntry row{"11.11.2011", "особо тяжкое", "Да", "Нет", "Нет"};
+        const TLiabilityEntry row{QDate(2011, 11, 11), "особо тяжкое", true, false, false};
         c.previousConviction = {row, row, row, row, row};
         QString error;
         QVERIFY(har::saveFile(c, file, ru, &error));
@@ -408,9 +408,9 @@ private Q_SLOTS:
     void writtenValues()
     {
         TCharacteristic c = TCharacteristic::blank(QDate(2007, 6, 29));
-        c.inMarriageYears = "05";
-        c.salary = "";
-        c.previousConviction = {{"01.02.2003", "", "да", "Да ", "Да"}};
+        c.inMarriageYears = typedWholeNumber("05");
+        c.salary = typedDecimal("", ru);
+        c.previousConviction = {{QDate(2003, 2, 1), "", false, false, true}};
         c.comment = {"a", "b", "c"};
         IniFile ini;
         QString error;
@@ -449,11 +449,11 @@ private Q_SLOTS:
         TCharacteristic c = fixture();
         c.surname = "Другой";
         if (field == "years")
-            c.inMarriageYears = "2 года";
+            c.inMarriageYears = typedWholeNumber("2 года");
         else if (field == "salary")
-            c.salary = "много";
+            c.salary = typedDecimal("много", ru);
         else
-            c.previousAdministrative.append({"вчера", "", "Нет", "Нет", "Нет"});
+            c.previousAdministrative.append({typedDate("вчера", ru), "", false, false, false});
         QString error;
         QVERIFY(!har::saveFile(c, file, ru, &error));
         QCOMPARE(error, message);

@@ -346,7 +346,7 @@ private Q_SLOTS:
             QVERIFY2(RecoveryStore::read(writer.copy, &c, &bound, &error), qPrintable(error));
             QVERIFY(c.surname == "Первый" || c.surname == "Второй");
             QCOMPARE(c.comment.size(), c.surname == "Первый" ? 3 : 300);
-            QCOMPARE(c.inMarriageYears, "2 года");
+            QCOMPARE(c.inMarriageYears.unread, "2 года");
             RecoveryStore::remove(writer.copy);
             ++checked;
         }

@@ -102,10 +102,11 @@ bool takeLock(storage::FileLock *lock, bool force, QString *error)
 int dump(const QString &path)
 {
     QString error;
-    const std::optional<TCharacteristic> c = readExisting(path, FormatSettings::system(), &error);
+    const FormatSettings fs = FormatSettings::system();
+    const std::optional<TCharacteristic> c = readExisting(path, fs, &error);
     if (!c)
         return fail(error);
-    print(stdout, har::toJson(*c));
+    print(stdout, har::toJson(*c, fs));
     return 0;
 }
 
@@ -117,12 +118,13 @@ int write(const QString &path, bool force)
     const QByteArray json = in.readAll();
     TCharacteristic c;
     QString error;
-    if (!har::fromJson(json, QDate::currentDate(), &c, &error))
+    const FormatSettings fs = FormatSettings::system();
+    if (!har::fromJson(json, QDate::currentDate(), fs, &c, &error))
         return fail(error);
     storage::FileLock lock(path);
     har::SaveOptions options;
     options.ignoreOthersLock = force;
-    if (!takeLock(&lock, force, &error) || !har::saveFile(c, path, FormatSettings::system(), &error, options))
+    if (!takeLock(&lock, force, &error) || !har::saveFile(c, path, fs, &error, options))
         return fail(error);
     return 0;
 }
@@ -244,7 +246,7 @@ int list(const QString &dir, const QString &format)
                 reason = QStringLiteral("файла больше нет");
             return (i ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n")) +
                    har::listEntryJson(storage::displayFileName(f.relativePath),
-                                      status == har::ReadStatus::Ok ? &c : nullptr, reason);
+                                      status == har::ReadStatus::Ok ? &c : nullptr, reason, fs);
         });
         print(stdout, files.isEmpty() ? "]\n" : "\n]\n");
         return 0;

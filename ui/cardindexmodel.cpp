@@ -117,16 +117,6 @@ QVariant CardIndexModel::data(const QModelIndex &index, int role) const
     }
 }
 
-qint64 CardIndexModel::birthDateKey(const QString &text)
-{
-    const std::optional<PartialDate> d = PartialDate::parse(text);
-    if (!d || d->isEmpty())
-        return std::numeric_limits<qint64>::max(); // not a date: after all dates
-    // what is not known comes after what is, within what is known
-    const auto known = [](int v, int unknown) { return v > 0 ? v : unknown; };
-    return qint64(known(d->year, 99999)) * 10000 + known(d->month, 99) * 100 + known(d->day, 99);
-}
-
 const CardIndexModel::TextKeys &CardIndexModel::keysOf(int id, int column) const
 {
     if (m_keys.size() < m_index->entries().size())
@@ -195,7 +185,7 @@ bool CardIndexModel::less(int a, int b) const
         c = x.modifiedNs < y.modifiedNs ? -1 : x.modifiedNs > y.modifiedNs ? 1 : 0;
         break;
     case BirthDate: {
-        const qint64 kx = birthDateKey(x.birthDate), ky = birthDateKey(y.birthDate);
+        const qint64 kx = PartialDate::sortKey(x.birthDate), ky = PartialDate::sortKey(y.birthDate);
         c = kx < ky ? -1 : kx > ky ? 1 : 0;
         break;
     }

@@ -55,10 +55,6 @@ public:
     QList<const ArchiveEntry *> shownEntries() const;
     int shownCount() const { return int(m_rows.size()); }
 
-    // The key a partial birth date (DD/MM/YYYY with ?? and ????) sorts by: the year, then the
-    // month, then the day; unknown parts after the known ones, other texts after all dates.
-    static qint64 birthDateKey(const QString &text);
-
 private:
     static constexpr int kRowByRow = 256; // more added at once are merged and shown in one go
     using TextKeys = std::vector<QCollatorSortKey>;

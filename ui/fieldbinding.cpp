@@ -189,13 +189,12 @@ int FieldBinding::pageOf(const QWidget *widget) const
 void FieldBinding::bind()
 {
     using F = har::FieldId;
-    const auto text = [this](F field, QLineEdit *edit, QCheckBox *opener = nullptr) {
+    const auto text = [this](F field, QLineEdit *edit) {
         add({field, edit, true, [edit] { return QVariant(edit->text()); },
              [edit](const QVariant &v) {
                  edit->setText(v.toString());
                  edit->setCursorPosition(0); // long addresses show their beginning
-             },
-             nullptr, opener});
+             }});
         connect(edit, &QLineEdit::textChanged, this, [this, field] { userChanged(field); });
     };
     const auto box = [this](F field, QCheckBox *check) {
@@ -211,10 +210,11 @@ void FieldBinding::bind()
         connect(picker, &QDateEdit::dateChanged, this, [this, field] { userChanged(field); });
     };
     const auto liability = [this](F field, QTableWidget *table) {
-        add({field, table, false, [table] { return QVariant::fromValue(liabilityRows(table)); },
+        add({field, table, false,
+             [table] { return QVariant::fromValue(liabilityRows(table, FormatSettings::system())); },
              [table](const QVariant &v) {
                  table->clearSelection();
-                 setLiabilityRows(table, v.value<QList<TLiabilityEntry>>());
+                 setLiabilityRows(table, v.value<QList<TLiabilityEntry>>(), FormatSettings::system());
              }});
         // only what the user edits in place: the program's own list changes are guarded
         connect(table, &QTableWidget::itemChanged, this, [this, field] { userChanged(field); });
@@ -233,8 +233,26 @@ void FieldBinding::bind()
     text(F::Patronymic, ui->Edit3);
     box(F::InMarriage, ui->CheckBox2);
     box(F::Working, ui->CheckBox4);
-    text(F::InMarriageYears, ui->Edit4, ui->CheckBox2);
-    text(F::Salary, ui->Edit5, ui->CheckBox4);
+    // The numbers are what their text reads as; a text that reads as none is kept as typed.
+    const auto number = [this](F field, QLineEdit *edit, QCheckBox *opener,
+                               const std::function<QVariant(const QString &)> &read,
+                               const std::function<QString(const QVariant &)> &shown) {
+        add({field, edit, true, [edit, read] { return read(edit->text()); },
+             [edit, shown](const QVariant &v) {
+                 edit->setText(shown(v));
+                 edit->setCursorPosition(0);
+             },
+             nullptr, opener});
+        connect(edit, &QLineEdit::textChanged, this, [this, field] { userChanged(field); });
+    };
+    number(
+        F::InMarriageYears, ui->Edit4, ui->CheckBox2,
+        [](const QString &text) { return QVariant::fromValue(typedWholeNumber(text)); },
+        [](const QVariant &v) { return typedText(v.value<Typed<int>>()); });
+    number(
+        F::Salary, ui->Edit5, ui->CheckBox4,
+        [](const QString &text) { return QVariant::fromValue(typedDecimal(text, FormatSettings::system())); },
+        [](const QVariant &v) { return typedText(v.value<Typed<double>>(), FormatSettings::system()); });
     text(F::BirthDate, ui->Edit8);
     addStop(ui->Button7);
 

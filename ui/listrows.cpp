@@ -44,22 +44,24 @@ QStringList rowCells(const QTableWidget *list, int row)
     return cells;
 }
 
-void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows)
+void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows, const FormatSettings &fs)
 {
     list->clearContents();
     list->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const TLiabilityEntry &r = rows[i];
-        setRow(list, i, {r.date, r.heaviness, r.deprivation, r.infancy, r.respite});
+        setRow(list, i,
+               {typedText(r.date, fs), r.heaviness, yesNoText(r.deprivation), yesNoText(r.infancy),
+                yesNoText(r.respite)});
     }
 }
 
-QList<TLiabilityEntry> liabilityRows(const QTableWidget *list)
+QList<TLiabilityEntry> liabilityRows(const QTableWidget *list, const FormatSettings &fs)
 {
     QList<TLiabilityEntry> rows;
     for (int i = 0; i < list->rowCount(); ++i) {
         const QStringList c = rowCells(list, i);
-        rows.append({c[0], c[1], c[2], c[3], c[4]});
+        rows.append({typedDate(c[0], fs), c[1], isYes(c[2]), isYes(c[3]), isYes(c[4])});
     }
     return rows;
 }

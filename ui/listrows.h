@@ -3,6 +3,7 @@
 #pragma once
 
 #include "characteristic.h"
+#include "textforms.h"
 
 #include <QStringList>
 
@@ -17,7 +18,8 @@ QStringList rowCells(const QTableWidget *list, int row);
 // The selected row, or -1.
 int selectedRow(const QTableWidget *list);
 
-void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows);
-QList<TLiabilityEntry> liabilityRows(const QTableWidget *list);
+// A liability row's date in the form of `fs`, its flags "Да" and "Нет".
+void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows, const FormatSettings &fs);
+QList<TLiabilityEntry> liabilityRows(const QTableWidget *list, const FormatSettings &fs);
 void setDescriptionRows(QTableWidget *list, const QList<TDescriptionEntry> &rows);
 QList<TDescriptionEntry> descriptionRows(const QTableWidget *list);
