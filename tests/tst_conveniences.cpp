@@ -119,6 +119,20 @@ private Q_SLOTS:
         QCOMPARE(m_run.prompts->asked.last(), "askSave");
         QCOMPARE(form()->currentFileName(), third);
         QCOMPARE(form()->recentFiles()->files().first(), third);
+
+        // opening the first one again changes nothing, and writes nothing: every write puts a
+        // new file in place
+        const auto settingsInode = [] {
+            struct stat st;
+            return ::stat(QFile::encodeName(orvalis::userSettings().path()).constData(), &st) == 0 ? st.st_ino
+                                                                                                   : ino_t(0);
+        };
+        const ino_t before = settingsInode();
+        QVERIFY(before != 0);
+        QVERIFY(form()->open_har(third));
+        QCOMPARE(settingsInode(), before);
+        QVERIFY(form()->open_har(files.last()));
+        QVERIFY(settingsInode() != before);
     }
 
     void droppedFileOpensThroughTheOffer()

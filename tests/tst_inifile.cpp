@@ -123,6 +123,24 @@ private Q_SLOTS:
             QCOMPARE(*v, value);
     }
 
+    // Every byte of the Windows code page reads as the system's codec reads it, and is written
+    // back as the same byte.
+    void cp1251IsTheSystemsCodePage()
+    {
+        QByteArray all;
+        for (int b = 0x21; b < 0x100; ++b) {
+            if (b != '\\' && b != '"' && b != ';' && b != '#' && b != '=' && b != '[' && b != ']')
+                all.append(char(b));
+        }
+        IniFile ini;
+        QVERIFY(ini.parse("[a]\r\nk=" + all + "\r\n", nullptr));
+        QStringDecoder decoder("windows-1251");
+        QVERIFY(decoder.isValid());
+        QCOMPARE(ini.text(u"a", u"k"), QString(decoder.decode(all)));
+        ini.setValue(u"a", u"k", ini.text(u"a", u"k"));
+        QCOMPARE(ini.toBytes(), "[a]\r\nk=" + all + "\r\n");
+    }
+
     void typedReads()
     {
         IniFile ini;

@@ -58,10 +58,14 @@ QStringList RecentFiles::files() const
 void RecentFiles::add(const QString &fileName)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    QStringList list = files();
+    const QStringList before = files();
+    QStringList list = before;
     list.removeAll(path);
     list.prepend(path);
-    store(list.mid(0, kMax));
+    list = list.mid(0, kMax);
+    // Opening the file that is first already, the commonest case, writes nothing.
+    if (list != before)
+        store(list);
 }
 
 void RecentFiles::remove(const QString &fileName)
