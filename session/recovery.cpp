@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -44,10 +45,14 @@ QString RecoveryStore::defaultFolder()
            QStringLiteral("/orvalis/recovery");
 }
 
+// Named after the machine and the process, and a mark of the instance's own: after a power cut
+// the next start may get the number a crashed instance had, and its copy must stay an orphan.
 RecoveryStore::RecoveryStore(const QString &folder)
-    : m_folder(folder),
-      m_ownCopy(QDir(folder).filePath(
-          QStringLiteral("%1-%2.har").arg(storage::hostName()).arg(QCoreApplication::applicationPid())))
+    : m_folder(folder), m_ownCopy(QDir(folder).filePath(
+                            QStringLiteral("%1-%2-%3.har")
+                                .arg(storage::hostName())
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))))
 {}
 
 RecoveryStore::~RecoveryStore() = default;

@@ -46,7 +46,7 @@ public:
     RecoveryStore &operator=(const RecoveryStore &) = delete;
 
     QString folder() const { return m_folder; }
-    // This instance's copy, named after the machine and the process.
+    // This instance's copy, named after the machine, the process and the instance.
     QString ownCopy() const { return m_ownCopy; }
 
     // Marks this instance as running, so that no other instance takes its copy for a crash's.

@@ -252,6 +252,29 @@ private Q_SLOTS:
         QVERIFY(m_run.prompts->recoveryAnswers.empty());
     }
 
+    // After a power cut the next start may well get the process number the crashed instance
+    // had: its copy is still offered, not taken for this instance's own and removed.
+    void aCopyUnderThisProcesssNumberIsOffered()
+    {
+        m_run.stop();
+        TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
+        c.surname = "Прежний";
+        const QString left = QDir(RecoveryStore::defaultFolder())
+                                 .filePath(QStringLiteral("%1-%2.har")
+                                               .arg(storage::hostName())
+                                               .arg(QCoreApplication::applicationPid()));
+        {
+            RecoveryStore earlier;
+            QVERIFY(earlier.write(c, QString()));
+            QFile::remove(left);
+            QVERIFY(QFile::rename(earlier.ownCopy(), left) || earlier.ownCopy() == left);
+        }
+        m_run.start();
+        m_run.prompts->recoveryAnswers = {Recovery::Restore};
+        QVERIFY(form()->offerRecovery());
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Прежний");
+    }
+
     // A colleague saved the file after the crash: the offer says so, and the save of the
     // restored work asks before it writes over that change.
     void restoreAfterAColleaguesChange()
