@@ -65,6 +65,15 @@ class SpellingTest : public QObject
     QTemporaryDir m_dir;
     RunningProgram m_run;
 
+    void showNotes()
+    {
+        TForm1 &form = m_run.program->form1;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        child<QTabWidget>(&form, "PageControl1")->setCurrentIndex(3);
+        QVERIFY(child<QPlainTextEdit>(&form, "Memo1")->isVisible());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -123,6 +132,9 @@ private Q_SLOTS:
     {
         auto *memo = child<QPlainTextEdit>(&m_run.program->form1, "Memo1");
         memo->setPlainText("Сосед харктеристика хорошо");
+        // notes out of view wait: a file opened at start asks for no dictionary
+        QVERIFY(underlined(memo).isEmpty());
+        showNotes();
         QCOMPARE(underlined(memo), (QList<SpellChecker::Range>{{6, 13}}));
         QCOMPARE(memo->toPlainText(), "Сосед харктеристика хорошо");
         const QRect word = memo->cursorRect([&] {
@@ -162,8 +174,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(list)); // a folder where the list should be
         const auto unblock = qScopeGuard([&] { QDir(list).removeRecursively(); });
         auto *memo = child<QPlainTextEdit>(&m_run.program->form1, "Memo1");
-        m_run.program->form1.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_run.program->form1));
+        showNotes();
         memo->setPlainText("Сосед Пщрнк");
         QCOMPARE(underlined(memo), (QList<SpellChecker::Range>{{6, 5}}));
         const QRect word = memo->cursorRect([&] {

@@ -118,6 +118,7 @@ PlainTextSpelling::PlainTextSpelling(QPlainTextEdit *edit)
     : QSyntaxHighlighter(edit->document()), m_edit(edit)
 {
     edit->viewport()->installEventFilter(this);
+    edit->installEventFilter(this);
     connect(Spelling::instance(), &Spelling::changed, this, &QSyntaxHighlighter::rehighlight);
 }
 
@@ -125,6 +126,10 @@ void PlainTextSpelling::highlightBlock(const QString &text)
 {
     if (text.isEmpty())
         return;
+    if (!m_edit->isVisible()) {
+        m_unchecked = true;
+        return;
+    }
     const SpellChecker *checker = Spelling::instance()->checker();
     if (!checker)
         return;
@@ -133,8 +138,15 @@ void PlainTextSpelling::highlightBlock(const QString &text)
         setFormat(int(r.start), int(r.length), format);
 }
 
-bool PlainTextSpelling::eventFilter(QObject *, QEvent *event)
+bool PlainTextSpelling::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_edit) {
+        if (event->type() == QEvent::Show && m_unchecked) {
+            m_unchecked = false;
+            rehighlight();
+        }
+        return false;
+    }
     if (event->type() != QEvent::ContextMenu)
         return false;
     const auto *e = static_cast<QContextMenuEvent *>(event);

@@ -53,7 +53,8 @@ private:
     bool m_started = false;
 };
 
-// The notes.
+// The notes. The dictionary is asked for once they are shown: notes filled while on a page out
+// of view (a file opened at start) load no dictionary while the program starts.
 class PlainTextSpelling : public QSyntaxHighlighter
 {
 public:
@@ -65,6 +66,7 @@ protected:
 
 private:
     QPlainTextEdit *m_edit;
+    bool m_unchecked = false; // text was left unchecked while out of view
 };
 
 // A one-line field: the underlines are the field's own text formats, set anew on every change.
