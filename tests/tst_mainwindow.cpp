@@ -2,6 +2,8 @@
 // The main window: start state, enabling rules, change tracking, the document commands with
 // their save offer, round trips of the Windows program's files, and the command line.
 #include "commandline.h"
+#include "fieldbinding.h"
+#include "fields.h"
 #include "files.h"
 #include "harfile.h"
 #include "inifile.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSet>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,6 +92,21 @@ private Q_SLOTS:
         QApplication::setActiveWindow(form());
     }
     void cleanup() { m_run.stop(); }
+
+    // Every value of the record has a control of its own, which the keyboard reaches.
+    void everyValueHasItsControl()
+    {
+        const FieldBinding *binding = form()->fields();
+        const QList<QWidget *> stops = binding->keyboardStops();
+        QSet<QWidget *> seen;
+        for (const har::FieldInfo &f : har::fields()) {
+            QWidget *control = binding->control(f.id);
+            QVERIFY2(control, f.key);
+            QVERIFY2(!seen.contains(control), f.key);
+            seen.insert(control);
+            QVERIFY2(stops.contains(control), f.key);
+        }
+    }
 
     void startState()
     {

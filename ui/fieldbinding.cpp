@@ -175,6 +175,20 @@ void FieldBinding::addStop(QWidget *stop)
     m_pages[page].append(stop);
 }
 
+QWidget *FieldBinding::control(har::FieldId field) const
+{
+    const Binding &b = m_bindings[int(field)];
+    return b.stop ? b.stop : b.widget;
+}
+
+QList<QWidget *> FieldBinding::keyboardStops() const
+{
+    QList<QWidget *> all = m_before;
+    for (const QList<QWidget *> &page : m_pages)
+        all += page;
+    return all;
+}
+
 int FieldBinding::pageOf(const QWidget *widget) const
 {
     for (int i = 0; widget && i < ui->PageControl1->count(); ++i) {

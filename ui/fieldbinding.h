@@ -40,6 +40,10 @@ public:
     void redo();
 
     void focusFailed(const har::FailedValue &failed);
+    // The control that shows a value (for the sex, its group of buttons), and every control the
+    // keyboard stops at, on every page, in their order.
+    QWidget *control(har::FieldId field) const;
+    QList<QWidget *> keyboardStops() const;
     void setReadOnly(bool readOnly);
     // Tab and Shift+Tab; false when the focus is not among the fields.
     bool moveFocus(bool next);

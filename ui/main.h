@@ -74,6 +74,7 @@ public:
     bool isSaved() const;
     QString currentFileName() const;
     Session *session() const { return m_session; }
+    FieldBinding *fields() const { return m_fields; }
 
     // The characteristic the controls show: the session's record.
     TCharacteristic recordFromForm() const;
