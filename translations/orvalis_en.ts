@@ -1303,10 +1303,6 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>the file contains null bytes and is not text</translation>
     </message>
     <message>
-        <source>в системе нет кодировки windows-1251</source>
-        <translation>the system has no windows-1251 encoding</translation>
-    </message>
-    <message>
         <source>в файле больше %1 разделов и ключей: файл повреждён</source>
         <translation>the file has more than %1 sections and keys: the file is damaged</translation>
     </message>
