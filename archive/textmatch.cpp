@@ -6,6 +6,11 @@
 #include "inifile.h"
 
 #include <array>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace archive {
 
@@ -100,10 +105,54 @@ Query::Query(const QString &typed, const FormatSettings &fs)
     }
 }
 
+namespace {
+
+// Whether `word` stands in `text`. Eight places at a time are tested for the word's first and
+// last letter together, and only where both stand is the rest compared: the short words typed
+// into a search box, whose letters meet every record, cost a pass over the text and no more.
+bool containsWord(QStringView text, QStringView word)
+{
+    const qsizetype n = word.size();
+    const qsizetype size = text.size();
+    if (n == 0)
+        return true;
+    if (n > size)
+        return false;
+    const char16_t *t = text.utf16();
+    const char16_t *w = word.utf16();
+    const auto rest = [&](qsizetype at) {
+        return n <= 2 || std::memcmp(t + at + 1, w + 1, size_t(n - 2) * sizeof(char16_t)) == 0;
+    };
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi16(short(w[0]));
+    const __m128i last = _mm_set1_epi16(short(w[n - 1]));
+    for (; i + n - 1 + 8 <= size; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + n - 1));
+        unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, last))));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (rest(i + bit / 2))
+                return true;
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i + n <= size; ++i) {
+        if (t[i] == w[0] && t[i + n - 1] == w[n - 1] && rest(i))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool Query::matches(const QString &haystack) const
 {
-    for (const QStringMatcher &m : m_matchers) {
-        if (m.indexIn(haystack) < 0)
+    for (const QString &word : m_words) {
+        if (!containsWord(haystack, word))
             return false;
     }
     return true;

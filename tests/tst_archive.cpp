@@ -182,6 +182,28 @@ private Q_SLOTS:
         QTest::newRow("the residence address") << "лесной" << true << false;
         QTest::newRow("nothing typed") << "   " << true << false;
     }
+    // A word is found at every place of a text, the last places included, and a text with
+    // its first and last letters but another middle is no match.
+    void wordsAtEveryPlace()
+    {
+        for (const QString word : {"к", "ку", "кузнецов", "озёрная улица дом"}) {
+            const archive::Query query(word);
+            const QString w = archive::normalized(word);
+            QString near = w;
+            if (w.size() > 2)
+                near[1] = u'щ';
+            for (int before = 0; before <= 20; ++before) {
+                for (int after : {0, 1, 7, 8, 9}) {
+                    const QString pad = QString(before, u'а'), tail = QString(after, u'б');
+                    QVERIFY2(query.matches(pad + w + tail), qPrintable(word + QString(" at %1").arg(before)));
+                    if (w.size() > 2)
+                        QVERIFY2(!query.matches(pad + near + tail), qPrintable(near));
+                    QVERIFY(!query.matches(pad + w.chopped(1) + tail.left(0)));
+                }
+            }
+        }
+    }
+
     void matching()
     {
         QFETCH(QString, typed);
