@@ -202,7 +202,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                 if (!har)
                     continue;
                 // Sizes and times are asked for below, all at once.
-                files.append({relative, storage::decodeFileName(path), times ? kToAsk : -1, 0, QString()});
+                files.append({relative, storage::decodeFileName(path), times ? kToAsk : -1, 0, QString(), true});
                 continue;
             }
             if (e->d_type == DT_DIR) {
@@ -370,11 +370,25 @@ void forEachInParallel(int count, const std::function<void(int)> &work, const st
 namespace {
 
 // The bytes of a small file into a buffer of the thread's own: no allocation and no fstat for
-// each of thousands of files.
-bool readInto(const QString &path, QByteArray *buffer)
+// each of thousands of files. A file the folder's listing named as one is opened as it is (a
+// link put in its place since is refused, and then looked at as any path is); O_NONBLOCK, which
+// keeps a FIFO from blocking the open, stays set: reads of a regular file ignore it, and one that
+// would not is read again without it.
+bool readInto(const FoundFile &f, QByteArray *buffer)
 {
     int err = 0;
-    const int fd = storage::openForReading(storage::encodeFileName(path), &err).take(); // no wait on a FIFO
+    const QByteArray name = storage::encodeFileName(f.path);
+    int fd = -1;
+    if (f.listedAsFile) {
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            return false;
+        }
+    }
+    if (fd < 0)
+        fd = storage::openForReading(name, &err).take();
     if (fd < 0)
         return false;
     if (buffer->size() < 65536)
@@ -391,6 +405,11 @@ bool readInto(const QString &path, QByteArray *buffer)
         const ssize_t n = ::read(fd, buffer->data() + done, size_t(buffer->size() - done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno == EAGAIN) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+                continue;
+        }
         if (n < 0) {
             ::close(fd);
             return false;
@@ -416,7 +435,7 @@ QList<int> findMatching(const QList<FoundFile> &files, const Query &query)
             if (!f.problem.isEmpty())
                 return;
             thread_local QByteArray buffer;
-            if (!readInto(f.path, &buffer))
+            if (!readInto(f, &buffer))
                 return;
             if (buffer.size() > IniFile::kMaxFileSize || !query.mayMatchFile(buffer))
                 return;
