@@ -75,3 +75,6 @@ QList<int> findMatching(const QList<FoundFile> &files, const Query &query);
 void sortByPath(QList<FoundFile> *files);
 
 } // namespace archive
+
+// Moved as its bytes when a list of thousands grows (QString is).
+Q_DECLARE_TYPEINFO(archive::FoundFile, Q_RELOCATABLE_TYPE);

@@ -282,11 +282,14 @@ int find(const QString &dir, const QStringList &words)
         return fail(error);
     const archive::Found found = archive::findFiles(dir, {QString()}, false);
     warnLeftOut(dir, found);
-    QList<archive::FoundFile> files = found.files;
-    archive::sortByPath(&files);
+    // Only what matches is put in order.
+    QList<archive::FoundFile> matching;
+    for (int i : archive::findMatching(found.files, archive::Query(words.join(u' '))))
+        matching.append(found.files[i]);
+    archive::sortByPath(&matching);
     QByteArray out;
-    for (int i : archive::findMatching(files, archive::Query(words.join(u' '))))
-        out += storage::encodeFileName(files[i].relativePath) + '\n';
+    for (const archive::FoundFile &f : std::as_const(matching))
+        out += storage::encodeFileName(f.relativePath) + '\n';
     print(stdout, out);
     return 0;
 }
