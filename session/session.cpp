@@ -300,6 +300,7 @@ void Session::writeRecovery()
     const QString bound = m_fileName;
     const RecoveryStore::Base base{true, m_known.exists ? m_known.hash : QByteArray()};
     RecoveryStore *store = &m_recovery;
+    m_copyWritten = true;
     m_io.start([this, store, record, bound, base] {
         QString error;
         const bool written = store->write(record, bound, base, &error);
@@ -325,6 +326,10 @@ void Session::recoveryWritten(bool written, const QString &error)
 void Session::discardRecovery()
 {
     m_recoveryTimer.stop();
+    // The copy is this instance's own: none exists before the first write.
+    if (!m_copyWritten)
+        return;
+    m_copyWritten = false;
     RecoveryStore *store = &m_recovery;
     m_io.start([store] { store->removeOwn(); });
 }

@@ -139,6 +139,7 @@ private:
     bool m_restored = false;
     bool m_lastSaved = true;
     RecoveryStore m_recovery;
+    bool m_copyWritten = false; // a recovery copy was written since the last one was removed
     bool m_recoveryFailing = false;
     QTimer m_recoveryTimer;
     QThreadPool m_io; // one thread: copies are written and removed in the order asked
