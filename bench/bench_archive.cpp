@@ -105,6 +105,13 @@ int main(int argc, char **argv)
         std::printf("find Кузнецов: orvalis-har %.1f ms (ripgrep is not installed)\n", ours.ms);
     }
 
+    // Before this process holds the index: a child's peak counts the memory of the process it was
+    // started from, up to its exec.
+    const Run list = runOnce({har, QStringLiteral("list"), dir, QStringLiteral("--json")});
+    std::printf("list --json: %.0f ms, peak memory %.1f MiB (target at most 100)\n", list.ms,
+                list.peakKib / 1024.0);
+    met = met && list.peakKib <= 100 * 1024;
+
     // The index as the window holds it, then its filter for a typed word.
     CardIndex index;
     QEventLoop loop;
@@ -128,10 +135,6 @@ int main(int argc, char **argv)
                 index.count(), scanMs, filters[filters.size() / 2], shown);
     met = met && filters[filters.size() / 2] <= 16;
 
-    const Run list = runOnce({har, QStringLiteral("list"), dir, QStringLiteral("--json")});
-    std::printf("list --json: %.0f ms, peak memory %.1f MiB (target at most 100)\n", list.ms,
-                list.peakKib / 1024.0);
-    met = met && list.peakKib <= 100 * 1024;
 
     QString small;
     for (const QFileInfo &f :
