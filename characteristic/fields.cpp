@@ -97,6 +97,20 @@ QString fieldLabel(FieldId id)
     return QCoreApplication::translate("har", field(id).label);
 }
 
+QString numberText(FieldKind kind, const QVariant &value, const FormatSettings &fs)
+{
+    Q_ASSERT(kind == FieldKind::Years || kind == FieldKind::Money);
+    return kind == FieldKind::Years ? typedText(value.value<Typed<int>>())
+                                    : typedText(value.value<Typed<double>>(), fs);
+}
+
+QVariant numberFromText(FieldKind kind, const QString &text, const FormatSettings &fs)
+{
+    Q_ASSERT(kind == FieldKind::Years || kind == FieldKind::Money);
+    return kind == FieldKind::Years ? QVariant::fromValue(typedWholeNumber(text))
+                                    : QVariant::fromValue(typedDecimal(text, fs));
+}
+
 qsizetype listSize(const FieldInfo &field, const TCharacteristic &c)
 {
     const QVariant v = field.get(c);

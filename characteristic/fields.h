@@ -8,6 +8,7 @@
 #pragma once
 
 #include "characteristic.h"
+#include "textforms.h"
 
 #include <QList>
 #include <QVariant>
@@ -70,6 +71,11 @@ inline bool inMainSection(FieldKind kind)
 {
     return kind < FieldKind::Liability;
 }
+
+// A number a field is typed into (Years, Money): its text as the field shows it, and the value
+// a typed text stands for (an empty text an empty value, a text that reads as no number kept).
+QString numberText(FieldKind kind, const QVariant &value, const FormatSettings &fs);
+QVariant numberFromText(FieldKind kind, const QString &text, const FormatSettings &fs);
 
 // The rows of a list value (a section of its own); 0 for the others.
 qsizetype listSize(const FieldInfo &field, const TCharacteristic &c);

@@ -278,10 +278,8 @@ void writeMain(Writer &w, const TCharacteristic &c, int level, const FormatSetti
             flag(f.key, v.toBool(), first);
             break;
         case FieldKind::Years:
-            text(f.key, typedText(v.value<Typed<int>>()), first);
-            break;
         case FieldKind::Money:
-            text(f.key, typedText(v.value<Typed<double>>(), fs), first);
+            text(f.key, numberText(f.kind, v, fs), first);
             break;
         default:
             text(f.key, v.toString(), first);
@@ -414,18 +412,12 @@ bool fromJson(const QByteArray &json, QDate today, const FormatSettings &fs, TCh
             f.set(c, value);
             break;
         }
-        case FieldKind::Years: {
-            QString value;
-            if (!readString(m, f.key, where, &value, error))
-                return false;
-            f.set(c, QVariant::fromValue(typedWholeNumber(value)));
-            break;
-        }
+        case FieldKind::Years:
         case FieldKind::Money: {
             QString value;
             if (!readString(m, f.key, where, &value, error))
                 return false;
-            f.set(c, QVariant::fromValue(typedDecimal(value, fs)));
+            f.set(c, numberFromText(f.kind, value, fs));
             break;
         }
         case FieldKind::AddressDate: {

@@ -91,20 +91,11 @@ bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFil
         const QVariant v = f.get(c);
         switch (f.kind) {
         case har::FieldKind::Years:
-        case har::FieldKind::Money: {
-            const bool isValue =
-                f.kind == har::FieldKind::Years ? v.value<Typed<int>>().value.has_value()
-                                                : v.value<Typed<double>>().value.has_value();
-            if (isValue)
-                break;
-            // an empty field too: the file would hold 0
-            const QString typed = f.kind == har::FieldKind::Years ? typedText(v.value<Typed<int>>())
-                                                                 : typedText(v.value<Typed<double>>(), fs);
-            ini.setValue(kSection, har::fieldKey(f.id), typed);
-            f.set(c, f.kind == har::FieldKind::Years ? QVariant::fromValue(Typed<int>())
-                                                     : QVariant::fromValue(Typed<double>()));
+        case har::FieldKind::Money:
+            // as typed, an empty field too (the file would hold 0)
+            ini.setValue(kSection, har::fieldKey(f.id), har::numberText(f.kind, v, fs));
+            f.set(c, har::numberFromText(f.kind, QString(), fs));
             break;
-        }
         case har::FieldKind::Liability: {
             QList<TLiabilityEntry> rows = v.value<QList<TLiabilityEntry>>();
             for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -151,12 +142,9 @@ bool RecoveryStore::read(const QString &copy, TCharacteristic *c, QString *bound
         const std::optional<QString> typed = ini.value(kSection, har::fieldKey(f.id));
         switch (f.kind) {
         case har::FieldKind::Years:
-            if (typed)
-                f.set(*c, QVariant::fromValue(typedWholeNumber(*typed)));
-            break;
         case har::FieldKind::Money:
             if (typed)
-                f.set(*c, QVariant::fromValue(typedDecimal(*typed, fs)));
+                f.set(*c, har::numberFromText(f.kind, *typed, fs));
             break;
         case har::FieldKind::Liability: {
             QList<TLiabilityEntry> rows = f.get(*c).value<QList<TLiabilityEntry>>();

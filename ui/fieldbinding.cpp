@@ -248,25 +248,19 @@ void FieldBinding::bind()
     box(F::InMarriage, ui->CheckBox2);
     box(F::Working, ui->CheckBox4);
     // The numbers are what their text reads as; a text that reads as none is kept as typed.
-    const auto number = [this](F field, QLineEdit *edit, QCheckBox *opener,
-                               const std::function<QVariant(const QString &)> &read,
-                               const std::function<QString(const QVariant &)> &shown) {
-        add({field, edit, true, [edit, read] { return read(edit->text()); },
-             [edit, shown](const QVariant &v) {
-                 edit->setText(shown(v));
+    const auto number = [this](F field, QLineEdit *edit, QCheckBox *opener) {
+        const har::FieldKind kind = har::field(field).kind;
+        add({field, edit, true,
+             [edit, kind] { return har::numberFromText(kind, edit->text(), FormatSettings::system()); },
+             [edit, kind](const QVariant &v) {
+                 edit->setText(har::numberText(kind, v, FormatSettings::system()));
                  edit->setCursorPosition(0);
              },
              nullptr, opener});
         connect(edit, &QLineEdit::textChanged, this, [this, field] { userChanged(field); });
     };
-    number(
-        F::InMarriageYears, ui->Edit4, ui->CheckBox2,
-        [](const QString &text) { return QVariant::fromValue(typedWholeNumber(text)); },
-        [](const QVariant &v) { return typedText(v.value<Typed<int>>()); });
-    number(
-        F::Salary, ui->Edit5, ui->CheckBox4,
-        [](const QString &text) { return QVariant::fromValue(typedDecimal(text, FormatSettings::system())); },
-        [](const QVariant &v) { return typedText(v.value<Typed<double>>(), FormatSettings::system()); });
+    number(F::InMarriageYears, ui->Edit4, ui->CheckBox2);
+    number(F::Salary, ui->Edit5, ui->CheckBox4);
     text(F::BirthDate, ui->Edit8);
     addStop(ui->Button7);
 
