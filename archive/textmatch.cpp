@@ -42,10 +42,8 @@ QString searchText(const TCharacteristic &c, const FormatSettings &fs)
         case har::FieldKind::Liability:
             // the rows as the list shows them
             for (const TLiabilityEntry &r : v.value<QList<TLiabilityEntry>>()) {
-                add(typedText(r.date, fs));
-                add(r.heaviness);
-                for (const bool flag : {r.deprivation, r.infancy, r.respite})
-                    add(yesNoText(flag));
+                for (const QString &cell : liabilityCells(r, fs))
+                    add(cell);
             }
             break;
         case har::FieldKind::Statements:

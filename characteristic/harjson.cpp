@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <span>
 
 namespace har {
 namespace {
@@ -131,8 +132,15 @@ bool readArray(const QJsonObject &root, const char *name, QJsonArray *out, QStri
     return true;
 }
 
-bool readLiability(const QJsonObject &root, const char *name, const FormatSettings &fs,
-                   QList<TLiabilityEntry> *rows, QString *error)
+// The members of the lists' rows, in the order of their texts.
+using Members = std::span<const char *const>;
+const char *const kLiabilityMembers[] = {"date", "heaviness", "deprivation", "infancy", "respite"};
+const char *const kStatementMembers[] = {"title", "value"};
+
+// The rows of the array `name`, objects of texts: each row's texts in the order of `members`, a
+// member left out an empty text.
+bool readRows(const QJsonObject &root, const char *name, Members members, QList<QStringList> *rows,
+              QString *error)
 {
     QJsonArray array;
     if (!readArray(root, name, &array, error))
@@ -142,19 +150,34 @@ bool readLiability(const QJsonObject &root, const char *name, const FormatSettin
         if (!array[i].isObject())
             return kindError(error, where.chopped(1), "объектом");
         const QJsonObject o = array[i].toObject();
-        QString date, deprivation, infancy, respite;
-        TLiabilityEntry row;
-        if (!readString(o, "date", where, &date, error) ||
-            !readString(o, "heaviness", where, &row.heaviness, error) ||
-            !readString(o, "deprivation", where, &deprivation, error) ||
-            !readString(o, "infancy", where, &infancy, error) || !readString(o, "respite", where, &respite, error))
-            return false;
-        row.date = typedDate(date, fs);
-        row.deprivation = isYes(deprivation);
-        row.infancy = isYes(infancy);
-        row.respite = isYes(respite);
-        rows->append(row);
+        QStringList texts(qsizetype(members.size()));
+        for (qsizetype k = 0; k < texts.size(); ++k) {
+            if (!readString(o, members[size_t(k)], where, &texts[k], error))
+                return false;
+        }
+        rows->append(texts);
     }
+    return true;
+}
+
+bool readLiability(const QJsonObject &root, const char *name, const FormatSettings &fs,
+                   QList<TLiabilityEntry> *rows, QString *error)
+{
+    QList<QStringList> texts;
+    if (!readRows(root, name, kLiabilityMembers, &texts, error))
+        return false;
+    for (const QStringList &cells : std::as_const(texts))
+        rows->append(liabilityFromCells(cells, fs));
+    return true;
+}
+
+bool readStatements(const QJsonObject &root, const char *name, QList<TDescriptionEntry> *rows, QString *error)
+{
+    QList<QStringList> texts;
+    if (!readRows(root, name, kStatementMembers, &texts, error))
+        return false;
+    for (const QStringList &t : std::as_const(texts))
+        rows->append({t[0], t[1]});
     return true;
 }
 
@@ -176,60 +199,32 @@ template <class Row, class WriteRow> void writeArray(Writer &w, const QList<Row>
     w.out += ']';
 }
 
-// A row that is an object of texts, its members in their order.
-void writeObject(Writer &w, std::initializer_list<std::pair<const char *, const QString *>> members)
+// A row that is an object of texts, in the order of `members`.
+void writeObject(Writer &w, Members members, const QStringList &texts)
 {
     w.out += '{';
-    bool first = true;
-    for (const auto &[name, value] : members) {
-        w.member(3, name, first), w.string(*value);
-        first = false;
-    }
+    for (qsizetype k = 0; k < texts.size(); ++k)
+        w.member(3, members[size_t(k)], k == 0), w.string(texts[k]);
     w.indent(2);
     w.out += '}';
 }
 
 void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows, const FormatSettings &fs)
 {
-    writeArray(w, rows, [&](const TLiabilityEntry &r) {
-        const QString date = typedText(r.date, fs), deprivation = yesNoText(r.deprivation),
-                      infancy = yesNoText(r.infancy), respite = yesNoText(r.respite);
-        writeObject(w, {{"date", &date},
-                        {"heaviness", &r.heaviness},
-                        {"deprivation", &deprivation},
-                        {"infancy", &infancy},
-                        {"respite", &respite}});
-    });
+    writeArray(w, rows,
+               [&](const TLiabilityEntry &r) { writeObject(w, kLiabilityMembers, liabilityCells(r, fs)); });
 }
 
 void writeStatements(Writer &w, const QList<TDescriptionEntry> &rows)
 {
     writeArray(w, rows, [&](const TDescriptionEntry &r) {
-        writeObject(w, {{"title", &r.title}, {"value", &r.value}});
+        writeObject(w, kStatementMembers, {r.title, r.value});
     });
 }
 
 void writeLines(Writer &w, const QStringList &lines)
 {
     writeArray(w, lines, [&](const QString &line) { w.string(line); });
-}
-
-bool readStatements(const QJsonObject &root, const char *name, QList<TDescriptionEntry> *rows, QString *error)
-{
-    QJsonArray array;
-    if (!readArray(root, name, &array, error))
-        return false;
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QString rowWhere = QStringLiteral("%1[%2].").arg(QLatin1String(name)).arg(i);
-        if (!array[i].isObject())
-            return kindError(error, rowWhere.chopped(1), "объектом");
-        TDescriptionEntry row;
-        if (!readString(array[i].toObject(), "title", rowWhere, &row.title, error) ||
-            !readString(array[i].toObject(), "value", rowWhere, &row.value, error))
-            return false;
-        rows->append(row);
-    }
-    return true;
 }
 
 bool readLines(const QJsonObject &root, const char *name, QStringList *lines, QString *error)

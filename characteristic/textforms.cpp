@@ -703,3 +703,15 @@ QString typedText(const Typed<QDate> &value, const FormatSettings &fs)
 {
     return value.value ? shortDateText(*value.value, fs) : value.unread;
 }
+
+QStringList liabilityCells(const TLiabilityEntry &row, const FormatSettings &fs)
+{
+    return {typedText(row.date, fs), row.heaviness, yesNoText(row.deprivation), yesNoText(row.infancy),
+            yesNoText(row.respite)};
+}
+
+TLiabilityEntry liabilityFromCells(const QStringList &cells, const FormatSettings &fs)
+{
+    return {typedDate(cells.value(0), fs), cells.value(1), isYes(cells.value(2)), isYes(cells.value(3)),
+            isYes(cells.value(4))};
+}

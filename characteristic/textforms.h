@@ -4,6 +4,7 @@
 
 #include "initext.h"
 
+#include "characteristic.h"
 #include "datetime.h"
 #include "typedvalue.h"
 
@@ -72,3 +73,8 @@ Typed<QDate> typedDate(const QString &text, const FormatSettings &fs);
 QString typedText(const Typed<int> &value);
 QString typedText(const Typed<double> &value, const FormatSettings &fs);
 QString typedText(const Typed<QDate> &value, const FormatSettings &fs);
+
+// A liability row as its list shows it: the date in the form of `fs`, the heaviness, and "Да" or
+// "Нет" for each flag; and a row from such texts.
+QStringList liabilityCells(const TLiabilityEntry &row, const FormatSettings &fs);
+TLiabilityEntry liabilityFromCells(const QStringList &cells, const FormatSettings &fs);

@@ -83,8 +83,7 @@ void liability(QList<Block> *blocks, const QString &title, bool onus, const QStr
     }
     QList<QStringList> cells;
     for (const TLiabilityEntry &r : rows)
-        cells.append({typedText(r.date, fs), r.heaviness, yesNoText(r.deprivation), yesNoText(r.infancy),
-                      yesNoText(r.respite)});
+        cells.append(liabilityCells(r, fs));
     if (onus)
         blocks->append(paragraph(onusText));
     // column widths in per cent, so that no caption breaks inside a word

@@ -50,9 +50,7 @@ void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows, co
     list->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const TLiabilityEntry &r = rows[i];
-        setRow(list, i,
-               {typedText(r.date, fs), r.heaviness, yesNoText(r.deprivation), yesNoText(r.infancy),
-                yesNoText(r.respite)});
+        setRow(list, i, liabilityCells(r, fs));
     }
 }
 
@@ -60,8 +58,7 @@ QList<TLiabilityEntry> liabilityRows(const QTableWidget *list, const FormatSetti
 {
     QList<TLiabilityEntry> rows;
     for (int i = 0; i < list->rowCount(); ++i) {
-        const QStringList c = rowCells(list, i);
-        rows.append({typedDate(c[0], fs), c[1], isYes(c[2]), isYes(c[3]), isYes(c[4])});
+        rows.append(liabilityFromCells(rowCells(list, i), fs));
     }
     return rows;
 }

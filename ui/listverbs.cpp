@@ -14,8 +14,9 @@ namespace {
 
 QStringList liabilityCells(const TEdit_frm *dialog, const FormatSettings &fs)
 {
-    return {shortDateText(dialog->date(), fs), dialog->severity(), yesNoText(dialog->deprivation()),
-            yesNoText(dialog->infancy()), yesNoText(dialog->respite())};
+    return liabilityCells(
+        {dialog->date(), dialog->severity(), dialog->deprivation(), dialog->infancy(), dialog->respite()},
+        fs);
 }
 
 } // namespace
@@ -47,15 +48,16 @@ void ListVerbs::editLiability(QTableWidget *list)
     const int row = selectedRow(list);
     if (row < 0)
         return;
-    const QStringList cells = rowCells(list, row);
     const FormatSettings fs = FormatSettings::system();
-    QString error;
-    const std::optional<QDate> date = parseShortDate(cells[0], fs, &error);
-    if (!date) {
+    const TLiabilityEntry entry = liabilityFromCells(rowCells(list, row), fs);
+    if (!entry.date.value) {
+        QString error;
+        parseShortDate(entry.date.unread, fs, &error);
         m_prompts->reportError(m_window, error);
         return;
     }
-    m_liability->setEntry(*date, cells[1], isYes(cells[2]), isYes(cells[3]), isYes(cells[4]));
+    m_liability->setEntry(*entry.date.value, entry.heaviness, entry.deprivation, entry.infancy,
+                          entry.respite);
     if (m_prompts->execDialog(m_liability) != QDialog::Accepted)
         return;
     m_fields->changeList(list, [&] { setRow(list, row, liabilityCells(m_liability, fs)); });
