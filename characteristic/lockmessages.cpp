@@ -8,6 +8,21 @@
 
 namespace har {
 
+namespace {
+
+QString timeText(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("HH:mm dd.MM.yyyy"));
+}
+
+// When the holder last said it holds the lock.
+QString lastRenewed(const storage::LockHolder &holder)
+{
+    return timeText(holder.refreshed.isValid() ? holder.refreshed : holder.since);
+}
+
+} // namespace
+
 bool isOpenInWindow(const storage::LockHolder &holder)
 {
     return holder.program == u"orvalis";
@@ -27,13 +42,11 @@ QString lockBlockerText(const storage::LockHolder &holder)
 {
     using Kind = storage::LockBlocker::Kind;
     const storage::LockBlocker &b = holder.blocker;
-    if (b.kind == Kind::StaleOfAnotherUser) {
-        const QDateTime when = holder.refreshed.isValid() ? holder.refreshed : holder.since;
+    if (b.kind == Kind::StaleOfAnotherUser)
         return QCoreApplication::translate(
                    "har", "его блокировка (пользователь %1, компьютер %2, последнее обновление в %3) "
                           "устарела, но снять её нельзя: она принадлежит другому пользователю")
-            .arg(holder.user, holder.host, when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
-    }
+            .arg(holder.user, holder.host, lastRenewed(holder));
     QString what;
     switch (b.kind) {
     case Kind::None:
@@ -78,20 +91,15 @@ QString lockHeldMessage(const storage::FileLock &lock)
             text += QCoreApplication::translate("har", " Убрать её не удалось: %1.").arg(lock.staleError());
         return text;
     }
-    if (!lock.staleError().isEmpty()) {
-        const QDateTime when =
-            lock.holder().refreshed.isValid() ? lock.holder().refreshed : lock.holder().since;
+    if (!lock.staleError().isEmpty())
         return QCoreApplication::translate(
                    "har", "Блокировка файла %1 (пользователь %2, компьютер %3, последнее обновление в %4) "
                           "устарела, но снять её не удалось: %5.")
-            .arg(name, lock.holder().user, lock.holder().host,
-                 when.toString(QStringLiteral("HH:mm dd.MM.yyyy")), lock.staleError());
-    }
+            .arg(name, lock.holder().user, lock.holder().host, lastRenewed(lock.holder()), lock.staleError());
     if (isOpenInWindow(lock.holder()))
         return QCoreApplication::translate(
                    "har", "Файл %1 открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
-            .arg(name, lock.holder().user, lock.holder().host,
-                 lock.holder().since.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
+            .arg(name, lock.holder().user, lock.holder().host, timeText(lock.holder().since));
     return QCoreApplication::translate("har", "Файл %1 сейчас записывает %2 на %3.")
         .arg(name, lock.holder().user, lock.holder().host);
 }
@@ -101,13 +109,10 @@ QString lockTakenOverMessage(const storage::FileLock &lock)
     if (!lock.takenOver())
         return QString();
     const QString name = QFileInfo(lock.path()).fileName();
-    const QDateTime when =
-        lock.takenOver()->refreshed.isValid() ? lock.takenOver()->refreshed : lock.takenOver()->since;
     return QCoreApplication::translate(
                "har", "Блокировка файла «%1» (пользователь %2, компьютер %3, последнее обновление "
                       "в %4) оставлена программой, которая уже не работает: она устарела и снята.")
-        .arg(name, lock.takenOver()->user, lock.takenOver()->host,
-             when.toString(QStringLiteral("HH:mm dd.MM.yyyy")));
+        .arg(name, lock.takenOver()->user, lock.takenOver()->host, lastRenewed(*lock.takenOver()));
 }
 
 } // namespace har

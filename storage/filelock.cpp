@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <cerrno>
@@ -623,17 +622,17 @@ FileLock::Result FileLock::acquire(int waitMs, const WaitsFor &waitsFor)
 {
     if (m_held)
         return Result::Acquired;
-    m_waitsFor = waitsFor;
-    const auto forget = qScopeGuard([this] { m_waitsFor = nullptr; });
     m_takenOver.reset();
     m_staleError.clear();
     m_otherName.clear();
     m_holder = LockHolder();
     QDeadlineTimer deadline(waitMs);
-    const Result result = acquireName(waitMs);
+    // No one said: every holder is waited for.
+    const WaitsFor waits = waitsFor ? waitsFor : WaitsFor([](const LockHolder &) { return true; });
+    const Result result = acquireName(waitMs, waits);
     if (result == Result::HeldElsewhere)
         return result;
-    if (!lockAllNames(deadline)) {
+    if (!lockAllNames(deadline, waits)) {
         if (result == Result::Acquired)
             release();
         return Result::HeldElsewhere;
@@ -687,7 +686,7 @@ std::optional<LockHolder> holderOfAnotherName(const QByteArray &target, const st
 
 } // namespace
 
-bool FileLock::lockAllNames(const QDeadlineTimer &deadline)
+bool FileLock::lockAllNames(const QDeadlineTimer &deadline, const WaitsFor &waitsFor)
 {
     QByteArray target;
     int err = 0;
@@ -730,7 +729,7 @@ bool FileLock::lockAllNames(const QDeadlineTimer &deadline)
     return true;
 }
 
-FileLock::Result FileLock::acquireName(int waitMs)
+FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
 {
     const QByteArray lockPath = encodeFileName(m_lockPath);
     const QFileInfo lockInfo(m_lockPath);

@@ -114,10 +114,9 @@ public:
     static std::optional<LockHolder> liveHolder(const QString &path);
 
 private:
-    Result acquireName(int waitMs);
-    bool waitsFor(const LockHolder &holder) const { return !m_waitsFor || m_waitsFor(holder); }
+    Result acquireName(int waitMs, const WaitsFor &waitsFor);
     // The file's other names (hard links) have locks of their own: its data is locked too.
-    bool lockAllNames(const QDeadlineTimer &deadline);
+    bool lockAllNames(const QDeadlineTimer &deadline, const WaitsFor &waitsFor);
 
     QString m_path;
     QString m_lockPath;
@@ -126,7 +125,6 @@ private:
     std::optional<LockHolder> m_takenOver;
     QString m_staleError;                               // why a stale lock could not be taken over
     QString m_otherName;                                // the other name through which the file is held
-    WaitsFor m_waitsFor; // during acquire()
     std::optional<std::pair<quint64, quint64>> m_inode; // the flock()ed file, for release()
 };
 
