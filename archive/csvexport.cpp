@@ -38,18 +38,8 @@ QStringList listCells(const ArchiveEntry &e)
 {
     const QString time =
         e.modifiedNs > 0 ? modifiedTime(e).toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
-    if (!e.isReadable())
-        return {QString(),
-                QString(),
-                QString(),
-                QString(),
-                QString(),
-                QString(),
-                QString(),
-                QString(),
-                QString(),
-                time,
-                storage::displayFileName(e.relativePath)};
+    if (!e.isReadable()) // only when and where: the record's cells stay empty
+        return QStringList(listColumns().size() - 2) << time << storage::displayFileName(e.relativePath);
     return {e.surname,
             e.givenName,
             e.patronymic,
