@@ -3,6 +3,7 @@
 #pragma once
 
 #include "characteristic.h"
+#include "textmatch.h"
 
 #include <QString>
 
@@ -29,7 +30,7 @@ struct ArchiveEntry
     int comment = 0;
 
     // Every text of the characteristic in the form the search compares (see textmatch.h).
-    QString haystack;
+    archive::SearchText haystack;
 
     bool isReadable() const { return error.isEmpty(); }
     bool hasCriminalLiability() const { return criminal > 0 || criminalOnus; }

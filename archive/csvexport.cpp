@@ -34,23 +34,49 @@ QDateTime modifiedTime(const ArchiveEntry &e)
     return QDateTime::fromMSecsSinceEpoch(e.modifiedNs / 1000000);
 }
 
+QString listCell(const ArchiveEntry &e, int column)
+{
+    switch (column) {
+    case Modified:
+        return e.modifiedNs > 0 ? modifiedTime(e).toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
+    case File:
+        return storage::displayFileName(e.relativePath);
+    default:
+        break;
+    }
+    if (!e.isReadable()) // only when and where: the record's cells stay empty
+        return QString();
+    switch (column) {
+    case Surname:
+        return e.surname;
+    case GivenName:
+        return e.givenName;
+    case Patronymic:
+        return e.patronymic;
+    case BirthDate:
+        return e.birthDate;
+    case Sex:
+        return sexText(e.sex);
+    case RegistrationAddress:
+        return e.registrationAddress;
+    case ResideAddress:
+        return e.resideAddress;
+    case Criminal:
+        return QString::number(e.criminal);
+    case Administrative:
+        return QString::number(e.administrative);
+    default:
+        return QString();
+    }
+}
+
 QStringList listCells(const ArchiveEntry &e)
 {
-    const QString time =
-        e.modifiedNs > 0 ? modifiedTime(e).toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
-    if (!e.isReadable()) // only when and where: the record's cells stay empty
-        return QStringList(listColumns().size() - 2) << time << storage::displayFileName(e.relativePath);
-    return {e.surname,
-            e.givenName,
-            e.patronymic,
-            e.birthDate,
-            sexText(e.sex),
-            e.registrationAddress,
-            e.resideAddress,
-            QString::number(e.criminal),
-            QString::number(e.administrative),
-            time,
-            storage::displayFileName(e.relativePath)};
+    QStringList cells;
+    cells.reserve(ListColumnCount);
+    for (int column = 0; column < ListColumnCount; ++column)
+        cells.append(listCell(e, column));
+    return cells;
 }
 
 namespace {

@@ -13,12 +13,30 @@
 
 namespace archive {
 
+// The list's columns, in the window's order: the first seven are listFields().
+enum ListColumn
+{
+    Surname,
+    GivenName,
+    Patronymic,
+    BirthDate,
+    Sex,
+    RegistrationAddress,
+    ResideAddress,
+    Criminal,
+    Administrative,
+    Modified,
+    File,
+    ListColumnCount
+};
+
 // The first columns of the list: values of the record, in the window's order.
 const QList<har::FieldId> &listFields();
 // The columns of the list, in the window's order.
 QStringList listColumns();
-// One entry's cells as the list shows them.
+// One entry's cells as the list shows them; one of them alone (a view asks cell by cell).
 QStringList listCells(const ArchiveEntry &e);
+QString listCell(const ArchiveEntry &e, int column);
 QString sexText(int sex);
 QDateTime modifiedTime(const ArchiveEntry &e);
 

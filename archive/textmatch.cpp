@@ -25,7 +25,80 @@ QString normalized(QStringView text)
     return out;
 }
 
-QString searchText(const TCharacteristic &c, const FormatSettings &fs)
+constexpr char16_t kRussianByte = 0xE0, kRussianUnit = 0x430; // "а" in cp1251 and in UTF-16
+
+int Letters::code(char16_t u, char16_t firstRussian)
+{
+    if (u >= firstRussian && u < firstRussian + 32)
+        return u - firstRussian;
+    if (u >= '0' && u <= '9')
+        return 32 + (u - '0');
+    if (u >= 'a' && u <= 'v')
+        return 42 + (u - 'a');
+    return -1;
+}
+
+template <class Unit> void Letters::add(const Unit *text, qsizetype size, char16_t firstRussian)
+{
+    int before = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const int c = code(char16_t(text[i]), firstRussian);
+        if (c >= 0)
+            single |= quint64(1) << c;
+        if (c >= 0 && c < 32 && before >= 0 && before < 32)
+            pairs[size_t(before) / 2] |= quint64(1) << ((before % 2) * 32 + c);
+        before = c;
+    }
+}
+
+void SearchText::countLetters()
+{
+    m_letters = Letters();
+    if (m_compact)
+        m_letters.add(reinterpret_cast<const uchar *>(m_bytes.constData()), m_bytes.size(), kRussianByte);
+    else
+        m_letters.add(m_wide.utf16(), m_wide.size(), kRussianUnit);
+}
+
+SearchText::SearchText(const QString &normalizedText)
+{
+    if (std::optional<QByteArray> bytes = IniFile::cp1251Bytes(normalizedText)) {
+        m_bytes = std::move(*bytes);
+    } else {
+        m_compact = false;
+        m_wide = normalizedText;
+    }
+    countLetters();
+}
+
+QString SearchText::toString() const
+{
+    if (!isCompact())
+        return m_wide;
+    QString text;
+    IniFile::Encoding encoding;
+    IniFile::decode(m_bytes, &text, &encoding, nullptr);
+    return text;
+}
+
+QDataStream &operator<<(QDataStream &out, const SearchText &t)
+{
+    return t.m_compact ? out << true << t.m_bytes : out << false << t.m_wide;
+}
+
+QDataStream &operator>>(QDataStream &in, SearchText &t)
+{
+    t = SearchText();
+    in >> t.m_compact;
+    if (t.m_compact)
+        in >> t.m_bytes;
+    else
+        in >> t.m_wide;
+    t.countLetters();
+    return in;
+}
+
+SearchText searchText(const TCharacteristic &c, const FormatSettings &fs)
 {
     QString all;
     const auto add = [&all](const QString &text) {
@@ -61,7 +134,7 @@ QString searchText(const TCharacteristic &c, const FormatSettings &fs)
             break;
         }
     }
-    return normalized(all);
+    return SearchText(normalized(all));
 }
 
 Query::Query(const QString &typed) : Query(typed, FormatSettings::system()) {}
@@ -80,6 +153,18 @@ Query::Query(const QString &typed, const FormatSettings &fs)
         if (w.isEmpty())
             continue;
         m_words.append(w);
+        m_compactWords.push_back(IniFile::cp1251Bytes(w));
+        Letters letters;
+        letters.add(w.utf16(), w.size(), kRussianUnit);
+        Needs needs;
+        needs.single = letters.single;
+        for (int bit = 0; bit < 32 * 32; ++bit) {
+            if (letters.pairs[size_t(bit / 64)] & (quint64(1) << (bit % 64)))
+                needs.pairs.push_back(bit);
+        }
+        const int first = Letters::code(w[0].unicode(), kRussianUnit);
+        needs.told = (w.size() == 1 && first >= 0) || (w.size() == 2 && needs.pairs.size() == 1);
+        m_needs.push_back(std::move(needs));
         m_matchers.emplace_back(w, Qt::CaseSensitive);
         // The reader writes "Да" and "Нет" for the flags and dates in its own form: such words
         // need not stand in the file.
@@ -105,36 +190,45 @@ Query::Query(const QString &typed, const FormatSettings &fs)
 
 namespace {
 
-// Whether `word` stands in `text`. Eight places at a time are tested for the word's first and
-// last letter together, and only where both stand is the rest compared: the short words typed
-// into a search box, whose letters meet every record, cost a pass over the text and no more.
-bool containsWord(QStringView text, QStringView word)
+// Whether `word` stands in `text`, both of one-byte or two-byte units. Sixteen bytes at a time
+// are tested for the word's first and last letter together, and only where both stand is the
+// rest compared: the short words typed into a search box, whose letters meet every record,
+// cost a pass over the text and no more.
+template <class Unit> bool containsWord(const Unit *t, qsizetype size, const Unit *w, qsizetype n)
 {
-    const qsizetype n = word.size();
-    const qsizetype size = text.size();
     if (n == 0)
         return true;
     if (n > size)
         return false;
-    const char16_t *t = text.utf16();
-    const char16_t *w = word.utf16();
     const auto rest = [&](qsizetype at) {
-        return n <= 2 || std::memcmp(t + at + 1, w + 1, size_t(n - 2) * sizeof(char16_t)) == 0;
+        return n <= 2 || std::memcmp(t + at + 1, w + 1, size_t(n - 2) * sizeof(Unit)) == 0;
     };
     qsizetype i = 0;
 #ifdef __SSE2__
-    const __m128i first = _mm_set1_epi16(short(w[0]));
-    const __m128i last = _mm_set1_epi16(short(w[n - 1]));
-    for (; i + n - 1 + 8 <= size; i += 8) {
+    constexpr qsizetype lanes = 16 / sizeof(Unit);
+    const auto equal = [](__m128i a, __m128i b) {
+        if constexpr (sizeof(Unit) == 1)
+            return _mm_cmpeq_epi8(a, b);
+        else
+            return _mm_cmpeq_epi16(a, b);
+    };
+    const auto broadcast = [](Unit u) {
+        if constexpr (sizeof(Unit) == 1)
+            return _mm_set1_epi8(char(u));
+        else
+            return _mm_set1_epi16(short(u));
+    };
+    const __m128i first = broadcast(w[0]);
+    const __m128i last = broadcast(w[n - 1]);
+    for (; i + n - 1 + lanes <= size; i += lanes) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + n - 1));
-        unsigned mask =
-            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, last))));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(equal(a, first), equal(b, last))));
         while (mask) {
             const int bit = __builtin_ctz(mask);
-            if (rest(i + bit / 2))
+            if (rest(i + bit / qsizetype(sizeof(Unit))))
                 return true;
-            mask &= ~(3u << bit);
+            mask &= ~(((1u << sizeof(Unit)) - 1) << bit); // the place's bytes
         }
     }
 #endif
@@ -147,11 +241,32 @@ bool containsWord(QStringView text, QStringView word)
 
 } // namespace
 
-bool Query::matches(const QString &haystack) const
+bool Query::matches(const SearchText &haystack) const
 {
-    for (const QString &word : m_words) {
-        if (!containsWord(haystack, word))
+    const Letters &held = haystack.letters();
+    for (qsizetype k = 0; k < m_words.size(); ++k) {
+        const Needs &needs = m_needs[size_t(k)];
+        if ((held.single & needs.single) != needs.single)
             return false;
+        bool pairsHeld = true;
+        for (int bit : needs.pairs)
+            pairsHeld = pairsHeld && (held.pairs[size_t(bit / 64)] & (quint64(1) << (bit % 64)));
+        if (!pairsHeld)
+            return false;
+        if (needs.told)
+            continue;
+        if (haystack.isCompact()) {
+            // a letter without a byte cannot stand in a text that has a byte for each
+            const std::optional<QByteArray> &word = m_compactWords[size_t(k)];
+            if (!word || !containsWord(reinterpret_cast<const uchar *>(haystack.m_bytes.constData()),
+                                       haystack.m_bytes.size(),
+                                       reinterpret_cast<const uchar *>(word->constData()), word->size()))
+                return false;
+        } else {
+            const QString &word = m_words[k];
+            if (!containsWord(haystack.m_wide.utf16(), haystack.m_wide.size(), word.utf16(), word.size()))
+                return false;
+        }
     }
     return true;
 }

@@ -7,10 +7,14 @@
 #include "characteristic.h"
 #include "textforms.h"
 
+#include <QByteArray>
+#include <QDataStream>
 #include <QString>
 #include <QStringList>
 #include <QStringMatcher>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace archive {
@@ -18,8 +22,46 @@ namespace archive {
 // The form both sides are compared in: lower case, "ё" as "е".
 QString normalized(QStringView text);
 
+// Which letters a text holds (the Russian ones, digits, Latin "a" to "v") and which pairs of
+// Russian letters stand side by side in it: what tells most records from a word typed without
+// reading their texts. One letter, or two Russian ones, are told exactly.
+struct Letters
+{
+    quint64 single = 0;
+    std::array<quint64, 16> pairs{}; // 32 × 32, the first letter's row
+
+    static int code(char16_t u, char16_t firstRussian);
+    template <class Unit> void add(const Unit *text, qsizetype size, char16_t firstRussian);
+};
+
+// A text in the form the search compares. Kept one byte a letter, in the Windows code page,
+// when that has every letter of it, as nearly every record's text does: half the memory of a
+// card index, and twice the letters compared at a time. UTF-16 otherwise.
+class SearchText
+{
+public:
+    SearchText() = default;
+    // From a text already normalized.
+    explicit SearchText(const QString &normalizedText);
+    QString toString() const;
+    bool isCompact() const { return m_compact; }
+    const Letters &letters() const { return m_letters; }
+
+    friend QDataStream &operator<<(QDataStream &out, const SearchText &t);
+    friend QDataStream &operator>>(QDataStream &in, SearchText &t);
+
+private:
+    friend class Query;
+    bool m_compact = true;
+    QByteArray m_bytes; // when compact
+    QString m_wide;     // otherwise
+    Letters m_letters;
+
+    void countLetters();
+};
+
 // The texts of a characteristic that the search looks at, normalized, one a line.
-QString searchText(const TCharacteristic &c, const FormatSettings &fs);
+SearchText searchText(const TCharacteristic &c, const FormatSettings &fs);
 
 class Query
 {
@@ -31,7 +73,7 @@ public:
     bool isEmpty() const { return m_words.empty(); }
     const QStringList &words() const { return m_words; }
 
-    bool matches(const QString &haystack) const;
+    bool matches(const SearchText &haystack) const;
     // Whether a file may match, looking at its bytes alone: false only when a word that the
     // file must hold as it stands is not in it (in any letter case, "ё" as "е"). Words a
     // reader makes up (the yes/no texts, dates in the form the lists show) pass. The bytes are read as the INI layer
@@ -40,6 +82,14 @@ public:
 
 private:
     QStringList m_words;
+    std::vector<std::optional<QByteArray>> m_compactWords; // nothing: a letter no compact text has
+    struct Needs
+    {
+        quint64 single = 0;
+        std::vector<int> pairs; // bits of Letters::pairs
+        bool told = false;      // the letters tell whether the word stands in a text
+    };
+    std::vector<Needs> m_needs;
     std::vector<QStringMatcher> m_matchers;
     std::vector<bool> m_verbatim; // found in a file's text as typed
 };

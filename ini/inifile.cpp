@@ -86,6 +86,21 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
+std::optional<QByteArray> IniFile::cp1251Bytes(QStringView text)
+{
+    const Cp1251 &cp = cp1251();
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        const quint8 b = (*cp.fromUnicode)[u];
+        if (b == 0 && u != 0)
+            return std::nullopt;
+        out[i] = char(b);
+    }
+    return bytes;
+}
+
 size_t IniFile::hashOf(QStringView name)
 {
     size_t hash = 1469598103934665603ull;

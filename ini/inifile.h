@@ -59,6 +59,8 @@ public:
     // The text of a file's bytes as parse() reads it: UTF-16LE after FF FE, UTF-8 with a BOM or
     // when valid, cp1251 otherwise; false for NUL bytes or a file over 64 MiB.
     static bool decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error);
+    // The text in cp1251, or nothing when a character of it has no byte there.
+    static std::optional<QByteArray> cp1251Bytes(QStringView text);
 
     bool exists() const { return m_exists; }
     // The file's text as read, decoded; the keys written since are not in it.

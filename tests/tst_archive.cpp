@@ -183,24 +183,50 @@ private Q_SLOTS:
         QTest::newRow("nothing typed") << "   " << true << false;
     }
     // A word is found at every place of a text, the last places included, and a text with
-    // its first and last letters but another middle is no match.
+    // its first and last letters but another middle is no match: in a text kept a byte a
+    // letter and in one that holds a letter without a byte (kept as UTF-16).
     void wordsAtEveryPlace()
     {
-        for (const QString word : {"к", "ку", "кузнецов", "озёрная улица дом"}) {
+        const auto text = [](const QString &normalized, bool compact) {
+            const archive::SearchText t(normalized);
+            return t.isCompact() == compact ? t : archive::SearchText();
+        };
+        for (const QString word : {"к", "ку", "кузнецов", "озёрная улица дом", "ул. №5"}) {
             const archive::Query query(word);
             const QString w = archive::normalized(word);
             QString near = w;
             if (w.size() > 2)
                 near[1] = u'щ';
             for (int before = 0; before <= 20; ++before) {
-                for (int after : {0, 1, 7, 8, 9}) {
+                for (int after : {0, 1, 7, 8, 9, 15, 16, 17}) {
                     const QString pad = QString(before, u'а'), tail = QString(after, u'б');
-                    QVERIFY2(query.matches(pad + w + tail), qPrintable(word + QString(" at %1").arg(before)));
-                    if (w.size() > 2)
-                        QVERIFY2(!query.matches(pad + near + tail), qPrintable(near));
-                    QVERIFY(!query.matches(pad + w.chopped(1) + tail.left(0)));
+                    // the letter without a byte before the text and after it
+                    for (const auto &[head, end] :
+                         {std::pair<QString, QString>{"", ""}, {"中\n", ""}, {"", "\n中"}}) {
+                        const bool compact = head.isEmpty() && end.isEmpty();
+                        const QString where =
+                            word + QString(" at %1, %2").arg(before).arg(compact ? "compact" : "wide");
+                        QVERIFY2(query.matches(text(head + pad + w + tail + end, compact)),
+                                 qPrintable(where));
+                        if (w.size() > 2)
+                            QVERIFY2(!query.matches(text(head + pad + near + tail + end, compact)),
+                                     qPrintable(where));
+                        QVERIFY2(!query.matches(text(head + pad + w.chopped(1) + end, compact)),
+                                 qPrintable(where));
+                    }
                 }
             }
+        }
+        // a letter no byte stands for is found in a text that has it, and in no compact text
+        QVERIFY(archive::Query("中").matches(archive::SearchText("а中б")));
+        QVERIFY(!archive::Query("中").matches(archive::SearchText("абв")));
+        // both letters, and the pair the other way round, are no match for a pair
+        for (const QString &end : {QString(), QString("中")}) {
+            QVERIFY(!archive::Query("ку").matches(archive::SearchText("к у ук" + end)));
+            QVERIFY(!archive::Query("к1").matches(archive::SearchText("к 1 1к" + end)));
+            QVERIFY(archive::Query("к1").matches(archive::SearchText("к 1 к1" + end)));
+            // every pair of the word, and not the word
+            QVERIFY(!archive::Query("кузнецов").matches(archive::SearchText("кузне нецов" + end)));
         }
     }
 
@@ -432,7 +458,9 @@ private Q_SLOTS:
         save(person(), a, true);
         TCharacteristic other = person();
         other.surname = "Новиков";
+        other.comment = {"Пишет письма 中文."}; // a search text with a letter cp1251 lacks
         save(other, b, true);
+        // each file as its surname, and whether its notes are found as they stand
         const auto surnames = [&] {
             CardIndex index;
             QSignalSpy finished(&index, &CardIndex::scanFinished);
@@ -440,12 +468,17 @@ private Q_SLOTS:
             if (!finished.wait(10000))
                 return QStringList{"не дочитано"};
             QStringList out;
-            for (const ArchiveEntry &e : index.entries())
-                out << e.relativePath + "=" + e.surname;
+            for (const ArchiveEntry &e : index.entries()) {
+                const QString notes = e.relativePath == "a.har" ? "рыбалкой" : "письма 中文";
+                out << e.relativePath + "=" + e.surname +
+                           (archive::Query(e.surname + " " + notes).matches(e.haystack) ? ""
+                                                                                        : " (не найден)");
+            }
             out.sort();
             return out;
         };
         QCOMPARE(surnames(), QStringList({"a.har=Фёдоров", "b.har=Новиков"}));
+        QCOMPARE(surnames(), QStringList({"a.har=Фёдоров", "b.har=Новиков"})); // both as kept
         const QString kept = RecordCache::fileFor(QFileInfo(dir.path()).absoluteFilePath());
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(kept).constData(), &st), 0);

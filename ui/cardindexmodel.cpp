@@ -93,13 +93,13 @@ QVariant CardIndexModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (!e->isReadable() && column == Surname)
             return e->error; // a row of its own, with the reason
-        return archive::listCells(*e).value(column);
+        return archive::listCell(*e, column);
     case Qt::ToolTipRole:
         if (!e->isReadable())
             return e->error;
         if (column == File)
             return QDir::toNativeSeparators(storage::displayFileName(e->path));
-        return archive::listCells(*e).value(column);
+        return archive::listCell(*e, column);
     case Qt::DecorationRole:
         if (!e->isReadable() && column == Surname)
             return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
@@ -245,7 +245,8 @@ void CardIndexModel::setFilter(const QString &typed, bool criminal, bool adminis
         return;
     }
     beginResetModel();
-    m_rows.removeIf([this](int id) { return !accepts(id); });
+    const std::vector<char> shown = acceptedAmong(m_rows);
+    m_rows.removeIf([&shown](int id) { return !shown[size_t(id)]; });
     endResetModel();
 }
 
@@ -253,12 +254,27 @@ void CardIndexModel::setFilter(const QString &typed, bool criminal, bool adminis
 void CardIndexModel::refilter()
 {
     beginResetModel();
+    const std::vector<char> shown = acceptedAmong(m_sorted);
     m_rows.clear();
     for (int id : std::as_const(m_sorted)) {
-        if (accepts(id))
+        if (shown[size_t(id)])
             m_rows.append(id);
     }
     endResetModel();
+}
+
+// The entries are tested in the order they lie in memory, not in the rows' order: at 50,000
+// entries a walk in sorted order waits on memory for most of them.
+std::vector<char> CardIndexModel::acceptedAmong(const QList<int> &ids) const
+{
+    std::vector<char> accepted(m_index->entries().size(), 0);
+    for (int id : ids)
+        accepted[size_t(id)] = 1;
+    for (size_t id = 0; id < accepted.size(); ++id) {
+        if (accepted[id])
+            accepted[id] = accepts(int(id));
+    }
+    return accepted;
 }
 
 int CardIndexModel::placeIn(const QList<int> &ids, int id) const

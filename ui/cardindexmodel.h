@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cardindex.h"
+#include "csvexport.h"
 #include "textmatch.h"
 
 #include <QAbstractTableModel>
@@ -19,21 +20,9 @@ class CardIndexModel : public QAbstractTableModel
     Q_DECLARE_TR_FUNCTIONS(CardIndexModel)
 
 public:
-    enum Column // the first seven are archive::listFields(), in its order
-    {
-        Surname,
-        GivenName,
-        Patronymic,
-        BirthDate,
-        Sex,
-        RegistrationAddress,
-        ResideAddress,
-        Criminal,
-        Administrative,
-        Modified,
-        File,
-        ColumnCount
-    };
+    // The columns are the list's, in its order.
+    using enum archive::ListColumn;
+    static constexpr int ColumnCount = archive::ListColumnCount;
 
     explicit CardIndexModel(CardIndex *index, QObject *parent = nullptr);
 
@@ -64,6 +53,8 @@ private:
     int placeIn(const QList<int> &ids, int id) const;
     void showRow(int id);
     bool accepts(int id) const;
+    // Which of `ids` the search and the narrowings accept, by id.
+    std::vector<char> acceptedAmong(const QList<int> &ids) const;
     void insertSorted(int id);
     void addedToIndex(const QList<int> &ids);
     void changedInIndex(const QList<int> &ids);
