@@ -79,12 +79,12 @@ int main(int argc, char **argv)
     pages->setCurrentIndex(0);
     program.form1.resize(program.form1.minimumSize());
     save(&program.form1, out, QStringLiteral("main-minimum"));
-    save(&program.editFrm, out, QStringLiteral("liability-entry"));
-    program.editFrm2.setEntry(QStringLiteral("Соседи"), QStringLiteral("хршо"));
-    save(&program.editFrm2, out, QStringLiteral("statement-entry"));
-    program.form2.setResult(QStringLiteral("??/05/1980"));
-    save(&program.form2, out, QStringLiteral("birth-date"));
-    save(&program.aboutBox, out, QStringLiteral("about"));
+    save(program.editFrm.get(), out, QStringLiteral("liability-entry"));
+    program.editFrm2->setEntry(QStringLiteral("Соседи"), QStringLiteral("хршо"));
+    save(program.editFrm2.get(), out, QStringLiteral("statement-entry"));
+    program.form2->setResult(QStringLiteral("??/05/1980"));
+    save(program.form2.get(), out, QStringLiteral("birth-date"));
+    save(program.aboutBox.get(), out, QStringLiteral("about"));
     BlankDialog blank(&program.form1);
     doc::Blank b;
     b.organization = {QStringLiteral("МВД России"), QStringLiteral("УМВД России по г. Твери")};

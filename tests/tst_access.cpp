@@ -73,7 +73,14 @@ class AccessTest : public QObject
             blank = new BlankDialog(&p->form1);
         p->form1.findChild<QAction *>("N11")->trigger();
         QWidget *help = p->form1.findChild<HelpWindow *>("HelpWindow");
-        return {&p->form1, &p->editFrm, &p->editFrm2, &p->form2, &p->aboutBox, cardIndex, blank, help};
+        return {&p->form1,
+                p->editFrm.get(),
+                p->editFrm2.get(),
+                p->form2.get(),
+                p->aboutBox.get(),
+                cardIndex,
+                blank,
+                help};
     }
     void tab(bool forward = true) const
     {

@@ -95,7 +95,10 @@ private Q_SLOTS:
     void liabilityListsAddEditDelete()
     {
         const QDate today = QDate::currentDate();
-        auto *combo = child<QComboBox>(&m_run.program->editFrm, "ComboBox1");
+        // the dialogs are made when first wanted, not at start, the severities in the first one
+        QVERIFY(!m_run.program->editFrm.ifMade() && !m_run.program->editFrm2.ifMade() &&
+                !m_run.program->form2.ifMade() && !m_run.program->aboutBox.ifMade());
+        auto *combo = child<QComboBox>(m_run.program->editFrm.get(), "ComboBox1");
         QCOMPARE(combo->count(), 4);
         QCOMPARE(combo->itemText(3), "особо тяжкое");
 
@@ -219,7 +222,7 @@ private Q_SLOTS:
 
     void entryDialogKeys()
     {
-        TEdit_frm *dialog = &m_run.program->editFrm;
+        TEdit_frm *dialog = m_run.program->editFrm.get();
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QCOMPARE(dialog->focusWidget(), child<QDateEdit>(dialog, "DateTimePicker1")); // the date first
@@ -300,7 +303,7 @@ private Q_SLOTS:
         QFETCH(QList<bool>, pressed);
         QFETCH(QString, result);
         QFETCH(int, errors);
-        TForm2 *dialog = &m_run.program->form2;
+        TForm2 *dialog = m_run.program->form2.get();
         // a fresh dialog starts at 1900, 12 and 31, with empty edits
         if (opened == "тест") {
             child<QLineEdit>(dialog, "Edit2")->setText("1900");
@@ -480,8 +483,8 @@ private Q_SLOTS:
             return d->result();
         }};
         child<QAction>(form(), "N13")->trigger();
-        QVERIFY(!m_run.program->aboutBox.isVisible());
-        QCOMPARE(m_run.program->aboutBox.result(), int(QDialog::Accepted));
+        QVERIFY(!m_run.program->aboutBox->isVisible());
+        QCOMPARE(m_run.program->aboutBox->result(), int(QDialog::Accepted));
     }
 
     void everythingSurvivesSaveAndOpen()

@@ -150,9 +150,9 @@ private Q_SLOTS:
 
     void statementFields()
     {
-        auto *value = child<QLineEdit>(&m_run.program->editFrm2, "Edit2");
-        m_run.program->editFrm2.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_run.program->editFrm2));
+        auto *value = child<QLineEdit>(m_run.program->editFrm2.get(), "Edit2");
+        m_run.program->editFrm2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_run.program->editFrm2.get()));
         value->setText("хршо");
         value->setCursorPosition(1);
         chooseFromContextMenu(value, QPoint(value->rect().left() + 8, value->rect().center().y()),
@@ -162,7 +162,7 @@ private Q_SLOTS:
         value->setText("отзвы");
         chooseFromContextMenu(value, QPoint(value->rect().left() + 8, value->rect().center().y()), "отзыв");
         QCOMPARE(value->text(), "отзыв");
-        m_run.program->editFrm2.hide();
+        m_run.program->editFrm2->hide();
     }
 
     // A word added when the user's list cannot be written still counts, and the window says

@@ -25,7 +25,7 @@ ListVerbs::ListVerbs(QWidget *window, Prompts *prompts, FieldBinding *fields)
     : m_window(window), m_prompts(prompts), m_fields(fields)
 {}
 
-void ListVerbs::setDialogs(TEdit_frm *liability, TEdit_frm2 *statement)
+void ListVerbs::setDialogs(OnDemand<TEdit_frm> *liability, OnDemand<TEdit_frm2> *statement)
 {
     m_liability = liability;
     m_statement = statement;
@@ -33,13 +33,13 @@ void ListVerbs::setDialogs(TEdit_frm *liability, TEdit_frm2 *statement)
 
 void ListVerbs::addLiability(QTableWidget *list)
 {
-    m_liability->setEntry(QDate::currentDate(), QString(), false, false, false);
-    if (m_prompts->execDialog(m_liability) != QDialog::Accepted)
+    m_liability->get()->setEntry(QDate::currentDate(), QString(), false, false, false);
+    if (m_prompts->execDialog(m_liability->get()) != QDialog::Accepted)
         return;
     m_fields->changeList(list, [&] {
         const int row = list->rowCount();
         list->insertRow(row);
-        setRow(list, row, liabilityCells(m_liability, FormatSettings::system()));
+        setRow(list, row, liabilityCells(m_liability->get(), FormatSettings::system()));
     });
 }
 
@@ -56,22 +56,22 @@ void ListVerbs::editLiability(QTableWidget *list)
         m_prompts->reportError(m_window, error);
         return;
     }
-    m_liability->setEntry(*entry.date.value, entry.heaviness, entry.deprivation, entry.infancy,
+    m_liability->get()->setEntry(*entry.date.value, entry.heaviness, entry.deprivation, entry.infancy,
                           entry.respite);
-    if (m_prompts->execDialog(m_liability) != QDialog::Accepted)
+    if (m_prompts->execDialog(m_liability->get()) != QDialog::Accepted)
         return;
-    m_fields->changeList(list, [&] { setRow(list, row, liabilityCells(m_liability, fs)); });
+    m_fields->changeList(list, [&] { setRow(list, row, liabilityCells(m_liability->get(), fs)); });
 }
 
 void ListVerbs::addStatement(QTableWidget *list)
 {
-    m_statement->setEntry(QString(), QString());
-    if (m_prompts->execDialog(m_statement) != QDialog::Accepted)
+    m_statement->get()->setEntry(QString(), QString());
+    if (m_prompts->execDialog(m_statement->get()) != QDialog::Accepted)
         return;
     m_fields->changeList(list, [&] {
         const int row = list->rowCount();
         list->insertRow(row);
-        setRow(list, row, {m_statement->title(), m_statement->value()});
+        setRow(list, row, {m_statement->get()->title(), m_statement->get()->value()});
     });
 }
 
@@ -81,10 +81,10 @@ void ListVerbs::editStatement(QTableWidget *list)
     if (row < 0)
         return;
     const QStringList cells = rowCells(list, row);
-    m_statement->setEntry(cells[0], cells[1]);
-    if (m_prompts->execDialog(m_statement) != QDialog::Accepted)
+    m_statement->get()->setEntry(cells[0], cells[1]);
+    if (m_prompts->execDialog(m_statement->get()) != QDialog::Accepted)
         return;
-    m_fields->changeList(list, [&] { setRow(list, row, {m_statement->title(), m_statement->value()}); });
+    m_fields->changeList(list, [&] { setRow(list, row, {m_statement->get()->title(), m_statement->get()->value()}); });
 }
 
 void ListVerbs::deleteRow(QTableWidget *list)

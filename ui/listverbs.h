@@ -3,6 +3,8 @@
 // deleted; each one step of the undo history.
 #pragma once
 
+#include "ondemand.h"
+
 class FieldBinding;
 class Prompts;
 class QTableWidget;
@@ -15,7 +17,7 @@ class ListVerbs
 public:
     ListVerbs(QWidget *window, Prompts *prompts, FieldBinding *fields);
     // The dialogs of a liability row and of a statement, made after the main window.
-    void setDialogs(TEdit_frm *liability, TEdit_frm2 *statement);
+    void setDialogs(OnDemand<TEdit_frm> *liability, OnDemand<TEdit_frm2> *statement);
 
     void addLiability(QTableWidget *list);
     void editLiability(QTableWidget *list);
@@ -28,6 +30,6 @@ private:
     QWidget *m_window;
     Prompts *m_prompts;
     FieldBinding *m_fields;
-    TEdit_frm *m_liability = nullptr;
-    TEdit_frm2 *m_statement = nullptr;
+    OnDemand<TEdit_frm> *m_liability = nullptr;
+    OnDemand<TEdit_frm2> *m_statement = nullptr;
 };

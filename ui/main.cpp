@@ -132,8 +132,8 @@ void TForm1::FormCreate()
 
 void TForm1::FormShow()
 {
-    if (m_windows.editFrm)
-        m_windows.editFrm->setSeverityNames(severity_names);
+    if (TEdit_frm *dialog = m_windows.editFrm ? m_windows.editFrm->ifMade() : nullptr)
+        dialog->setSeverityNames(severity_names); // one made later gets them as it is made
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -353,7 +353,7 @@ void TForm1::Button2Click()
 
 void TForm1::Button7Click()
 {
-    TForm2 *dialog = m_windows.form2;
+    TForm2 *dialog = m_windows.form2->get();
     dialog->setResult(ui->Edit8->text());
     if (m_prompts->execDialog(dialog) == QDialog::Accepted)
         ui->Edit8->setText(dialog->result()); // a changed date marks the characteristic unsaved
@@ -378,5 +378,5 @@ void TForm1::N16Click()
 
 void TForm1::N13Click()
 {
-    m_prompts->execDialog(m_windows.aboutBox);
+    m_prompts->execDialog(m_windows.aboutBox->get());
 }

@@ -21,6 +21,7 @@
 
 #include "characteristic.h"
 #include "harfile.h"
+#include "ondemand.h"
 
 #include <QMainWindow>
 
@@ -47,13 +48,13 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // The other windows, created after this one and living as long.
+    // The other windows, made when first wanted and living as long as this one.
     struct Windows
     {
-        TEdit_frm *editFrm = nullptr;
-        TEdit_frm2 *editFrm2 = nullptr;
-        TForm2 *form2 = nullptr;
-        TAboutBox *aboutBox = nullptr;
+        OnDemand<TEdit_frm> *editFrm = nullptr;
+        OnDemand<TEdit_frm2> *editFrm2 = nullptr;
+        OnDemand<TForm2> *form2 = nullptr;
+        OnDemand<TAboutBox> *aboutBox = nullptr;
     };
 
     explicit TForm1(Prompts *prompts, QWidget *parent = nullptr);

@@ -21,8 +21,14 @@ void installUserLanguage()
 }
 
 Program::Program(Prompts *prompts)
-    : form1(prompts), editFrm(&form1), editFrm2(&form1), form2(prompts, &form1), aboutBox(&form1),
-      m_prompts(prompts)
+    : form1(prompts), editFrm([this] {
+          auto dialog = std::make_unique<TEdit_frm>(&form1);
+          dialog->setSeverityNames(severity_names);
+          return dialog;
+      }),
+      editFrm2([this] { return std::make_unique<TEdit_frm2>(&form1); }),
+      form2([this, prompts] { return std::make_unique<TForm2>(prompts, &form1); }),
+      aboutBox([this] { return std::make_unique<TAboutBox>(&form1); }), m_prompts(prompts)
 {
     form1.setWindows({&editFrm, &editFrm2, &form2, &aboutBox});
     form1.setWindowIcon(programIcon());

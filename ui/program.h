@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's windows, created in their fixed order and living as long as the program, and
-// what joins them: the start-up, and the card index beside the main window.
+// The program's windows, the main one first and the dialogs when first wanted, living as long
+// as the program, and what joins them: the start-up, and the card index beside the main window.
 #pragma once
 
 #include "ABOUT.h"
@@ -8,6 +8,7 @@
 #include "addedit_unit.h"
 #include "addedit_unit2.h"
 #include "main.h"
+#include "ondemand.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -34,10 +35,11 @@ public:
     TCardIndex *openCardIndex(const QString &folder);
 
     TForm1 form1; // first: its FormCreate runs before the others exist
-    TEdit_frm editFrm;
-    TEdit_frm2 editFrm2;
-    TForm2 form2;
-    TAboutBox aboutBox;
+    // The dialogs, made when first wanted, over the main window.
+    OnDemand<TEdit_frm> editFrm;
+    OnDemand<TEdit_frm2> editFrm2;
+    OnDemand<TForm2> form2;
+    OnDemand<TAboutBox> aboutBox;
 
 private:
     Prompts *m_prompts;
