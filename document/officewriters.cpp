@@ -1,87 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ODF text and DOCX: the XML written here, the ZIP package by libzip.
+// ODF text and DOCX: the XML written here, packaged as ZIP.
 #include "officewriters.h"
 
 #include "characteristicdocument.h"
+#include "zipwriter.h"
 
 #include <QList>
 #include <QMap>
 #include <QRegularExpression>
 
-#include <zip.h>
-
 #include <cmath>
-#include <ctime>
 
 namespace doc {
 namespace {
-
-struct Entry
-{
-    QString name;
-    QByteArray bytes;
-    bool stored = false; // not compressed: ODF's "mimetype" must be readable as it stands
-};
-
-// A ZIP package in memory.
-bool zipped(const QList<Entry> &entries, QByteArray *out, QString *error)
-{
-    const auto failed = [&](zip_error_t *e) {
-        if (error)
-            *error = QStringLiteral("не удалось собрать файл: %1").arg(QString::fromLocal8Bit(zip_error_strerror(e)));
-        return false;
-    };
-    zip_error_t e;
-    zip_error_init(&e);
-    zip_source_t *source = zip_source_buffer_create(nullptr, 0, 0, &e);
-    if (!source)
-        return failed(&e);
-    zip_t *archive = zip_open_from_source(source, ZIP_TRUNCATE, &e);
-    if (!archive) {
-        zip_source_free(source);
-        return failed(&e);
-    }
-    zip_source_keep(source); // for reading after zip_close()
-    // a fixed time: the same document gives the same bytes
-    const time_t stamp = 315576000; // 1980-01-01 12:00 UTC, the earliest a ZIP entry can hold
-    for (const Entry &entry : entries) {
-        zip_source_t *data = zip_source_buffer(archive, entry.bytes.constData(), zip_uint64_t(entry.bytes.size()), 0);
-        const zip_int64_t index =
-            data ? zip_file_add(archive, entry.name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (data)
-                zip_source_free(data);
-            zip_error_t *ae = zip_get_error(archive);
-            const bool r = failed(ae);
-            zip_discard(archive);
-            zip_source_free(source);
-            return r;
-        }
-        zip_set_file_compression(archive, zip_uint64_t(index), entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-        zip_file_set_mtime(archive, zip_uint64_t(index), stamp, 0);
-    }
-    if (zip_close(archive) < 0) {
-        const bool r = failed(zip_get_error(archive));
-        zip_discard(archive);
-        zip_source_free(source);
-        return r;
-    }
-    out->clear();
-    if (zip_source_open(source) == 0) {
-        char chunk[65536];
-        zip_int64_t n;
-        while ((n = zip_source_read(source, chunk, sizeof chunk)) > 0)
-            out->append(chunk, qsizetype(n));
-        zip_source_close(source);
-    }
-    zip_source_free(source);
-    if (out->isEmpty()) {
-        if (error)
-            *error = QStringLiteral("не удалось собрать файл");
-        return false;
-    }
-    return true;
-}
 
 QString x(const QString &text)
 {
@@ -429,12 +360,12 @@ bool writeOdt(const Page &page, QByteArray *bytes, QString *error)
         " <manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n"
         " <manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>\n"
         "</manifest:manifest>\n";
-    return zipped({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
-                   {QStringLiteral("META-INF/manifest.xml"), manifest},
-                   {QStringLiteral("content.xml"), content},
-                   {QStringLiteral("styles.xml"), odfStyles()},
-                   {QStringLiteral("meta.xml"), meta}},
-                  bytes, error);
+    return zipArchive({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
+                       {QStringLiteral("META-INF/manifest.xml"), manifest},
+                       {QStringLiteral("content.xml"), content},
+                       {QStringLiteral("styles.xml"), odfStyles()},
+                       {QStringLiteral("meta.xml"), meta}},
+                      bytes, error);
 }
 
 bool writeDocx(const Page &page, QByteArray *bytes, QString *error)
@@ -508,14 +439,14 @@ bool writeDocx(const Page &page, QByteArray *bytes, QString *error)
                        "<dc:creator>Орвалис</dc:creator></cp:coreProperties>\n")
             .arg(x(page.title))
             .toUtf8();
-    return zipped({{QStringLiteral("[Content_Types].xml"), types},
-                   {QStringLiteral("_rels/.rels"), rels},
-                   {QStringLiteral("word/document.xml"), document},
-                   {QStringLiteral("word/styles.xml"), docxStyles()},
-                   {QStringLiteral("word/header1.xml"), header},
-                   {QStringLiteral("word/_rels/document.xml.rels"), documentRels},
-                   {QStringLiteral("docProps/core.xml"), core}},
-                  bytes, error);
+    return zipArchive({{QStringLiteral("[Content_Types].xml"), types},
+                       {QStringLiteral("_rels/.rels"), rels},
+                       {QStringLiteral("word/document.xml"), document},
+                       {QStringLiteral("word/styles.xml"), docxStyles()},
+                       {QStringLiteral("word/header1.xml"), header},
+                       {QStringLiteral("word/_rels/document.xml.rels"), documentRels},
+                       {QStringLiteral("docProps/core.xml"), core}},
+                      bytes, error);
 }
 
 } // namespace doc
