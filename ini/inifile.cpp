@@ -38,25 +38,51 @@ constexpr char16_t kCp1251Upper[128] = {
 struct Cp1251
 {
     std::array<char16_t, 256> toUnicode{};
-    std::unique_ptr<std::array<quint8, 65536>> fromUnicode = std::make_unique<std::array<quint8, 65536>>();
+    // The byte of each character of the upper half, by the character's high byte: the upper
+    // half comes from four 256-character pages (Latin-1, Cyrillic, punctuation, letterlike
+    // symbols), so four small tables rather than one of 64 Ki entries to clear at the first read.
+    std::array<std::array<quint8, 256>, 4> pages{};
+
+    static int pageOf(char16_t u)
+    {
+        switch (u >> 8) {
+        case 0x00:
+            return 0;
+        case 0x04:
+            return 1;
+        case 0x20:
+            return 2;
+        case 0x21:
+            return 3;
+        default:
+            return -1;
+        }
+    }
 
     Cp1251()
     {
-        fromUnicode->fill(0);
-        for (int b = 0; b < 0x80; ++b) {
+        for (int b = 0; b < 0x80; ++b)
             toUnicode[size_t(b)] = char16_t(b);
-            (*fromUnicode)[size_t(b)] = quint8(b);
-        }
         for (int i = 0; i < 128; ++i) {
-            toUnicode[size_t(0x80 + i)] = kCp1251Upper[i];
-            (*fromUnicode)[kCp1251Upper[i]] = quint8(0x80 + i);
+            const char16_t u = kCp1251Upper[i];
+            toUnicode[size_t(0x80 + i)] = u;
+            pages[size_t(pageOf(u))][u & 0xFF] = quint8(0x80 + i);
         }
+    }
+
+    // The byte of a character, 0 for one cp1251 lacks (and for NUL).
+    quint8 byteOf(char16_t u) const
+    {
+        if (u < 0x80)
+            return quint8(u);
+        const int page = pageOf(u);
+        return page < 0 ? 0 : pages[size_t(page)][u & 0xFF];
     }
 
     bool canEncode(QStringView s) const
     {
         for (QChar c : s) {
-            if (c.unicode() >= 0x80 && (*fromUnicode)[c.unicode()] == 0)
+            if (c.unicode() >= 0x80 && byteOf(c.unicode()) == 0)
                 return false;
         }
         return true;
@@ -93,7 +119,7 @@ std::optional<QByteArray> IniFile::cp1251Bytes(QStringView text)
     char *out = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        const quint8 b = (*cp.fromUnicode)[u];
+        const quint8 b = cp.byteOf(u);
         if (b == 0 && u != 0)
             return std::nullopt;
         out[i] = char(b);
@@ -637,7 +663,7 @@ QByteArray IniFile::toBytes() const
         const Cp1251 &cp = cp1251();
         bytes.resize(out.size());
         for (qsizetype i = 0; i < out.size(); ++i)
-            bytes[i] = char((*cp.fromUnicode)[out.at(i).unicode()]);
+            bytes[i] = char(cp.byteOf(out.at(i).unicode()));
         break;
     }
     }
