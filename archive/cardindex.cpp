@@ -343,10 +343,11 @@ void CardIndex::read(const QList<archive::FoundFile> &files, int generation)
             yieldToTheWindow();
             std::vector<ArchiveEntry> read;
             read.reserve(size_t(batch.size()));
+            const FormatSettings fs = FormatSettings::system();
             for (const archive::FoundFile &f : batch) {
                 if (cancel->load())
                     return; // nothing is delivered: the index is closing or has a new folder
-                read.push_back(archive::readEntry(f, true));
+                read.push_back(archive::readEntry(f, true, fs));
             }
             deliver(std::move(read), generation);
         });
@@ -449,7 +450,7 @@ void CardIndex::refresh(const QString &path)
     const archive::FoundFile f{relative, absolute, qint64(st.st_size),
                                qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, QString()};
     const bool known = m_byPath.contains(absolute);
-    setEntry(archive::readEntry(f, true));
+    setEntry(archive::readEntry(f, true, FormatSettings::system()));
     m_dirty = true;
     if (known)
         Q_EMIT changed({m_byPath.value(absolute)});

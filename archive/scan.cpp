@@ -301,7 +301,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
     return found;
 }
 
-ArchiveEntry readEntry(const FoundFile &file, bool search)
+ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings &fs, const QByteArray *bytes)
 {
     ArchiveEntry e;
     e.relativePath = file.relativePath;
@@ -314,8 +314,15 @@ ArchiveEntry readEntry(const FoundFile &file, bool search)
     }
     TCharacteristic c;
     QString error;
-    const FormatSettings fs = FormatSettings::system();
-    switch (har::readFile(file.path, fs, &c, &error, true)) {
+    har::ReadStatus status = har::ReadStatus::Failed;
+    if (bytes) {
+        IniFile ini;
+        if (ini.parseFile(file.path, *bytes, &error))
+            status = har::readDocument(ini, file.path, fs, &c, &error, true);
+    } else {
+        status = har::readFile(file.path, fs, &c, &error, true);
+    }
+    switch (status) {
     case har::ReadStatus::Failed:
         e.error = error;
         return e;
@@ -428,6 +435,7 @@ bool readInto(const FoundFile &f, QByteArray *buffer)
 QList<int> findMatching(const QList<FoundFile> &files, const Query &query)
 {
     std::vector<char> hit(size_t(files.size()), 0);
+    const FormatSettings fs = FormatSettings::system();
     forEachInParallel(
         int(files.size()),
         [&](int i) {
@@ -439,7 +447,7 @@ QList<int> findMatching(const QList<FoundFile> &files, const Query &query)
                 return;
             if (buffer.size() > IniFile::kMaxFileSize || !query.mayMatchFile(buffer))
                 return;
-            const ArchiveEntry e = readEntry(f, true);
+            const ArchiveEntry e = readEntry(f, true, fs, &buffer); // the bytes the words were seen in
             if (e.isReadable() && query.matches(e.haystack))
                 hit[size_t(i)] = 1;
         },

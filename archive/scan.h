@@ -61,7 +61,8 @@ Found findFiles(const QString &folder, const QStringList &within = {QString()}, 
                 const std::function<void(QList<FoundFile>)> &onFiles = {});
 
 // Reads one file with the program's reader. With `search`, builds the text the search looks at.
-ArchiveEntry readEntry(const FoundFile &file, bool search);
+ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings &fs,
+                       const QByteArray *bytes = nullptr);
 
 // Runs `work(i)` for every index below `count`, on all cores; stops early when `cancel` is set.
 void forEachInParallel(int count, const std::function<void(int)> &work,

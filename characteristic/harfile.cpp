@@ -331,6 +331,12 @@ ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacterist
     IniFile ini;
     if (!ini.load(path, error, bytes))
         return ReadStatus::Failed;
+    return readDocument(ini, path, fs, out, error, wholeOnly);
+}
+
+ReadStatus readDocument(const IniFile &ini, const QString &path, const FormatSettings &fs,
+                        TCharacteristic *out, QString *error, bool wholeOnly)
+{
     const QString foreign = foreignContent(ini);
     if (!foreign.isEmpty()) {
         if (error)

@@ -45,6 +45,9 @@ QString incompleteContent(const IniFile &ini);
 // given, gets the bytes read.
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error,
                     bool wholeOnly = false, QByteArray *bytes = nullptr);
+// The same of a document read already from `path`.
+ReadStatus readDocument(const IniFile &ini, const QString &path, const FormatSettings &fs,
+                        TCharacteristic *out, QString *error, bool wholeOnly = false);
 
 // The value that stopped a save, for the window to show it.
 struct FailedValue

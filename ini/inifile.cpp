@@ -231,9 +231,19 @@ bool IniFile::load(const QString &path, QString *error, QByteArray *bytesRead)
     }
     if (bytesRead)
         *bytesRead = bytes;
+    return parseFile(path, std::move(bytes), error);
+}
+
+bool IniFile::parseFile(const QString &path, QByteArray bytes, QString *error)
+{
+    *this = IniFile();
     QString reason;
-    if (!parse(std::move(bytes), &reason))
-        return fail(reason);
+    if (!parse(std::move(bytes), &reason)) {
+        if (error)
+            *error =
+                QCoreApplication::translate("ini", "Не удалось прочитать файл «%1»: %2").arg(path, reason);
+        return false;
+    }
     m_exists = true;
     return true;
 }

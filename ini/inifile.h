@@ -52,6 +52,8 @@ public:
     // holds more than kMaxEntries sections and keys or is not a text file.
     // `bytes`, when given, gets the file's bytes as read (for a fingerprint without reading again).
     bool load(const QString &path, QString *error, QByteArray *bytes = nullptr);
+    // The same of a file's bytes read already.
+    bool parseFile(const QString &path, QByteArray bytes, QString *error);
     // Parses file contents; the same checks as load() apart from the file system.
     bool parse(const QByteArray &bytes, QString *error);
     // Takes the bytes over, so that their memory is given back once they are decoded.

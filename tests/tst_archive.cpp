@@ -103,7 +103,7 @@ private Q_SLOTS:
 
         QMap<QString, QString> errors;
         for (const archive::FoundFile &f : found.files) {
-            const ArchiveEntry e = archive::readEntry(f, true);
+            const ArchiveEntry e = archive::readEntry(f, true, FormatSettings::system());
             errors.insert(f.relativePath.section('/', -1), e.error);
             if (e.isReadable() && f.relativePath.endsWith("a.har"))
                 QCOMPARE(e.surname, "Кузнецов");
@@ -120,7 +120,8 @@ private Q_SLOTS:
             const archive::Found again = archive::findFiles(dir.path());
             for (const archive::FoundFile &f : again.files) {
                 if (f.relativePath == "closed.har")
-                    QVERIFY(archive::readEntry(f, false).error.contains("нет прав"));
+                    QVERIFY(
+                        archive::readEntry(f, false, FormatSettings::system()).error.contains("нет прав"));
             }
         }
     }
@@ -151,7 +152,7 @@ private Q_SLOTS:
         leftOut.sort();
         QCOMPARE(leftOut, QStringList({"elsewhere", "process", "root"}));
         for (const archive::FoundFile &f : found.files) {
-            const ArchiveEntry e = archive::readEntry(f, false);
+            const ArchiveEntry e = archive::readEntry(f, false, FormatSettings::system());
             QVERIFY2(e.isReadable(), qPrintable(e.error));
             QCOMPARE(e.surname, "Кузнецов");
         }

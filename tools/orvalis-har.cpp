@@ -253,8 +253,9 @@ int list(const QString &dir, const QString &format)
     }
     if (format == u"--csv") {
         print(stdout, archive::csvHeader());
-        printInOrder(files, [](const archive::FoundFile &f, qsizetype) {
-            return archive::csvRow(archive::readEntry(f, false));
+        const FormatSettings fs = FormatSettings::system();
+        printInOrder(files, [&fs](const archive::FoundFile &f, qsizetype) {
+            return archive::csvRow(archive::readEntry(f, false, fs));
         });
         return 0;
     }
@@ -263,8 +264,9 @@ int list(const QString &dir, const QString &format)
                           .join(u'\t')
                           .toUtf8() +
                       '\n');
-    printInOrder(files, [](const archive::FoundFile &f, qsizetype) {
-        const ArchiveEntry e = archive::readEntry(f, false);
+    const FormatSettings fs = FormatSettings::system();
+    printInOrder(files, [&fs](const archive::FoundFile &f, qsizetype) {
+        const ArchiveEntry e = archive::readEntry(f, false, fs);
         QStringList cells = archive::listCells(e).mid(0, 10);
         cells.append(e.error);
         for (QString &c : cells)
