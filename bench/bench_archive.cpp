@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The card index over an archive of 10,000 characteristics (cp1251 and UTF-16LE mixed, a tenth
 // with rows in the lists and notes, in nested folders), in one run:
-//   - orvalis-har find DIR Кузнецов against ripgrep searching the same bytes (warm cache);
+//   - orvalis-har find DIR with a name and with a date against ripgrep searching the same bytes
+//     (warm cache; target at most 1.2 times);
 //   - the index's filter for a typed word;
-//   - the peak memory of orvalis-har list DIR --json;
+//   - the peak memory of orvalis-har list DIR --json (target at most twice what it prints);
 //   - orvalis-har dump of a small file against a bare QCoreApplication program reading it.
 //   bench_archive [DIR] [COUNT]   (DIR defaults to /dev/shm/orvalis-archive; made when missing)
 #include "archivegen.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,8 +41,8 @@ struct Run
     long peakKib;
 };
 
-// Runs a program and waits for it; its standard output goes to /dev/null.
-Run runOnce(const QStringList &command)
+// Runs a program and waits for it; its standard output goes to `output`.
+Run runOnce(const QStringList &command, const QByteArray &output = QByteArrayLiteral("/dev/null"))
 {
     std::vector<QByteArray> args;
     for (const QString &a : command)
@@ -51,7 +53,7 @@ Run runOnce(const QStringList &command)
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     QElapsedTimer timer;
     timer.start();
     pid_t pid;
@@ -91,26 +93,32 @@ int main(int argc, char **argv)
     const QString har = here + QStringLiteral("/../tools/orvalis-har");
     bool met = true;
 
-    const Run ours = median({har, QStringLiteral("find"), dir, QStringLiteral("Кузнецов")}, 9);
     const QString rg = QStandardPaths::findExecutable(QStringLiteral("rg"));
-    if (!rg.isEmpty()) {
+    for (const QString word : {"Кузнецов", "15/06/1985"}) {
+        const Run ours = median({har, QStringLiteral("find"), dir, word}, 9);
+        if (rg.isEmpty()) {
+            std::printf("find %s: orvalis-har %.1f ms (ripgrep is not installed)\n", qPrintable(word),
+                        ours.ms);
+            continue;
+        }
         const Run theirs = median({rg, QStringLiteral("-l"), QStringLiteral("-i"), QStringLiteral("-F"),
-                                   QStringLiteral("--encoding"), QStringLiteral("windows-1251"),
-                                   QStringLiteral("Кузнецов"), dir},
+                                   QStringLiteral("--encoding"), QStringLiteral("windows-1251"), word, dir},
                                   9);
-        std::printf("find Кузнецов: orvalis-har %.1f ms, ripgrep %.1f ms: %.2f times (target at most 1.5)\n",
-                    ours.ms, theirs.ms, ours.ms / theirs.ms);
-        met = met && ours.ms <= 1.5 * theirs.ms;
-    } else {
-        std::printf("find Кузнецов: orvalis-har %.1f ms (ripgrep is not installed)\n", ours.ms);
+        std::printf("find %s: orvalis-har %.1f ms, ripgrep %.1f ms: %.2f times (target at most 1.2)\n",
+                    qPrintable(word), ours.ms, theirs.ms, ours.ms / theirs.ms);
+        met = met && ours.ms <= 1.2 * theirs.ms;
     }
 
     // Before this process holds the index: a child's peak counts the memory of the process it was
     // started from, up to its exec.
-    const Run list = runOnce({har, QStringLiteral("list"), dir, QStringLiteral("--json")});
-    std::printf("list --json: %.0f ms, peak memory %.1f MiB (target at most 100)\n", list.ms,
-                list.peakKib / 1024.0);
-    met = met && list.peakKib <= 100 * 1024;
+    QTemporaryDir out;
+    const QString json = out.filePath(QStringLiteral("list.json"));
+    const Run list =
+        runOnce({har, QStringLiteral("list"), dir, QStringLiteral("--json")}, QFile::encodeName(json));
+    const double printedMib = QFileInfo(json).size() / 1048576.0;
+    std::printf("list --json: %.0f ms, peak memory %.1f MiB for %.1f MiB printed (target at most twice)\n",
+                list.ms, list.peakKib / 1024.0, printedMib);
+    met = met && list.peakKib / 1024.0 <= 2 * printedMib;
 
     // The index as the window holds it, then its filter for a typed word.
     CardIndex index;
