@@ -71,16 +71,6 @@ SearchText::SearchText(const QString &normalizedText)
     countLetters();
 }
 
-QString SearchText::toString() const
-{
-    if (!isCompact())
-        return m_wide;
-    QString text;
-    IniFile::Encoding encoding;
-    IniFile::decode(m_bytes, &text, &encoding, nullptr);
-    return text;
-}
-
 QDataStream &operator<<(QDataStream &out, const SearchText &t)
 {
     return t.m_compact ? out << true << t.m_bytes : out << false << t.m_wide;

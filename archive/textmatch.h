@@ -43,7 +43,6 @@ public:
     SearchText() = default;
     // From a text already normalized.
     explicit SearchText(const QString &normalizedText);
-    QString toString() const;
     bool isCompact() const { return m_compact; }
     const Letters &letters() const { return m_letters; }
 

@@ -65,12 +65,14 @@ bool zipArchive(const QList<ZipEntry> &entries, QByteArray *out, QString *error)
         const QByteArray name = entry.name.toUtf8();
         if (name.isEmpty() || name.size() > std::numeric_limits<quint16>::max())
             return failed(QStringLiteral("недопустимое имя части «%1»").arg(entry.name));
+        if (entry.bytes.size() > kMax)
+            return failed(QStringLiteral("документ больше 4 ГиБ"));
         QByteArray data;
         if (entry.stored)
             data = entry.bytes;
         else if (!deflated(entry.bytes, &data))
             return failed(QStringLiteral("не удалось сжать «%1»").arg(entry.name));
-        if (entry.bytes.size() > kMax || archive.size() + 30 + name.size() + data.size() > kMax)
+        if (archive.size() + 30 + name.size() + data.size() > kMax)
             return failed(QStringLiteral("документ больше 4 ГиБ"));
         const quint32 crc =
             quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(entry.bytes.constData()),
@@ -116,7 +118,7 @@ bool zipArchive(const QList<ZipEntry> &entries, QByteArray *out, QString *error)
     put32(&archive, quint32(directory.size()));
     put32(&archive, directoryAt);
     put16(&archive, 0); // no comment
-    *out = archive;
+    *out = std::move(archive);
     return true;
 }
 

@@ -33,13 +33,14 @@ void ListVerbs::setDialogs(OnDemand<TEdit_frm> *liability, OnDemand<TEdit_frm2> 
 
 void ListVerbs::addLiability(QTableWidget *list)
 {
-    m_liability->get()->setEntry(QDate::currentDate(), QString(), false, false, false);
-    if (m_prompts->execDialog(m_liability->get()) != QDialog::Accepted)
+    TEdit_frm *dialog = m_liability->get();
+    dialog->setEntry(QDate::currentDate(), QString(), false, false, false);
+    if (m_prompts->execDialog(dialog) != QDialog::Accepted)
         return;
     m_fields->changeList(list, [&] {
         const int row = list->rowCount();
         list->insertRow(row);
-        setRow(list, row, liabilityCells(m_liability->get(), FormatSettings::system()));
+        setRow(list, row, liabilityCells(dialog, FormatSettings::system()));
     });
 }
 
@@ -56,22 +57,23 @@ void ListVerbs::editLiability(QTableWidget *list)
         m_prompts->reportError(m_window, error);
         return;
     }
-    m_liability->get()->setEntry(*entry.date.value, entry.heaviness, entry.deprivation, entry.infancy,
-                          entry.respite);
-    if (m_prompts->execDialog(m_liability->get()) != QDialog::Accepted)
+    TEdit_frm *dialog = m_liability->get();
+    dialog->setEntry(*entry.date.value, entry.heaviness, entry.deprivation, entry.infancy, entry.respite);
+    if (m_prompts->execDialog(dialog) != QDialog::Accepted)
         return;
-    m_fields->changeList(list, [&] { setRow(list, row, liabilityCells(m_liability->get(), fs)); });
+    m_fields->changeList(list, [&] { setRow(list, row, liabilityCells(dialog, fs)); });
 }
 
 void ListVerbs::addStatement(QTableWidget *list)
 {
-    m_statement->get()->setEntry(QString(), QString());
-    if (m_prompts->execDialog(m_statement->get()) != QDialog::Accepted)
+    TEdit_frm2 *dialog = m_statement->get();
+    dialog->setEntry(QString(), QString());
+    if (m_prompts->execDialog(dialog) != QDialog::Accepted)
         return;
     m_fields->changeList(list, [&] {
         const int row = list->rowCount();
         list->insertRow(row);
-        setRow(list, row, {m_statement->get()->title(), m_statement->get()->value()});
+        setRow(list, row, {dialog->title(), dialog->value()});
     });
 }
 
@@ -81,10 +83,11 @@ void ListVerbs::editStatement(QTableWidget *list)
     if (row < 0)
         return;
     const QStringList cells = rowCells(list, row);
-    m_statement->get()->setEntry(cells[0], cells[1]);
-    if (m_prompts->execDialog(m_statement->get()) != QDialog::Accepted)
+    TEdit_frm2 *dialog = m_statement->get();
+    dialog->setEntry(cells[0], cells[1]);
+    if (m_prompts->execDialog(dialog) != QDialog::Accepted)
         return;
-    m_fields->changeList(list, [&] { setRow(list, row, {m_statement->get()->title(), m_statement->get()->value()}); });
+    m_fields->changeList(list, [&] { setRow(list, row, {dialog->title(), dialog->value()}); });
 }
 
 void ListVerbs::deleteRow(QTableWidget *list)
