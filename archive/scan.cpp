@@ -376,11 +376,11 @@ void forEachInParallel(int count, const std::function<void(int)> &work, const st
 
 namespace {
 
-// The bytes of a small file into a buffer of the thread's own: no allocation and no fstat for
-// each of thousands of files. A file the folder's listing named as one is opened as it is (a
-// link put in its place since is refused, and then looked at as any path is); O_NONBLOCK, which
-// keeps a FIFO from blocking the open, stays set: reads of a regular file ignore it, and one that
-// would not is read again without it.
+// The bytes of a small file into a buffer of the thread's own: no allocation for each of
+// thousands of files. A file the folder's listing named as one is opened as it is (a link put in
+// its place since is refused, and then looked at as any path is) and read only when it is still a
+// regular file; O_NONBLOCK, which keeps a FIFO from blocking the open, stays set: reads of a
+// regular file ignore it, and one that would not is read again without it.
 bool readInto(const FoundFile &f, QByteArray *buffer)
 {
     int err = 0;

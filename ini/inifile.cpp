@@ -79,6 +79,22 @@ struct Cp1251
         return page < 0 ? 0 : pages[size_t(page)][u & 0xFF];
     }
 
+    // The bytes of a text, 0 for each character cp1251 lacks; `whole` says whether none did.
+    QByteArray encode(QStringView s, bool *whole = nullptr) const
+    {
+        QByteArray bytes(s.size(), Qt::Uninitialized);
+        char *out = bytes.data();
+        bool all = true;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const char16_t u = s[i].unicode();
+            out[i] = char(byteOf(u));
+            all = all && (out[i] != 0 || u == 0);
+        }
+        if (whole)
+            *whole = all;
+        return bytes;
+    }
+
     bool canEncode(QStringView s) const
     {
         for (QChar c : s) {
@@ -114,16 +130,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 std::optional<QByteArray> IniFile::cp1251Bytes(QStringView text)
 {
-    const Cp1251 &cp = cp1251();
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *out = bytes.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        const quint8 b = cp.byteOf(u);
-        if (b == 0 && u != 0)
-            return std::nullopt;
-        out[i] = char(b);
-    }
+    bool whole = false;
+    QByteArray bytes = cp1251().encode(text, &whole);
+    if (!whole)
+        return std::nullopt;
     return bytes;
 }
 
@@ -669,13 +679,9 @@ QByteArray IniFile::toBytes() const
     case Encoding::Utf8:
         bytes = out.toUtf8();
         break;
-    case Encoding::Cp1251: {
-        const Cp1251 &cp = cp1251();
-        bytes.resize(out.size());
-        for (qsizetype i = 0; i < out.size(); ++i)
-            bytes[i] = char(cp.byteOf(out.at(i).unicode()));
+    case Encoding::Cp1251:
+        bytes = cp1251().encode(out);
         break;
-    }
     }
     return bytes;
 }

@@ -188,10 +188,6 @@ private Q_SLOTS:
     // letter and in one that holds a letter without a byte (kept as UTF-16).
     void wordsAtEveryPlace()
     {
-        const auto text = [](const QString &normalized, bool compact) {
-            const archive::SearchText t(normalized);
-            return t.isCompact() == compact ? t : archive::SearchText();
-        };
         for (const QString word : {"к", "ку", "кузнецов", "озёрная улица дом", "ул. №5"}) {
             const archive::Query query(word);
             const QString w = archive::normalized(word);
@@ -207,13 +203,15 @@ private Q_SLOTS:
                         const bool compact = head.isEmpty() && end.isEmpty();
                         const QString where =
                             word + QString(" at %1, %2").arg(before).arg(compact ? "compact" : "wide");
-                        QVERIFY2(query.matches(text(head + pad + w + tail + end, compact)),
+                        const archive::SearchText whole(head + pad + w + tail + end),
+                            other(head + pad + near + tail + end), cut(head + pad + w.chopped(1) + end);
+                        QVERIFY2(whole.isCompact() == compact && other.isCompact() == compact &&
+                                     cut.isCompact() == compact,
                                  qPrintable(where));
+                        QVERIFY2(query.matches(whole), qPrintable(where));
                         if (w.size() > 2)
-                            QVERIFY2(!query.matches(text(head + pad + near + tail + end, compact)),
-                                     qPrintable(where));
-                        QVERIFY2(!query.matches(text(head + pad + w.chopped(1) + end, compact)),
-                                 qPrintable(where));
+                            QVERIFY2(!query.matches(other), qPrintable(where));
+                        QVERIFY2(!query.matches(cut), qPrintable(where));
                     }
                 }
             }

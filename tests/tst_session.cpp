@@ -267,7 +267,7 @@ private Q_SLOTS:
             RecoveryStore earlier;
             QVERIFY(earlier.write(c, QString()));
             QFile::remove(left);
-            QVERIFY(QFile::rename(earlier.ownCopy(), left) || earlier.ownCopy() == left);
+            QVERIFY(QFile::rename(earlier.ownCopy(), left));
         }
         m_run.start();
         m_run.prompts->recoveryAnswers = {Recovery::Restore};
