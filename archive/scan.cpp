@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
@@ -154,12 +153,17 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
     for (const QString &sub : within)
         stack.push_back({sub.isEmpty() ? root : root + '/' + storage::encodeFileName(sub), sub});
 
+    // Listers are started as folders are found: a folder without subfolders is listed by this
+    // thread alone.
+    std::vector<std::thread> helpers;
+    std::function<void()> spawn;
     const auto list = [&](const Pending &dir) {
         if (cancelled())
             return;
         struct stat st;
         if (::stat(dir.path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return;
+        QString folderName;
         struct statfs fs;
         if (::statfs(dir.path.constData(), &fs) == 0 &&
             (fs.f_type == 0x9fa0 /* proc */ || fs.f_type == 0x62656572 /* sysfs */))
@@ -171,6 +175,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             if (!entered.insert({st.st_dev, st.st_ino}).second)
                 return; // a link loop, or a folder reached twice through links
             found.folders.append(storage::decodeFileName(dir.path));
+            folderName = found.folders.constLast();
             if (cache && trustFolderTimes && folderTime != 0) {
                 const auto known = cache->constFind(dir.path);
                 if (known != cache->cend() && known->modifiedNs == folderTime) {
@@ -179,6 +184,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                         stack.push_back({sub.first, sub.second});
                     for (const auto &sub : known->linked)
                         linked.push_back({sub.first, sub.second, true});
+                    spawn();
                     more.notify_all();
                     return;
                 }
@@ -186,6 +192,12 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
         }
         QList<FoundFile> files;
         std::vector<Pending> subfolders;
+        // Each file's names kept without spare room: 50,000 of them stay in memory.
+        const auto joined = [](const QString &head, const QString &name) {
+            QString out;
+            out.reserve(head.size() + 1 + name.size());
+            return out.append(head).append(u'/').append(name);
+        };
         DIR *d = ::opendir(dir.path.constData());
         if (!d)
             return;
@@ -196,13 +208,14 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                 continue;
             const QByteArray path = dir.path + '/' + e->d_name;
             const QString name = storage::decodeFileName(e->d_name);
-            const QString relative = dir.relative.isEmpty() ? name : dir.relative + u'/' + name;
+            const QString relative =
+                dir.relative.isEmpty() ? QString(name.constData(), name.size()) : joined(dir.relative, name);
             const bool har = endsWithHar(e->d_name);
             if (e->d_type == DT_REG) {
                 if (!har)
                     continue;
                 // Sizes and times are asked for below, all at once.
-                files.append({relative, storage::decodeFileName(path), times ? kToAsk : -1, 0, QString(), true});
+                files.append({relative, joined(folderName, name), times ? kToAsk : -1, 0, QString(), true});
                 continue;
             }
             if (e->d_type == DT_DIR) {
@@ -246,6 +259,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
         }
         if (cache)
             listings.push_back(std::move(listed));
+        spawn();
         more.notify_all();
     };
     const auto work = [&] {
@@ -276,11 +290,13 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                 more.notify_all();
         }
     };
-    std::vector<std::thread> helpers;
-    for (int t = 0; t < 7; ++t)
-        helpers.emplace_back(work);
+    spawn = [&] {
+        // under the mutex: one more lister while there are folders waiting and fewer than eight
+        while (helpers.size() < 7 && helpers.size() < stack.size() + linked.size())
+            helpers.emplace_back(work);
+    };
     work();
-    for (std::thread &t : helpers)
+    for (std::thread &t : helpers) // none is started once the walk has ended: see spawn
         t.join();
 
     if (cancelled())
@@ -365,13 +381,15 @@ void forEachInParallel(int count, const std::function<void(int)> &work, const st
                 work(j);
         }
     };
-    QThreadPool pool;
-    const int helpers = std::max(0, QThread::idealThreadCount() - 1);
-    pool.setMaxThreadCount(std::max(1, helpers));
+    // Plain threads, as many as there are rounds of work: a Qt thread makes an event loop it never
+    // uses, and a command over a small folder would start seven for nothing.
+    const int helpers = std::min(QThread::idealThreadCount() - 1, (count + 15) / 16 - 1);
+    std::vector<std::thread> threads;
     for (int t = 0; t < helpers; ++t)
-        pool.start(run);
+        threads.emplace_back(run);
     run();
-    pool.waitForDone();
+    for (std::thread &t : threads)
+        t.join();
 }
 
 namespace {
@@ -462,17 +480,21 @@ QList<int> findMatching(const QList<FoundFile> &files, const Query &query)
 
 void sortByPath(QList<FoundFile> *files)
 {
-    // UTF-8 bytes compare in code-point order, which UTF-16 units do not past the BMP.
-    std::vector<std::pair<QByteArray, qsizetype>> keys;
-    keys.reserve(size_t(files->size()));
-    for (qsizetype i = 0; i < files->size(); ++i)
-        keys.emplace_back((*files)[i].relativePath.toUtf8(), i);
-    std::sort(keys.begin(), keys.end());
-    QList<FoundFile> sorted;
-    sorted.reserve(files->size());
-    for (const auto &k : keys)
-        sorted.append(std::move((*files)[k.second]));
-    *files = std::move(sorted);
+    // In code-point order, as UTF-8 bytes compare: UTF-16 units put the letters past the BMP
+    // (surrogates, D800–DFFF) before those of E000–FFFF. Sorted in place: a list of 50,000
+    // files is not copied, nor its names converted.
+    const auto rank = [](char16_t u) {
+        return u >= 0xE000 ? char32_t(u) - 0x800 : u >= 0xD800 ? char32_t(u) + 0x2000 : char32_t(u);
+    };
+    std::sort(files->begin(), files->end(), [&rank](const FoundFile &a, const FoundFile &b) {
+        const QStringView x = a.relativePath, y = b.relativePath;
+        const qsizetype n = std::min(x.size(), y.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (x[i] != y[i])
+                return rank(x[i].unicode()) < rank(y[i].unicode());
+        }
+        return x.size() < y.size();
+    });
 }
 
 } // namespace archive

@@ -248,6 +248,27 @@ private Q_SLOTS:
         }
     }
 
+    // Lists come in the order of the names' code points, as their UTF-8 bytes sort: a letter past
+    // the BMP after one of U+E000–U+FFFF, though its first UTF-16 unit is smaller.
+    void sortedByCodePoint()
+    {
+        const QStringList names = {QStringLiteral("я.har"),           QStringLiteral("\U0001F600.har"),
+                                   QStringLiteral("b/a.har"),         QStringLiteral("\uFF21.har"),
+                                   QStringLiteral("b.har"),           QStringLiteral("\uFF21\U0001F600.har"),
+                                   QStringLiteral("\uFF21\uFF21.har")};
+        QList<archive::FoundFile> files;
+        for (const QString &n : names)
+            files.append({n, n, -1, 0, QString()});
+        archive::sortByPath(&files);
+        QStringList sorted;
+        for (const archive::FoundFile &f : std::as_const(files))
+            sorted << f.relativePath;
+        QCOMPARE(sorted,
+                 QStringList({QStringLiteral("b.har"), QStringLiteral("b/a.har"), QStringLiteral("я.har"),
+                              QStringLiteral("\uFF21.har"), QStringLiteral("\uFF21\uFF21.har"),
+                              QStringLiteral("\uFF21\U0001F600.har"), QStringLiteral("\U0001F600.har")}));
+    }
+
     // "find" over a folder gives exactly what the window's search shows.
     void findMatchesTheSearch()
     {

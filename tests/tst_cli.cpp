@@ -519,6 +519,31 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(missing.err).contains("не найдена"));
     }
 
+    // A folder larger than what is made ahead of the printing: each line still the file's own, in order.
+    void listsALargeFolderInOrder()
+    {
+        const QString dir = m_dir.filePath("много");
+        QDir().mkpath(dir);
+        QStringList expected;
+        for (int i = 0; i < 700; ++i) {
+            const QString name = QString("%1.har").arg(i, 4, 10, QChar('0'));
+            QFile f(dir + '/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // files of different sizes, so that the threads finish out of order
+            f.write("[main]\nname=N" + QByteArray::number(i) +
+                    "\ncomment=" + QByteArray((i * 37) % 4000, 'x') + '\n');
+            f.close();
+            expected << name + "\tN" + QString::number(i);
+        }
+        const Result tsv = run({"list", dir});
+        QCOMPARE(tsv.code, 0);
+        QStringList got;
+        const QList<QByteArray> lines = tsv.out.split('\n');
+        for (const QByteArray &line : lines.mid(1, lines.size() - 2))
+            got << QString::fromUtf8(line).section(u'\t', 0, 1);
+        QCOMPARE(got, expected);
+    }
+
     void helpAndVersion()
     {
         const Result help = run({"--help"});

@@ -19,10 +19,14 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThread>
 #include <QTranslator>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <cerrno>
 
@@ -206,22 +210,52 @@ QString tsvCell(QString text)
     return text;
 }
 
-// Each file's text, made on all cores a window of files at a time and printed in the files'
-// order as soon as its window is done: the output of a large folder is never held whole.
+// Each file's text, made on all cores and printed in the files' order as soon as it and those
+// before it are made. The threads run at most kAhead files ahead of the printing: the output of a
+// large folder is never held whole, and no thread waits for the slowest of a batch.
 void printInOrder(const QList<archive::FoundFile> &files,
                   const std::function<QByteArray(const archive::FoundFile &, qsizetype)> &text)
 {
-    constexpr qsizetype kWindow = 1024;
-    std::vector<QByteArray> out;
-    for (qsizetype from = 0; from < files.size(); from += kWindow) {
-        const int n = int(std::min(kWindow, files.size() - from));
-        out.assign(size_t(n), QByteArray());
-        archive::forEachInParallel(n, [&](int i) { out[size_t(i)] = text(files[from + i], from + i); });
-        QByteArray window;
-        for (const QByteArray &b : out)
-            window += b;
-        print(stdout, window);
+    constexpr qsizetype kAhead = 256;
+    std::vector<QByteArray> made(static_cast<size_t>(kAhead));
+    std::vector<char> ready(static_cast<size_t>(kAhead), 0);
+    std::mutex mutex;
+    std::condition_variable madeOne, printedOne;
+    qsizetype next = 0, printed = 0;
+    const auto work = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            printedOne.wait(lock, [&] { return next >= files.size() || next < printed + kAhead; });
+            if (next >= files.size())
+                return;
+            const qsizetype i = next++;
+            lock.unlock();
+            QByteArray t = text(files[i], i);
+            lock.lock();
+            made[size_t(i % kAhead)] = std::move(t);
+            ready[size_t(i % kAhead)] = 1;
+            madeOne.notify_one();
+        }
+    };
+    std::vector<std::thread> threads;
+    const int count = int(std::min<qsizetype>(std::max(1, QThread::idealThreadCount()), files.size()));
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back(work);
+    std::unique_lock<std::mutex> lock(mutex);
+    while (printed < files.size()) {
+        const size_t slot = size_t(printed % kAhead);
+        madeOne.wait(lock, [&] { return ready[slot] != 0; });
+        const QByteArray t = std::exchange(made[slot], QByteArray());
+        ready[slot] = 0;
+        ++printed;
+        printedOne.notify_all();
+        lock.unlock();
+        print(stdout, t);
+        lock.lock();
     }
+    lock.unlock();
+    for (std::thread &t : threads)
+        t.join();
 }
 
 int list(const QString &dir, const QString &format)
@@ -229,9 +263,9 @@ int list(const QString &dir, const QString &format)
     QString error;
     if (!archiveFolder(dir, &error))
         return fail(error);
-    const archive::Found found = archive::findFiles(dir);
+    archive::Found found = archive::findFiles(dir);
     warnLeftOut(dir, found);
-    QList<archive::FoundFile> files = found.files;
+    QList<archive::FoundFile> files = std::move(found.files); // shared, it would be copied to sort
     archive::sortByPath(&files);
     if (format == u"--json") {
         const FormatSettings fs = FormatSettings::system();
