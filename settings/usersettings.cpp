@@ -156,6 +156,20 @@ QStringList UserSettings::list(const QString &section) const
 
 template <class Change> bool UserSettings::update(Change change, QString *error)
 {
+    // A change that leaves the file as it is (a file opened again that heads the list already)
+    // writes nothing: no lock, no fsync on the way to the window. The file is as last read or
+    // written, or read again now.
+    refresh();
+    if (m_stamp.size >= 0) { // a file there, and read or written last by this object
+        const QByteArray now = m_ini.toBytes();
+        IniFile probe;
+        if (probe.parse(now, nullptr)) {
+            if (!change(&probe))
+                return false;
+            if (probe.toBytes() == now)
+                return true;
+        }
+    }
     const QFileInfo info(m_path);
     // The folder is the user's alone: settings and recovery copies name people.
     if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath())) {

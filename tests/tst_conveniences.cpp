@@ -220,6 +220,42 @@ private Q_SLOTS:
         QCOMPARE(mine.value("x", "k"), "3");
     }
 
+    // A change that leaves the settings as they are writes nothing (each write puts a new file in
+    // place); one that changes them is written, also when another instance wrote the file since.
+    void unchangedSettingsAreNotWritten()
+    {
+        const QString path = m_dir.filePath("unchanged/settings.ini");
+        const QByteArray name = QFile::encodeName(path);
+        // The file as it is now, kept open: its inode cannot be taken by the next file in its place.
+        int held = -1;
+        const auto hold = [&] {
+            if (held >= 0)
+                ::close(held);
+            held = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            return held >= 0;
+        };
+        const auto cleanup = qScopeGuard([&] { ::close(held); });
+        const auto stillTheSame = [&] {
+            struct stat now, kept;
+            return ::stat(name.constData(), &now) == 0 && ::fstat(held, &kept) == 0 &&
+                   now.st_ino == kept.st_ino;
+        };
+        UserSettings mine(path), other(path);
+        QVERIFY(mine.setList("recent", {"/srv/a.har", "/srv/b.har"}));
+        QVERIFY(hold());
+        QVERIFY(mine.setList("recent", {"/srv/a.har", "/srv/b.har"}));
+        QVERIFY(mine.setValue("recent", "count", "2"));
+        QVERIFY(stillTheSame());
+        QVERIFY(other.setValue("x", "k", "1"));
+        QVERIFY(!stillTheSame());
+        QVERIFY(hold());
+        QVERIFY(mine.setList("recent", {"/srv/b.har", "/srv/a.har"}));
+        QVERIFY(!stillTheSame());
+        UserSettings fresh(path);
+        QCOMPARE(fresh.list("recent"), QStringList({"/srv/b.har", "/srv/a.har"}));
+        QCOMPARE(fresh.value("x", "k"), "1"); // the other instance's value kept
+    }
+
     // A settings file that cannot be read (one NUL byte in a comment) is moved aside, never
     // written over, and the user is told once.
     void unreadableSettingsAreKept()
