@@ -135,6 +135,18 @@ private Q_SLOTS:
         QVERIFY(w<QTableWidget>("ListView2")->showGrid());
         QVERIFY(!w<QTableWidget>("ListView1")->showGrid());
         QCOMPARE(w<QTableWidget>("ListView3")->horizontalHeaderItem(3)->text(), "Несовершеннолетие");
+        // the design's widths, wider where the desktop's font needs more for a caption
+        for (const auto &[name, widths] : {std::pair{"ListView1", QList<int>{172, 157}},
+                                           std::pair{"ListView2", QList<int>{98, 129, 129, 116, 91}},
+                                           std::pair{"ListView3", QList<int>{98, 129, 103, 116, 76}}}) {
+            const auto *list = w<QTableWidget>(name);
+            QCOMPARE(list->columnCount(), widths.size());
+            for (int c = 0; c < list->columnCount(); ++c) {
+                const int caption =
+                    list->fontMetrics().horizontalAdvance(list->horizontalHeaderItem(c)->text());
+                QCOMPARE(list->columnWidth(c), std::max(widths[c], caption + 16));
+            }
+        }
         QCOMPARE(w<QTableWidget>("ListView2")->selectionBehavior(), QAbstractItemView::SelectRows);
         QVERIFY(form()->minimumWidth() >= 592 && form()->minimumHeight() >= 466);
         QVERIFY(w<QLabel>("StatusLabel")->text().contains("файл ещё не выбран"));

@@ -254,37 +254,6 @@
     </message>
 </context>
 <context>
-    <name>FieldBinding</name>
-    <message>
-        <source>Дата осуждения</source>
-        <translation>Date of conviction</translation>
-    </message>
-    <message>
-        <source>Тяжесть преступления</source>
-        <translation>Gravity of the offence</translation>
-    </message>
-    <message>
-        <source>Реальное лишение свободы</source>
-        <translation>Actual imprisonment</translation>
-    </message>
-    <message>
-        <source>Несовершеннолетие</source>
-        <translation>Minor</translation>
-    </message>
-    <message>
-        <source>Отсрочка исполнения</source>
-        <translation>Deferred sentence</translation>
-    </message>
-    <message>
-        <source>Наименование характеристики</source>
-        <translation>Statement</translation>
-    </message>
-    <message>
-        <source>Как характеризуется</source>
-        <translation>Assessment</translation>
-    </message>
-</context>
-<context>
     <name>FileCommands</name>
     <message>
         <source>Открыть характеристику</source>
@@ -969,6 +938,34 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>Слово «%1» принято до конца работы программы: личный словарь не записан (%2)</source>
         <translation>The word “%1” is accepted until the program ends: the personal dictionary was not written (%2)</translation>
+    </message>
+    <message>
+        <source>Дата осуждения</source>
+        <translation>Date of conviction</translation>
+    </message>
+    <message>
+        <source>Тяжесть преступления</source>
+        <translation>Gravity of the offence</translation>
+    </message>
+    <message>
+        <source>Реальное лишение свободы</source>
+        <translation>Actual imprisonment</translation>
+    </message>
+    <message>
+        <source>Несовершеннолетие</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>Отсрочка исполнения</source>
+        <translation>Deferred sentence</translation>
+    </message>
+    <message>
+        <source>Наименование характеристики</source>
+        <translation>Statement</translation>
+    </message>
+    <message>
+        <source>Как характеризуется</source>
+        <translation>Assessment</translation>
     </message>
 </context>
 <context>

@@ -29,13 +29,9 @@ void FieldBinding::setUpControls()
         picker->setDisplayFormat(fs.shortDatePattern);
         picker->setDateRange(har::earliestPickerDate(), har::latestPickerDate());
     }
-    const QStringList liability = {tr("Дата осуждения"), tr("Тяжесть преступления"),
-                                   tr("Реальное лишение свободы"), tr("Несовершеннолетие"),
-                                   tr("Отсрочка исполнения")};
-    setupList(ui->ListView2, liability, {98, 129, 129, 116, 91}, true);
-    setupList(ui->ListView3, liability, {98, 129, 103, 116, 76}, true);
-    setupList(ui->ListView1, {tr("Наименование характеристики"), tr("Как характеризуется")}, {172, 157},
-              false);
+    setupList(ui->ListView2, {98, 129, 129, 116, 91}, true);
+    setupList(ui->ListView3, {98, 129, 103, 116, 76}, true);
+    setupList(ui->ListView1, {172, 157}, false);
     // A liability date edited in place stays a date.
     auto *dates = new TDateDelegate(this);
     ui->ListView2->setItemDelegateForColumn(0, dates);

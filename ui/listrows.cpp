@@ -5,12 +5,14 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
-void setupList(QTableWidget *list, const QStringList &captions, const QList<int> &widths, bool grid)
+void setupList(QTableWidget *list, const QList<int> &widths, bool grid)
 {
-    list->setColumnCount(int(captions.size()));
-    list->setHorizontalHeaderLabels(captions);
-    for (int i = 0; i < widths.size(); ++i)
-        list->setColumnWidth(i, qMax(widths[i], list->fontMetrics().horizontalAdvance(captions[i]) + 16));
+    Q_ASSERT(list->columnCount() == widths.size());
+    for (int i = 0; i < widths.size(); ++i) {
+        const QTableWidgetItem *caption = list->horizontalHeaderItem(i);
+        const int needed = caption ? list->fontMetrics().horizontalAdvance(caption->text()) + 16 : 0;
+        list->setColumnWidth(i, qMax(widths[i], needed));
+    }
     list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     list->setShowGrid(grid);

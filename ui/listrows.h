@@ -9,8 +9,8 @@
 
 class QTableWidget;
 
-// Columns, their captions and widths (widened where a caption needs more), grid lines.
-void setupList(QTableWidget *list, const QStringList &captions, const QList<int> &widths, bool grid);
+// The widths of the design's columns (widened where a caption needs more), grid lines.
+void setupList(QTableWidget *list, const QList<int> &widths, bool grid);
 
 // Sets the cells of a row; only its first cell is edited in place.
 void setRow(QTableWidget *list, int row, const QStringList &cells);
