@@ -14,9 +14,11 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cstring>
-#include <mutex>
 #include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -104,7 +106,8 @@ void askSizesAndTimes(QList<FoundFile> *files, const std::atomic<bool> *cancel,
 
 Found findFiles(const QString &folder, const QStringList &within, bool times, FolderCache *cache,
                 bool trustFolderTimes, const std::atomic<bool> *cancel,
-                const std::function<void(QList<FoundFile>)> &onFiles)
+                const std::function<void(QList<FoundFile>)> &onFiles,
+                const std::function<void(const QList<FoundFile> &)> &onListed)
 {
     const auto cancelled = [cancel] { return cancel && cancel->load(); };
     struct Pending
@@ -170,6 +173,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             return; // the system's own files, generated without end
         // A time of 0 is a client that tells none (smbnetfs): such a folder is always read.
         const qint64 folderTime = nsOf(st);
+        std::optional<QList<FoundFile>> known; // the cache's listing, when the folder is as it was
         {
             const std::lock_guard<std::mutex> guard(mutex);
             if (!entered.insert({st.st_dev, st.st_ino}).second)
@@ -177,18 +181,23 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             found.folders.append(storage::decodeFileName(dir.path));
             folderName = found.folders.constLast();
             if (cache && trustFolderTimes && folderTime != 0) {
-                const auto known = cache->constFind(dir.path);
-                if (known != cache->cend() && known->modifiedNs == folderTime) {
-                    found.files.append(known->files);
-                    for (const auto &sub : known->subfolders)
+                const auto listing = cache->constFind(dir.path);
+                if (listing != cache->cend() && listing->modifiedNs == folderTime) {
+                    found.files.append(listing->files);
+                    for (const auto &sub : listing->subfolders)
                         stack.push_back({sub.first, sub.second});
-                    for (const auto &sub : known->linked)
+                    for (const auto &sub : listing->linked)
                         linked.push_back({sub.first, sub.second, true});
                     spawn();
                     more.notify_all();
-                    return;
+                    known = listing->files;
                 }
             }
+        }
+        if (known) {
+            if (onListed && !known->isEmpty())
+                onListed(*known);
+            return;
         }
         QList<FoundFile> files;
         std::vector<Pending> subfolders;
@@ -245,6 +254,8 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                               QCoreApplication::translate("archive", "это не обычный файл")});
         }
         ::closedir(d);
+        if (onListed && !files.isEmpty())
+            onListed(files);
         const std::lock_guard<std::mutex> guard(mutex);
         Listed listed;
         listed.path = dir.path;
@@ -396,22 +407,18 @@ namespace {
 
 // The bytes of a small file into a buffer of the thread's own: no allocation for each of
 // thousands of files. A file the folder's listing named as one is opened as it is (a link put in
-// its place since is refused, and then looked at as any path is) and read only when it is still a
-// regular file; O_NONBLOCK, which keeps a FIFO from blocking the open, stays set: reads of a
-// regular file ignore it, and one that would not is read again without it.
+// its place since is refused, and then looked at as any path is), with O_NONBLOCK, which keeps a
+// FIFO put in its place from blocking the open or a read: such a FIFO reads as empty, or its
+// read would wait and it is refused then. Only then is the file asked what it is, not for each
+// of thousands: a regular file whose reads honour O_NONBLOCK is read again without it. (Devices
+// cannot be linked into a folder of files, nor made there without root.)
 bool readInto(const FoundFile &f, QByteArray *buffer)
 {
     int err = 0;
     const QByteArray name = storage::encodeFileName(f.path);
     int fd = -1;
-    if (f.listedAsFile) {
+    if (f.listedAsFile)
         fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat st;
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd);
-            return false;
-        }
-    }
     if (fd < 0)
         fd = storage::openForReading(name, &err).take();
     if (fd < 0)
@@ -431,8 +438,10 @@ bool readInto(const FoundFile &f, QByteArray *buffer)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN) {
+            struct stat st;
             const int flags = ::fcntl(fd, F_GETFL);
-            if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
+                ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
                 continue;
         }
         if (n < 0) {
@@ -450,32 +459,79 @@ bool readInto(const FoundFile &f, QByteArray *buffer)
 
 } // namespace
 
-QList<int> findMatching(const QList<FoundFile> &files, const Query &query)
+namespace {
+
+// Whether the search for `query` shows the file's characteristic.
+bool shownBy(const FoundFile &f, const Query &query, const FormatSettings &fs)
 {
-    std::vector<char> hit(size_t(files.size()), 0);
+    if (!f.problem.isEmpty())
+        return false;
+    thread_local QByteArray buffer;
+    if (!readInto(f, &buffer))
+        return false;
+    if (buffer.size() > IniFile::kMaxFileSize || !query.mayMatchFile(buffer))
+        return false;
+    const ArchiveEntry e = readEntry(f, true, fs, &buffer); // the bytes the words were seen in
+    return e.isReadable() && query.matches(e.haystack);
+}
+
+} // namespace
+
+Found findMatching(const QString &folder, const Query &query)
+{
     const FormatSettings fs = FormatSettings::system();
-    forEachInParallel(
-        int(files.size()),
-        [&](int i) {
-            const FoundFile &f = files[i];
-            if (!f.problem.isEmpty())
-                return;
-            thread_local QByteArray buffer;
-            if (!readInto(f, &buffer))
-                return;
-            if (buffer.size() > IniFile::kMaxFileSize || !query.mayMatchFile(buffer))
-                return;
-            const ArchiveEntry e = readEntry(f, true, fs, &buffer); // the bytes the words were seen in
-            if (e.isReadable() && query.matches(e.haystack))
-                hit[size_t(i)] = 1;
-        },
-        nullptr);
-    QList<int> out;
-    for (size_t i = 0; i < hit.size(); ++i) {
-        if (hit[i])
-            out.append(int(i));
+    // Readers take the listed files a few at a time; they are started as files come, one for
+    // each sixteen waiting, and this thread joins them once the walk is done.
+    constexpr size_t kBatch = 16;
+    std::mutex mutex;
+    std::condition_variable more;
+    std::deque<FoundFile> waiting;
+    bool walked = false;
+    QList<FoundFile> matching;
+    std::vector<std::thread> readers;
+    const auto read = [&] {
+        std::vector<FoundFile> batch;
+        QList<FoundFile> hits;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            more.wait(lock, [&] { return !waiting.empty() || walked; });
+            if (waiting.empty())
+                break; // walked, and nothing left
+            batch.clear();
+            while (!waiting.empty() && batch.size() < kBatch) {
+                batch.push_back(std::move(waiting.front()));
+                waiting.pop_front();
+            }
+            lock.unlock();
+            for (const FoundFile &f : batch) {
+                if (shownBy(f, query, fs))
+                    hits.append(f);
+            }
+            lock.lock();
+        }
+        matching.append(hits);
+    };
+    const size_t most = size_t(std::max(1, QThread::idealThreadCount()));
+    Found found = findFiles(folder, {QString()}, false, nullptr, false, nullptr, {},
+                            [&](const QList<FoundFile> &files) {
+                                {
+                                    const std::lock_guard<std::mutex> guard(mutex);
+                                    waiting.insert(waiting.end(), files.cbegin(), files.cend());
+                                    while (readers.size() < most && readers.size() * kBatch < waiting.size())
+                                        readers.emplace_back(read);
+                                }
+                                more.notify_all();
+                            });
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        walked = true;
     }
-    return out;
+    more.notify_all();
+    read();
+    for (std::thread &t : readers) // none is started once the walk has ended
+        t.join();
+    found.files = std::move(matching);
+    return found;
 }
 
 void sortByPath(QList<FoundFile> *files)

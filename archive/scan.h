@@ -48,17 +48,19 @@ using FolderCache = QHash<QByteArray, FolderListing>;
 // Every file whose name ends in ".har", in any letter case, in `folder` and all its subfolders
 // (or in the subfolders `within`, given relative to it). Symbolic links are followed to folders
 // within `folder` only, and a real folder is never entered twice: a folder reached both as
-// itself and through a link is found under its own name. Only sizes and times are read, and with `times` false not
-// even those of plain files. With a `cache`, each folder's listing is kept in it; with
+// itself and through a link is found under its own name. Only sizes and times are read, and with `times`
+// false not even those of plain files. With a `cache`, each folder's listing is kept in it; with
 // `trustFolderTimes` too, a folder whose time has not changed since is not read again (a file
 // rewritten in place changes no folder's time: walk without trusting them now and then).
 // The walk stops as soon as `cancel` is set, and then finds nothing. With `onFiles`, the files
 // are also handed over while the walk goes on, a few hundred at a time once their sizes and
-// times are known (from the walk's own threads).
+// times are known (from the walk's own threads). With `onListed`, each folder's files as soon as
+// the folder is listed, before any size or time is asked for (from the walk's threads too).
 Found findFiles(const QString &folder, const QStringList &within = {QString()}, bool times = true,
                 FolderCache *cache = nullptr, bool trustFolderTimes = false,
                 const std::atomic<bool> *cancel = nullptr,
-                const std::function<void(QList<FoundFile>)> &onFiles = {});
+                const std::function<void(QList<FoundFile>)> &onFiles = {},
+                const std::function<void(const QList<FoundFile> &)> &onListed = {});
 
 // Reads one file with the program's reader. With `search`, builds the text the search looks at.
 ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings &fs,
@@ -68,9 +70,11 @@ ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings 
 void forEachInParallel(int count, const std::function<void(int)> &work,
                        const std::atomic<bool> *cancel = nullptr);
 
-// The files among `files` whose characteristic the search for `query` shows, in parallel; a
-// file's text is looked at first, so that most files are never parsed.
-QList<int> findMatching(const QList<FoundFile> &files, const Query &query);
+// The files of `folder` whose characteristic the search for `query` shows (found.files, in no
+// particular order), walked as findFiles() walks without sizes and times. Each folder's files are
+// read on all cores as soon as it is listed, while the walk goes on; a file's text is looked at
+// first, so that most files are never parsed.
+Found findMatching(const QString &folder, const Query &query);
 
 // Sorted by path in plain code-point order.
 void sortByPath(QList<FoundFile> *files);

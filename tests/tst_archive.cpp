@@ -281,12 +281,12 @@ private Q_SLOTS:
         save(a, dir.filePath("x/a.har"));
         save(b, dir.filePath("b.har"), true);
         save(c, dir.filePath("y/z/c.har"));
-        QList<archive::FoundFile> files = archive::findFiles(dir.path(), {QString()}, false).files;
-        archive::sortByPath(&files);
         const auto find = [&](const QString &typed) {
+            QList<archive::FoundFile> files = archive::findMatching(dir.path(), archive::Query(typed)).files;
+            archive::sortByPath(&files);
             QStringList out;
-            for (int i : archive::findMatching(files, archive::Query(typed)))
-                out << files[i].relativePath;
+            for (const archive::FoundFile &f : std::as_const(files))
+                out << f.relativePath;
             return out;
         };
         QCOMPARE(find("федоров"), QStringList({"b.har", "x/a.har"}));
@@ -294,6 +294,36 @@ private Q_SLOTS:
         QCOMPARE(find("нет"), QStringList({"b.har", "x/a.har", "y/z/c.har"})); // the yes/no cells
         QCOMPARE(find("ленина смирнов"), QStringList({"y/z/c.har"}));
         QCOMPARE(find("никто"), QStringList());
+    }
+
+    // Files are read while the walk goes on, on all cores: over many folders of many files,
+    // every match is found once.
+    void findReadsWhileItWalks()
+    {
+        QTemporaryDir dir;
+        QStringList expected;
+        for (int folder = 0; folder < 40; ++folder) {
+            const QString sub = QString("%1/%2").arg(folder % 5).arg(folder);
+            QVERIFY(QDir(dir.path()).mkpath(sub));
+            for (int i = 0; i < 15; ++i) {
+                const QString name = QString("%1/%2.har").arg(sub).arg(i);
+                const bool hit = (folder * 15 + i) % 3 == 0;
+                QFile f(dir.filePath(name));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(QString("[main]\nname=%1\n").arg(hit ? "Кузнецов" : "Смирнов").toUtf8());
+                f.close();
+                if (hit)
+                    expected << name;
+            }
+        }
+        std::sort(expected.begin(), expected.end(),
+                  [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+        QList<archive::FoundFile> found = archive::findMatching(dir.path(), archive::Query("кузнецов")).files;
+        archive::sortByPath(&found);
+        QStringList got;
+        for (const archive::FoundFile &f : std::as_const(found))
+            got << f.relativePath;
+        QCOMPARE(got, expected);
     }
 
     // Files added, changed, renamed and removed by other programs update their rows.

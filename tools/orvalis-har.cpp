@@ -316,12 +316,9 @@ int find(const QString &dir, const QStringList &words)
     QString error;
     if (!archiveFolder(dir, &error))
         return fail(error);
-    const archive::Found found = archive::findFiles(dir, {QString()}, false);
+    archive::Found found = archive::findMatching(dir, archive::Query(words.join(u' ')));
     warnLeftOut(dir, found);
-    // Only what matches is put in order.
-    QList<archive::FoundFile> matching;
-    for (int i : archive::findMatching(found.files, archive::Query(words.join(u' '))))
-        matching.append(found.files[i]);
+    QList<archive::FoundFile> matching = std::move(found.files);
     archive::sortByPath(&matching);
     QByteArray out;
     for (const archive::FoundFile &f : std::as_const(matching))
