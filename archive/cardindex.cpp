@@ -180,13 +180,18 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
                     this, [this, kept = std::move(kept), generation]() mutable { showKept(std::move(kept), generation); },
                     Qt::QueuedConnection);
         }
+        std::atomic<qsizetype> listed{0};
         const archive::Found found = archive::findFiles(
             folder, within, true, folders.get(), trustFolderTimes, cancel.get(),
-            [this, generation](QList<archive::FoundFile> files) {
+            [this, generation, &listed](QList<archive::FoundFile> files) {
                 QMetaObject::invokeMethod(
-                    this, [this, files = std::move(files), generation] { applyFound(files, generation); },
+                    this,
+                    [this, files = std::move(files), all = listed.load(), generation] {
+                        applyFound(files, all, generation);
+                    },
                     Qt::QueuedConnection);
-            });
+            },
+            [&listed](const QList<archive::FoundFile> &files) { listed += files.size(); });
         if (cancel->load())
             return; // a new folder, or the index closing: nothing of this walk counts
         QMetaObject::invokeMethod(
@@ -234,13 +239,20 @@ void CardIndex::takeKept()
         step();
 }
 
-void CardIndex::applyFound(const QList<archive::FoundFile> &files, int generation)
+void CardIndex::applyFound(const QList<archive::FoundFile> &files, qsizetype listed, int generation)
 {
     if (generation != m_generation)
         return;
     if (!m_kept.empty()) {
-        m_held.push_back([this, files, generation] { applyFound(files, generation); });
+        m_held.push_back([this, files, listed, generation] { applyFound(files, listed, generation); });
         return;
+    }
+    // Room for every record of the folder at once: grown as they come, the records were moved
+    // to a larger place while the window waited (32,768 of them: 20–60 ms).
+    if (m_entries.capacity() < size_t(listed)) {
+        m_entries.reserve(size_t(listed));
+        m_removed.reserve(size_t(listed));
+        m_byPath.reserve(listed);
     }
     QList<archive::FoundFile> toRead;
     for (const archive::FoundFile &f : files) {

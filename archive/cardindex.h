@@ -78,7 +78,8 @@ private:
     void dropWork();
     bool isQueuedAs(const QString &path, qint64 size, qint64 modifiedNs) const;
     void showKept(std::vector<ArchiveEntry> kept, int generation);
-    void applyFound(const QList<archive::FoundFile> &files, int generation);
+    // `listed`: how many files the walk has listed in all (it lists before it hands any over).
+    void applyFound(const QList<archive::FoundFile> &files, qsizetype listed, int generation);
     void applyWalk(const QStringList &within, const archive::Found &found, int generation);
     void read(const QList<archive::FoundFile> &files, int generation);
     void applyRead(std::vector<ArchiveEntry> batch, int generation);
