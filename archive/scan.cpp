@@ -377,32 +377,6 @@ ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings 
     return e;
 }
 
-// The calling thread works too, with one helper for each further core.
-void forEachInParallel(int count, const std::function<void(int)> &work, const std::atomic<bool> *cancel)
-{
-    std::atomic<int> next{0};
-    const auto run = [&] {
-        for (;;) {
-            if (cancel && cancel->load())
-                return;
-            const int i = next.fetch_add(16);
-            if (i >= count)
-                return;
-            for (int j = i; j < std::min(count, i + 16); ++j)
-                work(j);
-        }
-    };
-    // Plain threads, as many as there are rounds of work: a Qt thread makes an event loop it never
-    // uses, and a command over a small folder would start seven for nothing.
-    const int helpers = std::min(QThread::idealThreadCount() - 1, (count + 15) / 16 - 1);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < helpers; ++t)
-        threads.emplace_back(run);
-    run();
-    for (std::thread &t : threads)
-        t.join();
-}
-
 namespace {
 
 // The bytes of a small file into a buffer of the thread's own: no allocation for each of

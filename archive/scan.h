@@ -66,10 +66,6 @@ Found findFiles(const QString &folder, const QStringList &within = {QString()}, 
 ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings &fs,
                        const QByteArray *bytes = nullptr);
 
-// Runs `work(i)` for every index below `count`, on all cores; stops early when `cancel` is set.
-void forEachInParallel(int count, const std::function<void(int)> &work,
-                       const std::atomic<bool> *cancel = nullptr);
-
 // The files of `folder` whose characteristic the search for `query` shows (found.files, in no
 // particular order), walked as findFiles() walks without sizes and times. Each folder's files are
 // read on all cores as soon as it is listed, while the walk goes on; a file's text is looked at
