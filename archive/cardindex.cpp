@@ -171,10 +171,15 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
     ++m_reading; // the walk counts as work under way
     m_pool.start([this, folder, within, generation, folders, records, trustFolderTimes, cancel] {
         yieldToTheWindow();
+        // A folder of which nothing is known has every file read: the sizes and times are those
+        // of the reading, not asked for first (on a share, a question less for each file, and the
+        // readers begin at once).
+        bool times = !records;
         if (records) {
             // What an earlier run kept is shown at once; the walk then tells what changed.
             records->load();
             std::vector<ArchiveEntry> kept = records->takeAll();
+            times = !kept.empty();
             if (!kept.empty())
                 QMetaObject::invokeMethod(
                     this, [this, kept = std::move(kept), generation]() mutable { showKept(std::move(kept), generation); },
@@ -182,7 +187,7 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
         }
         std::atomic<qsizetype> listed{0};
         const archive::Found found = archive::findFiles(
-            folder, within, true, folders.get(), trustFolderTimes, cancel.get(),
+            folder, within, times, folders.get(), trustFolderTimes, cancel.get(),
             [this, generation, &listed](QList<archive::FoundFile> files) {
                 QMetaObject::invokeMethod(
                     this,
@@ -275,7 +280,9 @@ void CardIndex::applyFound(const QList<archive::FoundFile> &files, qsizetype lis
 bool CardIndex::isQueuedAs(const QString &path, qint64 size, qint64 modifiedNs) const
 {
     const auto queued = m_queued.constFind(path);
-    return queued != m_queued.cend() && queued->first == size && queued->second == modifiedNs;
+    // -1: queued before its size was known (a folder's first reading), read as it is then
+    return queued != m_queued.cend() &&
+           (queued->first == -1 || (queued->first == size && queued->second == modifiedNs));
 }
 
 void CardIndex::applyWalk(const QStringList &within, const archive::Found &found, int generation)

@@ -48,22 +48,50 @@ qint64 nsOf(const struct stat &st)
 constexpr qint64 kToAsk = -2; // a file whose size and time are still to be asked for
 constexpr qint64 kGone = -3;  // one that went between the listing and the question
 
+// The order in which to ask about the files: each folder's files lie together (a folder is listed
+// whole), and they are taken in turn with the other folders' files. A FUSE client (as gvfs's)
+// looks up one name of a folder at a time, so that questions about one folder wait for each other
+// while those about many folders go to the server at once.
+std::vector<qsizetype> acrossFolders(const QList<FoundFile> &files)
+{
+    const auto folderOf = [](const QString &relative) {
+        return QStringView(relative).left(std::max<qsizetype>(0, relative.lastIndexOf(u'/')));
+    };
+    std::vector<std::pair<qsizetype, qsizetype>> runs; // each folder's [first, end)
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (runs.empty() ||
+            folderOf(files[i].relativePath) != folderOf(files[runs.back().first].relativePath))
+            runs.push_back({i, i + 1});
+        else
+            runs.back().second = i + 1;
+    }
+    std::vector<qsizetype> order;
+    order.reserve(size_t(files.size()));
+    while (!runs.empty()) {
+        for (auto &run : runs)
+            order.push_back(run.first++);
+        std::erase_if(runs, [](const auto &run) { return run.first == run.second; });
+    }
+    return order;
+}
+
 // Asks for the sizes and times of the files marked kToAsk, many at a time: on a share each
 // question waits for the server, and the server answers many at once. They are asked in
 // chunks, each handed to `onFiles` as soon as it is known, so that reading can begin.
 void askSizesAndTimes(QList<FoundFile> *files, const std::atomic<bool> *cancel,
                       const std::function<void(QList<FoundFile>)> &onFiles)
 {
-    constexpr qsizetype kChunk = 512;
+    constexpr size_t kChunk = 512;
     FoundFile *data = files->data(); // detached here, once, not by each thread
-    for (qsizetype from = 0; from < files->size(); from += kChunk) {
+    const std::vector<qsizetype> order = acrossFolders(*files);
+    for (size_t from = 0; from < order.size(); from += kChunk) {
         if (cancel && cancel->load())
             return;
-        const qsizetype to = std::min(files->size(), from + kChunk);
+        const size_t to = std::min(order.size(), from + kChunk);
         std::vector<qsizetype> toAsk;
-        for (qsizetype i = from; i < to; ++i) {
-            if (data[i].size == kToAsk)
-                toAsk.push_back(i);
+        for (size_t k = from; k < to; ++k) {
+            if (data[order[k]].size == kToAsk)
+                toAsk.push_back(order[k]);
         }
         std::atomic<size_t> next{0};
         const auto work = [&] {
@@ -91,10 +119,11 @@ void askSizesAndTimes(QList<FoundFile> *files, const std::atomic<bool> *cancel,
             t.join();
         if (onFiles) {
             QList<FoundFile> chunk;
-            chunk.reserve(to - from);
-            for (qsizetype i = from; i < to; ++i) {
-                if (data[i].size != kGone && data[i].size != kToAsk)
-                    chunk.append(data[i]);
+            chunk.reserve(qsizetype(to - from));
+            for (size_t k = from; k < to; ++k) {
+                const FoundFile &f = data[order[k]];
+                if (f.size != kGone && f.size != kToAsk)
+                    chunk.append(f);
             }
             if (!chunk.isEmpty())
                 onFiles(std::move(chunk));
@@ -315,7 +344,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
     askSizesAndTimes(&found.files, cancel, onFiles);
     if (cancelled())
         return Found();
-    if (cache) {
+    if (cache && times) { // a listing without sizes and times could not tell a later walk what changed
         for (Listed &l : listings) {
             for (qsizetype i = l.begin; i < l.end; ++i) {
                 if (found.files[i].size != kGone)
@@ -328,6 +357,69 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
     return found;
 }
 
+namespace {
+
+// The bytes of a small file into a buffer of the thread's own: no allocation for each of
+// thousands of files. A file the folder's listing named as one is opened as it is (a link put in
+// its place since is refused, and then looked at as any path is), with O_NONBLOCK, which keeps a
+// FIFO put in its place from blocking the open or a read: such a FIFO reads as empty, or its
+// read would wait and it is refused then. Only then is the file asked what it is, not for each
+// of thousands: a regular file whose reads honour O_NONBLOCK is read again without it. (Devices
+// cannot be linked into a folder of files, nor made there without root.) With `read`, the file's
+// size and time as it was read.
+bool readInto(const FoundFile &f, QByteArray *buffer, struct stat *read = nullptr)
+{
+    int err = 0;
+    const QByteArray name = storage::encodeFileName(f.path);
+    int fd = -1;
+    if (f.listedAsFile)
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fd = storage::openForReading(name, &err).take();
+    if (fd < 0)
+        return false;
+    // The size and time when asked, before the bytes: a change while they are read then shows as
+    // one at the next look (and a FUSE client asks the server again for them after a read).
+    if (read && ::fstat(fd, read) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (buffer->size() < 65536)
+        buffer->resize(65536);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == buffer->size()) {
+            if (done > IniFile::kMaxFileSize) {
+                ::close(fd);
+                return false;
+            }
+            buffer->resize(buffer->size() * 2);
+        }
+        const ssize_t n = ::read(fd, buffer->data() + done, size_t(buffer->size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            struct stat st;
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
+                ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+                continue;
+        }
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+    buffer->truncate(done);
+    return true;
+}
+
+} // namespace
+
 ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings &fs, const QByteArray *bytes)
 {
     ArchiveEntry e;
@@ -338,6 +430,16 @@ ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings 
     if (!file.problem.isEmpty()) {
         e.error = file.problem;
         return e;
+    }
+    // Sizes and times not asked for before (a folder read for the first time): those of the bytes
+    // read here, one question less for each file on a share. What fails is read again below, for
+    // the reader's reason.
+    thread_local QByteArray own;
+    struct stat st;
+    if (!bytes && file.size < 0 && readInto(file, &own, &st) && S_ISREG(st.st_mode)) {
+        e.size = st.st_size;
+        e.modifiedNs = nsOf(st);
+        bytes = &own;
     }
     TCharacteristic c;
     QString error;
@@ -376,62 +478,6 @@ ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings 
         e.haystack = searchText(c, fs);
     return e;
 }
-
-namespace {
-
-// The bytes of a small file into a buffer of the thread's own: no allocation for each of
-// thousands of files. A file the folder's listing named as one is opened as it is (a link put in
-// its place since is refused, and then looked at as any path is), with O_NONBLOCK, which keeps a
-// FIFO put in its place from blocking the open or a read: such a FIFO reads as empty, or its
-// read would wait and it is refused then. Only then is the file asked what it is, not for each
-// of thousands: a regular file whose reads honour O_NONBLOCK is read again without it. (Devices
-// cannot be linked into a folder of files, nor made there without root.)
-bool readInto(const FoundFile &f, QByteArray *buffer)
-{
-    int err = 0;
-    const QByteArray name = storage::encodeFileName(f.path);
-    int fd = -1;
-    if (f.listedAsFile)
-        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        fd = storage::openForReading(name, &err).take();
-    if (fd < 0)
-        return false;
-    if (buffer->size() < 65536)
-        buffer->resize(65536);
-    qsizetype done = 0;
-    for (;;) {
-        if (done == buffer->size()) {
-            if (done > IniFile::kMaxFileSize) {
-                ::close(fd);
-                return false;
-            }
-            buffer->resize(buffer->size() * 2);
-        }
-        const ssize_t n = ::read(fd, buffer->data() + done, size_t(buffer->size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno == EAGAIN) {
-            struct stat st;
-            const int flags = ::fcntl(fd, F_GETFL);
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
-                ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
-                continue;
-        }
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-    buffer->truncate(done);
-    return true;
-}
-
-} // namespace
 
 namespace {
 

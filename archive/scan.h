@@ -63,6 +63,7 @@ Found findFiles(const QString &folder, const QStringList &within = {QString()}, 
                 const std::function<void(const QList<FoundFile> &)> &onListed = {});
 
 // Reads one file with the program's reader. With `search`, builds the text the search looks at.
+// A file whose size was not asked for (-1) gets the size and time of the bytes it was read from.
 ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings &fs,
                        const QByteArray *bytes = nullptr);
 

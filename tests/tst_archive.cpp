@@ -58,6 +58,43 @@ TCharacteristic person()
     return c;
 }
 
+#ifdef SLOWFS
+// `source` behind slowfs, a FUSE folder that waits `latencyUs` in every operation and counts them;
+// mounted() is false where FUSE cannot mount (no root, no fusermount3).
+class SlowFolder
+{
+public:
+    SlowFolder(const QString &source, const QString &mount, int latencyUs) : m_mount(mount)
+    {
+        QDir().mkpath(mount);
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            return;
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(SLOWFS, {source, mount, QString::number(latencyUs), "-f"});
+        if (!m_process.waitForStarted(-1))
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(isMounted() || m_process.state() != QProcess::Running, 3600000);
+    }
+    ~SlowFolder()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        QProcess::execute("fusermount3", {"-u", m_mount});
+        m_process.waitForFinished(-1);
+    }
+    bool isMounted() const
+    {
+        struct statfs fs;
+        return ::statfs(QFile::encodeName(m_mount).constData(), &fs) == 0 && fs.f_type == 0x65735546;
+    }
+    long operations() const { return readAll(m_mount + "/.slowfs-operations").trimmed().toLong(); }
+
+private:
+    QString m_mount;
+    QProcess m_process;
+};
+#endif
+
 QStringList relativePaths(const QList<archive::FoundFile> &files)
 {
     QStringList out;
@@ -465,37 +502,78 @@ private Q_SLOTS:
 #ifndef SLOWFS
         QSKIP("slowfs is not built (needs libfuse3-dev)");
 #else
-        if (::access("/dev/fuse", R_OK | W_OK) != 0)
-            QSKIP("no /dev/fuse here");
         QTemporaryDir dir;
         const QString source = dir.filePath("src"), mount = dir.filePath("mnt");
         constexpr int kFolders = 40;
         for (int i = 0; i < kFolders * 3; ++i)
             QVERIFY(writeAll(QStringLiteral("%1/%2/%3.har").arg(source).arg(i % kFolders).arg(i), fixture()));
-        QVERIFY(QDir().mkpath(mount));
-        QProcess slowfs;
-        slowfs.setProcessChannelMode(QProcess::ForwardedChannels);
-        slowfs.start(SLOWFS, {source, mount, "100000", "-f"}); // 0.1 s in each operation
-        QVERIFY(slowfs.waitForStarted(-1));
-        const auto mounted = [&] {
-            struct statfs fs;
-            return ::statfs(QFile::encodeName(mount).constData(), &fs) == 0 && fs.f_type == 0x65735546;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(mounted() || slowfs.state() != QProcess::Running, 3600000);
-        if (!mounted())
-            QSKIP("slowfs could not mount (FUSE needs root or fusermount3)");
-        const auto operations = [&] { return readAll(mount + "/.slowfs-operations").trimmed().toLong(); };
-        const long before = operations();
+        long asked = 0;
         {
-            CardIndex index;
-            index.setFolder(mount);
-            QTRY_VERIFY_WITH_TIMEOUT(operations() > before, 3600000); // the walk is under way
+            SlowFolder slow(source, mount, 100000); // 0.1 s in each operation
+            if (!slow.isMounted())
+                QSKIP("slowfs could not mount (FUSE needs root or fusermount3)");
+            const long before = slow.operations();
+            {
+                CardIndex index;
+                index.setFolder(mount);
+                QTRY_VERIFY_WITH_TIMEOUT(slow.operations() > before, 3600000); // the walk is under way
+            }
+            asked = slow.operations() - before;
         }
-        const long asked = operations() - before;
-        QProcess::execute("fusermount3", {"-u", mount});
-        QVERIFY(slowfs.waitForFinished(-1));
         // a whole walk asks at least three times for each folder and once for each file
         QVERIFY2(asked < 30, qPrintable(QString::number(asked)));
+#endif
+    }
+
+    // What the first reading queued before knowing its size is done with once read: a file removed
+    // since goes at the next check.
+    void removedAfterTheFirstReading()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(writeAll(dir.filePath(QStringLiteral("%1/%2.har").arg(i % 4).arg(i)), fixture()));
+        CardIndex index;
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        index.setFolder(dir.path());
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 3600000);
+        QCOMPARE(index.count(), 20);
+        QVERIFY(QFile::remove(dir.filePath("1/5.har")));
+        index.checkNow();
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 2, 3600000);
+        QCOMPARE(index.count(), 19);
+    }
+
+    // A folder read for the first time takes its files' sizes and times from their reading, not from
+    // questions before it (on a share, one less for each file), and checks while the files are
+    // still being read queue none of them again.
+    void firstReadingAsksOnlyOnce()
+    {
+#ifndef SLOWFS
+        QSKIP("slowfs is not built (needs libfuse3-dev)");
+#else
+        QTemporaryDir dir;
+        const QString source = dir.filePath("src"), mount = dir.filePath("mnt");
+        constexpr int kFiles = 60;
+        for (int i = 0; i < kFiles; ++i)
+            QVERIFY(writeAll(QStringLiteral("%1/%2/%3.har").arg(source).arg(i % 6).arg(i), fixture()));
+        SlowFolder slow(source, mount, 20000); // 20 ms in each operation
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (FUSE needs root or fusermount3)");
+        CardIndex index;
+        index.setCheckInterval(0); // checks one after another while the files are read
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        QSignalSpy changed(&index, &CardIndex::changed); // a record read again
+        index.setFolder(mount);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 3, 3600000);
+        QCOMPARE(index.count(), kFiles);
+        QCOMPARE(changed.count(), 0);
+        // each record with the size and time of its file, as a later check compares them
+        for (const ArchiveEntry &e : index.entries()) {
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(source + '/' + e.relativePath).constData(), &st), 0);
+            QCOMPARE(e.size, qint64(st.st_size));
+            QCOMPARE(e.modifiedNs, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+        }
 #endif
     }
 
