@@ -39,8 +39,9 @@ bool inScope(const QString &relativePath, const QStringList &within)
 
 CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shared<std::atomic<bool>>(false))
 {
-    // More readers than cores: on a share each of them mostly waits for the server.
-    m_pool.setMaxThreadCount(std::max(8, QThread::idealThreadCount()));
+    // More readers than cores: on a share each of them mostly waits for the server (with 8, a
+    // server that answers ten at once was kept at six).
+    m_pool.setMaxThreadCount(std::max(12, QThread::idealThreadCount()));
     m_saver.setMaxThreadCount(1);
     m_take.setSingleShot(true);
     m_take.setInterval(0); // a timer, not a posted event: other timers and input get their turn
@@ -48,6 +49,9 @@ CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shar
     m_keptTurn.setSingleShot(true);
     m_keptTurn.setInterval(0);
     connect(&m_keptTurn, &QTimer::timeout, this, &CardIndex::takeKept);
+    m_foundTurn.setSingleShot(true);
+    m_foundTurn.setInterval(0);
+    connect(&m_foundTurn, &QTimer::timeout, this, &CardIndex::takeFound);
     m_settle.setSingleShot(true);
     m_settle.setInterval(400);
     connect(&m_settle, &QTimer::timeout, this, [this] {
@@ -97,6 +101,8 @@ void CardIndex::dropWork()
     m_keptNext = 0;
     m_held.clear();
     m_keptTurn.stop();
+    m_found.clear();
+    m_foundTurn.stop();
     m_periodic.stop();
     m_settle.stop();
 }
@@ -192,7 +198,7 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
                 QMetaObject::invokeMethod(
                     this,
                     [this, files = std::move(files), all = listed.load(), generation] {
-                        applyFound(files, all, generation);
+                        inTurn([this, files, all, generation] { applyFound(files, all, generation); });
                     },
                     Qt::QueuedConnection);
             },
@@ -200,7 +206,10 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
         if (cancel->load())
             return; // a new folder, or the index closing: nothing of this walk counts
         QMetaObject::invokeMethod(
-            this, [this, within, found, generation] { applyWalk(within, found, generation); },
+            this,
+            [this, within, found, generation] {
+                inTurn([this, within, found, generation] { applyWalk(within, found, generation); });
+            },
             Qt::QueuedConnection);
     });
 }
@@ -242,6 +251,24 @@ void CardIndex::takeKept()
     m_held.clear();
     for (const std::function<void()> &step : held)
         step();
+}
+
+void CardIndex::inTurn(std::function<void()> step)
+{
+    m_found.push_back(std::move(step));
+    if (!m_foundTurn.isActive())
+        m_foundTurn.start();
+}
+
+void CardIndex::takeFound()
+{
+    if (m_found.empty())
+        return;
+    const std::function<void()> step = std::move(m_found.front());
+    m_found.pop_front();
+    step();
+    if (!m_found.empty())
+        m_foundTurn.start();
 }
 
 void CardIndex::applyFound(const QList<archive::FoundFile> &files, qsizetype listed, int generation)

@@ -85,6 +85,10 @@ private:
     void applyRead(std::vector<ArchiveEntry> batch, int generation);
     void deliver(std::vector<ArchiveEntry> &&read, int generation);
     void takeKept();
+    // What a walk found, a chunk a turn, and its end after them: the window takes its events
+    // between (a walk without sizes to ask hands over 50,000 files at once).
+    void inTurn(std::function<void()> step);
+    void takeFound();
     void takeDelivered();
     void setEntry(ArchiveEntry &&entry);
     void watchFolders(const QStringList &folders);
@@ -102,6 +106,8 @@ private:
     size_t m_keptPerTurn = 1024;
     std::vector<std::function<void()>> m_held;
     QTimer m_keptTurn;
+    std::deque<std::function<void()>> m_found;
+    QTimer m_foundTurn;
     int m_live = 0;
     int m_unreadable = 0;
     QStringList m_leftOut;

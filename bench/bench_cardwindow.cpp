@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <functional>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -68,6 +70,7 @@ int main(int argc, char **argv)
         }
     });
     QElapsedTimer scan;
+    std::function<void()> measureTyping;
     QObject::connect(window.index(), &CardIndex::scanFinished, &app, [&] {
         const qint64 scanMs = scan.elapsed();
         ticks.stop();
@@ -75,6 +78,11 @@ int main(int argc, char **argv)
             "%d files read in %lld ms; the longest gap between two events: %lld ms (target at most 50)\n",
             window.index()->count(), qlonglong(scanMs), qlonglong(worst));
         shoot("finished");
+        // Typed from an event loop's turn of its own, as keys come, not from within the signal:
+        // its sender may be a posted event, in which a nested processEvents() delivers none.
+        QTimer::singleShot(0, &app, [&] { measureTyping(); });
+    });
+    measureTyping = [&] {
         // One keystroke of search, typed letter by letter, until the window is drawn again;
         // against a bare line edit whose label shows what is typed, drawn the same way.
         const auto typing = [](QLineEdit *edit, QWidget *drawn) {
@@ -100,6 +108,7 @@ int main(int argc, char **argv)
         QObject::connect(bareEdit, &QLineEdit::textChanged, bareLabel, &QLabel::setText);
         bare.resize(window.size());
         bare.show();
+        QApplication::processEvents(); // shown and laid out before the first letter, as ours is
         const std::vector<double> theirs = typing(bareEdit, &bare);
         const std::vector<double> ours = typing(window.findChild<QLineEdit *>("SearchEdit"), &window);
         const double bareWorst = *std::max_element(theirs.begin(), theirs.end());
@@ -112,7 +121,7 @@ int main(int argc, char **argv)
         window.resize(window.minimumSize());
         shoot("search-minimum");
         app.exit(worst <= 50 ? 0 : 1);
-    });
+    };
     // The scan starts once the window is on the screen and drawn, as it is in use.
     QTimer::singleShot(500, [&] {
         clock.start();
