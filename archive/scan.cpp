@@ -244,18 +244,19 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                 break;
             if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
                 continue;
-            const QByteArray path = dir.path + '/' + e->d_name;
+            const bool har = endsWithHar(e->d_name);
+            if (e->d_type == DT_REG && !har)
+                continue;
             const QString name = storage::decodeFileName(e->d_name);
             const QString relative =
                 dir.relative.isEmpty() ? QString(name.constData(), name.size()) : joined(dir.relative, name);
-            const bool har = endsWithHar(e->d_name);
             if (e->d_type == DT_REG) {
-                if (!har)
-                    continue;
                 // Sizes and times are asked for below, all at once.
                 files.append({relative, joined(folderName, name), times ? kToAsk : -1, 0, QString(), true});
                 continue;
             }
+            const QByteArray path =
+                dir.path + '/' + e->d_name; // a folder, a link, or what the listing does not tell
             if (e->d_type == DT_DIR) {
                 subfolders.push_back({path, relative});
                 continue;
@@ -341,7 +342,8 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
 
     if (cancelled())
         return Found(); // half a walk would tell of files as gone that are there
-    askSizesAndTimes(&found.files, cancel, onFiles);
+    if (times || onFiles)
+        askSizesAndTimes(&found.files, cancel, onFiles);
     if (cancelled())
         return Found();
     if (cache && times) { // a listing without sizes and times could not tell a later walk what changed

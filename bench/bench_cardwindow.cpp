@@ -15,10 +15,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include <functional>
-
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 int main(int argc, char **argv)

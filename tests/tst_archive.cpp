@@ -544,8 +544,8 @@ private Q_SLOTS:
     }
 
     // A folder read for the first time takes its files' sizes and times from their reading, not from
-    // questions before it (on a share, one less for each file), and checks while the files are
-    // still being read queue none of them again.
+    // questions before it (on a share, one less for each file): the checks after it read none of
+    // the files again.
     void firstReadingAsksOnlyOnce()
     {
 #ifndef SLOWFS
