@@ -13,12 +13,29 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+namespace {
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject
+{
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -82,22 +99,30 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, &app, [&] { measureTyping(); });
     });
     measureTyping = [&] {
-        // One keystroke of search, typed letter by letter, until the window is drawn again;
-        // against a bare line edit whose label shows what is typed, drawn the same way.
-        const auto typing = [](QLineEdit *edit, QWidget *drawn) {
+        // A word of search typed letter by letter; each letter timed until what shows its
+        // result has been drawn (its paint event delivered: the window's own updates, each
+        // drawn once); against a bare line edit whose label shows what is typed. Between two
+        // words, until the last one's drawing and animations (the clear button fades) are over,
+        // so that no window's leftover work is timed as the other's letter.
+        const auto settle = [] {
+            QEventLoop idle;
+            QTimer::singleShot(500, &idle, &QEventLoop::quit);
+            idle.exec();
+        };
+        const auto typing = [&settle](QLineEdit *edit, QWidget *drawn, std::vector<double> *ms) {
+            PaintCounter painted(drawn);
             const QString word = "кузнецов";
-            std::vector<double> ms;
             for (qsizetype n = 1; n <= word.size(); ++n) {
                 QElapsedTimer key;
                 key.start();
+                painted.count = 0;
                 edit->setText(word.left(n));
-                QApplication::processEvents();
-                drawn->repaint();
-                ms.push_back(double(key.nsecsElapsed()) / 1e6);
+                while (painted.count == 0)
+                    QApplication::processEvents();
+                ms->push_back(double(key.nsecsElapsed()) / 1e6);
             }
             edit->clear();
-            QApplication::processEvents();
-            return ms;
+            settle();
         };
         QWidget bare;
         auto *bareEdit = new QLineEdit(&bare);
@@ -107,14 +132,25 @@ int main(int argc, char **argv)
         QObject::connect(bareEdit, &QLineEdit::textChanged, bareLabel, &QLabel::setText);
         bare.resize(window.size());
         bare.show();
-        QApplication::processEvents(); // shown and laid out before the first letter, as ours is
-        const std::vector<double> theirs = typing(bareEdit, &bare);
-        const std::vector<double> ours = typing(window.findChild<QLineEdit *>("SearchEdit"), &window);
-        const double bareWorst = *std::max_element(theirs.begin(), theirs.end());
-        const double later = *std::max_element(ours.begin() + 1, ours.end());
-        std::printf("search over %d rows: the first letter %.1f ms, the slowest of the next ones %.1f ms; "
-                    "a bare line edit at most %.1f ms (%.2f and %.2f times, target at most 1.2)\n",
-                    window.index()->count(), ours[0], later, bareWorst, ours[0] / bareWorst, later / bareWorst);
+        settle(); // shown, laid out and drawn before the first letter, as ours is
+        std::vector<double> theirs, ours;
+        for (int round = 0; round < 3; ++round) {
+            typing(bareEdit, bareLabel, &theirs);
+            typing(window.findChild<QLineEdit *>("SearchEdit"),
+                   window.findChild<QTableView *>("Table")->viewport(), &ours);
+        }
+        const auto slowest = [](const std::vector<double> &ms) {
+            return *std::max_element(ms.begin(), ms.end());
+        };
+        const auto median = [](std::vector<double> ms) {
+            std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
+            return ms[ms.size() / 2];
+        };
+        std::printf(
+            "search over %d rows, %zu letters: the slowest %.2f ms, the median %.2f ms; a bare line edit "
+            "%.2f and %.2f ms (%.1f and %.1f times, target at most 1.2)\n",
+            window.index()->count(), ours.size(), slowest(ours), median(ours), slowest(theirs),
+            median(theirs), slowest(ours) / slowest(theirs), median(ours) / median(theirs));
         window.findChild<QLineEdit *>("SearchEdit")->setText("кузнецов озёрная");
         shoot("search");
         window.resize(window.minimumSize());

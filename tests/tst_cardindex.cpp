@@ -17,8 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QShortcut>
+#include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +117,36 @@ private Q_SLOTS:
         for (int r = 0; r < 3; ++r)
             order << window->model()->entryAt(r)->relativePath;
         QCOMPARE(order, QStringList({"Кузнецов.har", "2025/Смирнова.HAR", "испорчен.har"}));
+    }
+
+    // The rows look as the style draws them: cells whole and cut, numbers to the right, the
+    // selected row, the damaged one with its icon, in an active window and an inactive one.
+    void cellsDrawnAsTheStyleDraws()
+    {
+        TCardIndex *window = open();
+        auto *table = in<QTableView>(window, "Table");
+        table->setColumnWidth(CardIndexModel::Surname, 40);
+        table->setColumnWidth(CardIndexModel::RegistrationAddress, 70);
+        table->setColumnWidth(CardIndexModel::Criminal, 12);
+        table->selectRow(1);
+        QPalette palette = table->palette(); // an inactive window's colours told apart
+        palette.setColor(QPalette::Inactive, QPalette::Text, Qt::darkRed);
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::yellow);
+        table->setPalette(palette);
+        const auto drawn = [&](QAbstractItemDelegate *delegate) {
+            QAbstractItemDelegate *ours = table->itemDelegate();
+            table->setItemDelegate(delegate);
+            const QImage image = table->viewport()->grab().toImage();
+            table->setItemDelegate(ours);
+            return image;
+        };
+        QStyledItemDelegate style;
+        QCOMPARE(drawn(table->itemDelegate()), drawn(&style));
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!window->isActiveWindow());
+        QCOMPARE(drawn(table->itemDelegate()), drawn(&style));
+        table->setColumnWidth(CardIndexModel::Surname, 200); // the same texts, now whole
+        QCOMPARE(drawn(table->itemDelegate()), drawn(&style));
     }
 
     // A link that leads out of the folder is not followed, and the status line says so.

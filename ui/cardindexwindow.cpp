@@ -8,6 +8,7 @@
 #include "cardindexmodel.h"
 #include "csvexport.h"
 #include "documentactions.h"
+#include "preparedtextdelegate.h"
 #include "prompts.h"
 #include "safewrite.h"
 #include "settings.h"
@@ -33,6 +34,7 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     setWindowTitle(content->windowTitle());
     setAttribute(Qt::WA_DeleteOnClose);
     ui->Table->setModel(m_model);
+    ui->Table->setItemDelegate(new PreparedTextDelegate(ui->Table));
     ui->Table->verticalHeader()->hide();
     ui->Table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     ui->Table->horizontalHeader()->setSortIndicator(CardIndexModel::Surname, Qt::AscendingOrder);
