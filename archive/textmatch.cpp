@@ -5,6 +5,7 @@
 #include "fields.h"
 #include "inifile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -230,6 +231,25 @@ template <class Unit> bool containsWord(const Unit *t, qsizetype size, const Uni
 }
 
 } // namespace
+
+quint64 Query::lettersNeeded() const
+{
+    quint64 all = 0;
+    for (const Needs &needs : m_needs)
+        all |= needs.single;
+    return all;
+}
+
+bool Query::toldByLetters() const
+{
+    return std::all_of(m_needs.begin(), m_needs.end(),
+                       [](const Needs &needs) { return needs.told && needs.pairs.empty(); });
+}
+
+bool Query::readsText() const
+{
+    return std::any_of(m_needs.begin(), m_needs.end(), [](const Needs &needs) { return !needs.told; });
+}
 
 bool Query::matches(const SearchText &haystack) const
 {

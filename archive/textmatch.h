@@ -45,6 +45,17 @@ public:
     explicit SearchText(const QString &normalizedText);
     bool isCompact() const { return m_compact; }
     const Letters &letters() const { return m_letters; }
+    // Asks the processor for this record's letters, then for its characters, ahead of a test: a
+    // pass over thousands of records scattered in memory otherwise waits for each in turn.
+    void prefetchLetters() const
+    {
+        for (size_t i = 0; i < sizeof(*this); i += 64)
+            __builtin_prefetch(reinterpret_cast<const char *>(this) + i);
+    }
+    void prefetchText() const
+    {
+        __builtin_prefetch(m_compact ? static_cast<const void *>(m_bytes.constData()) : m_wide.constData());
+    }
 
     friend QDataStream &operator<<(QDataStream &out, const SearchText &t);
     friend QDataStream &operator>>(QDataStream &in, SearchText &t);
@@ -73,6 +84,13 @@ public:
     const QStringList &words() const { return m_words; }
 
     bool matches(const SearchText &haystack) const;
+    // The letters (as `Letters::single` counts them) a text must hold to match, and whether
+    // holding them is enough (every word one letter): a test over the letters alone, kept apart
+    // from the texts, passes over most records without reading them.
+    quint64 lettersNeeded() const;
+    bool toldByLetters() const;
+    // Whether a text's letters and pairs of letters are not enough to tell some word.
+    bool readsText() const;
     // Whether a file may match, looking at its bytes alone: false only when a word that the
     // file must hold as it stands is not in it (in any letter case, "ё" as "е"). Words a
     // reader makes up (the yes/no texts, dates in the form the lists show) pass. The bytes are read as the INI layer

@@ -216,6 +216,42 @@ private Q_SLOTS:
         QTRY_COMPARE(window->model()->entryAt(0)->surname, "Смирнова"); // descending: С before К
     }
 
+    // A file saved anew is searched by its new texts, a letter typed alone included, whether
+    // the search was typed before the change or after it.
+    void aChangedFileIsSearchedAnew()
+    {
+        TCardIndex *window = open();
+        QLineEdit *search = in<QLineEdit>(window, "SearchEdit");
+        const QString file = m_folder + "/2025/Смирнова.HAR";
+        const auto surname = [&] {
+            const CardIndex *index = window->index();
+            for (int id = 0; id < int(index->entries().size()); ++id) {
+                if (!index->isRemoved(id) && index->entries()[size_t(id)].relativePath == "2025/Смирнова.HAR")
+                    return index->entries()[size_t(id)].surname;
+            }
+            return QString();
+        };
+        const auto changeTo = [&](const QString &now) {
+            save(person(now, false), file);
+            window->fileSaved(file);
+            QTRY_COMPARE(surname(), now);
+        };
+        changeTo("Щукина"); // the folder's only "щ"; no "ш" in it
+        for (const QString &typed : {"щ", "щу", "ш", "щукина", "ащ"}) { // "ащ": its letters, not side by side
+            search->setText(typed);
+            QCOMPARE(window->model()->shownCount(), typed == "ш" || typed == "ащ" ? 0 : 1);
+        }
+        search->setText("щ");
+        changeTo("Смирнова");
+        QCOMPARE(window->model()->shownCount(), 0);
+        changeTo("Щукина");
+        QCOMPARE(window->model()->shownCount(), 1);
+        search->clear();
+        changeTo("Смирнова");
+        search->setText("щ");
+        QCOMPARE(window->model()->shownCount(), 0);
+    }
+
     // The rows as a card index is kept: one surname by given name and patronymic, rows without
     // a birth date last both ways; a damaged row's reason whole when it is selected; Escape in
     // the table and Ctrl+W close the window.

@@ -26,8 +26,10 @@ CardIndexModel::CardIndexModel(CardIndex *index, QObject *parent)
     connect(index, &CardIndex::changed, this, &CardIndexModel::changedInIndex);
     connect(index, &CardIndex::removed, this, &CardIndexModel::removedFromIndex);
     for (int id = 0; id < int(index->entries().size()); ++id) {
-        if (!index->isRemoved(id))
+        if (!index->isRemoved(id)) {
+            mark(id);
             m_sorted.append(id);
+        }
     }
     sort(Surname);
 }
@@ -206,13 +208,34 @@ bool CardIndexModel::less(int a, int b) const
     return m_order == Qt::AscendingOrder ? c < 0 : c > 0;
 }
 
-bool CardIndexModel::accepts(int id) const
+void CardIndexModel::mark(int id)
 {
+    if (m_marks.size() < m_index->entries().size())
+        m_marks.resize(m_index->entries().size());
     const ArchiveEntry &e = m_index->entries()[size_t(id)];
+    m_marks[size_t(id)] = {e.haystack.letters().single, e.isReadable(), e.hasCriminalLiability(),
+                           e.hasAdministrativeLiability()};
+}
+
+bool CardIndexModel::marksAccept(int id, bool *told) const
+{
+    *told = true;
     if (m_query.isEmpty() && !m_criminal && !m_administrative)
         return true;
-    return e.isReadable() && (!m_criminal || e.hasCriminalLiability()) &&
-           (!m_administrative || e.hasAdministrativeLiability()) && m_query.matches(e.haystack);
+    const Marks &m = m_marks[size_t(id)];
+    if (!m.readable || (m_criminal && !m.criminal) || (m_administrative && !m.administrative) ||
+        (m.letters & m_lettersNeeded) != m_lettersNeeded)
+        return false;
+    *told = m_toldByLetters || m_query.isEmpty();
+    return true;
+}
+
+bool CardIndexModel::accepts(int id) const
+{
+    bool told = false;
+    if (!marksAccept(id, &told))
+        return false;
+    return told || m_query.matches(m_index->entries()[size_t(id)].haystack);
 }
 
 void CardIndexModel::sort(int column, Qt::SortOrder order)
@@ -238,6 +261,8 @@ void CardIndexModel::setFilter(const QString &typed, bool criminal, bool adminis
         narrower = narrower && within;
     }
     m_query = std::move(query);
+    m_lettersNeeded = m_query.lettersNeeded();
+    m_toldByLetters = m_query.toldByLetters();
     m_criminal = criminal;
     m_administrative = administrative;
     if (!narrower) {
@@ -263,16 +288,33 @@ void CardIndexModel::refilter()
     endResetModel();
 }
 
-// The entries are tested in the order they lie in memory, not in the rows' order: at 50,000
-// entries a walk in sorted order waits on memory for most of them.
+// The entries are tested by their marks first, then in the order they lie in memory, each
+// one's text asked for a few tests ahead: at 50,000 entries a walk in the rows' order, or one
+// waiting for each entry in turn, waits on memory for most of them.
 std::vector<char> CardIndexModel::acceptedAmong(const QList<int> &ids) const
 {
     std::vector<char> accepted(m_index->entries().size(), 0);
     for (int id : ids)
         accepted[size_t(id)] = 1;
+    std::vector<int> toRead;
     for (size_t id = 0; id < accepted.size(); ++id) {
-        if (accepted[id])
-            accepted[id] = accepts(int(id));
+        if (!accepted[id])
+            continue;
+        bool told = false;
+        accepted[id] = marksAccept(int(id), &told);
+        if (accepted[id] && !told)
+            toRead.push_back(int(id));
+    }
+    const std::vector<ArchiveEntry> &entries = m_index->entries();
+    constexpr size_t ahead = 8;
+    const bool readsText = m_query.readsText();
+    for (size_t k = 0; k < toRead.size(); ++k) {
+        if (k + 2 * ahead < toRead.size())
+            entries[size_t(toRead[k + 2 * ahead])].haystack.prefetchLetters();
+        if (readsText && k + ahead < toRead.size())
+            entries[size_t(toRead[k + ahead])].haystack.prefetchText();
+        const int id = toRead[k];
+        accepted[size_t(id)] = m_query.matches(entries[size_t(id)].haystack);
     }
     return accepted;
 }
@@ -293,6 +335,7 @@ void CardIndexModel::showRow(int id)
 
 void CardIndexModel::insertSorted(int id)
 {
+    mark(id);
     m_sorted.insert(placeIn(m_sorted, id), id);
     if (accepts(id))
         showRow(id);
@@ -307,6 +350,8 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     }
     // Many at once (the records kept from the last run): sorted among themselves and merged,
     // then shown in one go; a view takes thousands of single insertions slowly.
+    for (int id : ids)
+        mark(id);
     const auto byOrder = [this](int a, int b) { return less(a, b); };
     QList<int> fresh = ids;
     std::sort(fresh.begin(), fresh.end(), byOrder);
@@ -362,6 +407,7 @@ void CardIndexModel::changedInIndex(const QList<int> &ids)
     // current row hands the current index to a neighbour: another person's file).
     for (int id : ids) {
         m_sorted.removeOne(id); // found by id: the order may no longer hold for the changed entry
+        mark(id);
         if (size_t(id) < m_keys.size())
             m_keys[size_t(id)].reset();
         m_sorted.insert(placeIn(m_sorted, id), id);

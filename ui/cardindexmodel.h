@@ -53,6 +53,9 @@ private:
     int placeIn(const QList<int> &ids, int id) const;
     void showRow(int id);
     bool accepts(int id) const;
+    // Whether the entry's marks pass the search and the narrowings: false when they alone turn it
+    // away; true when its text must still be read, or, with `told`, when they are enough.
+    bool marksAccept(int id, bool *told) const;
     // Which of `ids` the search and the narrowings accept, by id.
     std::vector<char> acceptedAmong(const QList<int> &ids) const;
     void insertSorted(int id);
@@ -60,11 +63,24 @@ private:
     void changedInIndex(const QList<int> &ids);
     void removedFromIndex(const QList<int> &ids);
     void refilter();
+    void mark(int id);
 
     CardIndex *m_index;
     QList<int> m_sorted; // every live entry, in the sort order
     QList<int> m_rows;   // those shown
     archive::Query m_query;
+    // What the search and the narrowings ask of each entry, by id, apart from the entries: the
+    // test of a letter or two typed passes over 50,000 of these instead of 50,000 records.
+    struct Marks
+    {
+        quint64 letters = 0; // as the entry's search text counts them
+        bool readable = false;
+        bool criminal = false;
+        bool administrative = false;
+    };
+    std::vector<Marks> m_marks;
+    quint64 m_lettersNeeded = 0;
+    bool m_toldByLetters = false;
     bool m_criminal = false;
     bool m_administrative = false;
     int m_column = Surname;
