@@ -293,7 +293,11 @@ void CardIndex::applyFound(const QList<archive::FoundFile> &files, qsizetype lis
             m_seen.insert(id);
             const ArchiveEntry &e = m_entries[size_t(id)];
             // Neither size nor time changed: not read again, a damaged file no more than another.
-            if (e.size == f.size && e.modifiedNs == f.modifiedNs && (f.problem.isEmpty() || e.error == f.problem))
+            // No size at all: a file of a folder unchanged since its first reading, which kept its
+            // listing before the sizes were known (they are the entry's, from that reading).
+            if ((e.size == f.size && e.modifiedNs == f.modifiedNs &&
+                 (f.problem.isEmpty() || e.error == f.problem)) ||
+                (f.size == -1 && f.problem.isEmpty()))
                 continue;
         }
         if (isQueuedAs(f.path, f.size, f.modifiedNs))

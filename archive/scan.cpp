@@ -346,7 +346,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
         askSizesAndTimes(&found.files, cancel, onFiles);
     if (cancelled())
         return Found();
-    if (cache && times) { // a listing without sizes and times could not tell a later walk what changed
+    if (cache) {
         for (Listed &l : listings) {
             for (qsizetype i = l.begin; i < l.end; ++i) {
                 if (found.files[i].size != kGone)

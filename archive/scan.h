@@ -49,7 +49,9 @@ using FolderCache = QHash<QByteArray, FolderListing>;
 // (or in the subfolders `within`, given relative to it). Symbolic links are followed to folders
 // within `folder` only, and a real folder is never entered twice: a folder reached both as
 // itself and through a link is found under its own name. Only sizes and times are read, and with `times`
-// false not even those of plain files. With a `cache`, each folder's listing is kept in it; with
+// false not even those of plain files (their size is -1: the caller learns both as it reads them,
+// and a later walk hands such a file over from a kept listing the same way, unchanged since the
+// caller read it). With a `cache`, each folder's listing is kept in it; with
 // `trustFolderTimes` too, a folder whose time has not changed since is not read again (a file
 // rewritten in place changes no folder's time: walk without trusting them now and then).
 // The walk stops as soon as `cancel` is set, and then finds nothing. With `onFiles`, the files

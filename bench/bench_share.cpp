@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The card index on a slow file server: an archive of characteristics behind slowfs, a FUSE
 // folder that waits LATENCY_US in every operation (1 ms: an office's share), in one run:
-//   - the first opening of the card index (every file read), the second (in a new index, from
-//     the records kept in the user's cache), one periodic check, and a full check;
+//   - the first opening of the card index (every file read) and the periodic check after it, the
+//     second opening (in a new index, from the records kept in the user's cache), one periodic
+//     check, and a full check;
 //   - orvalis-har list of the same folder;
 //   - ripgrep listing the files of the same folder (rg -l, which reads every file).
 // Each with its time and the operations the server saw. Needs FUSE (root, or fuse3's
@@ -161,6 +162,7 @@ int main(int argc, char **argv)
         first.setCheckInterval(3600 * 1000);
         print("card index, first opening", untilFinished(&first, [&] { first.setFolder(g_mount); }));
         rows = first.count();
+        print("card index, the periodic check after it", untilFinished(&first, [&] { first.checkNow(); }));
     }
     {
         CardIndex second;

@@ -577,6 +577,46 @@ private Q_SLOTS:
 #endif
     }
 
+    // The check after a folder's first reading asks each folder for its time, not each file:
+    // the listings of that reading are kept although it asked no file for its size.
+    void theCheckAfterTheFirstReadingAsksTheFolders()
+    {
+#ifndef SLOWFS
+        QSKIP("slowfs is not built (needs libfuse3-dev)");
+#else
+        QTemporaryDir dir;
+        const QString source = dir.filePath("src"), mount = dir.filePath("mnt");
+        constexpr int kFiles = 60;
+        for (int i = 0; i < kFiles; ++i)
+            QVERIFY(writeAll(QStringLiteral("%1/%2/%3.har").arg(source).arg(i % 6).arg(i), fixture()));
+        SlowFolder slow(source, mount, 1000);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (FUSE needs root or fusermount3)");
+        CardIndex index;
+        index.setCheckInterval(3600000); // checked below, when asked
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        QSignalSpy changed(&index, &CardIndex::changed);
+        index.setFolder(mount);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 3600000);
+        const long before = slow.operations();
+        index.checkNow();
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 2, 3600000);
+        QCOMPARE(index.count(), kFiles);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE_LT(slow.operations() - before, long(kFiles / 2)); // seven folders, a few questions each
+        // a file added since is found (once the client asks the server for the folder's time
+        // again: it keeps what it was told for a second), and only it read
+        QVERIFY(writeAll(source + "/3/новый.har", fixture()));
+        while (index.count() == kFiles) {
+            const qsizetype checks = finished.count();
+            index.checkNow();
+            QTRY_VERIFY_WITH_TIMEOUT(finished.count() > checks, 3600000);
+        }
+        QCOMPARE(index.count(), kFiles + 1);
+        QCOMPARE(changed.count(), 0);
+#endif
+    }
+
     // A folder opened again shows what an earlier run kept and reads only the files whose size
     // or time changed; the records are for the owner's eyes only, and a damaged copy is none.
     void recordsKeptBetweenRuns()
