@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -125,6 +126,7 @@ private Q_SLOTS:
     {
         TCardIndex *window = open();
         auto *table = in<QTableView>(window, "Table");
+        QCOMPARE(table->style()->name(), "fusion"); // the style whose cells are drawn from kept text
         table->setColumnWidth(CardIndexModel::Surname, 40);
         table->setColumnWidth(CardIndexModel::RegistrationAddress, 70);
         table->setColumnWidth(CardIndexModel::Criminal, 12);

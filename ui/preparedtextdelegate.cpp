@@ -53,15 +53,18 @@ void PreparedTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    // Fusion draws an item's text where the common style puts it; another style, a proxy or a
+    // style sheet may not.
     constexpr auto others = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator |
                             QStyleOptionViewItem::WrapText;
-    if ((opt.features & others) || (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) ||
+    if (qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0 || (opt.features & others) ||
+        (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) ||
         opt.decorationPosition != QStyleOptionViewItem::Left || !isOneLine(opt.text)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    const QWidget *widget = opt.widget;
-    const QStyle *style = widget ? widget->style() : QApplication::style();
     painter->save();
     painter->setClipRect(opt.rect);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A view's plain one-line cells drawn from text laid out once and kept: the style's own drawing
 // lays a cell's text out four or five times each time it is painted, which at a few hundred
-// cells a screen is most of what a keystroke of search costs. The picture is the style's: the
-// panel is the style's, the text where and as the style puts it; cells with an icon, a check
-// box, wrapping or the focus go to the style whole.
+// cells a screen is most of what a keystroke of search costs. The picture is Fusion's: the
+// panel is the style's, the text where and as it puts it; cells with an icon, a check box,
+// wrapping or the focus, and every cell under another style, go to the style whole.
 #pragma once
 
 #include <QCache>
