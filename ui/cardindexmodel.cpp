@@ -217,10 +217,15 @@ void CardIndexModel::mark(int id)
                            e.hasAdministrativeLiability()};
 }
 
+bool CardIndexModel::showsAll() const
+{
+    return m_query.isEmpty() && !m_criminal && !m_administrative;
+}
+
 bool CardIndexModel::marksAccept(int id, bool *told) const
 {
     *told = true;
-    if (m_query.isEmpty() && !m_criminal && !m_administrative)
+    if (showsAll())
         return true;
     const Marks &m = m_marks[size_t(id)];
     if (!m.readable || (m_criminal && !m.criminal) || (m_administrative && !m.administrative) ||
@@ -375,7 +380,10 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     if (fresh.isEmpty())
         return;
     beginResetModel();
-    m_rows = merged(m_rows, fresh);
+    if (showsAll())
+        m_rows = m_sorted; // no search: the rows are all entries, merged once
+    else
+        m_rows = merged(m_rows, fresh);
     endResetModel();
 }
 

@@ -53,6 +53,7 @@ private:
     int placeIn(const QList<int> &ids, int id) const;
     void showRow(int id);
     bool accepts(int id) const;
+    bool showsAll() const; // no search typed, no narrowing: every entry a row
     // Whether the entry's marks pass the search and the narrowings: false when they alone turn it
     // away; true when its text must still be read, or, with `told`, when they are enough.
     bool marksAccept(int id, bool *told) const;
