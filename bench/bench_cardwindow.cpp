@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,15 +22,18 @@
 
 namespace {
 
-// Counts the paint events a widget receives.
+// Counts the paint events the widgets of a window receive.
 struct PaintCounter : QObject
 {
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
+    explicit PaintCounter(QWidget *window) : window(window) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        count += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == window)
+            ++count;
         return false;
     }
+    QWidget *window;
     int count = 0;
 };
 
@@ -99,26 +101,28 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, &app, [&] { measureTyping(); });
     });
     measureTyping = [&] {
-        // A word of search typed letter by letter; each letter timed until what shows its
-        // result has been drawn (its paint event delivered: the window's own updates, each
-        // drawn once); against a bare line edit whose label shows what is typed. Between two
-        // words, until the last one's drawing and animations (the clear button fades) are over,
-        // so that no window's leftover work is timed as the other's letter.
+        // A word of search typed letter by letter; each letter timed until its window has drawn
+        // what changed (turns of the event loop until one draws nothing: the window's own
+        // updates, each drawn once); against a bare line edit whose label shows what is typed.
+        // Between two words, until the last one's drawing and animations (the clear button
+        // fades) are over, so that no window's leftover work is timed as the other's letter.
         const auto settle = [] {
             QEventLoop idle;
             QTimer::singleShot(500, &idle, &QEventLoop::quit);
             idle.exec();
         };
-        const auto typing = [&settle](QLineEdit *edit, QWidget *drawn, std::vector<double> *ms) {
-            PaintCounter painted(drawn);
+        const auto typing = [&settle](QLineEdit *edit, std::vector<double> *ms) {
+            PaintCounter painted(edit->window());
             const QString word = "кузнецов";
             for (qsizetype n = 1; n <= word.size(); ++n) {
                 QElapsedTimer key;
                 key.start();
-                painted.count = 0;
                 edit->setText(word.left(n));
-                while (painted.count == 0)
+                int drawn = 0;
+                do {
+                    drawn = painted.count;
                     QApplication::processEvents();
+                } while (painted.count != drawn);
                 ms->push_back(double(key.nsecsElapsed()) / 1e6);
             }
             edit->clear();
@@ -135,9 +139,8 @@ int main(int argc, char **argv)
         settle(); // shown, laid out and drawn before the first letter, as ours is
         std::vector<double> theirs, ours;
         for (int round = 0; round < 3; ++round) {
-            typing(bareEdit, bareLabel, &theirs);
-            typing(window.findChild<QLineEdit *>("SearchEdit"),
-                   window.findChild<QTableView *>("Table")->viewport(), &ours);
+            typing(bareEdit, &theirs);
+            typing(window.findChild<QLineEdit *>("SearchEdit"), &ours);
         }
         const auto slowest = [](const std::vector<double> &ms) {
             return *std::max_element(ms.begin(), ms.end());

@@ -151,6 +151,56 @@ private Q_SLOTS:
         QCOMPARE(drawn(table->itemDelegate()), drawn(&style));
     }
 
+    // A letter typed or taken back takes out or puts back the runs of rows it changes, and no
+    // more: the view keeps the rest (its current row, what it shows) and draws only what
+    // changed. Another word shows the rows anew. Each step as a search typed at once would show.
+    void aLetterChangesOnlyItsRows()
+    {
+        QTemporaryDir dir;
+        const QStringList surnames = {"Кузнецов", "Кузьмин", "Смирнова", "Кузнецова", "Петров", "Иванов"};
+        for (int i = 0; i < 60; ++i)
+            save(person(surnames[i % surnames.size()], false), dir.filePath(QString("%1.har").arg(i)));
+        CardIndex index;
+        CardIndexModel model(&index);
+        index.setFolder(dir.path());
+        QTRY_VERIFY_WITH_TIMEOUT(!index.isScanning() && model.rowCount() == 60, 3600000);
+        const auto rows = [](const CardIndexModel &m) {
+            QStringList out;
+            for (int r = 0; r < m.rowCount(); ++r)
+                out << m.entryAt(r)->relativePath;
+            return out;
+        };
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        struct Step
+        {
+            QString typed;
+            int resets, removed, inserted, shown;
+        };
+        const QList<Step> steps = {
+            {"куз", 0, 2, 0, 30},   // Иванов before, Петров and Смирнова after
+            {"кузн", 0, 1, 0, 20},  // Кузьмин
+            {"кузне", 0, 0, 0, 20}, // nothing changes
+            {"кузнецова", 0, 1, 0, 10}, {"кузнецов", 0, 0, 1, 20}, // a letter taken back
+            {"иванов", 1, 0, 0, 10},                               // another word
+            {"", 0, 0, 1, 60},                                     // all after Иванов
+        };
+        for (const Step &step : steps) {
+            resets.clear();
+            removed.clear();
+            inserted.clear();
+            model.setFilter(step.typed, false, false);
+            CardIndexModel typedAtOnce(&index);
+            typedAtOnce.setFilter(step.typed, false, false);
+            QCOMPARE(rows(model), rows(typedAtOnce));
+            QCOMPARE(model.rowCount(), step.shown);
+            QCOMPARE(resets.count(), step.resets);
+            QCOMPARE(removed.count(), step.removed);
+            QCOMPARE(inserted.count(), step.inserted);
+        }
+    }
+
     // A link that leads out of the folder is not followed, and the status line says so.
     void linksOutOfTheFolder()
     {
@@ -239,7 +289,8 @@ private Q_SLOTS:
             QTRY_COMPARE(surname(), now);
         };
         changeTo("Щукина"); // the folder's only "щ"; no "ш" in it
-        for (const QString &typed : {"щ", "щу", "ш", "щукина", "ащ"}) { // "ащ": its letters, not side by side
+        for (const QString &typed :
+             QStringList{"щ", "щу", "ш", "щукина", "ащ"}) { // "ащ": its letters, not side by side
             search->setText(typed);
             QCOMPARE(window->model()->shownCount(), typed == "ш" || typed == "ащ" ? 0 : 1);
         }

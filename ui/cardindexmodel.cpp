@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 CardIndexModel::CardIndexModel(CardIndex *index, QObject *parent)
     : QAbstractTableModel(parent), m_index(index), m_collator(QLocale(QLocale::Russian, QLocale::Russia))
@@ -274,22 +275,78 @@ void CardIndexModel::setFilter(const QString &typed, bool criminal, bool adminis
         refilter();
         return;
     }
-    beginResetModel();
     const std::vector<char> shown = acceptedAmong(m_rows);
-    m_rows.removeIf([&shown](int id) { return !shown[size_t(id)]; });
-    endResetModel();
+    QList<int> rows = m_rows;
+    rows.removeIf([&shown](int id) { return !shown[size_t(id)]; });
+    showRows(std::move(rows));
 }
 
 // The shown rows keep the order of all rows: no sorting while the user types.
 void CardIndexModel::refilter()
 {
-    beginResetModel();
     const std::vector<char> shown = acceptedAmong(m_sorted);
-    m_rows.clear();
+    QList<int> rows;
     for (int id : std::as_const(m_sorted)) {
         if (shown[size_t(id)])
-            m_rows.append(id);
+            rows.append(id);
     }
+    showRows(std::move(rows));
+}
+
+namespace {
+
+// Where `part` is `whole` with some runs of rows taken out, in the same order: those runs, as
+// first and last row of `whole`. Nothing when `part` is not such a part of `whole`, or when it
+// takes more runs than `most`.
+std::optional<std::vector<std::pair<int, int>>> runsLeftOut(const QList<int> &whole, const QList<int> &part,
+                                                            size_t most)
+{
+    std::vector<std::pair<int, int>> runs;
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (j < part.size() && whole[i] == part[j]) {
+            ++j;
+            continue;
+        }
+        if (!runs.empty() && runs.back().second == int(i) - 1)
+            runs.back().second = int(i);
+        else if (runs.size() == most)
+            return std::nullopt;
+        else
+            runs.emplace_back(int(i), int(i));
+    }
+    if (j != part.size())
+        return std::nullopt;
+    return runs;
+}
+
+} // namespace
+
+// A letter typed or taken back changes a few runs of rows at most, often none: those are
+// taken out or put in, so that the view keeps the rest and draws only what changed. Any other
+// change (another word, a new order) shows the rows anew.
+void CardIndexModel::showRows(QList<int> rows)
+{
+    constexpr size_t kRuns = 32;
+    if (const auto out = runsLeftOut(m_rows, rows, kRuns)) {
+        for (auto run = out->rbegin(); run != out->rend(); ++run) {
+            beginRemoveRows(QModelIndex(), run->first, run->second);
+            m_rows.remove(run->first, run->second - run->first + 1);
+            endRemoveRows();
+        }
+        return;
+    }
+    if (const auto in = runsLeftOut(rows, m_rows, kRuns)) {
+        for (const auto &[first, last] : *in) {
+            beginInsertRows(QModelIndex(), first, last);
+            m_rows.insert(first, last - first + 1, 0);
+            std::copy(rows.cbegin() + first, rows.cbegin() + last + 1, m_rows.begin() + first);
+            endInsertRows();
+        }
+        return;
+    }
+    beginResetModel();
+    m_rows = std::move(rows);
     endResetModel();
 }
 

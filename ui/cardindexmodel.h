@@ -64,6 +64,7 @@ private:
     void changedInIndex(const QList<int> &ids);
     void removedFromIndex(const QList<int> &ids);
     void refilter();
+    void showRows(QList<int> rows);
     void mark(int id);
 
     CardIndex *m_index;
