@@ -95,6 +95,16 @@ private:
 };
 #endif
 
+// `count` copies of the fixture, in six folders under `source`.
+bool writeInSixFolders(const QString &source, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!writeAll(QStringLiteral("%1/%2/%3.har").arg(source).arg(i % 6).arg(i), fixture()))
+            return false;
+    }
+    return true;
+}
+
 QStringList relativePaths(const QList<archive::FoundFile> &files)
 {
     QStringList out;
@@ -554,8 +564,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString source = dir.filePath("src"), mount = dir.filePath("mnt");
         constexpr int kFiles = 60;
-        for (int i = 0; i < kFiles; ++i)
-            QVERIFY(writeAll(QStringLiteral("%1/%2/%3.har").arg(source).arg(i % 6).arg(i), fixture()));
+        QVERIFY(writeInSixFolders(source, kFiles));
         SlowFolder slow(source, mount, 20000); // 20 ms in each operation
         if (!slow.isMounted())
             QSKIP("slowfs could not mount (FUSE needs root or fusermount3)");
@@ -587,8 +596,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString source = dir.filePath("src"), mount = dir.filePath("mnt");
         constexpr int kFiles = 60;
-        for (int i = 0; i < kFiles; ++i)
-            QVERIFY(writeAll(QStringLiteral("%1/%2/%3.har").arg(source).arg(i % 6).arg(i), fixture()));
+        QVERIFY(writeInSixFolders(source, kFiles));
         SlowFolder slow(source, mount, 1000);
         if (!slow.isMounted())
             QSKIP("slowfs could not mount (FUSE needs root or fusermount3)");
