@@ -8,6 +8,7 @@
 #include "cardindexwindow.h"
 #include "prompts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,25 +20,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-namespace {
-
-// Counts the paint events the widgets of a window receive.
-struct PaintCounter : QObject
-{
-    explicit PaintCounter(QWidget *window) : window(window) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window() == window)
-            ++count;
-        return false;
-    }
-    QWidget *window;
-    int count = 0;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -102,8 +84,8 @@ int main(int argc, char **argv)
     });
     measureTyping = [&] {
         // A word of search typed letter by letter; each letter timed until its window has drawn
-        // what changed (turns of the event loop until one draws nothing: the window's own
-        // updates, each drawn once); against a bare line edit whose label shows what is typed.
+        // what changed (until the event loop has nothing more due: the window's own updates,
+        // each drawn once); against a bare line edit whose label shows what is typed.
         // Between two words, until the last one's drawing and animations (the clear button
         // fades) are over, so that no window's leftover work is timed as the other's letter.
         const auto settle = [] {
@@ -112,17 +94,13 @@ int main(int argc, char **argv)
             idle.exec();
         };
         const auto typing = [&settle](QLineEdit *edit, std::vector<double> *ms) {
-            PaintCounter painted(edit->window());
             const QString word = "кузнецов";
             for (qsizetype n = 1; n <= word.size(); ++n) {
                 QElapsedTimer key;
                 key.start();
                 edit->setText(word.left(n));
-                int drawn = 0;
-                do {
-                    drawn = painted.count;
-                    QApplication::processEvents();
-                } while (painted.count != drawn);
+                while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {
+                } // until nothing more is due
                 ms->push_back(double(key.nsecsElapsed()) / 1e6);
             }
             edit->clear();

@@ -11,6 +11,7 @@
 #include "runningprogram.h"
 #include "widgets.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -199,6 +200,36 @@ private Q_SLOTS:
             QCOMPARE(removed.count(), step.removed);
             QCOMPARE(inserted.count(), step.inserted);
         }
+    }
+
+    // A letter that changes the rows has them drawn once, laid out already; one that changes
+    // none leaves the table undrawn.
+    void aLetterDrawsTheTableOnce()
+    {
+        TCardIndex *window = open();
+        QWidget *rows = in<QTableView>(window, "Table")->viewport();
+        struct Paints : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        rows->installEventFilter(&paints);
+        const auto drawnFor = [&](const QString &typed) {
+            QApplication::processEvents();
+            paints.count = 0;
+            in<QLineEdit>(window, "SearchEdit")->setText(typed);
+            while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {
+            } // until nothing more is due
+            return paints.count;
+        };
+        QCOMPARE(drawnFor("кузнецов"), 1);
+        QCOMPARE(drawnFor("кузнецова"), 1);
+        QCOMPARE(drawnFor("кузнецов"), 1);
+        QCOMPARE(drawnFor("кузнец"), 0); // the same row
     }
 
     // A link that leads out of the folder is not followed, and the status line says so.

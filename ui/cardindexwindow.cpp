@@ -120,8 +120,11 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
         ui->CancelButton->hide();
         updateStatus();
     });
-    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
         connect(m_model, signal, this, &TCardIndex::updateStatus);
+        connect(m_model, signal, this, [this] { m_rowsChanged = true; });
+    }
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_rowsChanged = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TCardIndex::updateStatus);
     ui->SearchEdit->installEventFilter(this);
     ui->Table->installEventFilter(this);
@@ -157,8 +160,13 @@ void TCardIndex::fileSaved(const QString &file)
 
 void TCardIndex::updateFilter()
 {
+    m_rowsChanged = false;
     m_model->setFilter(ui->SearchEdit->text(), ui->CriminalBox->isChecked(),
                        ui->AdministrativeBox->isChecked());
+    // The table laid out for its new rows now, not at a timer after it has drawn them once:
+    // one drawing a letter. A letter that changes no row leaves it as it is.
+    if (m_rowsChanged)
+        ui->Table->doItemsLayout();
 }
 
 void TCardIndex::updateStatus()

@@ -65,6 +65,7 @@ private:
     CardIndexModel *m_model;
     int m_keptId = -1;          // the current row's entry while the rows are made anew
     bool m_currentGoes = false; // the current row is being removed
+    bool m_rowsChanged = false; // by the search just typed
     QFileDialog *m_listDialog = nullptr;
     QFileDialog *m_documentsDialog = nullptr;
     std::shared_ptr<std::atomic<bool>> m_exportCancel;
