@@ -9,6 +9,7 @@
 #include "prompts.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -132,6 +133,16 @@ int main(int argc, char **argv)
             "%.2f and %.2f ms (%.1f and %.1f times, target at most 1.2)\n",
             window.index()->count(), ours.size(), slowest(ours), median(ours), slowest(theirs),
             median(theirs), slowest(ours) / slowest(theirs), median(ours) / median(theirs));
+        // What drawing the rows costs at all: the table drawn again as it stands, its texts laid
+        // out already, the floor of any letter that changes what it shows.
+        QWidget *rows = window.findChild<QAbstractItemView *>("Table")->viewport();
+        QElapsedTimer drawing;
+        drawing.start();
+        constexpr int kDrawings = 50;
+        for (int i = 0; i < kDrawings; ++i)
+            rows->repaint();
+        std::printf("the table's rows drawn again as they stand: %.2f ms\n",
+                    double(drawing.nsecsElapsed()) / 1e6 / kDrawings);
         window.findChild<QLineEdit *>("SearchEdit")->setText("кузнецов озёрная");
         shoot("search");
         window.resize(window.minimumSize());

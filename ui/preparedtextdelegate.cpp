@@ -27,7 +27,9 @@ const QStaticText &PreparedTextDelegate::prepared(const QStyleOptionViewItem &op
         m_font = option.font;
     }
     const Qt::Alignment alignment = QStyle::visualAlignment(option.direction, option.displayAlignment);
-    const Key key{option.text, width, int(alignment) | (option.direction == Qt::RightToLeft ? 1 << 30 : 0)};
+    const Key key{option.text, width,
+                  int(alignment) | int(option.textElideMode) << 24 |
+                      (option.direction == Qt::RightToLeft ? 1 << 30 : 0)};
     if (QStaticText *text = m_texts.object(key))
         return *text;
     // Cut as the style cuts a line too long for its cell, then laid out across the cell's width
@@ -69,11 +71,12 @@ void PreparedTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setClipRect(opt.rect);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
     if (!opt.text.isEmpty()) {
-        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        QPalette::ColorGroup group =
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
             group = QPalette::Inactive;
-        painter->setPen(
-            opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(opt.palette.color(
+            group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
         const QStaticText &text = prepared(opt, textRect.width());

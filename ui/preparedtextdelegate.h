@@ -18,15 +18,20 @@ class PreparedTextDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
 private:
-    struct Key {
+    struct Key
+    {
         QString text;
         int width;
-        int alignment;
+        int alignment; // with the direction and how the text is cut
         friend bool operator==(const Key &, const Key &) = default;
-        friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.text, key.width, key.alignment); }
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.width, key.alignment);
+        }
     };
     const QStaticText &prepared(const QStyleOptionViewItem &option, int width) const;
 
