@@ -58,22 +58,27 @@ TCharacteristic person()
     return c;
 }
 
-#ifdef SLOWFS
-// `source` behind slowfs, a FUSE folder that waits `latencyUs` in every operation and counts them;
-// mounted() is false where FUSE cannot mount (no root, no fusermount3).
+// A folder of its own (source()) seen through slowfs at mount(): a FUSE folder that waits
+// `latencyUs` in every operation and counts them. isMounted() is false where slowfs is not built
+// or FUSE cannot mount (no root, no fusermount3).
 class SlowFolder
 {
 public:
-    SlowFolder(const QString &source, const QString &mount, int latencyUs) : m_mount(mount)
+    explicit SlowFolder(int latencyUs) : m_source(m_dir.filePath("src")), m_mount(m_dir.filePath("mnt"))
     {
-        QDir().mkpath(mount);
+        QDir().mkpath(m_source);
+        QDir().mkpath(m_mount);
+#ifdef SLOWFS
         if (::access("/dev/fuse", R_OK | W_OK) != 0)
             return;
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(SLOWFS, {source, mount, QString::number(latencyUs), "-f"});
+        m_process.start(SLOWFS, {m_source, m_mount, QString::number(latencyUs), "-f"});
         if (!m_process.waitForStarted(-1))
             return;
         QTRY_VERIFY_WITH_TIMEOUT(isMounted() || m_process.state() != QProcess::Running, 3600000);
+#else
+        Q_UNUSED(latencyUs);
+#endif
     }
     ~SlowFolder()
     {
@@ -81,6 +86,14 @@ public:
             return;
         QProcess::execute("fusermount3", {"-u", m_mount});
         m_process.waitForFinished(-1);
+    }
+    QString source() const
+    {
+        return m_source;
+    }
+    QString mount() const
+    {
+        return m_mount;
     }
     bool isMounted() const
     {
@@ -90,10 +103,10 @@ public:
     long operations() const { return readAll(m_mount + "/.slowfs-operations").trimmed().toLong(); }
 
 private:
-    QString m_mount;
+    QTemporaryDir m_dir; // removed last, once unmounted
+    QString m_source, m_mount;
     QProcess m_process;
 };
-#endif
 
 // `count` copies of the fixture, in six folders under `source`.
 bool writeInSixFolders(const QString &source, int count)
@@ -509,30 +522,26 @@ private Q_SLOTS:
     // operation).
     void closingStopsTheWalk()
     {
-#ifndef SLOWFS
-        QSKIP("slowfs is not built (needs libfuse3-dev)");
-#else
-        QTemporaryDir dir;
-        const QString source = dir.filePath("src"), mount = dir.filePath("mnt");
         constexpr int kFolders = 40;
-        for (int i = 0; i < kFolders * 3; ++i)
-            QVERIFY(writeAll(QStringLiteral("%1/%2/%3.har").arg(source).arg(i % kFolders).arg(i), fixture()));
         long asked = 0;
         {
-            SlowFolder slow(source, mount, 100000); // 0.1 s in each operation
+            SlowFolder slow(100000); // 0.1 s in each operation
             if (!slow.isMounted())
-                QSKIP("slowfs could not mount (FUSE needs root or fusermount3)");
+                QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root or "
+                      "fusermount3)");
+            for (int i = 0; i < kFolders * 3; ++i)
+                QVERIFY(writeAll(QStringLiteral("%1/%2/%3.har").arg(slow.source()).arg(i % kFolders).arg(i),
+                                 fixture()));
             const long before = slow.operations();
             {
                 CardIndex index;
-                index.setFolder(mount);
+                index.setFolder(slow.mount());
                 QTRY_VERIFY_WITH_TIMEOUT(slow.operations() > before, 3600000); // the walk is under way
             }
             asked = slow.operations() - before;
         }
         // a whole walk asks at least three times for each folder and once for each file
         QVERIFY2(asked < 30, qPrintable(QString::number(asked)));
-#endif
     }
 
     // What the first reading queued before knowing its size is done with once read: a file removed
@@ -558,53 +567,44 @@ private Q_SLOTS:
     // the files again.
     void firstReadingAsksOnlyOnce()
     {
-#ifndef SLOWFS
-        QSKIP("slowfs is not built (needs libfuse3-dev)");
-#else
-        QTemporaryDir dir;
-        const QString source = dir.filePath("src"), mount = dir.filePath("mnt");
-        constexpr int kFiles = 60;
-        QVERIFY(writeInSixFolders(source, kFiles));
-        SlowFolder slow(source, mount, 20000); // 20 ms in each operation
+        SlowFolder slow(20000); // 20 ms in each operation
         if (!slow.isMounted())
-            QSKIP("slowfs could not mount (FUSE needs root or fusermount3)");
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root or "
+                  "fusermount3)");
+        constexpr int kFiles = 60;
+        QVERIFY(writeInSixFolders(slow.source(), kFiles));
         CardIndex index;
         index.setCheckInterval(0); // checks one after another while the files are read
         QSignalSpy finished(&index, &CardIndex::scanFinished);
         QSignalSpy changed(&index, &CardIndex::changed); // a record read again
-        index.setFolder(mount);
+        index.setFolder(slow.mount());
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 3, 3600000);
         QCOMPARE(index.count(), kFiles);
         QCOMPARE(changed.count(), 0);
         // each record with the size and time of its file, as a later check compares them
         for (const ArchiveEntry &e : index.entries()) {
             struct stat st;
-            QCOMPARE(::stat(QFile::encodeName(source + '/' + e.relativePath).constData(), &st), 0);
+            QCOMPARE(::stat(QFile::encodeName(slow.source() + '/' + e.relativePath).constData(), &st), 0);
             QCOMPARE(e.size, qint64(st.st_size));
             QCOMPARE(e.modifiedNs, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
         }
-#endif
     }
 
     // The check after a folder's first reading asks each folder for its time, not each file:
     // the listings of that reading are kept although it asked no file for its size.
     void theCheckAfterTheFirstReadingAsksTheFolders()
     {
-#ifndef SLOWFS
-        QSKIP("slowfs is not built (needs libfuse3-dev)");
-#else
-        QTemporaryDir dir;
-        const QString source = dir.filePath("src"), mount = dir.filePath("mnt");
-        constexpr int kFiles = 60;
-        QVERIFY(writeInSixFolders(source, kFiles));
-        SlowFolder slow(source, mount, 1000);
+        SlowFolder slow(1000);
         if (!slow.isMounted())
-            QSKIP("slowfs could not mount (FUSE needs root or fusermount3)");
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root or "
+                  "fusermount3)");
+        constexpr int kFiles = 60;
+        QVERIFY(writeInSixFolders(slow.source(), kFiles));
         CardIndex index;
         index.setCheckInterval(3600000); // checked below, when asked
         QSignalSpy finished(&index, &CardIndex::scanFinished);
         QSignalSpy changed(&index, &CardIndex::changed);
-        index.setFolder(mount);
+        index.setFolder(slow.mount());
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 3600000);
         const long before = slow.operations();
         index.checkNow();
@@ -614,7 +614,7 @@ private Q_SLOTS:
         QCOMPARE_LT(slow.operations() - before, long(kFiles / 2)); // seven folders, a few questions each
         // a file added since is found (once the client asks the server for the folder's time
         // again: it keeps what it was told for a second), and only it read
-        QVERIFY(writeAll(source + "/3/новый.har", fixture()));
+        QVERIFY(writeAll(slow.source() + "/3/новый.har", fixture()));
         while (index.count() == kFiles) {
             const qsizetype checks = finished.count();
             index.checkNow();
@@ -622,7 +622,6 @@ private Q_SLOTS:
         }
         QCOMPARE(index.count(), kFiles + 1);
         QCOMPARE(changed.count(), 0);
-#endif
     }
 
     // A folder opened again shows what an earlier run kept and reads only the files whose size
