@@ -99,7 +99,6 @@ void CardIndex::dropWork()
     m_seen.clear();
     m_kept = {};
     m_keptNext = 0;
-    m_held.clear();
     m_keptTurn.stop();
     m_found.clear();
     m_foundTurn.stop();
@@ -247,10 +246,8 @@ void CardIndex::takeKept()
     }
     m_kept = {};
     m_keptNext = 0;
-    const std::vector<std::function<void()>> held = std::move(m_held);
-    m_held.clear();
-    for (const std::function<void()> &step : held)
-        step();
+    if (!m_found.empty())
+        m_foundTurn.start();
 }
 
 void CardIndex::inTurn(std::function<void()> step)
@@ -262,8 +259,8 @@ void CardIndex::inTurn(std::function<void()> step)
 
 void CardIndex::takeFound()
 {
-    if (m_found.empty())
-        return;
+    if (m_found.empty() || !m_kept.empty())
+        return; // what the walk found is compared with the kept records once they are all in
     const std::function<void()> step = std::move(m_found.front());
     m_found.pop_front();
     step();
@@ -275,10 +272,6 @@ void CardIndex::applyFound(const QList<archive::FoundFile> &files, qsizetype lis
 {
     if (generation != m_generation)
         return;
-    if (!m_kept.empty()) {
-        m_held.push_back([this, files, listed, generation] { applyFound(files, listed, generation); });
-        return;
-    }
     // Room for every record of the folder at once: grown as they come, the records were moved
     // to a larger place while the window waited (32,768 of them: 20–60 ms).
     if (m_entries.capacity() < size_t(listed)) {
@@ -320,10 +313,6 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
 {
     if (generation != m_generation)
         return;
-    if (!m_kept.empty()) {
-        m_held.push_back([this, within, found, generation] { applyWalk(within, found, generation); });
-        return;
-    }
     --m_reading;
     m_walking = false;
     if (within.contains(QString()))

@@ -86,7 +86,8 @@ private:
     void deliver(std::vector<ArchiveEntry> &&read, int generation);
     void takeKept();
     // What a walk found, a chunk a turn, and its end after them: the window takes its events
-    // between (a walk without sizes to ask hands over 50,000 files at once).
+    // between (a walk without sizes to ask hands over 50,000 files at once). None while the kept
+    // records go in.
     void inTurn(std::function<void()> step);
     void takeFound();
     void takeDelivered();
@@ -104,7 +105,6 @@ private:
     std::vector<ArchiveEntry> m_kept;
     size_t m_keptNext = 0;
     size_t m_keptPerTurn = 1024;
-    std::vector<std::function<void()>> m_held;
     QTimer m_keptTurn;
     std::deque<std::function<void()>> m_found;
     QTimer m_foundTurn;
