@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window "Картотека" while it reads an archive: the longest gap between two events of its
-// thread (target: at most 50 ms), with pictures of the window mid-scan and after a search, at
-// its start size and its minimum size, for a person to look at.
+// thread (target: at most 50 ms); then a word of search typed letter by letter, against a bare
+// line edit, and what drawing the table's rows costs; with pictures of the window mid-scan and
+// after a search, at its start size and its minimum size, for a person to look at.
 //   bench_cardwindow [DIR] [--shots OUTDIR]   (DIR as bench_archive makes it)
 #include "cardindex.h"
 #include "cardindexmodel.h"

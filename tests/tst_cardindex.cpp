@@ -180,12 +180,13 @@ private Q_SLOTS:
             int resets, removed, inserted, shown;
         };
         const QList<Step> steps = {
-            {"куз", 0, 2, 0, 30},   // Иванов before, Петров and Смирнова after
-            {"кузн", 0, 1, 0, 20},  // Кузьмин
-            {"кузне", 0, 0, 0, 20}, // nothing changes
-            {"кузнецова", 0, 1, 0, 10}, {"кузнецов", 0, 0, 1, 20}, // a letter taken back
-            {"иванов", 1, 0, 0, 10},                               // another word
-            {"", 0, 0, 1, 60},                                     // all after Иванов
+            {"куз", 0, 2, 0, 30},       // Иванов before, Петров and Смирнова after
+            {"кузн", 0, 1, 0, 20},      // Кузьмин
+            {"кузне", 0, 0, 0, 20},     // nothing changes
+            {"кузнецова", 0, 1, 0, 10}, // Кузнецов
+            {"кузнецов", 0, 0, 1, 20},  // a letter taken back
+            {"иванов", 1, 0, 0, 10},    // another word
+            {"", 0, 0, 1, 60},          // all after Иванов
         };
         for (const Step &step : steps) {
             resets.clear();
@@ -202,8 +203,8 @@ private Q_SLOTS:
         }
     }
 
-    // A letter that changes the rows has them drawn once, laid out already; one that changes
-    // none leaves the table undrawn.
+    // A letter that changes the rows has the table drawn once; one that changes none leaves it
+    // undrawn.
     void aLetterDrawsTheTableOnce()
     {
         TCardIndex *window = open();

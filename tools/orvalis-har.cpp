@@ -318,10 +318,9 @@ int find(const QString &dir, const QStringList &words)
         return fail(error);
     archive::Found found = archive::findMatching(dir, archive::Query(words.join(u' ')));
     warnLeftOut(dir, found);
-    QList<archive::FoundFile> matching = std::move(found.files);
-    archive::sortByPath(&matching);
+    archive::sortByPath(&found.files);
     QByteArray out;
-    for (const archive::FoundFile &f : std::as_const(matching))
+    for (const archive::FoundFile &f : std::as_const(found.files))
         out += storage::encodeFileName(f.relativePath) + '\n';
     print(stdout, out);
     return 0;

@@ -232,7 +232,7 @@ bool CardIndexModel::marksAccept(int id, bool *told) const
     if (!m.readable || (m_criminal && !m.criminal) || (m_administrative && !m.administrative) ||
         (m.letters & m_lettersNeeded) != m_lettersNeeded)
         return false;
-    *told = m_toldByLetters || m_query.isEmpty();
+    *told = m_toldByLetters; // an empty search too
     return true;
 }
 
