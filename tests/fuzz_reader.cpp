@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes either are refused with an error or read into a characteristic
-// that saves and reads back unchanged.
+// that saves and reads back unchanged. Lists of more rows than kMaxFuzzRows are left out: a
+// count alone makes that many rows, whose round trips would take the fuzzer's time for nothing
+// the smaller lists do not show.
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
@@ -9,6 +11,8 @@
 #include <cstdlib>
 
 namespace {
+
+constexpr int kMaxFuzzRows = 256;
 
 // Characters a save writes as spaces, so the round trip cannot hold for values holding them.
 bool holdsWrittenAsSpace(const TCharacteristic &c)
@@ -49,6 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     if (!ini.parse(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)), &error))
         return 0;
+    for (const char16_t *section : {u"previous_conviction", u"previous_administrative", u"description", u"comment"}) {
+        if (ini.integer(section, u"count", 0) > kMaxFuzzRows)
+            return 0;
+    }
     TCharacteristic c;
     if (!har::readCharacteristic(ini, fs, &c, &error))
         return 0;

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// libFuzzer target: any bytes given to `orvalis-har write` either are refused with a message or
+// read into a characteristic whose JSON form reads back the same and which saves as a file that
+// reads back the same.
+#include "harfile.h"
+#include "harjson.h"
+#include "inifile.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fail(const char *what, const QString &detail = QString())
+{
+    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+// Rows beyond these make each input slow without reaching code the smaller lists do not.
+bool small(const TCharacteristic &c)
+{
+    return c.previousConviction.size() + c.previousAdministrative.size() + c.description.size() + c.comment.size() <= 256;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const FormatSettings fs = FormatSettings::russian();
+    const QByteArray json = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    TCharacteristic c;
+    QString error;
+    if (!har::fromJson(json, QDate(2000, 1, 1), fs, &c, &error)) {
+        if (error.isEmpty())
+            fail("refused without a message");
+        return 0;
+    }
+    if (!small(c))
+        return 0;
+    TCharacteristic again;
+    if (!har::fromJson(har::toJson(c, fs), QDate(2000, 1, 1), fs, &again, &error))
+        fail("its own JSON form is refused:", error);
+    if (!(again == c))
+        fail("the JSON form reads back otherwise");
+
+    IniFile ini;
+    if (!har::storeCharacteristic(c, fs, &ini, &error))
+        return 0; // a value the file cannot hold, refused with its reason
+    IniFile file;
+    TCharacteristic back;
+    if (!file.parse(ini.toBytes(), &error) || !har::readCharacteristic(file, fs, &back, &error))
+        fail("the file written does not read:", error);
+    if (!(har::toJson(back, fs) == har::toJson(c, fs)) && !(back == c)) {
+        // Line breaks and NULs inside a value are written as spaces, and an empty number as 0;
+        // nothing else may change.
+        QByteArray a = har::toJson(c, fs), b = har::toJson(back, fs);
+        a.replace("\"in_marriage_years\": \"\"", "\"in_marriage_years\": \"0\"");
+        a.replace("\"salary\": \"\"", "\"salary\": \"0\"");
+        for (const QByteArray &esc : {QByteArray("\\n"), QByteArray("\\r"), QByteArray("\\u0000"),
+                                      QByteArray("\\u000b"), QByteArray("\\u000c"), QByteArray("\\u0085"),
+                                      QByteArray("\\u2028"), QByteArray("\\u2029")})
+            a.replace(esc, " ");
+        if (a != b)
+            fail("the file written reads back otherwise", QString::fromUtf8(a) + u'\n' + QString::fromUtf8(b));
+    }
+    return 0;
+}
