@@ -3,6 +3,7 @@
 #include "session.h"
 
 #include "lockmessages.h"
+#include "safewrite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,6 +66,8 @@ Session::Session(const QString &recoveryFolder, QObject *parent)
         m_settle.start();
     });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_settle.start(); });
+    m_shareCheck.setInterval(kShareCheckInterval);
+    connect(&m_shareCheck, &QTimer::timeout, this, [this] { checkDisk(true); });
     connect(&m_undo, &QUndoStack::indexChanged, this, [this] {
         update();
         touched();
@@ -78,6 +81,7 @@ Session::~Session()
     blockSignals(true);
     QObject::disconnect(&m_undo, nullptr, this, nullptr);
     QObject::disconnect(&m_watcher, nullptr, this, nullptr);
+    m_shareCheck.stop();
     m_recoveryTimer.stop();
     m_io.waitForDone();
     // A normal end: nothing is left to recover.
@@ -173,6 +177,7 @@ Session::Opened Session::open(const QString &file, Mode mode)
     }
     setFile(file, mode, std::move(lock), FileFingerprint::ofRead(stat, bytes));
     freshHistory();
+    m_base = record;
     replaceRecord(record);
     return result;
 }
@@ -181,6 +186,7 @@ void Session::startNew()
 {
     setFile(QString(), Mode::Normal, nullptr, FileFingerprint());
     freshHistory();
+    m_base.reset();
     replaceRecord(TCharacteristic::blank(QDate::currentDate()));
 }
 
@@ -190,6 +196,7 @@ bool Session::restore(const RecoveryStore::Copy &copy, QString *error)
     QString bound;
     if (!RecoveryStore::read(copy.path, &record, &bound, error))
         return false;
+    m_base.reset();
     replaceRecord(record);
     restored(bound, copy.base);
     RecoveryStore::remove(copy.path);
@@ -266,8 +273,62 @@ void Session::wroteTo(const QString &file, const QByteArray &written)
         watch();
     }
     m_restored = false;
+    m_base = m_record;
     m_undo.setClean();
     update();
+}
+
+Session::OutsideChange Session::outsideChange() const
+{
+    OutsideChange change;
+    if (m_fileName.isEmpty())
+        return change;
+    const FileFingerprint stat = FileFingerprint::statOf(m_fileName);
+    QByteArray bytes;
+    if (har::readFile(m_fileName, FormatSettings::system(), &change.theirs, &change.error, true, &bytes) !=
+        har::ReadStatus::Ok) {
+        if (change.error.isEmpty())
+            change.error = tr("файла больше нет");
+        return change;
+    }
+    change.readable = true;
+    change.fingerprint = FileFingerprint::ofRead(stat, bytes);
+    if (m_base) {
+        change.merge = har::mergeByField(*m_base, m_record, change.theirs);
+    } else {
+        // Restored work: what it began with is unknown, so every difference is the user's.
+        change.merge.merged = m_record;
+        for (const har::FieldInfo &f : har::fields()) {
+            if (f.get(m_record) != f.get(change.theirs))
+                change.merge.conflicts.append(f.id);
+        }
+    }
+    return change;
+}
+
+void Session::takeOutside(const OutsideChange &outside)
+{
+    if (!outside.readable)
+        return;
+    const TCharacteristic merged = outside.merge.merged;
+    m_known = outside.fingerprint;
+    m_reported = FileFingerprint();
+    m_restored = false;
+    m_base = outside.theirs;
+    m_undo.clear();
+    replaceRecord(outside.theirs);
+    m_undo.setClean();
+    m_undo.beginMacro(tr("Свои изменения поверх чужих"));
+    for (const har::FieldInfo &f : har::fields()) {
+        const QVariant mine = f.get(merged);
+        if (mine != f.get(m_record)) {
+            change(f.id, mine);
+            Q_EMIT valueChanged(f.id);
+        }
+    }
+    m_undo.endMacro();
+    update();
+    touched();
 }
 
 void Session::touched()
@@ -340,6 +401,7 @@ void Session::watch()
         m_watcher.removePaths(m_watcher.files());
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
+    m_shareCheck.stop();
     if (m_fileName.isEmpty())
         return;
     // The folder too: editors save by writing a new file and renaming it over the old one.
@@ -348,6 +410,8 @@ void Session::watch()
         m_watcher.addPath(info.absolutePath());
     if (info.exists())
         m_watcher.addPath(m_fileName);
+    if (storage::isForeignFileSystem(QFile::encodeName(info.absolutePath())))
+        m_shareCheck.start();
 }
 
 void Session::checkDisk(bool quick)

@@ -10,6 +10,7 @@
 #include "filelock.h"
 #include "filestate.h"
 #include "harfile.h"
+#include "merge.h"
 #include "recovery.h"
 
 #include <QFileSystemWatcher>
@@ -85,6 +86,26 @@ public:
     bool changedOnDisk() const;
     bool isMissingOnDisk() const;
 
+    // The current file as another program left it, and the record put together from its
+    // values and the user's (see har::mergeByField), based on what was read or last saved.
+    struct OutsideChange
+    {
+        bool readable = false; // false: `error` says why, and nothing can be merged
+        QString error;
+        TCharacteristic theirs;
+        har::FieldMerge merge;
+        FileFingerprint fingerprint;
+    };
+    OutsideChange outsideChange() const;
+    // Makes the file as read by outsideChange() what the work is based on, with the user's own
+    // changes on top of it as one undo step: unsaved, and a save no longer asks.
+    void takeOutside(const OutsideChange &change);
+
+    // On a share, nothing tells the program of a colleague's save: the file is looked at this
+    // often (ms) while it is open there.
+    static constexpr int kShareCheckInterval = 5000;
+    void setShareCheckInterval(int ms) { m_shareCheck.setInterval(ms); }
+
     // Something changed: a recovery copy follows within two seconds.
     void touched();
     static constexpr int kRecoveryInterval = 2000;
@@ -129,6 +150,9 @@ private:
     void update();
 
     TCharacteristic m_record;
+    // What the work is based on: the file as read or last written; nothing for restored work,
+    // whose base is known by its hash alone.
+    std::optional<TCharacteristic> m_base;
     QString m_fileName;
     Mode m_mode = Mode::Normal;
     std::unique_ptr<storage::FileLock> m_lock;
@@ -145,6 +169,7 @@ private:
     QThreadPool m_io; // one thread: copies are written and removed in the order asked
     QFileSystemWatcher m_watcher;
     QTimer m_settle; // a burst of notifications is looked at once
+    QTimer m_shareCheck;
     bool m_quickCheck = true;
     int m_generation = 0;
 };

@@ -28,6 +28,7 @@ public:
     QList<QUrl> urls;       // handed to the desktop
     std::deque<LockedChoice> lockedAnswers;
     std::deque<OutsideChoice> outsideAnswers;
+    OutsideFields outsideFields; // what the last such question named
     std::deque<RecoveryChoice> recoveryAnswers;
     std::deque<ReplaceChoice> replaceAnswers;
     QStringList questions; // the texts of the lock, outside-change and recovery questions
@@ -108,9 +109,10 @@ public:
         questions << lockedText(file, user, host, since, note);
         return next(lockedAnswers, "askOpenLocked", LockedChoice::Cancel);
     }
-    OutsideChoice askChangedOutside(QWidget *, const QString &file) override
+    OutsideChoice askChangedOutside(QWidget *, const QString &file, const OutsideFields &fields) override
     {
         questions << changedOutsideText(file);
+        outsideFields = fields;
         return next(outsideAnswers, "askChangedOutside", OutsideChoice::Cancel);
     }
     RecoveryChoice askRecovery(QWidget *, const QString &file, const QDateTime &changed,

@@ -164,4 +164,4 @@ done
 
 export XDG_DATA_DIRS="$TEST_XDG_DATA_DIRS" LC_ALL="$TEST_LC_ALL"
 export ORVALIS_SHARES="gvfs|$GVFS|$NETFS|$S/share;smbnetfs|$NETFS|$GVFS|$S/share;sshfs|$H/a|$H/b|$H/sftp"
-"$TEST"
+"$TEST" "${@:2}"

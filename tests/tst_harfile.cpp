@@ -5,6 +5,7 @@
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
+#include "merge.h"
 
 #include <QDir>
 #include <QFile>
@@ -477,6 +478,75 @@ private Q_SLOTS:
         FailingDevice device(100);
         QVERIFY(!ini.write(&device, &error));
         QCOMPARE(device.written.size(), 100);
+    }
+
+    // Two people's changes put together value by value: each side's own change comes through,
+    // a value both changed keeps the user's, a list is one value.
+    void mergeByField_data()
+    {
+        // The edits of each side to a common base: "surname=X", "sex=1", "row=X" (a row added),
+        // "norows" (the list emptied).
+        QTest::addColumn<QStringList>("mine");
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<int>("sex");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QStringList>("conflicts");
+        const QStringList none;
+        QTest::newRow("theirs only") << none << QStringList{"surname=Их"} << "Их" << 0 << QStringList{""}
+                                     << QStringList{"name"} << none;
+        QTest::newRow("mine only") << QStringList{"surname=Моя"} << none << "Моя" << 0 << QStringList{""} << none
+                                   << none;
+        QTest::newRow("each its own value") << QStringList{"sex=1"} << QStringList{"surname=Их", "row=кража"}
+                                            << "Их" << 1 << QStringList{"", "кража"}
+                                            << QStringList{"name", "previous_conviction"} << none;
+        QTest::newRow("the same change") << QStringList{"surname=Моя"} << QStringList{"surname=Моя"} << "Моя" << 0
+                                         << QStringList{""} << none << none;
+        QTest::newRow("one value, two changes") << QStringList{"surname=Моя"} << QStringList{"surname=Их"}
+                                                << "Моя" << 0 << QStringList{""} << none << QStringList{"name"};
+        QTest::newRow("a list on each side") << QStringList{"row=моя"} << QStringList{"norows"} << "База" << 0
+                                             << QStringList{"", "моя"} << none
+                                             << QStringList{"previous_conviction"};
+    }
+    void mergeByField()
+    {
+        QFETCH(QStringList, mine);
+        QFETCH(QStringList, theirs);
+        TCharacteristic base = TCharacteristic::blank(QDate(2024, 1, 1));
+        base.surname = "База";
+        base.sex = 0;
+        base.previousConviction = {TLiabilityEntry{}};
+        const auto edited = [&](const QStringList &edits) {
+            TCharacteristic c = base;
+            for (const QString &e : edits) {
+                const QString v = e.section(u'=', 1);
+                if (e.startsWith("surname="))
+                    c.surname = v;
+                else if (e.startsWith("sex="))
+                    c.sex = v.toInt();
+                else if (e.startsWith("row="))
+                    c.previousConviction.append(TLiabilityEntry{Typed<QDate>(QDate(2020, 1, 1)), v});
+                else if (e == "norows")
+                    c.previousConviction.clear();
+            }
+            return c;
+        };
+        const har::FieldMerge m = har::mergeByField(base, edited(mine), edited(theirs));
+        const auto keys = [](const QList<har::FieldId> &ids) {
+            QStringList k;
+            for (har::FieldId id : ids)
+                k << har::fieldKey(id);
+            return k;
+        };
+        QStringList rows;
+        for (const TLiabilityEntry &r : m.merged.previousConviction)
+            rows << r.heaviness;
+        QTEST(m.merged.surname, "surname");
+        QTEST(m.merged.sex, "sex");
+        QTEST(rows, "rows");
+        QTEST(keys(m.theirs), "taken");
+        QTEST(keys(m.conflicts), "conflicts");
     }
 
     void damagedFilesAreErrors()

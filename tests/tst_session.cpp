@@ -569,6 +569,43 @@ private Q_SLOTS:
         QCOMPARE(saved.patronymic, "Моё");
     }
 
+    // A colleague changed three values while the user changed one: asked at the save, which
+    // values they are, and the file gets all four; one undo step takes the user's back off.
+    void aColleaguesChangesTakenWithTheUsersOwn()
+    {
+        const QString file = copyOf("merged.har");
+        QVERIFY(form()->open_har(file));
+        QByteArray theirs = readAll(file);
+        theirs.replace("bdate=??/05/1980", "bdate=12/05/1980");
+        theirs.replace("salary=35000,5", "salary=41000");
+        theirs.replace("patronymic=\xC8\xEB\xFC\xE8\xF7", "patronymic=\xC8\xE2\xE0\xED\xEE\xE2\xE8\xF7");
+        w<QCheckBox>("CheckBox1")->click(); // cohabiting, the user's one change
+        writeAll(file, theirs); // in place, as the Windows program writes
+        QTRY_VERIFY_WITH_TIMEOUT(form()->statusBar()->currentMessage().contains("Там изменено"), 3000);
+        QVERIFY2(form()->statusBar()->currentMessage().contains("Отчество"),
+                 qPrintable(form()->statusBar()->currentMessage()));
+        QVERIFY(w<QCheckBox>("CheckBox1")->isChecked()); // nothing of the user's touched meanwhile
+
+        m_run.prompts->outsideAnswers = {Outside::Merge};
+        trigger("N3");
+        QCOMPARE(m_run.prompts->asked.count("askChangedOutside"), 1);
+        QVERIFY(m_run.prompts->outsideFields.readable);
+        QCOMPARE(m_run.prompts->outsideFields.theirs.size(), 3);
+        QVERIFY(m_run.prompts->outsideFields.both.isEmpty());
+        QVERIFY(form()->isSaved());
+        TCharacteristic saved;
+        QCOMPARE(har::readFile(file, FormatSettings::system(), &saved, nullptr), har::ReadStatus::Ok);
+        QCOMPARE(saved.birthDate, "12/05/1980");
+        QCOMPARE(saved.patronymic, "Иванович");
+        QCOMPARE(saved.salary.value, 41000.0);
+        QVERIFY(saved.liveTogether);
+        QCOMPARE(w<QLineEdit>("Edit3")->text(), "Иванович"); // the window shows what it saved
+
+        trigger("UndoAction");
+        QVERIFY(!w<QCheckBox>("CheckBox1")->isChecked());
+        QCOMPARE(w<QLineEdit>("Edit3")->text(), "Иванович");
+    }
+
     // While the file is open: read again when nothing is unsaved, told otherwise.
     void watchedWhileOpen_data() { changedOutside_data(); }
     void watchedWhileOpen()

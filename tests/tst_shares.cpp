@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTest>
 
 #include <csignal>
@@ -286,6 +287,32 @@ private Q_SLOTS:
                  qPrintable(taken.err));
         QCOMPARE(get(file, "name"), "Наша");
         QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // A colleague's save on another computer reaches no watch here: the open window looks at
+    // its file at an interval and reads it again when nothing is unsaved; with a change of its
+    // own, it names what the colleague changed.
+    void theWindowFollowsTheOtherMachine_data() { eachShare(); }
+    void theWindowFollowsTheOtherMachine()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        RunningProgram window;
+        window.start();
+        TForm1 *form = &window.program->form1;
+        form->session()->setShareCheckInterval(200);
+        QVERIFY(form->open_har(file));
+        QByteArray theirs = readAll(f.server + "/a.har");
+        // in place, as the Windows program writes, which takes no lock
+        writeAll(f.server + "/a.har", theirs.replace("patronymic=\xC8\xEB\xFC\xE8\xF7", "patronymic=\xC8\xE2\xE0\xED\xEE\xE2\xE8\xF7"));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(form, "Edit3")->text(), QString("Иванович"), 60000);
+
+        child<QLineEdit>(form, "Edit1")->setText("Моя");
+        writeAll(f.server + "/a.har", theirs.replace("salary=35000,5", "salary=41000"));
+        QTRY_VERIFY_WITH_TIMEOUT(form->statusBar()->currentMessage().contains("Размер"), 60000);
+        QCOMPARE(child<QLineEdit>(form, "Edit1")->text(), "Моя");
+        window.stop();
     }
 
     // Two computers writing one file at once, each through its own client: they wait for each

@@ -193,6 +193,22 @@
         <source>Орвалис</source>
         <translation>Orvalis</translation>
     </message>
+    <message>
+        <source>Значения в нём те же, что у вас.</source>
+        <translation>Its values are the same as yours.</translation>
+    </message>
+    <message>
+        <source>Там изменено: %1.</source>
+        <translation>Changed there: %1.</translation>
+    </message>
+    <message>
+        <source>Изменено и там, и здесь (останется ваше): %1.</source>
+        <translation>Changed both there and here (yours stays): %1.</translation>
+    </message>
+    <message>
+        <source>&amp;Взять их изменения и сохранить свои</source>
+        <translation>&amp;Take their changes and save yours</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -302,8 +318,8 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>The file “%1” was changed by another program and has been read again.</translation>
     </message>
     <message>
-        <source>Файл «%1» изменён другой программой; «Файл → Перечитать» прочитает его заново.</source>
-        <translation>The file “%1” was changed by another program; “File → Reload” reads it again.</translation>
+        <source>Файл «%1» изменён другой программой. %2 «Сохранить» предложит взять его изменения вместе с вашими, «Файл → Перечитать» прочитает его заново.</source>
+        <translation>The file “%1” was changed by another program. %2 “Save” offers to take its changes together with yours; “File → Reload” reads it again.</translation>
     </message>
 </context>
 <context>
@@ -356,6 +372,17 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source> (файл не найден)</source>
         <translation> (file not found)</translation>
+    </message>
+</context>
+<context>
+    <name>Session</name>
+    <message>
+        <source>файла больше нет</source>
+        <translation>the file is gone</translation>
+    </message>
+    <message>
+        <source>Свои изменения поверх чужих</source>
+        <translation>Own changes over theirs</translation>
     </message>
 </context>
 <context>

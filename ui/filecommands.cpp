@@ -13,6 +13,21 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
+namespace {
+
+Prompts::OutsideFields outsideFields(const Session::OutsideChange &outside)
+{
+    Prompts::OutsideFields fields;
+    fields.readable = outside.readable;
+    for (har::FieldId id : outside.merge.theirs)
+        fields.theirs << har::fieldLabel(id);
+    for (har::FieldId id : outside.merge.conflicts)
+        fields.both << har::fieldLabel(id);
+    return fields;
+}
+
+} // namespace
+
 FileCommands::FileCommands(QMainWindow *window, Prompts *prompts, Session *session, FieldBinding *fields,
                            RecentFiles *recent)
     : m_window(window), m_prompts(prompts), m_session(session), m_fields(fields), m_recent(recent)
@@ -188,7 +203,11 @@ bool FileCommands::save(const QString &name)
     const QString fileName = QFileInfo(name).absoluteFilePath();
     m_fields->flush(); // what is being typed is saved, and is a step of its own
     if (fileName == m_session->fileName() && m_session->changedOnDisk()) {
-        switch (m_prompts->askChangedOutside(m_window, fileName)) {
+        const Session::OutsideChange outside = m_session->outsideChange();
+        switch (m_prompts->askChangedOutside(m_window, fileName, outsideFields(outside))) {
+        case Prompts::OutsideChoice::Merge:
+            m_session->takeOutside(outside);
+            break;
         case Prompts::OutsideChoice::Overwrite:
             break;
         case Prompts::OutsideChoice::SaveAs:
@@ -227,10 +246,13 @@ void FileCommands::changedOutside()
             showMessage(tr("Файл «%1» изменён другой программой и прочитан заново.").arg(name));
         return;
     }
-    showMessage(tr("Файл «%1» изменён другой программой; «Файл → Перечитать» "
-                   "прочитает его заново.")
-                    .arg(name));
+    const QString changed = outsideFieldsText(outsideFields(m_session->outsideChange()));
+    showMessage(tr("Файл «%1» изменён другой программой. %2 «Сохранить» предложит взять его "
+                   "изменения вместе с вашими, «Файл → Перечитать» прочитает его заново.")
+                    .arg(name, changed)
+                    .simplified());
 }
+
 
 bool FileCommands::offerRecovery()
 {

@@ -111,6 +111,21 @@ QString changedOutsideText(const QString &file)
         .arg(QFileInfo(file).fileName());
 }
 
+QString outsideFieldsText(const Prompts::OutsideFields &fields)
+{
+    if (!fields.readable)
+        return QString();
+    QStringList parts;
+    if (fields.theirs.isEmpty() && fields.both.isEmpty())
+        parts << DesktopPrompts::tr("Значения в нём те же, что у вас.");
+    if (!fields.theirs.isEmpty())
+        parts << DesktopPrompts::tr("Там изменено: %1.").arg(fields.theirs.join(QStringLiteral(", ")));
+    if (!fields.both.isEmpty())
+        parts << DesktopPrompts::tr("Изменено и там, и здесь (останется ваше): %1.")
+                     .arg(fields.both.join(QStringLiteral(", ")));
+    return parts.join(u' ');
+}
+
 QString recoveryText(const QString &file, const QDateTime &changed, bool fileChangedSince)
 {
     const QString what = file.isEmpty() ? DesktopPrompts::tr("новая характеристика")
@@ -146,17 +161,27 @@ Prompts::LockedChoice DesktopPrompts::askOpenLocked(QWidget *parent, const QStri
     return LockedChoice::Cancel;
 }
 
-Prompts::OutsideChoice DesktopPrompts::askChangedOutside(QWidget *parent, const QString &file)
+Prompts::OutsideChoice DesktopPrompts::askChangedOutside(QWidget *parent, const QString &file,
+                                                         const OutsideFields &fields)
 {
-    QMessageBox box(QMessageBox::Warning, programName(), changedOutsideText(file), QMessageBox::NoButton,
-                    parent);
+    QString text = changedOutsideText(file);
+    if (fields.readable)
+        text += u'\n' + outsideFieldsText(fields);
+    QMessageBox box(QMessageBox::Warning, programName(), text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("ChangedOutsideBox"));
+    QPushButton *merge = nullptr;
+    if (fields.readable) {
+        merge = box.addButton(DesktopPrompts::tr("&Взять их изменения и сохранить свои"), QMessageBox::AcceptRole);
+        merge->setObjectName(QStringLiteral("MergeButton"));
+    }
     QPushButton *overwrite = box.addButton(DesktopPrompts::tr("&Перезаписать"), QMessageBox::DestructiveRole);
     QPushButton *saveAs = box.addButton(DesktopPrompts::tr("Сохранить &как..."), QMessageBox::AcceptRole);
     QPushButton *cancel = box.addButton(DesktopPrompts::tr("&Отмена"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
+    box.setDefaultButton(merge ? merge : cancel);
     box.setEscapeButton(cancel);
     box.exec();
+    if (merge && box.clickedButton() == merge)
+        return OutsideChoice::Merge;
     if (box.clickedButton() == overwrite)
         return OutsideChoice::Overwrite;
     if (box.clickedButton() == saveAs)

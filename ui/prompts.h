@@ -54,12 +54,22 @@ public:
 
     enum class OutsideChoice
     {
+        Merge, // the colleague's values and the user's own changes together: offered, and the
+               // default, when the file reads
         Overwrite,
         SaveAs,
-        Cancel // the default, and Escape
+        Cancel // Escape, and the default when the file does not read
     };
-    // "Файл «NAME» изменён другой программой после открытия."
-    virtual OutsideChoice askChangedOutside(QWidget *parent, const QString &file) = 0;
+    // What another program changed in the file, as names of values: `theirs` it alone, `both`
+    // the user too (the user's stay). Empty when the file could not be read.
+    struct OutsideFields
+    {
+        bool readable = false;
+        QStringList theirs;
+        QStringList both;
+    };
+    // "Файл «NAME» изменён другой программой после открытия.", and what it changed.
+    virtual OutsideChoice askChangedOutside(QWidget *parent, const QString &file, const OutsideFields &fields) = 0;
 
     enum class RecoveryChoice
     {
@@ -99,7 +109,7 @@ public:
     void openUrl(const QUrl &url) override;
     LockedChoice askOpenLocked(QWidget *parent, const QString &file, const QString &user, const QString &host,
                                const QDateTime &since, const QString &note) override;
-    OutsideChoice askChangedOutside(QWidget *parent, const QString &file) override;
+    OutsideChoice askChangedOutside(QWidget *parent, const QString &file, const OutsideFields &fields) override;
     RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed,
                                bool fileChangedSince) override;
     ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) override;
@@ -110,6 +120,8 @@ QString saveQuestionText();
 QString lockedText(const QString &file, const QString &user, const QString &host, const QDateTime &since,
                    const QString &note);
 QString changedOutsideText(const QString &file);
+// Which values another program changed, for the question above and the status line.
+QString outsideFieldsText(const Prompts::OutsideFields &fields);
 QString recoveryText(const QString &file, const QDateTime &changed, bool fileChangedSince);
 QString replaceDocumentsText(int existing, int count);
 
