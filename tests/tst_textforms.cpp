@@ -374,6 +374,9 @@ private Q_SLOTS:
         QTest::newRow("one digit") << "1/5/1980" << true << 1 << 5 << 1980 << "01/05/1980";
         QTest::newRow("zeros are unknown") << "00/05/1980" << true << 0 << 5 << 1980 << "??/05/1980";
         QTest::newRow("blanks around") << " 12/05/1980 " << true << 12 << 5 << 1980 << "12/05/1980";
+        QTest::newRow("the last day of the year") << "31/12/1980" << true << 31 << 12 << 1980 << "31/12/1980";
+        QTest::newRow("31st, month unknown") << "31/??/1980" << true << 31 << 0 << 1980 << "31/??/1980";
+        QTest::newRow("32nd day") << "32/01/1980" << false << 0 << 0 << 0 << "";
         QTest::newRow("29 February, year unknown") << "29/02/????" << true << 29 << 2 << 0 << "29/02/????";
         QTest::newRow("29 February of no leap year") << "29/02/1981" << false << 0 << 0 << 0 << "";
         QTest::newRow("31 February") << "31/02/1980" << false << 0 << 0 << 0 << "";
@@ -400,6 +403,19 @@ private Q_SLOTS:
         QCOMPARE(d->month, month);
         QCOMPARE(d->year, year);
         QCOMPARE(d->text(), written);
+    }
+
+    // A list sorted by birth date: year, then month, then day; unknown parts after the known
+    // ones of the same year or month; what is no date last.
+    void partialDatesInOrder()
+    {
+        const QStringList ordered = {"31/12/1979", "02/01/1980", "31/01/1980", "??/01/1980", "01/12/1980",
+                                     "??/??/1980", "01/01/????", "??/??/????", "весной"};
+        for (qsizetype i = 1; i < ordered.size(); ++i)
+            QVERIFY2(PartialDate::sortKey(ordered[i - 1]) < PartialDate::sortKey(ordered[i]) ||
+                         (i == ordered.size() - 1 &&
+                          PartialDate::sortKey(ordered[i - 1]) == PartialDate::sortKey(ordered[i])),
+                     qPrintable(ordered[i - 1] + " before " + ordered[i]));
     }
 };
 
