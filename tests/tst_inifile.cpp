@@ -56,6 +56,9 @@ private Q_SLOTS:
         QTest::newRow("unmatched quotes stay") << QByteArray("[a]\r\nk=\"v'\r\n") << "a"
                                                << "k"
                                                << "\"v'";
+        QTest::newRow("a pair of quotes is an empty value") << QByteArray("[a]\r\nk=\"\"\r\n") << "a"
+                                                            << "k"
+                                                            << "";
         QTest::newRow("a lone quote stays") << QByteArray("[a]\r\nk=\"\r\n") << "a"
                                             << "k"
                                             << "\"";
