@@ -16,6 +16,7 @@
 #include "widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -747,6 +748,18 @@ private Q_SLOTS:
         QCOMPARE(w<QLineEdit>("Edit2")->text(), "Пётр");
         QVERIFY(form()->isSaved());
         QTest::keyClick(w<QLineEdit>("Edit2"), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w<QLineEdit>("Edit2")->text(), "Пётрша");
+        // what is typed after a redo is a step of its own
+        typeText(w<QLineEdit>("Edit2"), "!");
+        QTest::keyClick(w<QLineEdit>("Edit2"), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w<QLineEdit>("Edit2")->text(), "Пётрша");
+        // a context menu opened meanwhile is the same visit: one step
+        typeText(w<QLineEdit>("Edit2"), "к");
+        QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason), back(QEvent::FocusIn, Qt::PopupFocusReason);
+        QApplication::sendEvent(w<QLineEdit>("Edit2"), &toMenu);
+        QApplication::sendEvent(w<QLineEdit>("Edit2"), &back);
+        typeText(w<QLineEdit>("Edit2"), "а");
+        QTest::keyClick(w<QLineEdit>("Edit2"), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w<QLineEdit>("Edit2")->text(), "Пётрша");
         m_run.prompts->answers = {Answer::No};
         trigger("N5");
