@@ -584,6 +584,13 @@ private Q_SLOTS:
         QVERIFY(form()->open_har(file));
         QCOMPARE(form()->recordFromForm(), typed);
         QCOMPARE(readAll(file).left(2), QByteArray("\xFF\xFE")); // 日本 is not in cp1251
+
+        // notes emptied are no notes, not one empty line
+        w<QPlainTextEdit>("Memo1")->clear();
+        trigger("N3");
+        IniFile saved;
+        QVERIFY(saved.load(file, nullptr));
+        QCOMPARE(saved.value(u"comment", u"count"), QString("0"));
     }
 
     void commandLine_data()
