@@ -450,6 +450,19 @@ private Q_SLOTS:
             QVERIFY2(m_run.prompts->saveFailures.isEmpty(),
                      qPrintable(m_run.prompts->saveFailures.join("; ")));
             QVERIFY(readAll(file).contains("name=\xC4\xF0\xF3\xE3\xEE\xE9"));
+
+            // what was forced is this file alone: "Сохранить как" onto another held file is refused
+            const QString heldToo = copyOf("held-too.har");
+            QProcess second;
+            second.start(HOLD_LOCK, {heldToo, "orvalis"});
+            QVERIFY(second.waitForReadyRead(30000));
+            m_run.prompts->files = {heldToo};
+            trigger("N6");
+            QCOMPARE(m_run.prompts->saveFailures.size(), 1);
+            QCOMPARE(readAll(heldToo), readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));
+            QCOMPARE(form()->currentFileName(), file);
+            second.closeWriteChannel();
+            second.waitForFinished(-1);
         }
         other.closeWriteChannel();
         other.waitForFinished(-1);
