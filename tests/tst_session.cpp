@@ -583,6 +583,21 @@ private Q_SLOTS:
         QCOMPARE(saved.patronymic, "Моё");
     }
 
+    // A name opened while no file had it, then made by another program (which takes no lock):
+    // the save asks before it replaces that file.
+    void aFileMadeAfterOpening()
+    {
+        const QString file = m_dir.filePath("made-meanwhile.har");
+        QFile::remove(file);
+        QVERIFY(form()->open_har(file));
+        w<QLineEdit>("Edit1")->setText("Моя");
+        writeAll(file, readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));
+        m_run.prompts->outsideAnswers = {Outside::Cancel};
+        trigger("N3");
+        QCOMPARE(m_run.prompts->asked.count("askChangedOutside"), 1);
+        QCOMPARE(readAll(file), readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));
+    }
+
     // A colleague changed three values while the user changed one: asked at the save, which
     // values they are, and the file gets all four; one undo step takes the user's back off.
     void aColleaguesChangesTakenWithTheUsersOwn()
