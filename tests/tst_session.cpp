@@ -38,6 +38,7 @@
 #include <csignal>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -662,7 +663,13 @@ private Q_SLOTS:
                 ::rename(QFile::encodeName(file + ".new").constData(), QFile::encodeName(file).constData()),
                 0);
         } else {
+            struct stat before;
+            ::stat(QFile::encodeName(file).constData(), &before);
             writeAll(file, theirs);
+            if (change == "same size and time") { // to the nanosecond, as a quick look compares
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+            }
         }
         QTRY_COMPARE_WITH_TIMEOUT(w<QLineEdit>("Edit1")->text(), QString("Петроваа"), 3000);
         QVERIFY(form()->statusBar()->currentMessage().contains("прочитан заново"));
