@@ -218,6 +218,15 @@ private Q_SLOTS:
         }
         // Asked for /proc itself, the walk reads nothing there.
         QVERIFY(archive::findFiles("/proc").files.isEmpty());
+
+        // A folder beside the archive whose name begins like the archive's is outside it too.
+        QTemporaryDir parent;
+        writeAll(parent.filePath("Архив/own.har"), fixture());
+        writeAll(parent.filePath("Архив-2019/other.har"), fixture());
+        QVERIFY(QFile::link(parent.filePath("Архив-2019"), parent.filePath("Архив/прошлый")));
+        const archive::Found archive = archive::findFiles(parent.filePath("Архив"));
+        QCOMPARE(relativePaths(archive.files), QStringList({"own.har"}));
+        QCOMPARE(archive.leftOut, QStringList({"прошлый"}));
     }
 
     void matching_data()
