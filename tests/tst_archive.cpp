@@ -229,6 +229,39 @@ private Q_SLOTS:
         QCOMPARE(archive.leftOut, QStringList({"прошлый"}));
     }
 
+    // The liability filters find a person whose box is ticked as well as one with rows in the
+    // list, whichever the other says.
+    void liabilityByBoxOrRows_data()
+    {
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("liable");
+        QTest::newRow("box and rows") << true << 1 << true;
+        QTest::newRow("box, no rows") << true << 0 << true;
+        QTest::newRow("rows, no box") << false << 2 << true;
+        QTest::newRow("neither") << false << 0 << false;
+    }
+    void liabilityByBoxOrRows()
+    {
+        QFETCH(bool, box);
+        QFETCH(int, rows);
+        QFETCH(bool, liable);
+        QTemporaryDir dir;
+        TCharacteristic c = TCharacteristic::blank(QDate(2026, 1, 1));
+        c.criminalOnus = c.administrativeOnus = box;
+        for (int i = 0; i < rows; ++i) {
+            c.previousConviction.append(TLiabilityEntry{Typed<QDate>(QDate(2001, 1, 1)), "тяжкое"});
+            c.previousAdministrative.append(TLiabilityEntry{Typed<QDate>(QDate(2002, 1, 1)), "ст. 20.1 КоАП"});
+        }
+        QString error;
+        QVERIFY2(har::saveFile(c, dir.filePath("a.har"), FormatSettings::system(), &error), qPrintable(error));
+        const archive::Found found = archive::findFiles(dir.path());
+        QCOMPARE(found.files.size(), 1);
+        const ArchiveEntry e = archive::readEntry(found.files[0], false, FormatSettings::system());
+        QCOMPARE(e.hasCriminalLiability(), liable);
+        QCOMPARE(e.hasAdministrativeLiability(), liable);
+    }
+
     void matching_data()
     {
         QTest::addColumn<QString>("typed");
