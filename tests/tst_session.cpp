@@ -378,6 +378,41 @@ private Q_SLOTS:
         QCOMPARE(checked, 25);
     }
 
+    // A copy cut short (a full disk, a crash on a file system that keeps no order) is no work
+    // to offer; a whole one beside it is.
+    void aCutCopyIsNotOffered()
+    {
+        OtherInstance cut, whole;
+        QVERIFY(cut.start(QString()));
+        QVERIFY(whole.start(QString()));
+        cut.kill();
+        whole.kill();
+        const QByteArray bytes = readAll(cut.copy);
+        writeAll(cut.copy, bytes.left(bytes.size() / 2));
+        QStringList offered;
+        for (const RecoveryStore::Copy &c : form()->session()->recovery().orphans())
+            offered << c.path;
+        QCOMPARE(offered, QStringList{whole.copy});
+        RecoveryStore::remove(cut.copy);
+        RecoveryStore::remove(whole.copy);
+    }
+
+    // Typing on without a pause still gets its copy within the interval: a change does not put
+    // the copy off again.
+    void typingOnIsCopiedMeanwhile()
+    {
+        QVERIFY(form()->open_har(copyOf("typing-on.har")));
+        form()->session()->setRecoveryInterval(200);
+        QSignalSpy attempts(form()->session(), &Session::recoveryAttempted);
+        QLineEdit *e = w<QLineEdit>("Edit1");
+        e->setFocus();
+        for (int i = 0; i < 12 && attempts.isEmpty(); ++i) {
+            typeText(e, "а");
+            QTest::qWait(100);
+        }
+        QVERIFY(!attempts.isEmpty());
+    }
+
     // ---- A file open elsewhere --------------------------------------------------------------
 
     void theOpenFileIsLocked()
@@ -443,6 +478,7 @@ private Q_SLOTS:
             QCOMPARE(m_run.prompts->asked.last(), "SD");
             QCOMPARE(form()->currentFileName(), elsewhere);
             QVERIFY(editable()); // its own file now: editable again
+            QVERIFY(QFile::exists(storage::FileLock::lockPathFor(elsewhere))); // and locked
             QCOMPARE(readAll(file), readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));
         } else {
             QVERIFY(opened);
