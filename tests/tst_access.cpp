@@ -339,6 +339,7 @@ private Q_SLOTS:
             table->setItem(0, 0, new QTableWidgetItem);
             table->item(0, 0)->setText(text);
             QCOMPARE(table->item(0, 0)->toolTip(), problem);
+            QCOMPARE(table->item(0, 0)->foreground() == QBrush(), problem.isEmpty()); // red when wrong
             return;
         }
         QLineEdit *edit = w<QLineEdit>(kind == int(fieldcheck::Kind::WholeNumber) ? "Edit4" : "Edit5");
@@ -348,6 +349,7 @@ private Q_SLOTS:
         typeText(edit, text);
         QCOMPARE(edit->text(), text); // taken as typed all the same
         QCOMPARE(edit->toolTip(), problem);
+        QCOMPARE(edit->findChild<QWidget *>("ProblemFrame")->isVisibleTo(edit), !problem.isEmpty());
         QVERIFY(
             QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Description).startsWith(problem));
     }

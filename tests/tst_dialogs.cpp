@@ -137,13 +137,20 @@ private Q_SLOTS:
         QCOMPARE(row(list("ListView2"), 0), QStringList({"01.02.2003", "тяжкое", "Да", "Нет", "Нет"}));
         QVERIFY(form()->isSaved());
 
+        // a new row cancelled is no row
+        m_run.prompts->dialogs = {liability(today, "", {false, false, false}, QDate(1990, 1, 1), "x",
+                                            {false, false, false}, false)};
+        click("Button4");
+        QCOMPARE(list("ListView2")->rowCount(), 1);
+        QVERIFY(form()->isSaved());
+
         // no row selected: "Изменить" shows nothing, "Удалить" deletes nothing
         list("ListView3")->clearSelection();
         click("Button9");
         click("Button10");
         QCOMPARE(list("ListView3")->rowCount(), 1);
         QVERIFY(form()->isSaved());
-        QCOMPARE(m_run.prompts->asked.count("TEdit_frm"), 5);
+        QCOMPARE(m_run.prompts->asked.count("TEdit_frm"), 6);
 
         select(list("ListView3"), 0);
         click("Button10");

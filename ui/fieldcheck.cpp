@@ -18,6 +18,7 @@ class ProblemFrame : public QWidget
 public:
     explicit ProblemFrame(QWidget *field) : QWidget(field)
     {
+        setObjectName(QStringLiteral("ProblemFrame"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         field->installEventFilter(this);
