@@ -264,8 +264,8 @@
         <translation>Save the Characteristic</translation>
     </message>
     <message>
-        <source>Файлы характеристики(*.har)</source>
-        <translation>Characteristic files (*.har)</translation>
+        <source>Файлы характеристики (*.har *.HAR *.Har)</source>
+        <translation>Characteristic files (*.har *.HAR *.Har)</translation>
     </message>
     <message>
         <source>Имя файла «%1» записано не в UTF-8, и найти его по имени, которое показывает окно выбора, не удалось. Откройте файл из картотеки или переименуйте его.</source>
@@ -1079,6 +1079,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>%1, строка %2, «Дата осуждения»: %3</source>
         <translation>%1, row %2, “Date of conviction”: %3</translation>
+    </message>
+    <message>
+        <source>в его разделе [main] нет ни одного ключа характеристики: это, видимо, настройки другой программы</source>
+        <translation>its [main] section holds no key of a characteristic: it looks like another program&apos;s settings</translation>
     </message>
     <message>
         <source>в нём нет ни одного раздела характеристики, и это не текст INI</source>
