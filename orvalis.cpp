@@ -94,6 +94,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(programIcon());
 
     Program program(&app.prompts);
+    program.endOnSignals();
     program.form1.show();
     // After the window shows: what crashed instances left, then the command line's file, each
     // with its questions over the window.

@@ -1342,6 +1342,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>копии «%1» больше нет</source>
         <translation>the copy “%1” is gone</translation>
     </message>
+    <message>
+        <source>программа завершается</source>
+        <translation>the program is ending</translation>
+    </message>
 </context>
 <context>
     <name>settings</name>
