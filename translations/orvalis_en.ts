@@ -1363,6 +1363,18 @@ This is the settings file; it has been kept as “%2”, and the program starts 
         <source>Не удалось создать папку «%1»</source>
         <translation>Could not create the folder “%1”</translation>
     </message>
+    <message>
+        <source>не удалось прочитать список недавних файлов рабочего стола «%1»: %2</source>
+        <translation>could not read the desktop’s list of recent files “%1”: %2</translation>
+    </message>
+    <message>
+        <source>список недавних файлов рабочего стола «%1» — не XBEL; он оставлен как есть</source>
+        <translation>the desktop’s list of recent files “%1” is no XBEL; it was left as it is</translation>
+    </message>
+    <message>
+        <source>не удалось записать список недавних файлов рабочего стола «%1»: %2</source>
+        <translation>could not write the desktop’s list of recent files “%1”: %2</translation>
+    </message>
 </context>
 <context>
     <name>spelling</name>
