@@ -495,6 +495,33 @@ private Q_SLOTS:
         QCOMPARE(readAll(file), archive);
     }
 
+    // Another program's INI settings that open with a [main]: "dump | write" adds no key to them.
+    void otherProgramsSettingsAreRefused()
+    {
+        const QString file = m_dir.filePath("NetworkManager.conf");
+        const QByteArray settings = "[main]\nplugins=ifupdown,keyfile\n\n[ifupdown]\nmanaged=false\n";
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(settings);
+        f.close();
+        const Result dumped = run({"dump", file});
+        QCOMPARE(dumped.code, 1);
+        QVERIFY2(QString::fromUtf8(dumped.err).contains("в его разделе [main] нет ни одного ключа характеристики"),
+                 dumped.err.constData());
+        QCOMPARE(dumped.out, QByteArray());
+        QCOMPARE(run({"write", file}, dumped.out).code, 1);
+        QCOMPARE(run({"write", file}, run({"dump", data("full_cp1251.har")}).out).code, 1);
+        QCOMPARE(run({"set", file, "main", "name", "x"}).code, 1);
+        QCOMPARE(readAll(file), settings);
+        // the Windows program's file of one key of ours opens
+        const QString few = m_dir.filePath("few.har");
+        QFile g(few);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write("[main]\r\nbdate=??/??/1970\r\n");
+        g.close();
+        QCOMPARE(run({"dump", few}).code, 0);
+    }
+
     // The card index from the command line: every file of the folder, sorted by path.
     void listAndFind()
     {
@@ -586,6 +613,10 @@ private Q_SLOTS:
             const Result got = run({"get", "-", "main", "name"}, readAll(data(fixture)));
             QCOMPARE(got.out, QString("Кузнецов\n").toUtf8());
         }
+        const QString document = m_dir.filePath("from-input.html");
+        const Result exported = run({"export", "-", document}, readAll(data("full_utf16.har")));
+        QVERIFY2(exported.code == 0, exported.err.constData());
+        QVERIFY(QString::fromUtf8(readAll(document)).contains("Кузнецов Пётр Ильич"));
         const Result foreign = run({"dump", "-"}, "[main]\nplugins=ifupdown,keyfile\n");
         QCOMPARE(foreign.code, 1);
         QVERIFY2(QString::fromUtf8(foreign.err).contains("«-» — не характеристика"), foreign.err.constData());
@@ -624,6 +655,9 @@ private Q_SLOTS:
             << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"dump", data("")} << "is a folder";
         QTest::newRow("a hint in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"dump", "--bogus", "x"}
                                            << "orvalis-har: unknown option “--bogus”\nMore: orvalis-har dump --help\n";
+        QTest::newRow("export in English") << ORVALIS_HAR << "en_US.UTF-8" << ""
+                                           << QStringList{"export", "--date", "1.2", "a.har", "a.pdf"}
+                                           << "orvalis-har: the date “1.2” is not DD.MM.YYYY";
         QTest::newRow("help in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"--help"}
                                          << "print the characteristic as JSON";
         QTest::newRow("a command's help in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"find", "-h"}

@@ -63,8 +63,8 @@ const char *const kUsage = QT_TRANSLATE_NOOP(
     "                                    перевод строки\n"
     "  orvalis-har --help | --version\n"
     "\n"
-    "FILE «-» у dump и get — стандартный ввод. --help и --version можно\n"
-    "указать и после команды.\n");
+    "FILE «-» у dump, get и export — стандартный ввод. --help и --version\n"
+    "можно указать и после команды.\n");
 const char *const kForce =
     QT_TRANSLATE_NOOP("orvalis-har", "--force: записать файл, даже если он открыт в программе Орвалис.\n");
 

@@ -1406,8 +1406,8 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
                                     перевод строки
   orvalis-har --help | --version
 
-FILE «-» у dump и get — стандартный ввод. --help и --version можно
-указать и после команды.
+FILE «-» у dump, get и export — стандартный ввод. --help и --version
+можно указать и после команды.
 </source>
         <translation>Usage:
   orvalis-har dump FILE             print the characteristic as JSON
@@ -1434,8 +1434,8 @@ FILE «-» у dump и get — стандартный ввод. --help и --versi
                                     with a line break
   orvalis-har --help | --version
 
-FILE &quot;-&quot; of dump and get is the standard input. --help and --version
-may follow the command too.
+FILE &quot;-&quot; of dump, get and export is the standard input. --help and
+--version may follow the command too.
 </translation>
     </message>
     <message>
@@ -1519,6 +1519,22 @@ may follow the command too.
     <message>
         <source>«--json» и «--csv» вместе не бывают</source>
         <translation>“--json” and “--csv” do not go together</translation>
+    </message>
+    <message>
+        <source>неизвестный вид документа «%1»: характеристика или сведения</source>
+        <translation>unknown kind of document “%1”: характеристика or сведения</translation>
+    </message>
+    <message>
+        <source>дата «%1» не в виде ДД.ММ.ГГГГ</source>
+        <translation>the date “%1” is not DD.MM.YYYY</translation>
+    </message>
+    <message>
+        <source>использование: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT</source>
+        <translation>usage: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date DD.MM.YYYY] FILE OUT</translation>
+    </message>
+    <message>
+        <source>формат документа определяется расширением: .pdf, .odt, .docx или .html</source>
+        <translation>the extension tells the document&apos;s format: .pdf, .odt, .docx or .html</translation>
     </message>
 </context>
 <context>
