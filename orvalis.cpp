@@ -86,17 +86,13 @@ int answerCommandLine(int argc, char **argv)
 
 // Qt aborts when no platform plugin can start. In a Wayland session without XWayland that is a
 // missing Wayland plugin: the user is told which package brings it, rather than shown a crash.
-bool noPlatformToStart(QString *why)
+bool noPlatformToStart()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return false;
     const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
-    if (!platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty())
-        return false;
-    *why = QStringLiteral("это сеанс Wayland без XWayland, а модуль Qt для Wayland не установлен: установите "
-                          "пакет qt6-wayland");
-    return true;
+    return platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
 }
 
 } // namespace
@@ -110,8 +106,13 @@ int main(int argc, char **argv)
     if (command.action != CommandLine::Action::Run)
         return answerCommandLine(argc, argv);
 
-    if (QString why; noPlatformToStart(&why)) {
-        print(stderr, QStringLiteral("orvalis: %1\n").arg(why));
+    if (noPlatformToStart()) {
+        QCoreApplication core(argc, argv); // for the translation of the message
+        installUserLanguage();
+        print(stderr, QStringLiteral("orvalis: %1\n")
+                          .arg(QCoreApplication::translate("CommandLine",
+                                                           "это сеанс Wayland без XWayland, а модуль Qt для Wayland "
+                                                           "не установлен: установите пакет qt6-wayland")));
         return 1;
     }
     orvalis::followRussianConventionsUnderTheCLocale();

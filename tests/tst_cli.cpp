@@ -784,6 +784,16 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 1);
         const QString text = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(text.contains("установите пакет qt6-wayland"), qPrintable(text));
+        // and in English under an English locale
+        env.remove("LANGUAGE");
+        env.insert("LC_ALL", "en_US.UTF-8");
+        QProcess english;
+        english.setProcessEnvironment(env);
+        english.start(ORVALIS_PROGRAM, {});
+        QVERIFY(english.waitForFinished(-1));
+        QCOMPARE(english.exitCode(), 1);
+        const QString told = QString::fromUtf8(english.readAllStandardError());
+        QVERIFY2(told.contains("install the package qt6-wayland"), qPrintable(told));
     }
 #endif
 

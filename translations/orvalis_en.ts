@@ -108,6 +108,10 @@ its subfolders.
   --version   show the version
 </translation>
     </message>
+    <message>
+        <source>это сеанс Wayland без XWayland, а модуль Qt для Wayland не установлен: установите пакет qt6-wayland</source>
+        <translation>this is a Wayland session without XWayland, and Qt&apos;s Wayland module is not installed: install the package qt6-wayland</translation>
+    </message>
 </context>
 <context>
     <name>DesktopPrompts</name>
