@@ -292,6 +292,26 @@ private Q_SLOTS:
         QVERIFY(!form()->isSaved());
     }
 
+    // The program itself, with a file open: SIGTERM ends it as "Выход" does, its lock removed.
+    void theProgramEndsOnSignals()
+    {
+        const QString file = copyOf("program.har");
+        const QByteArray before = readAll(file);
+        const QString lock = storage::FileLock::lockPathFor(file);
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(ORVALIS_PROGRAM, {file});
+        QVERIFY(program.waitForStarted(-1));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) || program.state() == QProcess::NotRunning, 120000);
+        QVERIFY(QFile::exists(lock));
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(-1));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFile::exists(lock));
+        QCOMPARE(readAll(file), before);
+    }
+
     // After a power cut the next start may well get the process number the crashed instance
     // had: its copy is still offered, not taken for this instance's own and removed.
     void aCopyUnderThisProcesssNumberIsOffered()
