@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-
 namespace desktoprecent {
 
 namespace {
@@ -29,7 +28,8 @@ QString stamp(const QDateTime &t)
 // The file's URL from the bytes of its name, so that a name that is no UTF-8 keeps them.
 QByteArray fileUrl(const QString &path)
 {
-    return "file://" + storage::encodeFileName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/!$&'()*+,;=:@");
+    return "file://" +
+           storage::encodeFileName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/!$&'()*+,;=:@");
 }
 
 bool sameFile(const QString &href, const QByteArray &url)
@@ -83,21 +83,22 @@ bool add(const QString &path, const QString &mimeType, const Application &app, Q
         }
         // Without namespace processing the names stay as written, "bookmark:application", and
         // so do every other program's.
-        if (!bytes.trimmed().isEmpty() && (!doc.setContent(bytes) || doc.documentElement().tagName() != u"xbel")) {
+        if (!bytes.trimmed().isEmpty() &&
+            (!doc.setContent(bytes) || doc.documentElement().tagName() != u"xbel")) {
             *error = QCoreApplication::translate("settings", "список недавних файлов рабочего стола «%1» — "
                                                              "не XBEL; он оставлен как есть")
                          .arg(list);
             return false;
         }
     } else if (file.exists()) {
-        *error = QCoreApplication::translate("settings",
-                                             "не удалось прочитать список недавних файлов рабочего стола «%1»: %2")
+        *error = QCoreApplication::translate(
+                     "settings", "не удалось прочитать список недавних файлов рабочего стола «%1»: %2")
                      .arg(list, file.errorString());
         return false;
     }
     if (doc.documentElement().isNull()) {
-        doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                        QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+        doc.appendChild(doc.createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
         QDomElement root = doc.appendChild(doc.createElement(QStringLiteral("xbel"))).toElement();
         root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
         root.setAttribute(QStringLiteral("xmlns:bookmark"), kBookmarkNs);
@@ -153,8 +154,8 @@ bool add(const QString &path, const QString &mimeType, const Application &app, Q
     options.newFileMode = 0600;
     QString reason;
     if (!storage::replaceFile(list, doc.toByteArray(2), &reason, options)) {
-        *error = QCoreApplication::translate("settings",
-                                             "не удалось записать список недавних файлов рабочего стола «%1»: %2")
+        *error = QCoreApplication::translate(
+                     "settings", "не удалось записать список недавних файлов рабочего стола «%1»: %2")
                      .arg(list, reason);
         return false;
     }
