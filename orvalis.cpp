@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "icon.h"
 #include "localeconventions.h"
+#include "oserror.h"
 #include "program.h"
 #include "prompts.h"
 
@@ -11,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 
@@ -43,19 +45,54 @@ void print(FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+// What was printed must have reached its place: a full disk or a closed pipe behind the
+// standard output is a failure, as coreutils make it.
+int outputChecked(int code)
+{
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    const int err = errno;
+    if (std::fclose(stdout) != 0 || failed) {
+        print(stderr, QStringLiteral("orvalis: %1\n")
+                          .arg(QCoreApplication::translate("CommandLine", "не удалось записать стандартный вывод: %1")
+                                   .arg(storage::systemErrorText(failed && err ? err : errno ? errno : EIO))));
+        return 1;
+    }
+    return code;
+}
+
+// --help, --version and a usage error, in the interface's language, with no display.
+int answerCommandLine(int argc, char **argv)
+{
+    QCoreApplication core(argc, argv);
+    installUserLanguage();
+    // parsed again now that the translations are in: its texts are the user's language's
+    const CommandLine command = CommandLine::parse(argc, argv);
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        print(stdout, CommandLine::helpText());
+        return outputChecked(0);
+    case CommandLine::Action::Version:
+        print(stdout, QStringLiteral("orvalis %1\n").arg(QStringLiteral(ORVALIS_VERSION)));
+        return outputChecked(0);
+    case CommandLine::Action::UsageError:
+        print(stderr, QStringLiteral("orvalis: %1\n%2").arg(command.error, CommandLine::helpText()));
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return 0;
+}
+
 // Qt aborts when no platform plugin can start. In a Wayland session without XWayland that is a
 // missing Wayland plugin: the user is told which package brings it, rather than shown a crash.
-bool noPlatformToStart(QString *why)
+bool noPlatformToStart()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return false;
     const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
-    if (!platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty())
-        return false;
-    *why = QStringLiteral("это сеанс Wayland без XWayland, а модуль Qt для Wayland не установлен: установите "
-                          "пакет qt6-wayland");
-    return true;
+    return platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
 }
 
 } // namespace
@@ -66,22 +103,16 @@ int main(int argc, char **argv)
     // Read from the bytes the system gave, before Qt turns them into text: a file name that is
     // no UTF-8 is kept as it is (Qt's arguments() would replace its bytes).
     const CommandLine command = CommandLine::parse(argc, argv);
-    switch (command.action) {
-    case CommandLine::Action::Help:
-        print(stdout, CommandLine::helpText());
-        return 0;
-    case CommandLine::Action::Version:
-        print(stdout, QStringLiteral("orvalis %1\n").arg(QStringLiteral(ORVALIS_VERSION)));
-        return 0;
-    case CommandLine::Action::UsageError:
-        print(stderr, QStringLiteral("orvalis: %1\n%2").arg(command.error, CommandLine::helpText()));
-        return 2;
-    case CommandLine::Action::Run:
-        break;
-    }
+    if (command.action != CommandLine::Action::Run)
+        return answerCommandLine(argc, argv);
 
-    if (QString why; noPlatformToStart(&why)) {
-        print(stderr, QStringLiteral("orvalis: %1\n").arg(why));
+    if (noPlatformToStart()) {
+        QCoreApplication core(argc, argv); // for the translation of the message
+        installUserLanguage();
+        print(stderr, QStringLiteral("orvalis: %1\n")
+                          .arg(QCoreApplication::translate("CommandLine",
+                                                           "это сеанс Wayland без XWayland, а модуль Qt для Wayland "
+                                                           "не установлен: установите пакет qt6-wayland")));
         return 1;
     }
     orvalis::followRussianConventionsUnderTheCLocale();
@@ -94,6 +125,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(programIcon());
 
     Program program(&app.prompts);
+    program.endOnSignals();
     program.form1.show();
     // After the window shows: what crashed instances left, then the command line's file, each
     // with its questions over the window.

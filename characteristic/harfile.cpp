@@ -232,13 +232,33 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
 
 namespace {
 
+// A key a characteristic's [main] holds.
+bool isMainKey(QStringView name)
+{
+    if (name.compare(u"ver", Qt::CaseInsensitive) == 0)
+        return true;
+    for (const FieldInfo &f : fields()) {
+        if (inMainSection(f.kind) && name.compare(fieldKey(f.id), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Whether a text that is no JSON holds a characteristic: a section of ours, or failing that at
 // least an INI text (sections with keys, comments), which may be one whose sections are all
 // unknown. A password list, a script, a key file or a licence has lines of neither kind, or
-// keys outside every section, where the Windows reader sees nothing.
-bool looksLikeCharacteristic(QStringView text)
+// keys outside every section, where the Windows reader sees nothing. A [main] with keys, none
+// of them ours, is another program's settings (NetworkManager.conf, dnf.conf): writing a
+// characteristic into it would add our keys to them. An empty [main], or one with a single
+// key of ours among others, is the Windows program's and opens.
+enum class Looks { Characteristic, OtherSettings, NoIni };
+
+Looks looksLikeCharacteristic(QStringView text)
 {
     bool inSection = false;
+    bool inMain = false;
+    bool sawMain = false;
+    bool othersInMain = false;
     bool foreignLine = false;
     bool anyLine = false;
     while (!text.isEmpty()) {
@@ -257,15 +277,39 @@ bool looksLikeCharacteristic(QStringView text)
                 continue;
             }
             const QStringView name = line.mid(1, close - 1).trimmed();
-            if (name.compare(kMain, Qt::CaseInsensitive) == 0 || isListSection(name))
-                return true;
+            if (isListSection(name))
+                return Looks::Characteristic;
+            inMain = name.compare(kMain, Qt::CaseInsensitive) == 0;
+            sawMain = sawMain || inMain;
             inSection = true;
             continue;
+        }
+        if (inMain && line.contains(u'=')) {
+            if (isMainKey(line.left(line.indexOf(u'=')).trimmed()))
+                return Looks::Characteristic;
+            othersInMain = true;
         }
         if (!inSection || !line.contains(u'='))
             foreignLine = true;
     }
-    return !anyLine || !foreignLine;
+    if (sawMain)
+        return othersInMain ? Looks::OtherSettings : Looks::Characteristic;
+    return !anyLine || !foreignLine ? Looks::Characteristic : Looks::NoIni;
+}
+
+QString notACharacteristic(Looks looks)
+{
+    switch (looks) {
+    case Looks::Characteristic:
+        break;
+    case Looks::OtherSettings:
+        return QCoreApplication::translate("har", "в его разделе [main] нет ни одного ключа характеристики: "
+                                                  "это, видимо, настройки другой программы");
+    case Looks::NoIni:
+        return QCoreApplication::translate("har",
+                                           "в нём нет ни одного раздела характеристики, и это не текст INI");
+    }
+    return QString();
 }
 
 } // namespace
@@ -279,20 +323,12 @@ QString foreignContent(const IniFile &ini)
     // a section without keys and is left to be one.
     if (text.isEmpty())
         return QString();
-    if (text.front() != u'{' && text.front() != u'[') {
-        if (looksLikeCharacteristic(text))
-            return QString();
-        return QCoreApplication::translate("har",
-                                           "в нём нет ни одного раздела характеристики, и это не текст INI");
-    }
+    if (text.front() != u'{' && text.front() != u'[')
+        return notACharacteristic(looksLikeCharacteristic(text));
     QJsonParseError parsed;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parsed);
     if (parsed.error != QJsonParseError::NoError)
-        return looksLikeCharacteristic(text)
-                   ? QString()
-                   : QCoreApplication::translate("har",
-                                                 "в нём нет ни одного раздела характеристики, и это не "
-                                                 "текст INI");
+        return notACharacteristic(looksLikeCharacteristic(text));
     if (doc.isArray()) {
         const QJsonArray array = doc.array();
         const QJsonValue first = array.isEmpty() ? QJsonValue() : array.at(0);

@@ -31,6 +31,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools qt
                 fonts-liberation2
                 qt6-translations-l10n xdg-utils)
 
+# The file type as the desktop sees it (tests/mime.sh): the MIME database and GIO.
+DESKTOP_TEST_PACKAGES=(shared-mime-info libglib2.0-bin xdg-utils)
+
 # The file servers and clients of the shares test (tests/shares.sh): Samba, smbnetfs, gvfs under a
 # D-Bus session of its own, an SSH server and sshfs.
 SHARE_TEST_PACKAGES=(samba samba-common-bin smbnetfs gvfs-daemons gvfs-fuse gvfs-backends libglib2.0-bin dbus-daemon

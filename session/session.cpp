@@ -5,6 +5,7 @@
 #include "lockmessages.h"
 #include "safewrite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUndoCommand>
@@ -85,7 +86,26 @@ Session::~Session()
     m_recoveryTimer.stop();
     m_io.waitForDone();
     // A normal end: nothing is left to recover.
-    m_recovery.removeOwn();
+    if (!m_leaving)
+        m_recovery.removeOwn();
+}
+
+void Session::leaveKeepingWork()
+{
+    if (m_leaving)
+        return;
+    m_recoveryTimer.stop();
+    m_io.waitForDone(); // a copy on its way is written before the last one
+    m_leaving = true;
+    if (isSaved()) {
+        m_recovery.removeOwn();
+    } else {
+        const RecoveryStore::Base base{true, m_known.exists ? m_known.hash : QByteArray()};
+        m_recovery.claim();
+        // A failure leaves the copy written last, if any: the most that can be kept now.
+        m_recovery.write(m_record, m_fileName, base);
+    }
+    m_lock.reset();
 }
 
 bool Session::isSaved() const
@@ -246,6 +266,11 @@ bool Session::changedOnDisk() const
 
 bool Session::save(const QString &file, QString *error, har::FailedValue *failed)
 {
+    if (m_leaving) {
+        // A dialog left open when the program was told to end answers nothing: no file is written.
+        *error = QCoreApplication::translate("session", "программа завершается");
+        return false;
+    }
     har::SaveOptions options;
     // open elsewhere, and the user chose to work on it all the same
     options.ignoreOthersLock = file == m_fileName && m_mode == Mode::Forced;
@@ -352,7 +377,7 @@ void Session::update()
 
 void Session::writeRecovery()
 {
-    if (isSaved())
+    if (isSaved() || m_leaving)
         return;
     m_recovery.claim();
     // The record is taken here, on the window's thread; the disk is written off it, so that
@@ -387,6 +412,8 @@ void Session::recoveryWritten(bool written, const QString &error)
 void Session::discardRecovery()
 {
     m_recoveryTimer.stop();
+    if (m_leaving)
+        return;
     // The copy is this instance's own: none exists before the first write.
     if (!m_copyWritten)
         return;

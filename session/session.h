@@ -36,8 +36,13 @@ public:
 
     explicit Session(const QString &recoveryFolder = RecoveryStore::defaultFolder(),
                      QObject *parent = nullptr);
-    // A normal end: the recovery copy goes, the lock too.
+    // A normal end: the recovery copy goes, the lock too; after leaveKeepingWork() the copy stays.
     ~Session() override;
+
+    // The end without the save offer (the desktop ends the session, the program is stopped):
+    // unsaved work is written into the recovery copy, offered at the next start, and the lock
+    // goes; the file is not written. From here on the session writes and removes nothing.
+    void leaveKeepingWork();
 
     QString fileName() const { return m_fileName; }
     Mode mode() const { return m_mode; }
@@ -162,6 +167,7 @@ private:
     QUndoStack m_undo;
     bool m_restored = false;
     bool m_lastSaved = true;
+    bool m_leaving = false; // leaveKeepingWork(): the copy stays, the file is left as it is
     RecoveryStore m_recovery;
     bool m_copyWritten = false; // a recovery copy was written since the last one was removed
     bool m_recoveryFailing = false;

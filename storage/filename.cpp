@@ -99,6 +99,21 @@ QByteArray encodeFileName(QStringView name)
     return out;
 }
 
+QString escapedFileName(QStringView name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (isEscaped(c))
+            out += QStringLiteral("\\x") + QString::number(c.unicode() - kEscape, 16).toUpper();
+        else if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString displayFileName(QStringView name)
 {
     QString out;

@@ -21,6 +21,10 @@ QByteArray encodeFileName(QStringView name);
 // them, the usual origin of such names in a Russian office.
 QString displayFileName(QStringView name);
 
+// The name for a script to read, one text per file: bytes kept as above are written "\xCF", a
+// backslash "\\". Two files never share it, as they can share the name displayFileName() shows.
+QString escapedFileName(QStringView name);
+
 // A name as Qt's file dialogs give it back, where bytes that are no UTF-8 became U+FFFD: each
 // such part of the path is looked up in its folder, whose entries are listed as bytes, and the
 // one entry it can only be is taken with its own bytes. A name without U+FFFD, or one that fits

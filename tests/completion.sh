@@ -46,9 +46,12 @@ complete_line() {
 complete_line "orvalis-har d" dump
 complete_line "orvalis-har " dump write get set export list find --help --version
 complete_line "orvalis-har dump " "Кузнецов.har" "Смирнова.HAR" "папка" other
-complete_line "orvalis-har dump --" --help
+complete_line "orvalis-har dump --" --help --version
+complete_line "orvalis-har find -" --help --version -0 --null
+complete_line "orvalis-har find -0 п" "папка"
+complete_line "orvalis-har find -0 папка " # words, not files
 complete_line "orvalis-har write --f" --force
-complete_line "orvalis-har list --" --help --json --csv
+complete_line "orvalis-har list --" --help --version --json --csv
 complete_line "orvalis-har list " "папка" other
 complete_line "orvalis-har find п" "папка"
 complete_line "orvalis-har find папка " # words, not files

@@ -170,7 +170,9 @@ private Q_SLOTS:
         for (const QStringList &args : {QStringList{"dump", file}, QStringList{"list", m_dir.path()},
                                         QStringList{"list", m_dir.path(), "--json"},
                                         QStringList{"find", m_dir.path(), "Кузнецов"},
-                                        QStringList{"get", file, "main", "name"}, QStringList{"--help"}}) {
+                                        QStringList{"find", "-0", m_dir.path(), "Кузнецов"},
+                                        QStringList{"get", file, "main", "name"}, QStringList{"--help"},
+                                        QStringList{"dump", "--version"}, QStringList{"find", "--help"}}) {
             QProcess p;
             p.setStandardOutputFile("/dev/full");
             p.start(QStringLiteral(ORVALIS_HAR), args);
@@ -181,6 +183,18 @@ private Q_SLOTS:
                      qPrintable(args.join(' ') + ": " + err));
         }
         QCOMPARE(run({"dump", file}).code, 0); // and to a pipe, as always
+#ifdef ORVALIS_PROGRAM
+        for (const QStringList &args : {QStringList{"--help"}, QStringList{"--version"}}) {
+            QProcess p;
+            p.setStandardOutputFile("/dev/full");
+            p.start(ORVALIS_PROGRAM, args);
+            QVERIFY(p.waitForFinished(-1));
+            QCOMPARE(p.exitCode(), 1);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(err.contains("orvalis: не удалось записать стандартный вывод: на диске нет свободного места"),
+                     qPrintable(args.join(' ') + ": " + err));
+        }
+#endif
     }
 
     void errors_data()
@@ -261,6 +275,11 @@ private Q_SLOTS:
         QTest::newRow("help of a command") << QStringList{"dump", "--help"} << 0 << "orvalis-har dump FILE" << "";
         QTest::newRow("help after an operand") << QStringList{"list", dir, "-h"} << 0 << "orvalis-har list DIR" << "";
         QTest::newRow("help of export") << QStringList{"export", "--help"} << 0 << "--blank BLANK.ini" << "";
+        QTest::newRow("version after a command") << QStringList{"dump", "--version"} << 0
+                                                 << "orvalis-har " ORVALIS_VERSION "\n" << "";
+        QTest::newRow("version after the operands") << QStringList{"find", dir, "слово", "--version"} << 0
+                                                    << "orvalis-har " ORVALIS_VERSION "\n" << "";
+        QTest::newRow("help of find tells -0") << QStringList{"find", "-h"} << 0 << "-0, --null" << "";
         QTest::newRow("option before the folder") << QStringList{"list", "--csv", dir} << 0 << "Фамилия;Имя" << "";
         QTest::newRow("option after the folder") << QStringList{"list", dir, "--json"} << 0 << "\"file\"" << "";
         QTest::newRow("force after the file") << QStringList{"set", file, "main", "name", "Петров", "--force"} << 0
@@ -431,19 +450,27 @@ private Q_SLOTS:
             " \"$har\" dump $'\\xcf\\xe5\\xf2\\xf0.har' >dumped &&"
             " \"$har\" export $'\\xcf\\xe5\\xf2\\xf0.har' $'\\xcf\\xe5\\xf2\\xf0.html' &&"
             " \"$har\" find . $'\\xd0\\x98\\xd0\\xb2\\xd0\\xb0\\xd0\\xbd' >found &&"
-            " \"$har\" list . >listed && ls");
+            " \"$har\" list . >listed && \"$har\" list --json . >listed.json && ls");
         QProcess p;
         p.start("bash", {"-c", script, "bash", folder, ORVALIS_HAR, data("full_cp1251.har")});
         QVERIFY(p.waitForFinished(-1));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         QStringList names = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         names.sort();
-        QCOMPARE(names, QStringList({"dumped", "found", "got", "listed", QString::fromLatin1("\xcf\xe5\xf2\xf0.har"),
+        QCOMPARE(names, QStringList({"dumped", "found", "got", "listed", "listed.json",
+                                     QString::fromLatin1("\xcf\xe5\xf2\xf0.har"),
                                      QString::fromLatin1("\xcf\xe5\xf2\xf0.html")}));
         QCOMPARE(readAll(folder + "/got"), QByteArray("Иван\n"));
         QVERIFY(readAll(folder + "/dumped").contains("\"name\": \"Иван\""));
         QCOMPARE(readAll(folder + "/found"), QByteArray("\xcf\xe5\xf2\xf0.har\n"));
         QVERIFY(readAll(folder + "/listed").contains(QByteArray("\n\xcf\xe5\xf2\xf0.har\tИван\t")));
+        // JSON holds text: the bytes escaped, never the Windows-1251 guess "Петр.har" that a file
+        // of that very name would share
+        const QJsonArray listed = QJsonDocument::fromJson(readAll(folder + "/listed.json")).array();
+        QStringList files;
+        for (const QJsonValue &v : listed)
+            files << v.toObject()["file"].toString();
+        QCOMPARE(files, QStringList({"\\xCF\\xE5\\xF2\\xF0.har"}));
         QProcess::execute("rm", {"-rf", folder}); // names Qt cannot give back to the system
     }
 
@@ -466,6 +493,33 @@ private Q_SLOTS:
         }
         QCOMPARE(run({"write", file}, R"({"main": {}})").code, 1);
         QCOMPARE(readAll(file), archive);
+    }
+
+    // Another program's INI settings that open with a [main]: "dump | write" adds no key to them.
+    void otherProgramsSettingsAreRefused()
+    {
+        const QString file = m_dir.filePath("NetworkManager.conf");
+        const QByteArray settings = "[main]\nplugins=ifupdown,keyfile\n\n[ifupdown]\nmanaged=false\n";
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(settings);
+        f.close();
+        const Result dumped = run({"dump", file});
+        QCOMPARE(dumped.code, 1);
+        QVERIFY2(QString::fromUtf8(dumped.err).contains("в его разделе [main] нет ни одного ключа характеристики"),
+                 dumped.err.constData());
+        QCOMPARE(dumped.out, QByteArray());
+        QCOMPARE(run({"write", file}, dumped.out).code, 1);
+        QCOMPARE(run({"write", file}, run({"dump", data("full_cp1251.har")}).out).code, 1);
+        QCOMPARE(run({"set", file, "main", "name", "x"}).code, 1);
+        QCOMPARE(readAll(file), settings);
+        // the Windows program's file of one key of ours opens
+        const QString few = m_dir.filePath("few.har");
+        QFile g(few);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write("[main]\r\nbdate=??/??/1970\r\n");
+        g.close();
+        QCOMPARE(run({"dump", few}).code, 0);
     }
 
     // The card index from the command line: every file of the folder, sorted by path.
@@ -510,6 +564,9 @@ private Q_SLOTS:
         QVERIFY(csv.out.contains("\r\n"));
 
         QCOMPARE(run({"find", dir, "кузнецов", "ильич"}).out, QString("a.HAR\nb/Кузнецов.har\n").toUtf8());
+        const QByteArray nulls = QString("a.HAR").toUtf8() + '\0' + QString("b/Кузнецов.har").toUtf8() + '\0';
+        QCOMPARE(run({"find", "-0", dir, "кузнецов"}).out, nulls);
+        QCOMPARE(run({"find", dir, "кузнецов", "--null"}).out, nulls);
         const Result none = run({"find", dir, "никого"});
         QCOMPARE(none.code, 0);
         QCOMPARE(none.out, QByteArray());
@@ -542,6 +599,126 @@ private Q_SLOTS:
         for (const QByteArray &line : lines.mid(1, lines.size() - 2))
             got << QString::fromUtf8(line).section(u'\t', 0, 1);
         QCOMPARE(got, expected);
+    }
+
+    // "-" where a file is read: the standard input, in any of the file's encodings.
+    void standardInputForAFile()
+    {
+        for (const char *fixture : {"full_cp1251.har", "full_utf16.har"}) {
+            const Result fromFile = run({"dump", data(fixture)});
+            QCOMPARE(fromFile.code, 0);
+            const Result fromInput = run({"dump", "-"}, readAll(data(fixture)));
+            QVERIFY2(fromInput.code == 0, fromInput.err.constData());
+            QCOMPARE(fromInput.out, fromFile.out);
+            const Result got = run({"get", "-", "main", "name"}, readAll(data(fixture)));
+            QCOMPARE(got.out, QString("Кузнецов\n").toUtf8());
+        }
+        const QString document = m_dir.filePath("from-input.html");
+        const Result exported = run({"export", "-", document}, readAll(data("full_utf16.har")));
+        QVERIFY2(exported.code == 0, exported.err.constData());
+        QVERIFY(QString::fromUtf8(readAll(document)).contains("Кузнецов Пётр Ильич"));
+        const Result foreign = run({"dump", "-"}, "[main]\nplugins=ifupdown,keyfile\n");
+        QCOMPARE(foreign.code, 1);
+        QVERIFY2(QString::fromUtf8(foreign.err).contains("«-» — не характеристика"), foreign.err.constData());
+        QCOMPARE(foreign.out, QByteArray());
+        const Result noKey = run({"get", "-", "main", "nothing"}, readAll(data("full_cp1251.har")));
+        QCOMPARE(noKey.code, 1);
+        // a file named "-" is still reached as ./-
+        const QString dashed = m_dir.filePath("-");
+        QVERIFY(QFile::copy(data("full_cp1251.har"), dashed));
+        QProcess p;
+        p.setWorkingDirectory(m_dir.path());
+        p.start(ORVALIS_HAR, {"get", "./-", "main", "name"});
+        QVERIFY(p.waitForFinished(-1));
+        QCOMPARE(p.readAllStandardOutput(), QString("Кузнецов\n").toUtf8());
+        QFile::remove(dashed);
+    }
+
+    // As the window: English under an English locale, Russian under a Russian one or under C.
+    void messagesInTheInterfacesLanguage_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("language"); // LANGUAGE, empty when unset
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected"); // on the standard error, or on the output for help
+        const QStringList missing = {"dump", "/nonexistent/a.har"};
+        QTest::newRow("en_US") << ORVALIS_HAR << "en_US.UTF-8" << "" << missing
+                               << "orvalis-har: file “/nonexistent/a.har” not found\n";
+        QTest::newRow("en_GB with LANGUAGE") << ORVALIS_HAR << "en_GB.UTF-8" << "en_GB:en" << missing
+                                             << "orvalis-har: file “/nonexistent/a.har” not found\n";
+        QTest::newRow("ru_RU") << ORVALIS_HAR << "ru_RU.UTF-8" << "" << missing
+                               << "orvalis-har: файл «/nonexistent/a.har» не найден\n";
+        QTest::newRow("C") << ORVALIS_HAR << "C.UTF-8" << "" << missing
+                           << "orvalis-har: файл «/nonexistent/a.har» не найден\n";
+        QTest::newRow("a reader's message in English")
+            << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"dump", data("")} << "is a folder";
+        QTest::newRow("a hint in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"dump", "--bogus", "x"}
+                                           << "orvalis-har: unknown option “--bogus”\nMore: orvalis-har dump --help\n";
+        QTest::newRow("export in English") << ORVALIS_HAR << "en_US.UTF-8" << ""
+                                           << QStringList{"export", "--date", "1.2", "a.har", "a.pdf"}
+                                           << "orvalis-har: the date “1.2” is not DD.MM.YYYY";
+        QTest::newRow("help in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"--help"}
+                                         << "print the characteristic as JSON";
+        QTest::newRow("a command's help in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"find", "-h"}
+                                                     << "Usage:\n  orvalis-har find [-0] DIR WORD...";
+#ifdef ORVALIS_PROGRAM
+        QTest::newRow("the window's program in English")
+            << ORVALIS_PROGRAM << "en_US.UTF-8" << "" << QStringList{"--help"} << "Usage: orvalis [FILE.har | FOLDER]";
+        QTest::newRow("its usage error in English") << ORVALIS_PROGRAM << "en_US.UTF-8" << "" << QStringList{"a", "b"}
+                                                    << "orvalis: only one file can be given";
+        QTest::newRow("the window's program in Russian")
+            << ORVALIS_PROGRAM << "ru_RU.UTF-8" << "" << QStringList{"--help"} << "Использование: orvalis";
+#endif
+    }
+    void messagesInTheInterfacesLanguage()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, locale);
+        QFETCH(QString, language);
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LANGUAGE", "LANG", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        env.insert("LC_ALL", locale);
+        if (!language.isEmpty())
+            env.insert("LANGUAGE", language);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        QVERIFY(p.waitForFinished(-1));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QVERIFY2(text.contains(expected), qPrintable(text));
+    }
+
+    // Every help within 80 columns, in each language.
+    void helpFitsEightyColumns_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("args");
+        for (const QString locale : {"ru_RU.UTF-8", "en_US.UTF-8"}) {
+            QTest::addRow("%s --help", qPrintable(locale)) << locale << QStringList{"--help"};
+            for (const char *command : {"dump", "write", "get", "set", "export", "list", "find"})
+                QTest::addRow("%s %s --help", qPrintable(locale), command) << locale << QStringList{command, "--help"};
+        }
+    }
+    void helpFitsEightyColumns()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, args);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("LANGUAGE");
+        env.insert("LC_ALL", locale);
+        p.setProcessEnvironment(env);
+        p.start(ORVALIS_HAR, args);
+        QVERIFY(p.waitForFinished(-1));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+        QVERIFY(lines.size() > 2);
+        for (const QString &line : lines)
+            QVERIFY2(line.size() <= 80, qPrintable(QString("%1 columns: %2").arg(line.size()).arg(line)));
     }
 
     void helpAndVersion()
@@ -607,6 +784,16 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 1);
         const QString text = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(text.contains("установите пакет qt6-wayland"), qPrintable(text));
+        // and in English under an English locale
+        env.remove("LANGUAGE");
+        env.insert("LC_ALL", "en_US.UTF-8");
+        QProcess english;
+        english.setProcessEnvironment(env);
+        english.start(ORVALIS_PROGRAM, {});
+        QVERIFY(english.waitForFinished(-1));
+        QCOMPARE(english.exitCode(), 1);
+        const QString told = QString::fromUtf8(english.readAllStandardError());
+        QVERIFY2(told.contains("install the package qt6-wayland"), qPrintable(told));
     }
 #endif
 

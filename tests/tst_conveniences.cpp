@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recent files, dropped files, printing and export from the main window.
+#include "desktoprecent.h"
 #include "documentactions.h"
 #include "filename.h"
+#include "files.h"
 #include "safewrite.h"
 #include "recentfiles.h"
 #include "runningprogram.h"
@@ -23,7 +25,9 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -31,6 +35,48 @@
 #include <sys/stat.h>
 
 using Answer = Prompts::Answer;
+
+namespace {
+
+// The desktop's recent list as a reader that minds the namespaces (as GTK's does) sees it: each
+// file's URL with its MIME type and the count of each application.
+struct RecentEntry
+{
+    QString mimeType;
+    QMap<QString, int> counts;
+    QString added;
+};
+QMap<QString, RecentEntry> readRecentList(const QString &path, QString *error)
+{
+    const QString bookmarkNs = "http://www.freedesktop.org/standards/desktop-bookmarks";
+    const QString mimeNs = "http://www.freedesktop.org/standards/shared-mime-info";
+    QFile f(path);
+    QMap<QString, RecentEntry> out;
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return out;
+    }
+    QXmlStreamReader xml(&f);
+    QString href;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"bookmark" && xml.namespaceUri().isEmpty()) {
+            href = xml.attributes().value("href").toString();
+            out[href].added = xml.attributes().value("added").toString();
+        } else if (xml.namespaceUri() == mimeNs && xml.name() == u"mime-type") {
+            out[href].mimeType = xml.attributes().value("type").toString();
+        } else if (xml.namespaceUri() == bookmarkNs && xml.name() == u"application") {
+            out[href].counts[xml.attributes().value("name").toString()] =
+                xml.attributes().value("count").toInt();
+        }
+    }
+    if (xml.hasError())
+        *error = xml.errorString();
+    return out;
+}
+
+} // namespace
 
 class ConveniencesTest : public QObject
 {
@@ -66,6 +112,74 @@ private Q_SLOTS:
         m_run.start();
     }
     void cleanup() { m_run.stop(); }
+
+    // Opened and saved files go into the desktop's list, beside what other programs keep there.
+    void desktopRecentList()
+    {
+        const QString list = desktoprecent::listFile();
+        QVERIFY(list.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+        QVERIFY(QDir().mkpath(QFileInfo(list).path()));
+        const QString a = file("a.har"), b = file("b.har");
+        const QString aUrl = QUrl::fromLocalFile(a).toString(QUrl::FullyEncoded);
+        const QString bUrl = QUrl::fromLocalFile(b).toString(QUrl::FullyEncoded);
+        const QByteArray theirs =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<xbel version=\"1.0\"\n"
+            "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+            "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n>\n"
+            "  <bookmark href=\"file:///home/u/notes.txt\" added=\"2026-11-01T10:00:00.000001Z\" "
+            "modified=\"2026-11-01T10:00:00.000001Z\" visited=\"2026-11-01T10:00:00.000001Z\">\n"
+            "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"text/plain\"/>"
+            "<bookmark:groups><bookmark:group>gedit</bookmark:group></bookmark:groups>"
+            "<bookmark:applications><bookmark:application name=\"gedit\" exec=\"&apos;gedit %u&apos;\" "
+            "modified=\"2026-11-01T10:00:00.000001Z\" count=\"3\"/></bookmark:applications>"
+            "</metadata></info>\n  </bookmark>\n"
+            "  <bookmark href=\"" + aUrl.toUtf8() + "\" added=\"2026-12-01T10:00:00.000001Z\" "
+            "modified=\"2026-12-01T10:00:00.000001Z\" visited=\"2026-12-01T10:00:00.000001Z\">\n"
+            "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"text/plain\"/>"
+            "<bookmark:applications><bookmark:application name=\"org.gnome.Nautilus\" "
+            "exec=\"&apos;nautilus %u&apos;\" modified=\"2026-12-01T10:00:00.000001Z\" count=\"1\"/>"
+            "</bookmark:applications></metadata></info>\n  </bookmark>\n</xbel>\n";
+        QVERIFY(storage::replaceFile(list, theirs, nullptr));
+
+        QVERIFY(form()->open_har(a));
+        QVERIFY(form()->save_har(b));
+        QVERIFY(form()->open_har(a));
+        QString error;
+        QMap<QString, RecentEntry> entries = readRecentList(list, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList urls = {aUrl, bUrl, "file:///home/u/notes.txt"};
+        urls.sort(); // the order of a QMap's keys
+        QCOMPARE(entries.keys(), urls);
+        QCOMPARE(entries["file:///home/u/notes.txt"].counts, (QMap<QString, int>{{"gedit", 3}}));
+        QCOMPARE(entries[aUrl].counts, (QMap<QString, int>{{"org.gnome.Nautilus", 1}, {"org.example.orvalis", 2}}));
+        QCOMPARE(entries[aUrl].added, "2026-12-01T10:00:00.000001Z");
+        QCOMPARE(entries[aUrl].mimeType, "application/x-orvalis-characteristic");
+        QCOMPARE(entries[bUrl].counts, (QMap<QString, int>{{"org.example.orvalis", 1}}));
+        QVERIFY(readAll(list).contains("<bookmark:group>gedit</bookmark:group>"));
+
+        // a new list is the user's alone; a name that is no UTF-8 keeps its bytes in its URL
+        QVERIFY(QFile::remove(list));
+        const QString odd = storage::decodeFileName(QFile::encodeName(m_dir.path()) + "/\xcf\xe5\xf2\xf0.har");
+        QVERIFY(storage::replaceFile(odd, readAll(file("a.har")), nullptr));
+        QVERIFY(form()->open_har(odd));
+        entries = readRecentList(list, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString oddUrl = "file://" + QString::fromLatin1(QFile::encodeName(m_dir.path()).toPercentEncoding("/")) +
+                               "/%CF%E5%F2%F0.har";
+        QCOMPARE(entries.keys(), QStringList{oddUrl});
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(list).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+
+        // a list that is no XML is another program's business: left byte for byte
+        const QByteArray damaged = "<xbel version=\"1.0\"><bookmark href=";
+        QVERIFY(storage::replaceFile(list, damaged, nullptr));
+        QVERIFY(form()->open_har(b));
+        QCOMPARE(readAll(list), damaged);
+        QCOMPARE(form()->currentFileName(), b);
+        storage::removeFile(storage::encodeFileName(odd)); // QTemporaryDir cannot name it
+    }
 
     void recentFiles()
     {

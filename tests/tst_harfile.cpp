@@ -274,6 +274,16 @@ private Q_SLOTS:
         QTest::newRow("a section of ours among foreign lines")
             << QByteArray("garbage line\r\n[MAIN]\r\nname=x\r\n") << "";
         QTest::newRow("comments only") << QByteArray("; nothing yet\r\n") << "";
+        const char *settings = "не характеристика: в его разделе [main] нет ни одного ключа характеристики";
+        QTest::newRow("NetworkManager.conf")
+            << QByteArray("[main]\nplugins=ifupdown,keyfile\n\n[ifupdown]\nmanaged=false\n") << settings;
+        QTest::newRow("dnf.conf") << QByteArray("[main]\ngpgcheck=1\ninstallonly_limit=3\nbest=False\n")
+                                  << settings;
+        QTest::newRow("an empty [main]") << QByteArray("[main]\r\n") << "";
+        QTest::newRow("the Windows program's file of one key") << QByteArray("[main]\r\nbdate=??/??/1970\r\n")
+                                                               << "";
+        QTest::newRow("a key of ours after others in [main]")
+            << QByteArray("[main]\r\nplugins=x\r\nName=Иванов\r\n") << "";
         QTest::newRow("Windows file") << readAll(data("full_cp1251.har")) << "";
         QTest::newRow("UTF-16 file") << readAll(data("full_utf16.har")) << "";
     }

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -676,6 +677,16 @@ private Q_SLOTS:
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             QCOMPARE(dialog->objectName(), "OD");
+            // the filter's patterns as a case-sensitive chooser (GTK's) reads them
+            const QString filter = dialog->selectedNameFilter();
+            const QStringList patterns =
+                filter.mid(filter.indexOf('(') + 1).chopped(1).split(' ', Qt::SkipEmptyParts);
+            for (const QString name : {"а.har", "А.HAR", "а.Har"}) {
+                const bool shown = std::any_of(patterns.begin(), patterns.end(), [&](const QString &p) {
+                    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(name).hasMatch();
+                });
+                QVERIFY2(shown, qPrintable(name + " is hidden by " + filter));
+            }
             dialog->selectFile(file);
             static_cast<QDialog *>(dialog)->accept();
         });

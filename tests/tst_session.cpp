@@ -254,6 +254,66 @@ private Q_SLOTS:
         QVERIFY(m_run.prompts->recoveryAnswers.empty());
     }
 
+    // Logout, shutdown or "systemctl --user stop" end a real program with a changed file as
+    // "Выход" does, without asking: the file as it was, its lock gone, the work offered next time.
+    void endSignalsKeepTheWork_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void endSignalsKeepTheWork()
+    {
+        QFETCH(int, signalNumber);
+        const QString file = copyOf("ended.har");
+        const QByteArray before = readAll(file);
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(ENDED_PROGRAM, {file});
+        QVERIFY(program.waitForStarted(-1));
+        while (!program.canReadLine())
+            QVERIFY2(program.waitForReadyRead(-1), "the program ended before its change");
+        QCOMPARE(program.readLine(), "changed\n");
+        QVERIFY(QFile::exists(storage::FileLock::lockPathFor(file)));
+
+        ::kill(pid_t(program.processId()), signalNumber);
+        QVERIFY(program.waitForFinished(-1));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFile::exists(storage::FileLock::lockPathFor(file)));
+        QCOMPARE(readAll(file), before);
+
+        m_run.prompts->recoveryAnswers = {Recovery::Restore};
+        QVERIFY(form()->offerRecovery());
+        QCOMPARE(m_run.prompts->questions.size(), 1);
+        QVERIFY2(m_run.prompts->questions[0].contains("файл «" + file + "»"),
+                 qPrintable(m_run.prompts->questions[0]));
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Изменённый");
+        QCOMPARE(form()->currentFileName(), file);
+        QVERIFY(!form()->isSaved());
+    }
+
+    // The program itself, with a file open: SIGTERM ends it as "Выход" does, its lock removed.
+    void theProgramEndsOnSignals()
+    {
+        const QString file = copyOf("program.har");
+        const QByteArray before = readAll(file);
+        const QString lock = storage::FileLock::lockPathFor(file);
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(ORVALIS_PROGRAM, {file});
+        QVERIFY(program.waitForStarted(-1));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) || program.state() == QProcess::NotRunning, 120000);
+        QVERIFY(QFile::exists(lock));
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(-1));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFile::exists(lock));
+        QCOMPARE(readAll(file), before);
+    }
+
     // After a power cut the next start may well get the process number the crashed instance
     // had: its copy is still offered, not taken for this instance's own and removed.
     void aCopyUnderThisProcesssNumberIsOffered()

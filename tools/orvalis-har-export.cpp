@@ -6,14 +6,14 @@
 #include "characteristicdocument.h"
 #include "filename.h"
 #include "harfile.h"
+#include "inifile.h"
+#include "language.h"
 #include "usersettings.h"
 
-#include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
-
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +70,9 @@ bool parse(const QStringList &args, Arguments *a, QString *error)
         const QString value = parsed.values.value(QStringLiteral("--kind"));
         const std::optional<doc::Kind> kind = doc::kindFromName(value);
         if (!kind) {
-            *error = QStringLiteral("неизвестный вид документа «%1»: характеристика или сведения").arg(value);
+            *error = QCoreApplication::translate("orvalis-har",
+                                                 "неизвестный вид документа «%1»: характеристика или сведения")
+                         .arg(value);
             return false;
         }
         a->kind = *kind;
@@ -80,11 +82,28 @@ bool parse(const QStringList &args, Arguments *a, QString *error)
         const QString value = parsed.values.value(QStringLiteral("--date"));
         a->date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
         if (!a->date.isValid()) {
-            *error = QStringLiteral("дата «%1» не в виде ДД.ММ.ГГГГ").arg(value);
+            *error = QCoreApplication::translate("orvalis-har", "дата «%1» не в виде ДД.ММ.ГГГГ").arg(value);
             return false;
         }
     }
     return true;
+}
+
+// The characteristic of FILE, or for "-" of the standard input.
+har::ReadStatus readCharacteristic(const QString &path, const FormatSettings &fs, TCharacteristic *c,
+                                   QString *error)
+{
+    if (path != u"-")
+        return har::readFile(path, fs, c, error);
+    QFile in;
+    IniFile ini;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        *error = QCoreApplication::translate("orvalis-har", "не удалось прочитать стандартный ввод");
+        return har::ReadStatus::Failed;
+    }
+    if (!ini.parseFile(QCoreApplication::translate("orvalis-har", "стандартный ввод"), in.readAll(), error))
+        return har::ReadStatus::Failed;
+    return har::readDocument(ini, path, fs, c, error);
 }
 
 } // namespace
@@ -97,15 +116,14 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QString error;
     QCoreApplication::setApplicationName(QStringLiteral("orvalis-har"));
-    QTranslator translator;
-    if (translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&translator);
+    // as orvalis-har: the interface's language
+    orvalis::installTranslations(orvalis::interfaceLanguage(QLocale::system().uiLanguages()));
     QStringList args; // the bytes the system gave: names that are no UTF-8 stay the names of their files
     for (int i = 1; i < argc; ++i)
         args.append(storage::decodeFileName(argv[i]));
-    const QString use = QStringLiteral("использование: orvalis-har export [--kind характеристика|сведения] "
-                                       "[--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT");
+    const QString use = QCoreApplication::translate("orvalis-har",
+                                                    "использование: orvalis-har export [--kind характеристика|сведения] "
+                                                    "[--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT");
     Arguments a;
     if (!parse(args, &a, &error))
         return fail(error + QStringLiteral("\n") + use, 2);
@@ -113,13 +131,16 @@ int main(int argc, char **argv)
         return fail(use, 2);
     const doc::Format format = doc::formatOf(a.operands[1]);
     if (format == doc::Format::Unknown)
-        return fail(QStringLiteral("формат документа определяется расширением: .pdf, .odt, .docx или .html"), 2);
+        return fail(QCoreApplication::translate("orvalis-har",
+                                                "формат документа определяется расширением: .pdf, .odt, .docx или .html"),
+                    2);
     doc::Blank blank;
     if (!a.blankFile.isEmpty()) {
         if (!doc::readBlankFile(a.blankFile, &blank, &error))
             return fail(error);
     } else {
-        blank = doc::departmentBlank(a.operands[0], &error);
+        // the standard input's blank is the current folder's, or above it
+        blank = doc::departmentBlank(a.operands[0] == u"-" ? QStringLiteral("./-") : a.operands[0], &error);
         if (!error.isEmpty())
             return fail(error);
     }
@@ -128,11 +149,12 @@ int main(int argc, char **argv)
     blank.date = a.date;
     const FormatSettings fs = FormatSettings::system();
     TCharacteristic c;
-    switch (har::readFile(a.operands[0], fs, &c, &error)) {
+    switch (readCharacteristic(a.operands[0], fs, &c, &error)) {
     case har::ReadStatus::Failed:
         return fail(error);
     case har::ReadStatus::Missing:
-        return fail(QStringLiteral("файл «%1» не найден").arg(storage::displayFileName(a.operands[0])));
+        return fail(QCoreApplication::translate("orvalis-har", "файл «%1» не найден")
+                        .arg(storage::displayFileName(a.operands[0])));
     case har::ReadStatus::Ok:
         break;
     }

@@ -9,6 +9,7 @@
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
+#include "language.h"
 #include "lockmessages.h"
 #include "oserror.h"
 #include "scan.h"
@@ -17,10 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QThread>
-#include <QTranslator>
 
 #include <condition_variable>
 #include <cstdio>
@@ -35,26 +34,45 @@
 
 namespace {
 
-const char *const kUsage =
+// Within 80 columns. A command's own --help shows its lines: its line and those indented
+// under it.
+const char *const kUsage = QT_TRANSLATE_NOOP(
+    "orvalis-har",
     "Использование:\n"
-    "  orvalis-har dump FILE                      вывести характеристику в JSON\n"
-    "  orvalis-har write [--force] FILE           сохранить характеристику из JSON со стандартного ввода\n"
-    "  orvalis-har get FILE SECTION KEY [DEFAULT] вывести значение одного ключа\n"
+    "  orvalis-har dump FILE             вывести характеристику в JSON\n"
+    "  orvalis-har write [--force] FILE  сохранить характеристику из JSON\n"
+    "                                    со стандартного ввода\n"
+    "  orvalis-har get FILE SECTION KEY [DEFAULT]\n"
+    "                                    вывести значение одного ключа\n"
     "  orvalis-har set [--force] FILE SECTION KEY VALUE\n"
-    "                                             записать значение одного ключа\n"
-    "  orvalis-har export [ПАРАМЕТРЫ] FILE OUT    сохранить характеристику как документ:\n"
-    "                                             OUT.pdf, OUT.odt, OUT.docx или OUT.html\n"
-    "      --kind характеристика|сведения         вид документа (характеристика)\n"
-    "      --blank BLANK.ini                      бланк (иначе бланк.ini в папке FILE\n"
-    "                                             или выше)\n"
-    "      --date ДД.ММ.ГГГГ                      дата документа (сегодня)\n"
-    "  orvalis-har list DIR [--json | --csv]      картотека: все характеристики папки\n"
-    "                                             и её подпапок\n"
-    "  orvalis-har find DIR WORD...               файлы характеристик, в которых есть\n"
-    "                                             все слова (как поиск в картотеке)\n"
+    "                                    записать значение одного ключа\n"
+    "  orvalis-har export [ПАРАМЕТРЫ] FILE OUT\n"
+    "                                    сохранить характеристику как документ:\n"
+    "                                    OUT.pdf, OUT.odt, OUT.docx или OUT.html\n"
+    "      --kind характеристика|сведения\n"
+    "                                    вид документа (характеристика)\n"
+    "      --blank BLANK.ini             бланк (иначе бланк.ini в папке FILE\n"
+    "                                    или выше)\n"
+    "      --date ДД.ММ.ГГГГ             дата документа (сегодня)\n"
+    "  orvalis-har list DIR [--json | --csv]\n"
+    "                                    картотека: все характеристики папки\n"
+    "                                    и её подпапок\n"
+    "  orvalis-har find [-0] DIR WORD... файлы характеристик, в которых есть\n"
+    "                                    все слова (как поиск в картотеке)\n"
+    "      -0, --null                    имена через нулевой байт, а не через\n"
+    "                                    перевод строки\n"
     "  orvalis-har --help | --version\n"
     "\n"
-    "--force: записать файл, даже если он открыт в программе Орвалис.\n";
+    "FILE «-» у dump, get и export — стандартный ввод. --help и --version\n"
+    "можно указать и после команды.\n");
+const char *const kForce =
+    QT_TRANSLATE_NOOP("orvalis-har", "--force: записать файл, даже если он открыт в программе Орвалис.\n");
+
+QString usageText()
+{
+    return QCoreApplication::translate("orvalis-har", kUsage) + u'\n' +
+           QCoreApplication::translate("orvalis-har", kForce);
+}
 
 void print(FILE *stream, const QByteArray &bytes)
 {
@@ -69,19 +87,40 @@ int fail(const QString &message)
 
 int usage(const QString &message)
 {
-    print(stderr, "orvalis-har: " + message.toUtf8() + '\n' + kUsage);
+    print(stderr, "orvalis-har: " + message.toUtf8() + '\n' + usageText().toUtf8());
     return 2;
+}
+
+QString notFound(const QString &path)
+{
+    return QCoreApplication::translate("orvalis-har", "файл «%1» не найден").arg(path);
+}
+
+// The file to read, or for "-" the standard input.
+bool readInput(const QString &path, IniFile *ini, QString *error)
+{
+    if (path != u"-")
+        return ini->load(path, error);
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        *error = QCoreApplication::translate("orvalis-har", "не удалось прочитать стандартный ввод");
+        return false;
+    }
+    return ini->parseFile(QCoreApplication::translate("orvalis-har", "стандартный ввод"), in.readAll(), error);
 }
 
 // A characteristic to dump; here a missing file is an error.
 std::optional<TCharacteristic> readExisting(const QString &path, const FormatSettings &fs, QString *error)
 {
     TCharacteristic c;
-    switch (har::readFile(path, fs, &c, error)) {
+    IniFile ini;
+    if (!readInput(path, &ini, error))
+        return std::nullopt;
+    switch (har::readDocument(ini, path, fs, &c, error)) {
     case har::ReadStatus::Failed:
         return std::nullopt;
     case har::ReadStatus::Missing:
-        *error = QStringLiteral("файл «%1» не найден").arg(path);
+        *error = notFound(path);
         return std::nullopt;
     case har::ReadStatus::Ok:
         break;
@@ -94,12 +133,16 @@ bool takeLock(storage::FileLock *lock, bool force, QString *error)
 {
     const storage::FileLock::Result result = lock->acquire(har::kWriterWaitMs, har::waitsForHolder);
     if (lock->takenOver())
-        print(stderr, "orvalis-har: предупреждение: " + har::lockTakenOverMessage(*lock).toUtf8() + '\n');
+        print(stderr, "orvalis-har: " +
+                          QCoreApplication::translate("orvalis-har", "предупреждение: %1")
+                              .arg(har::lockTakenOverMessage(*lock))
+                              .toUtf8() +
+                          '\n');
     if (result != storage::FileLock::Result::HeldElsewhere || force)
         return true;
     *error = har::lockHeldMessage(*lock);
     if (har::mayBeForced(*lock))
-        *error += QStringLiteral(" Чтобы записать его всё равно, укажите --force.");
+        *error += QCoreApplication::translate("orvalis-har", " Чтобы записать его всё равно, укажите --force.");
     return false;
 }
 
@@ -118,7 +161,7 @@ int write(const QString &path, bool force)
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
-        return fail(QStringLiteral("не удалось прочитать стандартный ввод"));
+        return fail(QCoreApplication::translate("orvalis-har", "не удалось прочитать стандартный ввод"));
     const QByteArray json = in.readAll();
     TCharacteristic c;
     QString error;
@@ -139,16 +182,17 @@ int get(const QStringList &args)
 {
     IniFile ini;
     QString error;
-    if (!ini.load(args[0], &error))
+    if (!readInput(args[0], &ini, &error))
         return fail(error);
     if (!ini.exists())
-        return fail(QStringLiteral("файл «%1» не найден").arg(args[0]));
+        return fail(notFound(args[0]));
     const QString foreign = har::foreignContent(ini);
     if (!foreign.isEmpty())
         return fail(har::foreignFileMessage(args[0], foreign));
     const std::optional<QString> value = ini.value(args[1], args[2]);
     if (!value && args.size() < 4)
-        return fail(QStringLiteral("в файле «%1» нет ключа «%2» в разделе [%3]").arg(args[0], args[2], args[1]));
+        return fail(QCoreApplication::translate("orvalis-har", "в файле «%1» нет ключа «%2» в разделе [%3]")
+                        .arg(args[0], args[2], args[1]));
     print(stdout, value.value_or(args.value(3)).toUtf8() + '\n');
     return 0;
 }
@@ -183,8 +227,8 @@ bool archiveFolder(const QString &dir, QString *error)
     const bool exists = ::stat(storage::encodeFileName(dir).constData(), &st) == 0 || errno != ENOENT;
     if (exists && S_ISDIR(st.st_mode))
         return true;
-    *error = exists ? QStringLiteral("«%1» не является папкой").arg(dir)
-                    : QStringLiteral("папка «%1» не найдена").arg(dir);
+    *error = exists ? QCoreApplication::translate("orvalis-har", "«%1» не является папкой").arg(dir)
+                    : QCoreApplication::translate("orvalis-har", "папка «%1» не найдена").arg(dir);
     return false;
 }
 
@@ -194,10 +238,12 @@ void warnLeftOut(const QString &dir, const archive::Found &found)
         return;
     QStringList names = found.leftOut;
     names.sort();
-    print(stderr, QStringLiteral("orvalis-har: предупреждение: не просмотрены ссылки на папки вне «%1» или "
-                                 "системные (/proc, /sys, /dev): %2\n")
-                      .arg(dir, names.join(QStringLiteral(", ")))
-                      .toUtf8());
+    print(stderr, "orvalis-har: " +
+                      QCoreApplication::translate("orvalis-har", "предупреждение: не просмотрены ссылки на папки вне "
+                                                                 "«%1» или системные (/proc, /sys, /dev): %2")
+                          .arg(dir, names.join(QStringLiteral(", ")))
+                          .toUtf8() +
+                      '\n');
 }
 
 QString tsvCell(QString text)
@@ -277,9 +323,9 @@ int list(const QString &dir, const QString &format)
             if (reason.isEmpty())
                 status = har::readFile(f.path, fs, &c, &reason, true);
             if (status == har::ReadStatus::Missing)
-                reason = QStringLiteral("файла больше нет");
+                reason = QCoreApplication::translate("orvalis-har", "файла больше нет");
             return (i ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n")) +
-                   har::listEntryJson(storage::displayFileName(f.relativePath),
+                   har::listEntryJson(storage::escapedFileName(f.relativePath),
                                       status == har::ReadStatus::Ok ? &c : nullptr, reason, fs);
         });
         print(stdout, files.isEmpty() ? "]\n" : "\n]\n");
@@ -311,7 +357,8 @@ int list(const QString &dir, const QString &format)
     return 0;
 }
 
-int find(const QString &dir, const QStringList &words)
+// One name a line, or with `end` NUL, for names that hold a line break (xargs -0).
+int find(const QString &dir, const QStringList &words, char end)
 {
     QString error;
     if (!archiveFolder(dir, &error))
@@ -321,7 +368,7 @@ int find(const QString &dir, const QStringList &words)
     archive::sortByPath(&found.files);
     QByteArray out;
     for (const archive::FoundFile &f : std::as_const(found.files))
-        out += storage::encodeFileName(f.relativePath) + '\n';
+        out += storage::encodeFileName(f.relativePath) + end;
     print(stdout, out);
     return 0;
 }
@@ -344,18 +391,10 @@ int exportTo(const QStringList &args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         ::execv(program.constData(), argv.data());
-        return fail(QStringLiteral("не удалось запустить «%1»").arg(place));
+        return fail(QCoreApplication::translate("orvalis-har", "не удалось запустить «%1»").arg(place));
     }
-    return fail(QStringLiteral("не найдена программа orvalis-har-export, которая пишет документы"));
-}
-
-// Qt's own texts in Russian, as in the window.
-void installTranslations(QCoreApplication *app)
-{
-    static QTranslator translator;
-    if (translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app->installTranslator(&translator);
+    return fail(QCoreApplication::translate("orvalis-har",
+                                            "не найдена программа orvalis-har-export, которая пишет документы"));
 }
 
 struct Command
@@ -365,6 +404,7 @@ struct Command
     QStringList valued; // options with one
     int minOperands;
     int maxOperands; // -1: no bound
+    QMap<QString, QString> shortFlags = {};
 };
 
 const Command kCommands[] = {
@@ -374,16 +414,17 @@ const Command kCommands[] = {
     {"set", {QStringLiteral("--force")}, {}, 4, 4},
     {"export", {}, {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date")}, 2, 2},
     {"list", {QStringLiteral("--json"), QStringLiteral("--csv")}, {}, 1, 1},
-    {"find", {}, {}, 2, -1},
+    {"find", {QStringLiteral("--null")}, {}, 2, -1, {{QStringLiteral("-0"), QStringLiteral("--null")}}},
 };
 
 // The lines of the usage that tell one command: its own and those indented under it.
 QByteArray commandUsage(const QString &command)
 {
     const QByteArray start = "  orvalis-har " + command.toUtf8();
-    QByteArray out = "Использование:\n";
+    const QList<QByteArray> lines = QCoreApplication::translate("orvalis-har", kUsage).toUtf8().split('\n');
+    QByteArray out = lines.value(0) + '\n';
     bool inside = false;
-    for (const QByteArray &line : QByteArray(kUsage).split('\n')) {
+    for (const QByteArray &line : lines) {
         if (line.startsWith("  orvalis-har "))
             inside = line.startsWith(start + ' ') || line == start;
         else if (!line.startsWith("     "))
@@ -392,15 +433,22 @@ QByteArray commandUsage(const QString &command)
             out += line + '\n';
     }
     if (command == u"write" || command == u"set")
-        out += "\n--force: записать файл, даже если он открыт в программе Орвалис.\n";
+        out += '\n' + QCoreApplication::translate("orvalis-har", kForce).toUtf8();
     return out;
+}
+
+int version()
+{
+    print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION + '\n');
+    return 0;
 }
 
 // A mistake in a command's arguments: the reason and where to read more, not the whole usage.
 int hint(const QString &command, const QString &message)
 {
-    print(stderr, "orvalis-har: " + message.toUtf8() + "\nПодробнее: orvalis-har " + command.toUtf8() +
-                      " --help\n");
+    print(stderr, "orvalis-har: " + message.toUtf8() + '\n' +
+                      QCoreApplication::translate("orvalis-har", "Подробнее: orvalis-har %1 --help").arg(command).toUtf8() +
+                      '\n');
     return 2;
 }
 
@@ -414,8 +462,11 @@ int outputChecked(int code)
     const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
     const int err = errno;
     if (std::fclose(stdout) != 0 || failed) {
-        print(stderr, "orvalis-har: не удалось записать стандартный вывод: " +
-                          storage::systemErrorText(failed && err ? err : errno ? errno : EIO).toUtf8() + '\n');
+        print(stderr, "orvalis-har: " +
+                          QCoreApplication::translate("orvalis-har", "не удалось записать стандартный вывод: %1")
+                              .arg(storage::systemErrorText(failed && err ? err : errno ? errno : EIO))
+                              .toUtf8() +
+                          '\n');
         return 1;
     }
     return code;
@@ -426,42 +477,46 @@ int run(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvalis-har"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVALIS_VERSION));
+    // The interface's language, as the window's: English under an English locale.
+    orvalis::installTranslations(orvalis::interfaceLanguage(QLocale::system().uiLanguages()));
     // The bytes the system gave: a file name that is no UTF-8 stays the name of its file.
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(storage::decodeFileName(argv[i]));
     if (args.isEmpty())
-        return usage(QStringLiteral("не указана команда"));
+        return usage(QCoreApplication::translate("orvalis-har", "не указана команда"));
     const QString command = args.takeFirst();
     if (command == u"--help" || command == u"-h") {
-        print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION +
-                          " — чтение и запись файлов характеристик (.har).\n" + kUsage);
+        print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION + ' ' +
+                          QCoreApplication::translate("orvalis-har", "— чтение и запись файлов характеристик (.har).")
+                              .toUtf8() +
+                          '\n' + usageText().toUtf8());
         return 0;
     }
-    if (command == u"--version") {
-        print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION + '\n');
-        return 0;
-    }
+    if (command == u"--version")
+        return version();
     const Command *known = nullptr;
     for (const Command &c : kCommands) {
         if (command == QLatin1String(c.name))
             known = &c;
     }
     if (!known)
-        return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
+        return usage(QCoreApplication::translate("orvalis-har", "неизвестная команда «%1»").arg(command));
     cli::Arguments a;
     QString error;
-    if (!cli::parse(args, known->flags, known->valued, &a, &error))
+    if (!cli::parse(args, known->flags, known->valued, &a, &error, known->shortFlags))
         return hint(command, error);
     if (a.help) {
         print(stdout, commandUsage(command));
         return 0;
     }
+    if (a.version)
+        return version();
     if (a.operands.size() < known->minOperands || (known->maxOperands >= 0 && a.operands.size() > known->maxOperands))
-        return hint(command, QStringLiteral("неверное число аргументов команды %1").arg(command));
+        return hint(command,
+                    QCoreApplication::translate("orvalis-har", "неверное число аргументов команды %1").arg(command));
     if (command == u"export")
         return exportTo(args); // its own program writes the document, with the same options
-    installTranslations(&app);
     const bool force = a.flags.contains(QStringLiteral("--force"));
     if (command == u"dump")
         return dump(a.operands[0]);
@@ -473,10 +528,10 @@ int run(int argc, char **argv)
         return set(a.operands, force);
     if (command == u"list") {
         if (a.flags.size() > 1)
-            return hint(command, QStringLiteral("«--json» и «--csv» вместе не бывают"));
+            return hint(command, QCoreApplication::translate("orvalis-har", "«--json» и «--csv» вместе не бывают"));
         return list(a.operands[0], a.flags.value(0));
     }
-    return find(a.operands[0], a.operands.mid(1));
+    return find(a.operands[0], a.operands.mid(1), a.flags.contains(QStringLiteral("--null")) ? '\0' : '\n');
 }
 
 int main(int argc, char **argv)

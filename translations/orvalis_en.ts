@@ -76,6 +76,44 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>не удалось записать стандартный вывод: %1</source>
+        <translation>could not write the standard output: %1</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр «%1»</source>
+        <translation>unknown option “%1”</translation>
+    </message>
+    <message>
+        <source>можно указать только один файл</source>
+        <translation>only one file can be given</translation>
+    </message>
+    <message>
+        <source>Использование: orvalis [ФАЙЛ.har | ПАПКА]
+Редактор характеристик. Открывает ФАЙЛ при запуске; если его нет,
+начинает новую характеристику, которая будет сохранена в него.
+ПАПКА открывается в картотеке: все характеристики папки и её подпапок.
+
+  -h, --help  показать эту справку
+  --version   показать версию
+</source>
+        <translation>Usage: orvalis [FILE.har | FOLDER]
+Editor of characteristics. Opens FILE at start; when there is none,
+begins a new characteristic that will be saved into it.
+FOLDER opens in the card index: every characteristic of the folder and
+its subfolders.
+
+  -h, --help  show this help
+  --version   show the version
+</translation>
+    </message>
+    <message>
+        <source>это сеанс Wayland без XWayland, а модуль Qt для Wayland не установлен: установите пакет qt6-wayland</source>
+        <translation>this is a Wayland session without XWayland, and Qt&apos;s Wayland module is not installed: install the package qt6-wayland</translation>
+    </message>
+</context>
+<context>
     <name>DesktopPrompts</name>
     <message>
         <source>Сохранение</source>
@@ -280,8 +318,8 @@
         <translation>Save the Characteristic</translation>
     </message>
     <message>
-        <source>Файлы характеристики(*.har)</source>
-        <translation>Characteristic files (*.har)</translation>
+        <source>Файлы характеристики (*.har *.HAR *.Har)</source>
+        <translation>Characteristic files (*.har *.HAR *.Har)</translation>
     </message>
     <message>
         <source>Имя файла «%1» записано не в UTF-8, и найти его по имени, которое показывает окно выбора, не удалось. Откройте файл из картотеки или переименуйте его.</source>
@@ -1108,6 +1146,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>%1, row %2, “Date of conviction”: %3</translation>
     </message>
     <message>
+        <source>в его разделе [main] нет ни одного ключа характеристики: это, видимо, настройки другой программы</source>
+        <translation>its [main] section holds no key of a characteristic: it looks like another program&apos;s settings</translation>
+    </message>
+    <message>
         <source>в нём нет ни одного раздела характеристики, и это не текст INI</source>
         <translation>it holds no section of a characteristic, and it is no INI text</translation>
     </message>
@@ -1356,6 +1398,177 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     </message>
 </context>
 <context>
+    <name>orvalis-har</name>
+    <message>
+        <source>у параметра «%1» не бывает значения</source>
+        <translation>the option “%1” takes no value</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр «%1»</source>
+        <translation>unknown option “%1”</translation>
+    </message>
+    <message>
+        <source>у параметра «%1» нет значения</source>
+        <translation>the option “%1” has no value</translation>
+    </message>
+    <message>
+        <source>Использование:
+  orvalis-har dump FILE             вывести характеристику в JSON
+  orvalis-har write [--force] FILE  сохранить характеристику из JSON
+                                    со стандартного ввода
+  orvalis-har get FILE SECTION KEY [DEFAULT]
+                                    вывести значение одного ключа
+  orvalis-har set [--force] FILE SECTION KEY VALUE
+                                    записать значение одного ключа
+  orvalis-har export [ПАРАМЕТРЫ] FILE OUT
+                                    сохранить характеристику как документ:
+                                    OUT.pdf, OUT.odt, OUT.docx или OUT.html
+      --kind характеристика|сведения
+                                    вид документа (характеристика)
+      --blank BLANK.ini             бланк (иначе бланк.ini в папке FILE
+                                    или выше)
+      --date ДД.ММ.ГГГГ             дата документа (сегодня)
+  orvalis-har list DIR [--json | --csv]
+                                    картотека: все характеристики папки
+                                    и её подпапок
+  orvalis-har find [-0] DIR WORD... файлы характеристик, в которых есть
+                                    все слова (как поиск в картотеке)
+      -0, --null                    имена через нулевой байт, а не через
+                                    перевод строки
+  orvalis-har --help | --version
+
+FILE «-» у dump, get и export — стандартный ввод. --help и --version
+можно указать и после команды.
+</source>
+        <translation>Usage:
+  orvalis-har dump FILE             print the characteristic as JSON
+  orvalis-har write [--force] FILE  save the characteristic from JSON
+                                    on the standard input
+  orvalis-har get FILE SECTION KEY [DEFAULT]
+                                    print the value of one key
+  orvalis-har set [--force] FILE SECTION KEY VALUE
+                                    write the value of one key
+  orvalis-har export [OPTIONS] FILE OUT
+                                    save the characteristic as a document:
+                                    OUT.pdf, OUT.odt, OUT.docx or OUT.html
+      --kind характеристика|сведения
+                                    the kind of document (характеристика)
+      --blank BLANK.ini             the blank (else бланк.ini in the folder
+                                    of FILE or above)
+      --date DD.MM.YYYY             the document&apos;s date (today)
+  orvalis-har list DIR [--json | --csv]
+                                    card index: every characteristic of
+                                    the folder and its subfolders
+  orvalis-har find [-0] DIR WORD... characteristic files that hold every
+                                    word (as the card index searches)
+      -0, --null                    end each name with a NUL byte, not
+                                    with a line break
+  orvalis-har --help | --version
+
+FILE &quot;-&quot; of dump, get and export is the standard input. --help and
+--version may follow the command too.
+</translation>
+    </message>
+    <message>
+        <source>--force: записать файл, даже если он открыт в программе Орвалис.
+</source>
+        <translation>--force: write the file even when it is open in Orvalis.
+</translation>
+    </message>
+    <message>
+        <source>файл «%1» не найден</source>
+        <translation>file “%1” not found</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать стандартный ввод</source>
+        <translation>could not read the standard input</translation>
+    </message>
+    <message>
+        <source>стандартный ввод</source>
+        <translation>standard input</translation>
+    </message>
+    <message>
+        <source>предупреждение: %1</source>
+        <translation>warning: %1</translation>
+    </message>
+    <message>
+        <source> Чтобы записать его всё равно, укажите --force.</source>
+        <translation> To write it all the same, give --force.</translation>
+    </message>
+    <message>
+        <source>в файле «%1» нет ключа «%2» в разделе [%3]</source>
+        <translation>the file “%1” has no key “%2” in the section [%3]</translation>
+    </message>
+    <message>
+        <source>«%1» не является папкой</source>
+        <translation>“%1” is not a folder</translation>
+    </message>
+    <message>
+        <source>папка «%1» не найдена</source>
+        <translation>folder “%1” not found</translation>
+    </message>
+    <message>
+        <source>предупреждение: не просмотрены ссылки на папки вне «%1» или системные (/proc, /sys, /dev): %2</source>
+        <translation>warning: links to folders outside “%1” or to system ones (/proc, /sys, /dev) were not followed: %2</translation>
+    </message>
+    <message>
+        <source>файла больше нет</source>
+        <translation>the file is gone</translation>
+    </message>
+    <message>
+        <source>не удалось запустить «%1»</source>
+        <translation>could not start “%1”</translation>
+    </message>
+    <message>
+        <source>не найдена программа orvalis-har-export, которая пишет документы</source>
+        <translation>orvalis-har-export, which writes the documents, was not found</translation>
+    </message>
+    <message>
+        <source>Подробнее: orvalis-har %1 --help</source>
+        <translation>More: orvalis-har %1 --help</translation>
+    </message>
+    <message>
+        <source>не удалось записать стандартный вывод: %1</source>
+        <translation>could not write the standard output: %1</translation>
+    </message>
+    <message>
+        <source>не указана команда</source>
+        <translation>no command given</translation>
+    </message>
+    <message>
+        <source>— чтение и запись файлов характеристик (.har).</source>
+        <translation>— reads and writes characteristic files (.har).</translation>
+    </message>
+    <message>
+        <source>неизвестная команда «%1»</source>
+        <translation>unknown command “%1”</translation>
+    </message>
+    <message>
+        <source>неверное число аргументов команды %1</source>
+        <translation>wrong number of arguments of the command %1</translation>
+    </message>
+    <message>
+        <source>«--json» и «--csv» вместе не бывают</source>
+        <translation>“--json” and “--csv” do not go together</translation>
+    </message>
+    <message>
+        <source>неизвестный вид документа «%1»: характеристика или сведения</source>
+        <translation>unknown kind of document “%1”: характеристика or сведения</translation>
+    </message>
+    <message>
+        <source>дата «%1» не в виде ДД.ММ.ГГГГ</source>
+        <translation>the date “%1” is not DD.MM.YYYY</translation>
+    </message>
+    <message>
+        <source>использование: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT</source>
+        <translation>usage: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date DD.MM.YYYY] FILE OUT</translation>
+    </message>
+    <message>
+        <source>формат документа определяется расширением: .pdf, .odt, .docx или .html</source>
+        <translation>the extension tells the document&apos;s format: .pdf, .odt, .docx or .html</translation>
+    </message>
+</context>
+<context>
     <name>session</name>
     <message>
         <source>не удалось создать папку «%1»</source>
@@ -1364,6 +1577,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>копии «%1» больше нет</source>
         <translation>the copy “%1” is gone</translation>
+    </message>
+    <message>
+        <source>программа завершается</source>
+        <translation>the program is ending</translation>
     </message>
 </context>
 <context>
@@ -1381,6 +1598,18 @@ This is the settings file; it has been kept as “%2”, and the program starts 
     <message>
         <source>Не удалось создать папку «%1»</source>
         <translation>Could not create the folder “%1”</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать список недавних файлов рабочего стола «%1»: %2</source>
+        <translation>could not read the desktop’s list of recent files “%1”: %2</translation>
+    </message>
+    <message>
+        <source>список недавних файлов рабочего стола «%1» — не XBEL; он оставлен как есть</source>
+        <translation>the desktop’s list of recent files “%1” is no XBEL; it was left as it is</translation>
+    </message>
+    <message>
+        <source>не удалось записать список недавних файлов рабочего стола «%1»: %2</source>
+        <translation>could not write the desktop’s list of recent files “%1”: %2</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,8 @@
 
 #include "filename.h"
 
+#include <QCoreApplication>
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine result;
@@ -20,7 +22,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return result;
         } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
             result.action = Action::UsageError;
-            result.error = QStringLiteral("неизвестный параметр «%1»").arg(arg);
+            result.error = QCoreApplication::translate("CommandLine", "неизвестный параметр «%1»").arg(arg);
             return result;
         } else {
             files.append(arg);
@@ -28,7 +30,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
     if (files.size() > 1) {
         result.action = Action::UsageError;
-        result.error = QStringLiteral("можно указать только один файл");
+        result.error = QCoreApplication::translate("CommandLine", "можно указать только один файл");
         return result;
     }
     result.fileName = files.value(0);
@@ -81,10 +83,11 @@ CommandLine CommandLine::parse(int argc, char **argv)
 
 QString CommandLine::helpText()
 {
-    return QStringLiteral("Использование: orvalis [ФАЙЛ.har | ПАПКА]\n"
-                          "Редактор характеристик. Открывает ФАЙЛ при запуске; если его нет,\n"
-                          "начинает новую характеристику, которая будет сохранена в него.\n"
-                          "ПАПКА открывается в картотеке: все характеристики папки и её подпапок.\n\n"
-                          "  -h, --help  показать эту справку\n"
-                          "  --version   показать версию\n");
+    return QCoreApplication::translate("CommandLine",
+                                       "Использование: orvalis [ФАЙЛ.har | ПАПКА]\n"
+                                       "Редактор характеристик. Открывает ФАЙЛ при запуске; если его нет,\n"
+                                       "начинает новую характеристику, которая будет сохранена в него.\n"
+                                       "ПАПКА открывается в картотеке: все характеристики папки и её подпапок.\n\n"
+                                       "  -h, --help  показать эту справку\n"
+                                       "  --version   показать версию\n");
 }

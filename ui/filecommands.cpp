@@ -57,7 +57,9 @@ QFileDialog *FileCommands::fileDialog(bool open)
         d->setObjectName(open ? QStringLiteral("OD") : QStringLiteral("SD"));
         d->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         d->setWindowTitle(open ? tr("Открыть характеристику") : tr("Сохранить характеристику"));
-        d->setNameFilter(tr("Файлы характеристики(*.har)"));
+        // GTK's chooser, which GNOME and the portal show, matches the case of a pattern: files
+        // named on Windows are often NAME.HAR
+        d->setNameFilter(tr("Файлы характеристики (*.har *.HAR *.Har)"));
         d->setDefaultSuffix(QStringLiteral("har"));
         d->setFileMode(QFileDialog::AnyFile); // a name that does not exist yet starts a new file
         *dialog = d;

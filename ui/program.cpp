@@ -3,11 +3,13 @@
 #include "program.h"
 
 #include "cardindexwindow.h"
+#include "endsignals.h"
 #include "icon.h"
 #include "language.h"
 #include "prompts.h"
 #include "session.h"
 #include "settings.h"
+#include "windowplace.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -61,6 +63,17 @@ void Program::startUp(const QString &commandLineFile)
         form1.statusBar()->showMessage(tr("Восстановлена несохранённая работа; файл «%1» не открыт, "
                                           "его можно открыть командой «Открыть...».")
                                            .arg(QDir::toNativeSeparators(commandLineFile)));
+}
+
+void Program::endOnSignals()
+{
+    auto *watch = new EndSignals(&form1);
+    QObject::connect(watch, &EndSignals::arrived, &form1, [this] {
+        form1.session()->leaveKeepingWork();
+        windowplace::keep(&form1);
+        // every event loop ends, a modal dialog's too; no window is asked to close, so nothing asks
+        QCoreApplication::exit(0);
+    });
 }
 
 TCardIndex *Program::openCardIndex(const QString &folder)

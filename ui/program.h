@@ -31,6 +31,9 @@ public:
     // At start, once the main window shows: what the settings could not keep, the recovery
     // copies that crashed instances left, then the file or folder named on the command line.
     void startUp(const QString &commandLineFile);
+    // SIGTERM, SIGHUP and SIGINT end the program as "Выход" does, without the save offer:
+    // unsaved work stays in the recovery copy, offered at the next start, and the lock goes.
+    void endOnSignals();
     // The window "Картотека" over `folder`, or over one chosen in a folder dialog; one at a time.
     TCardIndex *openCardIndex(const QString &folder);
 

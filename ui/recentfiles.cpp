@@ -2,6 +2,7 @@
 // The last files opened or saved.
 #include "recentfiles.h"
 
+#include "desktoprecent.h"
 #include "filename.h"
 #include "settings.h"
 
@@ -58,6 +59,11 @@ QStringList RecentFiles::files() const
 void RecentFiles::add(const QString &fileName)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
+    // The desktop's own list too, where file choosers and GNOME Files show it. Its failure is
+    // no failure of the program's: the file was opened or saved all the same.
+    QString ignored;
+    desktoprecent::add(path, QStringLiteral("application/x-orvalis-characteristic"),
+                       {QStringLiteral("org.example.orvalis"), QStringLiteral("'orvalis %u'")}, &ignored);
     const QStringList before = files();
     QStringList list = before;
     list.removeAll(path);
