@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Орвалис: the entry point. Creates the five windows in their order and runs the event loop.
+// Орвалис: the entry point. Answers the command line, builds the program (its main window, the
+// card index beside it; the dialogs are made when first wanted) and runs the event loop.
 #include "commandline.h"
 #include "icon.h"
 #include "localeconventions.h"

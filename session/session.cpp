@@ -246,11 +246,6 @@ void Session::restored(const QString &file, const RecoveryStore::Base &base)
     touched();
 }
 
-bool Session::isMissingOnDisk() const
-{
-    return !m_fileName.isEmpty() && !FileFingerprint::statOf(m_fileName).exists;
-}
-
 bool Session::changedOnDisk() const
 {
     if (m_fileName.isEmpty())

@@ -89,7 +89,6 @@ public:
     // Whether the current file differs on disk from what was read or last written. A missing
     // file has not changed: "Сохранить" creates it again.
     bool changedOnDisk() const;
-    bool isMissingOnDisk() const;
 
     // The current file as another program left it, and the record put together from its
     // values and the user's (see har::mergeByField), based on what was read or last saved.
