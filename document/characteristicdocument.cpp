@@ -23,6 +23,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <cmath>
+
 namespace doc {
 namespace {
 
@@ -73,24 +75,38 @@ Table grid(const QStringList &captions, const QList<int> &widths, const QList<QS
     return t;
 }
 
+// A list's heading, the sentence of the box and the rows held (none of those the file holds
+// empty), under the captions of its kind: administrative liability knows no crime and no
+// deprivation of liberty.
 void liability(QList<Block> *blocks, const QString &title, bool onus, const QString &noneText,
-               const QString &onusText, const QList<TLiabilityEntry> &rows, const FormatSettings &fs)
+               const QString &onusText, const QList<TLiabilityEntry> &rows, bool criminal, const FormatSettings &fs)
 {
     blocks->append(heading(title));
-    if (rows.isEmpty()) {
+    const QList<TLiabilityEntry> held = heldRows(rows);
+    if (held.isEmpty()) {
         blocks->append(paragraph(onus ? onusText : noneText));
         return;
     }
     QList<QStringList> cells;
-    for (const TLiabilityEntry &r : rows)
-        cells.append(liabilityCells(r, fs));
+    for (const TLiabilityEntry &r : held) {
+        QStringList row = liabilityCells(r, fs);
+        row[0] = rowDateText(r.date, fs);
+        if (!criminal)
+            row.removeAt(2);
+        cells.append(row);
+    }
     if (onus)
         blocks->append(paragraph(onusText));
     // column widths in per cent, so that no caption breaks inside a word
-    blocks->append(grid({QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
-                         QStringLiteral("Реальное лишение свободы"), QStringLiteral("Несовершеннолетие"),
-                         QStringLiteral("Отсрочка исполнения")},
-                        {15, 23, 19, 25, 18}, cells));
+    if (criminal)
+        blocks->append(grid({QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
+                             QStringLiteral("Реальное лишение свободы"), QStringLiteral("Несовершеннолетие"),
+                             QStringLiteral("Отсрочка исполнения")},
+                            {15, 23, 19, 25, 18}, cells));
+    else
+        blocks->append(grid({QStringLiteral("Дата"), QStringLiteral("Статья, правонарушение"),
+                             QStringLiteral("Несовершеннолетие"), QStringLiteral("Отсрочка исполнения")},
+                            {15, 42, 25, 18}, cells));
 }
 
 QString yesNo(bool on)
@@ -171,20 +187,24 @@ void proseBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
 void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSettings &fs)
 {
     using har::FieldId, har::fieldName;
-    const ru::Sex sex = ru::sexOf(c.sex, c.patronymic);
+    const ru::Sex sex = documentSex(c);
     const QString about = ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Prepositional);
-    title(blocks, QStringLiteral("СВЕДЕНИЯ"), about.isEmpty() ? QString() : QStringLiteral("о ") + about);
-    field(blocks, fieldName(FieldId::BirthDate), readableBirthDate(c.birthDate.trimmed()));
+    title(blocks, QStringLiteral("СВЕДЕНИЯ"), about.isEmpty() ? QString() : ru::about(about) + u' ' + about);
+    // a date of which nothing is known is no value to label
+    if (const auto d = readBirthDate(c.birthDate); !d || !d->isEmpty())
+        field(blocks, fieldName(FieldId::BirthDate), readableBirthDate(c.birthDate.trimmed()));
     if (c.sex == 0 || c.sex == 1)
         field(blocks, fieldName(FieldId::Sex),
               c.sex == 0 ? QStringLiteral("мужской") : QStringLiteral("женский"));
+    // an address with its date, or alone when the file holds no date
+    const auto since = [&](const QString &address, QDate date) {
+        const std::optional<QDate> held = heldDate(date);
+        return held ? QStringLiteral("%1 (с %2)").arg(address, shortDateText(*held, fs)) : address;
+    };
     if (!c.registrationAddress.trimmed().isEmpty())
-        field(blocks, fieldName(FieldId::RegistrationAddress),
-              QStringLiteral("%1 (с %2)")
-                  .arg(c.registrationAddress, shortDateText(c.registrationDate.date(), fs)));
+        field(blocks, fieldName(FieldId::RegistrationAddress), since(c.registrationAddress, c.registrationDate.date()));
     if (!c.resideAddress.trimmed().isEmpty())
-        field(blocks, fieldName(FieldId::ResideAddress),
-              QStringLiteral("%1 (с %2)").arg(c.resideAddress, shortDateText(c.resideDate.date(), fs)));
+        field(blocks, fieldName(FieldId::ResideAddress), since(c.resideAddress, c.resideDate.date()));
 
     QString marriage = yesNo(c.inMarriage);
     if (const QString years = typedText(c.inMarriageYears).trimmed(); c.inMarriage && !years.isEmpty())
@@ -192,19 +212,31 @@ void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
     field(blocks, fieldName(FieldId::InMarriage), marriage);
     field(blocks, fieldName(FieldId::LiveTogether), yesNo(c.liveTogether));
     QString work = yesNo(c.working);
-    if (const QString salary = typedText(c.salary, fs).trimmed(); c.working && !salary.isEmpty())
+    // an empty field is stored as 0: no salary anybody stated; a sum past what is typed as it
+    // stands (1E20) in whole figures
+    QString salary = typedText(c.salary, fs).trimmed();
+    if (c.salary.value && std::fabs(*c.salary.value) >= 1e9 && std::isfinite(*c.salary.value))
+        salary = moneyText(*c.salary.value);
+    if (c.working && !salary.isEmpty() && !(c.salary.value && *c.salary.value == 0))
         work += QStringLiteral(", размер зарплаты: %1").arg(salary);
     field(blocks, fieldName(FieldId::Working), work);
 
-    const QString was = ru::agree(sex, u"привлекался", u"привлекалась");
-    const QString Was = was.front().toUpper() + was.mid(1);
-    liability(blocks, fieldName(FieldId::PreviousConviction), c.criminalOnus,
-              QStringLiteral("Ранее к уголовной ответственности не %1.").arg(was),
-              QStringLiteral("%1 ранее к уголовной ответственности.").arg(Was), c.previousConviction, fs);
+    const auto none = [&](const QString &kind) {
+        return sex == ru::Sex::Unknown
+                   ? QStringLiteral("Сведений о привлечении к %1 ответственности не имеется.").arg(kind)
+                   : QStringLiteral("Ранее к %1 ответственности не %2.")
+                         .arg(kind, ru::agree(sex, u"привлекался", u"привлекалась"));
+    };
+    const auto some = [&](const QString &kind) {
+        return sex == ru::Sex::Unknown ? QStringLiteral("Имеются сведения о привлечении к %1 ответственности.").arg(kind)
+                                       : QStringLiteral("%1 ранее к %2 ответственности.")
+                                             .arg(ru::agree(sex, u"Привлекался", u"Привлекалась"), kind);
+    };
+    liability(blocks, fieldName(FieldId::PreviousConviction), c.criminalOnus, none(QStringLiteral("уголовной")),
+              some(QStringLiteral("уголовной")), c.previousConviction, true, fs);
     liability(blocks, fieldName(FieldId::PreviousAdministrative), c.administrativeOnus,
-              QStringLiteral("Ранее к административной ответственности не %1.").arg(was),
-              QStringLiteral("%1 ранее к административной ответственности.").arg(Was),
-              c.previousAdministrative, fs);
+              none(QStringLiteral("административной")), some(QStringLiteral("административной")),
+              c.previousAdministrative, false, fs);
 
     if (!c.description.isEmpty()) {
         QList<QStringList> rows;
@@ -269,28 +301,6 @@ Format formatOf(const QString &fileName)
     return Format::Unknown;
 }
 
-QString readableBirthDate(const QString &text)
-{
-    const std::optional<PartialDate> date = PartialDate::parse(text);
-    if (!date)
-        return text;
-    const int d = date->day, m = date->month;
-    const bool knowsDay = date->knowsDay(), knowsMonth = date->knowsMonth(), knowsYear = date->knowsYear();
-    const QString y = QStringLiteral("%1 г.").arg(date->year, 4, 10, QLatin1Char('0'));
-    // What is known, in words, and then what is not: never a row of question marks.
-    if (knowsDay && knowsMonth)
-        return QStringLiteral("%1 %2").arg(d).arg(ru::monthIn(m, ru::Case::Genitive)) +
-               (knowsYear ? u' ' + y : QStringLiteral(", год неизвестен"));
-    if (knowsMonth)
-        return knowsYear
-                   ? QStringLiteral("%1 %2, день неизвестен").arg(ru::monthIn(m, ru::Case::Genitive), y)
-                   : QStringLiteral("%1, день и год неизвестны").arg(ru::monthIn(m, ru::Case::Nominative));
-    if (knowsDay)
-        return knowsYear ? QStringLiteral("%1, %2-е число, месяц неизвестен").arg(y).arg(d)
-                         : QStringLiteral("%1-е число, месяц и год неизвестны").arg(d);
-    return knowsYear ? QStringLiteral("%1, день и месяц неизвестны").arg(y) : QStringLiteral("неизвестна");
-}
-
 QString fontFamily()
 {
     return QStringLiteral("Liberation Serif");
@@ -331,6 +341,46 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
     kind[0] = kind[0].toUpper();
     page.title = fullName.isEmpty() ? kind : kind + QStringLiteral(": ") + fullName;
     return page;
+}
+
+QStringList documentWarnings(const TCharacteristic &c, const FormatSettings &fs)
+{
+    QStringList out;
+    if (c.sex != 0 && c.sex != 1) {
+        const ru::Sex sex = documentSex(c);
+        if (sex == ru::Sex::Unknown)
+            out.append(QStringLiteral("Пол не выбран, и ни отчество, ни фамилия его не показывают: имя в документе не "
+                                      "склоняется, а слова подобраны так, чтобы не зависеть от пола. Выберите пол."));
+        else
+            out.append(QStringLiteral("Пол не выбран: документ написан как о %1 — так показывают отчество или фамилия. "
+                                      "Проверьте это или выберите пол.")
+                           .arg(sex == ru::Sex::Male ? QStringLiteral("мужчине") : QStringLiteral("женщине")));
+    }
+    using har::FieldId, har::fieldName;
+    const auto list = [&](FieldId field, FieldId box, bool onus, const QList<TLiabilityEntry> &rows) {
+        const QString name = fieldName(field);
+        const QList<TLiabilityEntry> held = heldRows(rows);
+        if (!onus && !held.isEmpty())
+            out.append(QStringLiteral("Флажок «%1» не отмечен, но в списке «%2» есть записи: документ говорит о "
+                                      "привлечении по списку. Отметьте флажок или очистите список.")
+                           .arg(fieldName(box), name));
+        if (const qsizetype empty = rows.size() - held.size())
+            out.append(QStringLiteral("В списке «%1» строк без даты и без сведений: %2; в документ они не вошли.")
+                           .arg(name)
+                           .arg(empty));
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            if (rowDateText(held[i].date, fs).isEmpty())
+                out.append(QStringLiteral("В списке «%1» запись %2 без даты: в документе она будет без даты.")
+                               .arg(name)
+                               .arg(i + 1));
+        }
+    };
+    list(FieldId::PreviousConviction, FieldId::CriminalOnus, c.criminalOnus, c.previousConviction);
+    list(FieldId::PreviousAdministrative, FieldId::AdministrativeOnus, c.administrativeOnus, c.previousAdministrative);
+    if (!c.birthDate.trimmed().isEmpty() && !readBirthDate(c.birthDate))
+        out.append(QStringLiteral("Дата рождения «%1» не прочитана как дата: в документе она будет как написана.")
+                       .arg(c.birthDate.trimmed()));
+    return out;
 }
 
 QString documentHtml(const TCharacteristic &c, const Options &options, const FormatSettings &fs)

@@ -207,6 +207,21 @@ Sex sexOfPatronymic(QStringView patronymic)
     return Sex::Unknown;
 }
 
+Sex sexOfSurname(QStringView surname)
+{
+    const QString lower = surname.trimmed().toString().toLower();
+    const auto v = view(lower);
+    for (std::u16string_view f : {u"ова", u"ева", u"ёва", u"ина", u"ына", u"ская", u"цкая"}) {
+        if (endsWith(v, f))
+            return Sex::Female;
+    }
+    for (std::u16string_view m : {u"ов", u"ев", u"ёв", u"ин", u"ын", u"ский", u"цкий"}) {
+        if (endsWith(v, m))
+            return Sex::Male;
+    }
+    return Sex::Unknown;
+}
+
 Sex sexOf(int recordSex, QStringView patronymic)
 {
     if (recordSex == 0)
@@ -258,6 +273,15 @@ QString fullNameIn(const QString &surname, const QString &givenName, const QStri
     if (!p.isEmpty())
         words.append(patronymicIn(p, sex, c));
     return words.join(u' ');
+}
+
+QString about(QStringView words)
+{
+    const QStringView w = words.trimmed();
+    // е, ё, ю, я begin with a "й": "о Ерёмине", "о Юлии"
+    if (!w.isEmpty() && QStringView(u"аиоуыэАИОУЫЭaeiouAEIOU").contains(w.front()))
+        return QStringLiteral("об");
+    return QStringLiteral("о");
 }
 
 QString monthIn(int month, Case c)

@@ -15,15 +15,18 @@
 
 #include <functional>
 
+Q_DECLARE_METATYPE(TCharacteristic)
+Q_DECLARE_METATYPE(doc::Kind)
+
 namespace {
 
-const FormatSettings ru = FormatSettings::russian();
+const FormatSettings ruFormat = FormatSettings::russian();
 const doc::Options sheet{doc::Kind::Sheet, {}};
 
 TCharacteristic fixture(const char *name)
 {
     TCharacteristic c;
-    har::readFile(QStringLiteral(ORVALIS_TEST_DATA "/") + QLatin1String(name), ru, &c, nullptr);
+    har::readFile(QStringLiteral(ORVALIS_TEST_DATA "/") + QLatin1String(name), ruFormat, &c, nullptr);
     return c;
 }
 
@@ -98,6 +101,41 @@ TCharacteristic longCharacteristic(int notes)
     return c;
 }
 
+// The text of an exported document as a reader sees it, whitespace (no-break spaces and line
+// ends too) run into single spaces: PDF through pdftotext, ODF text and DOCX from their XML.
+QString documentText(const TCharacteristic &c, const doc::Options &options, doc::Format format)
+{
+    QTemporaryDir dir;
+    static const char *const suffixes[] = {"pdf", "odt", "docx", "html"};
+    const QString file = dir.filePath(QStringLiteral("out.") + QLatin1String(suffixes[int(format)]));
+    QString error;
+    if (!doc::exportCharacteristic(c, file, format, options, ruFormat, &error)) {
+        qWarning("%s", qPrintable(error));
+        return QString();
+    }
+    QString text;
+    switch (format) {
+    case doc::Format::Pdf:
+        text = QString::fromUtf8(run("pdftotext", {"-raw", "-enc", "UTF-8", file, "-"})); // in the order written
+        break;
+    case doc::Format::Odt:
+    case doc::Format::Docx: {
+        QString xml = QString::fromUtf8(
+            run("unzip", {"-p", file, format == doc::Format::Odt ? "content.xml" : "word/document.xml"}));
+        xml.replace(QRegularExpression("</text:p>|</w:p>|<text:line-break/>|<w:br/>|<text:tab/>|<w:tab/>"), " ");
+        text = plain(xml).replace("&apos;", "'");
+        break;
+    }
+    case doc::Format::Html:
+    case doc::Format::Unknown:
+        text = plain(doc::documentHtml(c, options, ruFormat).replace(QRegularExpression("<br */?>|</p>|</td>"), " "))
+                   .replace("&#39;", "'")
+                   .replace("&nbsp;", " ");
+        break;
+    }
+    return text.replace(QChar(0x00A0), u' ').simplified();
+}
+
 doc::Blank officeBlank()
 {
     doc::Blank b;
@@ -128,21 +166,31 @@ private Q_SLOTS:
         QTest::newRow("whole") << "09/05/1980"
                                << "9 мая 1980 г.";
         QTest::newRow("day unknown") << "??/05/1980"
-                                     << "мая 1980 г., день неизвестен";
+                                     << "май 1980 г.";
         QTest::newRow("day and month unknown") << "??/??/1980"
-                                               << "1980 г., день и месяц неизвестны";
+                                               << "1980 г.";
         QTest::newRow("month unknown") << "12/??/1980"
                                        << "1980 г., 12-е число, месяц неизвестен";
         QTest::newRow("year unknown") << "12/05/????"
                                       << "12 мая, год неизвестен";
         QTest::newRow("only the month") << "??/05/????"
-                                        << "май, день и год неизвестны";
+                                        << "май, год неизвестен";
         QTest::newRow("month and year unknown") << "12/??/????"
                                                 << "12-е число, месяц и год неизвестны";
         QTest::newRow("all unknown") << "??/??/????"
                                      << "неизвестна";
-        QTest::newRow("another form stays as typed") << "15.05.1980"
-                                                     << "15.05.1980";
+        QTest::newRow("with dots") << "15.05.1980"
+                                   << "15 мая 1980 г.";
+        QTest::newRow("month and year") << "05.1980"
+                                        << "май 1980 г.";
+        QTest::newRow("the year alone") << " 1980 "
+                                        << "1980 г.";
+        QTest::newRow("dots and question marks") << "??.05.1980"
+                                                 << "май 1980 г.";
+        QTest::newRow("question marks alone") << "????"
+                                              << "неизвестна";
+        QTest::newRow("a year cut short stays as typed") << "12/05/198"
+                                                         << "12/05/198";
         QTest::newRow("words stay") << "весной 1980 года"
                                     << "весной 1980 года";
         QTest::newRow("no such month stays") << "12/13/1980"
@@ -158,10 +206,10 @@ private Q_SLOTS:
     void htmlHoldsEveryValue()
     {
         const TCharacteristic c = fixture("full_cp1251.har");
-        const QString text = plain(doc::documentHtml(c, sheet, ru));
+        const QString text = plain(doc::documentHtml(c, sheet, ruFormat));
         QStringList values = {"СВЕДЕНИЯ",
                               "о Кузнецове Петре Ильиче",
-                              "Дата рождения: мая 1980 г., день неизвестен",
+                              "Дата рождения: май 1980 г.",
                               "Пол: мужской",
                               "г. Тверь, ул. Советская, д. 12, кв. 4 (с 15.03.2010)",
                               "г. Тверь, пр-т Чайковского, д. 7 (с 01.09.2015)",
@@ -180,25 +228,29 @@ private Q_SLOTS:
         }
         for (const QString &v : values)
             QVERIFY2(text.contains(v), qPrintable(v));
-        QCOMPARE(doc::documentHtml(c, sheet, ru).count(">Да</p>"), 3); // the yes cells of both lists
+        QCOMPARE(doc::documentHtml(c, sheet, ruFormat).count(">Да</p>"), 3); // the yes cells of both lists
     }
 
     void nothingEmptyIsLabelled()
     {
         TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
         c.surname = "Сидорова";
-        const QString html = doc::documentHtml(c, sheet, ru);
+        const QString html = doc::documentHtml(c, sheet, ruFormat);
         for (const char *label : {"Дата рождения", "Пол:", "Адрес регистрации", "Адрес проживания", "Заметки",
                                   "Характеризуется", "<table"})
             QVERIFY2(!html.contains(QString::fromUtf8(label)), label);
         QVERIFY(html.contains("Сидорова"));
-        // the sex not chosen: both forms of the verb
-        QVERIFY(html.contains("Ранее к уголовной ответственности не привлекался(лась)."));
+        // the sex not chosen: the surname tells it
+        QVERIFY(html.contains("Ранее к уголовной ответственности не привлекалась."));
+        // nothing tells it: words that agree with nobody
+        c.surname = "Ким";
+        QVERIFY(doc::documentHtml(c, sheet, ruFormat).contains("Сведений о привлечении к уголовной ответственности не имеется."));
+        c.surname = "Сидорова";
         c.sex = 1;
-        QVERIFY(doc::documentHtml(c, sheet, ru).contains("Ранее к уголовной ответственности не привлекалась."));
+        QVERIFY(doc::documentHtml(c, sheet, ruFormat).contains("Ранее к уголовной ответственности не привлекалась."));
         // values are text, never markup
         c.surname = "<b>Смит</b> & Ко";
-        QVERIFY(doc::documentHtml(c, sheet, ru).contains("&lt;b&gt;Смит&lt;/b&gt; &amp; Ко"));
+        QVERIFY(doc::documentHtml(c, sheet, ruFormat).contains("&lt;b&gt;Смит&lt;/b&gt; &amp; Ко"));
     }
 
     // The line under the heading: the name in the accusative, the birth date in words.
@@ -241,7 +293,7 @@ private Q_SLOTS:
     void bodySentences()
     {
         const TCharacteristic man = fixture("full_cp1251.har");
-        QCOMPARE(doc::bodyParagraphs(man, ru),
+        QCOMPARE(doc::bodyParagraphs(man, ruFormat),
                  QStringList({"Кузнецов Пётр Ильич с 15.03.2010 зарегистрирован по адресу: г. Тверь, ул. Советская, "
                               "д. 12, кв. 4; с 01.09.2015 проживает по адресу: г. Тверь, пр-т Чайковского, д. 7.",
                               "Состоит в браке 12 лет. Работает, размер заработной платы — 35\u00A0000,50 руб.",
@@ -251,7 +303,7 @@ private Q_SLOTS:
                               "несовершеннолетнем возрасте, без реального лишения свободы, с отсрочкой исполнения "
                               "приговора.",
                               "Ранее привлекался к административной ответственности:",
-                              "05.06.2019 — ст. 20.1 КоАП.",
+                              "05.06.2019 — по ст. 20.1 КоАП РФ.",
                               "По месту жительства характеризуется удовлетворительно. По месту работы "
                               "характеризуется положительно. Соседи: жалоб не поступало.",
                               "Проживает с супругой и двумя детьми.",
@@ -262,7 +314,7 @@ private Q_SLOTS:
         woman.givenName = "Анна";
         woman.patronymic = "Ильинична";
         woman.sex = 1;
-        const QString herText = doc::bodyParagraphs(woman, ru).join('\n');
+        const QString herText = doc::bodyParagraphs(woman, ruFormat).join('\n');
         for (const char *word : {"Кузнецова Анна Ильинична с 15.03.2010 зарегистрирована", "Ранее привлекалась к уголовной",
                                  "01.02.2003 — осуждена за", "Ранее привлекалась к административной"})
             QVERIFY2(herText.contains(QString::fromUtf8(word)), word);
@@ -316,9 +368,8 @@ private Q_SLOTS:
                  c.previousAdministrative = {{}};
              },
              {"Ранее привлекался к уголовной ответственности:",
-              "Осуждён за преступление без реального лишения свободы;",
-              "01.02.2003 — осуждён за преступление (ч. 1 ст. 158 УК РФ) к реальному лишению свободы.",
-              "Ранее привлекался к административной ответственности:", "Без подробностей."}},
+              "01.02.2003 — осуждён по ч. 1 ст. 158 УК РФ к реальному лишению свободы.",
+              "Ранее к административной ответственности не привлекался."}},
         };
         for (const Row &row : rows) {
             TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
@@ -327,12 +378,147 @@ private Q_SLOTS:
             c.patronymic = "Ильич";
             c.sex = 0;
             row.change(c);
-            const QStringList got = doc::bodyParagraphs(c, ru);
+            const QStringList got = doc::bodyParagraphs(c, ruFormat);
             for (const QString &p : row.paragraphs)
                 QVERIFY2(got.contains(p), qPrintable(QString::fromUtf8(row.name) + ": " + p + "\n in \n" + got.join('\n')));
         }
     }
 
+    // What the file does not hold is never printed as a fact: the file's "no date", rows the
+    // list's count promises beyond those stored, a zero salary, a sex nobody chose, a birth date
+    // the document cannot read; nor an article or a severity as a form would put it. In each
+    // format the document must hold one phrase and none of the others.
+    void saysOnlyWhatTheFileHolds_data()
+    {
+        QTest::addColumn<TCharacteristic>("record");
+        QTest::addColumn<doc::Kind>("kind");
+        QTest::addColumn<QStringList>("absent");
+        QTest::addColumn<QString>("present");
+        TCharacteristic man = TCharacteristic::blank(QDate(2026, 12, 16));
+        man.surname = "Кузнецов";
+        man.givenName = "Пётр";
+        man.patronymic = "Ильич";
+        man.sex = 0;
+        const auto kinds = {doc::Kind::Characteristic, doc::Kind::Sheet};
+        const auto both = [&](const char *name, const TCharacteristic &c, const QStringList &absent,
+                              const QString &prose, const QString &data) {
+            for (doc::Kind k : kinds)
+                QTest::addRow("%s, %s", name, k == doc::Kind::Sheet ? "sheet" : "prose")
+                    << c << k << absent << (k == doc::Kind::Sheet ? data : prose);
+        };
+
+        TCharacteristic c = man;
+        c.registrationAddress = c.resideAddress = "г. Тверь, ул. Мира, д. 1";
+        c.registrationDate = c.resideDate = TDateTime(0);
+        both("no address dates", c, {"30.12.1899", "с  "}, "Ильич зарегистрирован и проживает по адресу: г. Тверь",
+             "Адрес регистрации: г. Тверь, ул. Мира, д. 1 Адрес");
+        c = man;
+        c.criminalOnus = true;
+        c.previousConviction = {{QDate(1899, 12, 30), {}}, {}, {}};
+        both("rows beyond those stored", c, {"30.12.1899", "осуждён", "Дата осуждения"},
+             "Ранее привлекался к уголовной ответственности.", "Привлекался ранее к уголовной ответственности.");
+        c = man;
+        c.working = true;
+        c.salary = 0.0;
+        both("a zero salary", c, {"0 руб.", "зарплаты: 0", "платы"}, "Работает.", "Работает: да");
+        c.salary = 1e20;
+        both("a salary past 64 bits", c, {"-92", "-8 руб", "E+"}, "платы — 100 000 000 000 000 000 000 руб.",
+             "зарплаты: 100 000 000 000 000 000 000 руб.");
+        c = man;
+        c.surname = "Ким";
+        c.givenName = "Саша";
+        c.patronymic.clear();
+        c.sex = -1;
+        c.registrationAddress = "г. Тверь";
+        c.birthDate = "??/05/1980";
+        c.previousConviction = {{QDate(2003, 2, 1), "тяжкое"}};
+        const QStringList agreeing = {"(а)", "(лась)", "(дена)", "привлекался", "осуждён", "зарегистрирован ",
+                                      "родившегося"};
+        both("no sex chosen", c, agreeing, "01.02.2003 — осуждение за тяжкое преступление",
+             "Сведений о привлечении к административной ответственности не имеется.");
+        both("no sex chosen, the registration", c, agreeing, "Ким Саша с 16.12.2026 имеет регистрацию по адресу: г. Тверь.",
+             "Дата рождения: май 1980 г.");
+        both("no sex chosen, the birth date", c, agreeing, "на Ким Саша (дата рождения: май 1980 г.)",
+             "СВЕДЕНИЯ о Ким Саша");
+        c = man;
+        c.birthDate = "????";
+        both("a birth date not known", c, {"????", "дата рождения", "Дата рождения"}, "на Кузнецова Петра Ильича",
+             "о Кузнецове Петре Ильиче");
+        c.birthDate = "12/05/198";
+        both("a year cut short", c, {"0198", "198 г", "198 года"}, "(дата рождения: 12/05/198)",
+             "Дата рождения: 12/05/198");
+        c.birthDate = "12.05.1980";
+        both("a date with dots", c, {"(дата рождения", "12.05.1980 г.", "Дата рождения: 12.05.1980"},
+             "на Кузнецова Петра Ильича, 12.05.1980 года рождения", "Дата рождения: 12 мая 1980 г.");
+        c = man;
+        c.previousAdministrative = {{QDate(2019, 6, 5), "ст. 20.1 КоАП", true, false, false}};
+        c.administrativeOnus = true;
+        both("an article of the administrative code", c,
+             {"— ст. 20.1 КоАП.", "лишени", "Дата осуждения", "Тяжесть преступления", "Реальное"},
+             "05.06.2019 — по ст. 20.1 КоАП РФ.", "ст. 20.1 КоАП");
+        c = man;
+        c.criminalOnus = true;
+        c.previousConviction = {{QDate(2003, 2, 1), "ч. 1 ст. 158 УК", true}};
+        both("an article for the severity", c, {"(ч. 1", "за преступление"},
+             "01.02.2003 — осуждён по ч. 1 ст. 158 УК РФ к реальному лишению свободы.", "ч. 1 ст. 158 УК");
+        c = man;
+        c.surname = "Иванов";
+        both("a vowel after the preposition", c, {"о Иванове", "СВЕДЕНИЯ о "}, "на Иванова Петра Ильича",
+             "СВЕДЕНИЯ об Иванове Петре Ильиче");
+    }
+    void saysOnlyWhatTheFileHolds()
+    {
+        QFETCH(TCharacteristic, record);
+        QFETCH(doc::Kind, kind);
+        QFETCH(QStringList, absent);
+        QFETCH(QString, present);
+        for (doc::Format format : {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
+            const QString text = documentText(record, {kind, officeBlank()}, format);
+            const auto where = [&](const QString &what) {
+                return QStringLiteral("format %1: %2\n in: %3").arg(int(format)).arg(what, text);
+            };
+            QVERIFY2(text.contains(present), qPrintable(where("missing «" + present + "»")));
+            for (const QString &phrase : absent)
+                QVERIFY2(!text.contains(phrase), qPrintable(where("holds «" + phrase + "»")));
+        }
+    }
+
+    // Where the document has to guess, it says so before it is written; a record that says all
+    // it needs gives no warning.
+    void warnings_data()
+    {
+        QTest::addColumn<TCharacteristic>("record");
+        QTest::addColumn<QStringList>("said");
+        TCharacteristic man = fixture("full_cp1251.har");
+        QTest::newRow("all said") << man << QStringList();
+        TCharacteristic c = man;
+        c.sex = -1;
+        QTest::newRow("no sex chosen, the patronymic tells") << c << QStringList{"Пол не выбран: документ написан как о мужчине"};
+        c.patronymic.clear();
+        c.surname = "Ким";
+        QTest::newRow("no sex chosen, nothing tells") << c << QStringList{"Пол не выбран, и ни отчество, ни фамилия"};
+        c = man;
+        c.criminalOnus = false;
+        QTest::newRow("the box against its list") << c << QStringList{"Флажок «"};
+        c = man;
+        c.previousConviction.append(TLiabilityEntry{});
+        c.previousConviction.append({QDate(1899, 12, 30), {}});
+        c.previousConviction.append({QDate(1899, 12, 30), "тяжкое"});
+        QTest::newRow("rows left out, a row without its date")
+            << c << QStringList{"строк без даты и без сведений: 2", "запись 3 без даты"};
+        c = man;
+        c.birthDate = "12/05/198";
+        QTest::newRow("a birth date not read") << c << QStringList{"Дата рождения «12/05/198» не прочитана"};
+    }
+    void warnings()
+    {
+        QFETCH(TCharacteristic, record);
+        QFETCH(QStringList, said);
+        const QStringList got = doc::documentWarnings(record, ruFormat);
+        QCOMPARE(got.size(), said.size());
+        for (qsizetype i = 0; i < said.size(); ++i)
+            QVERIFY2(got[i].contains(said[i]), qPrintable(got[i]));
+    }
 
     // The pages as the national standard lays them out, in our PDF and in the ODF text and DOCX
     // as LibreOffice reads them: every word within the margins (20 mm left, top and bottom,
@@ -347,12 +533,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QStringList pdfs;
         QString error;
-        QVERIFY2(doc::exportCharacteristic(c, dir.filePath("ours.pdf"), doc::Format::Pdf, options, ru, &error),
+        QVERIFY2(doc::exportCharacteristic(c, dir.filePath("ours.pdf"), doc::Format::Pdf, options, ruFormat, &error),
                  qPrintable(error));
         pdfs << dir.filePath("ours.pdf");
         for (const char *format : {"odt", "docx"}) {
             const QString file = dir.filePath(QStringLiteral("office.%1").arg(format));
-            QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ru, &error), qPrintable(error));
+            QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ruFormat, &error), qPrintable(error));
             const QString out = dir.filePath(format);
             run(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless", "--convert-to",
                           "pdf", "--outdir", out, file}, dir.path());
@@ -393,7 +579,7 @@ private Q_SLOTS:
         int moved = 0;
         for (int notes = 14; notes <= 34; ++notes) {
             const TCharacteristic c = longCharacteristic(notes);
-            QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, {doc::Kind::Characteristic, officeBlank()}, ru,
+            QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, {doc::Kind::Characteristic, officeBlank()}, ruFormat,
                                               nullptr));
             const Pages pages = wordsOf(pdf);
             const auto pageOf = [&](const QString &word) {
@@ -427,7 +613,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, start);
         const QString file = m_dir.filePath(name);
         QString error;
-        QVERIFY2(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::formatOf(file), {}, ru, &error),
+        QVERIFY2(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::formatOf(file), {}, ruFormat, &error),
                  qPrintable(error));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -442,7 +628,7 @@ private Q_SLOTS:
     void pdfTextHoldsTheCyrillicName()
     {
         const QString file = m_dir.filePath("name.pdf");
-        QVERIFY(doc::exportCharacteristic(fixture("full_utf16.har"), file, doc::Format::Pdf, {}, ru, nullptr));
+        QVERIFY(doc::exportCharacteristic(fixture("full_utf16.har"), file, doc::Format::Pdf, {}, ruFormat, nullptr));
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
         QProcess p;
@@ -458,11 +644,11 @@ private Q_SLOTS:
     {
         QString error;
         QVERIFY(!doc::exportCharacteristic(fixture("full_cp1251.har"), m_dir.filePath("x.doc"),
-                                           doc::Format::Unknown, {}, ru, &error));
+                                           doc::Format::Unknown, {}, ruFormat, &error));
         QVERIFY(error.contains(".pdf"));
         const QString nowhere = m_dir.filePath("missing/x.html");
         QVERIFY(
-            !doc::exportCharacteristic(fixture("full_cp1251.har"), nowhere, doc::Format::Html, {}, ru, &error));
+            !doc::exportCharacteristic(fixture("full_cp1251.har"), nowhere, doc::Format::Html, {}, ruFormat, &error));
         QVERIFY(error.contains(nowhere));
     }
 };

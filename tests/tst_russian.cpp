@@ -176,6 +176,30 @@ private Q_SLOTS:
         QCOMPARE(ru::sexOf(-1, u"Ильич"), ru::Sex::Male);
         QCOMPARE(ru::sexOf(-1, u"Гейдар оглы"), ru::Sex::Unknown);
         QCOMPARE(ru::sexOf(1, u"Ильич"), ru::Sex::Female);
+        // nor the patronymic: a Russian surname's ending may
+        QCOMPARE(ru::sexOfSurname(u" Сидорова "), ru::Sex::Female);
+        QCOMPARE(ru::sexOfSurname(u"Петровская"), ru::Sex::Female);
+        QCOMPARE(ru::sexOfSurname(u"Зелинский"), ru::Sex::Male);
+        QCOMPARE(ru::sexOfSurname(u"ПУШКИН"), ru::Sex::Male);
+        for (const char16_t *none : {u"Ким", u"Черных", u"Дюма", u""})
+            QCOMPARE(ru::sexOfSurname(none), ru::Sex::Unknown);
+    }
+
+    // "об" before a vowel sound, "о" before a consonant and before е, ё, ю, я.
+    void aboutBeforeAVowel_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("preposition");
+        for (const char *w : {"Иванове", "Алиевой", "О'Коннор", "Уткине", "Эйхе", "Ыхове", " Олеге", "Adams"})
+            QTest::newRow(w) << QString::fromUtf8(w) << "об";
+        for (const char *w : {"Кузнецове", "Ерёмине", "Юлии", "Яковлеве", "Ёлкине", ""})
+            QTest::newRow(w) << QString::fromUtf8(w) << "о";
+    }
+    void aboutBeforeAVowel()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, preposition);
+        QCOMPARE(ru::about(words), preposition);
     }
 
     void wordsAgreeWithTheSex_data()

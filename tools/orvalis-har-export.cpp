@@ -136,6 +136,10 @@ int main(int argc, char **argv)
     case har::ReadStatus::Ok:
         break;
     }
+    // what the document had to guess at is said, and the document still written: a script
+    // exporting an archive does not stop at every record an office would check
+    for (const QString &warning : doc::documentWarnings(c, fs))
+        fail(QStringLiteral("предупреждение: «%1»: %2").arg(storage::displayFileName(a.operands[0]), warning));
     if (!doc::exportCharacteristic(c, a.operands[1], format, {a.kind, blank}, fs, &error))
         return fail(error);
     return 0;
