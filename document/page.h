@@ -60,6 +60,11 @@ struct Page
     QList<Block> blocks;
 };
 
+// A text as a document can hold it: what XML 1.0 forbids (control characters, U+FFFE, U+FFFF,
+// a surrogate without its pair) dropped; vertical tab and form feed (Word's line and page
+// breaks, pasted into the Windows program) and carriage returns made line breaks ("\n").
+QString documentText(QStringView text);
+
 // One paragraph of plain text.
 Paragraph paragraph(const QString &text, Paragraph::Align align = Paragraph::Align::Left);
 

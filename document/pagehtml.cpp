@@ -37,7 +37,7 @@ QString paragraphHtml(const Paragraph &p)
     if (p.keepWithNext)
         html += QStringLiteral("<a name=\"%1\"></a>").arg(keepWithNextAnchor());
     for (const Run &r : p.runs) {
-        const QString t = r.text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        const QString t = documentText(r.text).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
         html += r.bold ? QStringLiteral("<b>%1</b>").arg(t) : t;
     }
     return html + QStringLiteral("</p>\n");
@@ -91,7 +91,7 @@ QString pageHtml(const Page &page)
                "p { margin-top: 0; margin-bottom: 0; }\n"
                "th { font-weight: normal; }\n"
                "</style>\n</head>\n<body style=\"font-family: '%2'; font-size: %7pt\">\n%8</body>\n</html>\n")
-        .arg(page.title.toHtmlEscaped(), fontFamily())
+        .arg(documentText(page.title).replace(u'\n', u' ').toHtmlEscaped(), fontFamily())
         .arg(kTopMarginMm)
         .arg(kRightMarginMm)
         .arg(kBottomMarginMm)

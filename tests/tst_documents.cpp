@@ -3,6 +3,7 @@
 // ODF and HTML files it is exported to.
 #include "characteristicdocument.h"
 #include "harfile.h"
+#include "files.h"
 #include "prose.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -518,6 +520,120 @@ private Q_SLOTS:
         QCOMPARE(got.size(), said.size());
         for (qsizetype i = 0; i < said.size(); ++i)
             QVERIFY2(got[i].contains(said[i]), qPrintable(got[i]));
+    }
+
+    // What XML 1.0 forbids never reaches an office file, whichever text it was typed into: a
+    // control character is dropped, Word's line break (U+000B) and page break (U+000C) break the
+    // line; every part of the ODF text and the DOCX is well-formed for xmllint, and LibreOffice
+    // opens both and reads the text around the characters.
+    void controlCharactersInEveryText()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(), "soffice (libreoffice-writer-nogui) is needed");
+        QVERIFY2(!QStandardPaths::findExecutable("xmllint").isEmpty(), "xmllint (libxml2-utils) is needed");
+        // a lone surrogate, U+FFFE and the C0 controls XML keeps out, around a line break
+        const QString hostile = QStringLiteral("а\x01б\x0Bв\x0Cг\x1F") + QChar(0xFFFE) + QChar(0xD800) + u'д' +
+                                QStringLiteral("\r\nе");
+        TCharacteristic c = fixture("full_cp1251.har");
+        for (QString *t : {&c.surname, &c.givenName, &c.patronymic, &c.registrationAddress, &c.resideAddress,
+                           &c.birthDate})
+            *t += hostile;
+        c.previousConviction[0].heaviness += hostile;
+        c.previousAdministrative[0].heaviness += hostile;
+        c.previousAdministrative[0].date = Typed<QDate>::unreadText("5 июня" + hostile);
+        c.description[0].title += hostile;
+        c.description[0].value += hostile;
+        c.comment.append("Последняя" + hostile);
+        c.salary = Typed<double>::unreadText("по договору" + hostile);
+        c.working = true;
+        doc::Blank b = officeBlank();
+        for (QString *t : {&b.addressee, &b.place, &b.position, &b.rank, &b.signer, &b.number})
+            *t += hostile;
+        b.organization.append("Отдел" + hostile);
+        QTemporaryDir dir;
+        const struct
+        {
+            const char *file;
+            QStringList parts;
+        } packages[] = {{"hostile.odt", {"content.xml", "styles.xml", "meta.xml", "META-INF/manifest.xml"}},
+                        {"hostile.docx",
+                         {"word/document.xml", "word/styles.xml", "word/header1.xml", "docProps/core.xml",
+                          "[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels"}}};
+        for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
+            for (const auto &package : packages) {
+                const QString file = dir.filePath(QString::fromLatin1(package.file));
+                QString error;
+                QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), {kind, b}, ruFormat, &error),
+                         qPrintable(error));
+                for (const QString &part : package.parts) {
+                    const QString xml = dir.filePath("part.xml");
+                    QFile out(xml);
+                    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    out.write(run("unzip", {"-p", file, QString(part).replace("[", "\\[").replace("]", "\\]")}));
+                    out.close();
+                    QVERIFY2(out.size() > 0, qPrintable(part));
+                    QProcess lint;
+                    lint.start("xmllint", {"--noout", xml});
+                    QVERIFY(lint.waitForFinished(-1));
+                    QVERIFY2(lint.exitCode() == 0,
+                             qPrintable(QStringLiteral("%1 %2: %3").arg(file, part, lint.readAllStandardError())));
+                }
+                // LibreOffice opens it: its text holds the words, the line break between them
+                const QString outDir = dir.filePath("lo");
+                run(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                              "--convert-to", "txt:Text (encoded):UTF8", "--outdir", outDir, file},
+                    dir.path());
+                const QString text = QString::fromUtf8(readAll(outDir + "/" + QFileInfo(file).completeBaseName() + ".txt"));
+                QVERIFY2(text.contains("Последняяаб\nв\nгд\nе") || text.contains("Последняяаб\r\nв\r\nгд\r\nе"),
+                         qPrintable(file + ":\n" + text));
+                QVERIFY2(text.contains("Сидороваб"), qPrintable(text.left(400))); // the signer, its break
+            }
+        }
+    }
+
+    // The properties in DOCX come in the order WordprocessingML's schema gives them (the
+    // sequences of CT_PPr, CT_RPr, CT_TblPr, CT_TcPr, CT_SectPr, as far as we write them): Word
+    // repairs, or refuses, a file whose order is not its schema's.
+    void docxElementsInTheSchemasOrder()
+    {
+        const QHash<QString, QStringList> orders = {
+            {"pPr", {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "widowControl", "spacing", "ind", "jc", "rPr"}},
+            {"rPr", {"rStyle", "rFonts", "b", "bCs", "i", "iCs", "sz", "szCs", "lang"}},
+            {"tblPr", {"tblStyle", "tblW", "jc", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook"}},
+            {"tcPr", {"tcW", "gridSpan", "vMerge", "tcBorders", "shd", "noWrap", "tcMar", "vAlign"}},
+            {"tblCellMar", {"top", "left", "bottom", "right"}},
+            {"sectPr", {"headerReference", "footerReference", "pgSz", "pgMar", "pgNumType", "cols", "titlePg"}},
+        };
+        QTemporaryDir dir;
+        for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
+            const QString file = dir.filePath("order.docx");
+            QVERIFY(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::Format::Docx, {kind, officeBlank()},
+                                              ruFormat, nullptr));
+            for (const char *part : {"word/document.xml", "word/styles.xml"}) {
+                QXmlStreamReader xml(run("unzip", {"-p", file, part}));
+                QList<std::pair<QString, qsizetype>> open; // an element and where its last child stood in its order
+                int checked = 0;
+                while (!xml.atEnd()) {
+                    const auto token = xml.readNext();
+                    if (token == QXmlStreamReader::StartElement) {
+                        const QString name = xml.name().toString();
+                        if (!open.isEmpty() && orders.contains(open.last().first)) {
+                            const qsizetype at = orders[open.last().first].indexOf(name);
+                            QVERIFY2(at >= 0 && at >= open.last().second,
+                                     qPrintable(QStringLiteral("%1: %2 after the %3th in %4")
+                                                    .arg(part, name).arg(open.last().second).arg(open.last().first)));
+                            open.last().second = at;
+                            ++checked;
+                        }
+                        open.append({name, 0});
+                    } else if (token == QXmlStreamReader::EndElement) {
+                        open.removeLast();
+                    }
+                }
+                QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+                QVERIFY(checked > 10);
+            }
+        }
     }
 
     // The pages as the national standard lays them out, in our PDF and in the ODF text and DOCX
