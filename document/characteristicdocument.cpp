@@ -188,7 +188,7 @@ void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
 {
     using har::FieldId, har::fieldName;
     const ru::Sex sex = documentSex(c);
-    const QString about = ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Prepositional);
+    const QString about = nameIn(c, sex, ru::Case::Prepositional);
     title(blocks, QStringLiteral("СВЕДЕНИЯ"), about.isEmpty() ? QString() : ru::about(about) + u' ' + about);
     // a date of which nothing is known is no value to label
     if (const auto d = readBirthDate(c.birthDate); !d || !d->isEmpty())
@@ -253,8 +253,8 @@ void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
         notes = notes || !line.trimmed().isEmpty();
     if (notes) {
         blocks->append(heading(fieldName(FieldId::Comment)));
-        for (const QString &line : c.comment)
-            blocks->append(paragraph(line));
+        for (const QString &text : noteParagraphs(c.comment))
+            blocks->append(paragraph(text));
     }
 }
 
@@ -336,7 +336,7 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
     signature(&page.blocks, blank);
 
     const QString fullName =
-        ru::fullNameIn(c.surname, c.givenName, c.patronymic, ru::Sex::Unknown, ru::Case::Nominative);
+        nameIn(c, ru::Sex::Unknown, ru::Case::Nominative);
     QString kind = kindName(options.kind);
     kind[0] = kind[0].toUpper();
     page.title = fullName.isEmpty() ? kind : kind + QStringLiteral(": ") + fullName;

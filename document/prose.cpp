@@ -48,7 +48,7 @@ QString addresses(const TCharacteristic &c)
 {
     const ru::Sex sex = documentSex(c);
     const QString subject =
-        ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Nominative);
+        nameIn(c, sex, ru::Case::Nominative);
     const QString registered = c.registrationAddress.trimmed(), resides = c.resideAddress.trimmed();
     const QString since = heldDateText(c.registrationDate.date()), residesSince = heldDateText(c.resideDate.date());
     // "имеет регистрацию" says it without a word of either sex
@@ -215,29 +215,99 @@ void liability(QStringList *out, ru::Sex sex, bool onus, const QList<TLiabilityE
     }
 }
 
+// The assessments a statement's value may be alone ("положительно", "удовлетворительно"), which
+// need the verb "характеризуется" to make a sentence.
+bool isAssessment(const QString &value)
+{
+    static const QRegularExpression assessment(
+        QStringLiteral("^(в целом |в основном |крайне |резко |исключительно |только )?(положительно|"
+                       "удовлетворительно|неудовлетворительно|посредственно|отрицательно|нейтрально|хорошо|"
+                       "отлично|плохо|с положительной стороны|с отрицательной стороны)([,;.]|\\s|$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return assessment.match(value).hasMatch();
+}
+
+// Who speaks, as a statement's title names them, and how a sentence says it: with an
+// assessment alone ("Соседями характеризуется положительно") and with a clause of its own ("От
+// соседей жалоб не поступало"). The title in lower case; add to it as met.
+struct Speaker
+{
+    const char16_t *title, *assessing, *clause;
+};
+const Speaker kSpeakers[] = {
+    {u"соседи", u"Соседями характеризуется", u"От соседей"},
+    {u"соседями", u"Соседями характеризуется", u"От соседей"},
+    {u"родственники", u"Родственниками характеризуется", u"От родственников"},
+    {u"коллеги", u"Коллегами характеризуется", u"От коллег"},
+    {u"руководство", u"Руководством характеризуется", u"От руководства"},
+    {u"администрация", u"Администрацией характеризуется", u"От администрации"},
+    {u"участковый", u"Участковым уполномоченным полиции характеризуется", u"По сведениям участкового уполномоченного полиции,"},
+    {u"жители", u"Жителями характеризуется", u"От жителей"},
+};
+
+// Words a circumstance begins with ("По месту жительства", "В быту", "На работе"): the
+// statement reads as one sentence with the verb, "По месту жительства характеризуется
+// посредственно", "В быту жалоб не поступало".
+bool isCircumstance(const QString &title)
+{
+    static const QRegularExpression circumstance(
+        QStringLiteral("^(по|в|во|на|со|с|среди|у|за|при|в период|во время)\\s"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return circumstance.match(title).hasMatch();
+}
+
+QString lowerFirst(QString text)
+{
+    // the first word in lower case unless it is a name or an abbreviation (two capitals)
+    if (text.size() > 1 && text[0].isUpper() && !text[1].isUpper())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+// Each statement a sentence with its verb. A title alone says nothing of the person and is left
+// out; a value alone is said as it stands, an assessment alone with "характеризуется".
 QString statements(const QList<TDescriptionEntry> &rows)
 {
+    static const QRegularExpression verb(QStringLiteral("^характеризу"), QRegularExpression::CaseInsensitiveOption);
     QStringList sentences;
     for (const TDescriptionEntry &d : rows) {
-        const QString title = d.title.trimmed(), value = d.value.trimmed();
-        if (title.isEmpty() && value.isEmpty())
+        QString title = d.title.trimmed(), value = d.value.trimmed();
+        while (title.endsWith(u':') || title.endsWith(u'.') || title.endsWith(u'—') || title.endsWith(u'-'))
+            title = title.chopped(1).trimmed();
+        if (value.isEmpty())
             continue;
-        // "По месту жительства" + "удовлетворительно" reads as a sentence with the verb;
-        // a title of another kind ("Соседи") is followed by what was said of it
-        if (title.isEmpty())
-            sentences.append(sentence(value));
-        else if (value.isEmpty())
-            sentences.append(sentence(title));
-        else if (title.startsWith(QStringLiteral("по "), Qt::CaseInsensitive) &&
-                 !value.contains(QStringLiteral("характеризуется"), Qt::CaseInsensitive))
-            sentences.append(sentence(title + QStringLiteral(" характеризуется ") + value));
-        else
-            sentences.append(sentence(title + QStringLiteral(": ") + value));
+        const bool assessment = isAssessment(value);
+        if (title.isEmpty()) {
+            sentences.append(sentence(assessment ? QStringLiteral("характеризуется ") + lowerFirst(value) : value));
+            continue;
+        }
+        const Speaker *speaker = nullptr;
+        for (const Speaker &s : kSpeakers) {
+            if (title.toLower() == QStringView(s.title))
+                speaker = &s;
+        }
+        if (speaker) {
+            sentences.append(sentence(QString::fromUtf16(assessment ? speaker->assessing : speaker->clause) + u' ' +
+                                      lowerFirst(value)));
+        } else if (verb.match(value).hasMatch() || (isCircumstance(title) && !assessment)) {
+            sentences.append(sentence(title + u' ' + lowerFirst(value)));
+        } else if (isCircumstance(title) || assessment) {
+            sentences.append(sentence(title + QStringLiteral(" характеризуется ") + lowerFirst(value)));
+        } else {
+            // a title of another kind: what was said of it after a dash, as a reference lists it
+            sentences.append(sentence(title + QStringLiteral(" — ") + lowerFirst(value)));
+        }
     }
     return sentences.join(u' ');
 }
 
 } // namespace
+
+QString nameIn(const TCharacteristic &c, ru::Sex sex, ru::Case grammaticalCase)
+{
+    return ru::fullNameIn(ru::properName(c.surname), ru::properName(c.givenName), ru::properName(c.patronymic), sex,
+                          grammaticalCase);
+}
 
 std::optional<QDate> heldDate(QDate d)
 {
@@ -272,7 +342,7 @@ QList<TLiabilityEntry> heldRows(const QList<TLiabilityEntry> &rows)
 
 ru::Sex documentSex(const TCharacteristic &c)
 {
-    const ru::Sex sex = ru::sexOf(c.sex, c.patronymic);
+    const ru::Sex sex = ru::sexOf(c.sex, ru::properName(c.patronymic));
     return sex != ru::Sex::Unknown ? sex : ru::sexOfSurname(c.surname);
 }
 
@@ -329,7 +399,7 @@ QString birthDateWords(const PartialDate &d, ru::Sex sex)
 QString subjectLine(const TCharacteristic &c)
 {
     const ru::Sex sex = documentSex(c);
-    const QString name = ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Accusative);
+    const QString name = nameIn(c, sex, ru::Case::Accusative);
     const QString typed = c.birthDate.trimmed();
     QString born, bracket;
     if (const auto d = readBirthDate(typed)) {
@@ -383,9 +453,28 @@ QStringList bodyParagraphs(const TCharacteristic &c, const FormatSettings &fs)
               [&](const TLiabilityEntry &r) { return administrativeEntry(r, fs); });
     if (const QString s = statements(c.description); !s.isEmpty())
         out.append(s);
-    for (const QString &line : c.comment) {
-        if (!line.trimmed().isEmpty())
-            out.append(line.trimmed());
+    out += noteParagraphs(c.comment);
+    return out;
+}
+
+QStringList noteParagraphs(const QStringList &lines)
+{
+    QStringList out;
+    bool open = false; // the last paragraph may go on
+    for (const QString &stored : lines) {
+        const QString line = stored.trimmed();
+        if (line.isEmpty()) {
+            open = false; // an empty line ends a paragraph
+            continue;
+        }
+        if (open && line.front().isLower()) {
+            QString &last = out.last();
+            // a hyphen the box broke the line after stays, with nothing between: "северо-западный"
+            last += last.endsWith(u'-') ? line : u' ' + line;
+        } else {
+            out.append(line);
+        }
+        open = !QStringView(u".!?…:;»\")").contains(out.last().back());
     }
     return out;
 }

@@ -27,6 +27,9 @@ QString rowDateText(const Typed<QDate> &date, const FormatSettings &fs);
 bool isEmptyRow(const TLiabilityEntry &row);
 QList<TLiabilityEntry> heldRows(const QList<TLiabilityEntry> &rows);
 
+// The person's name in a case, each part written as a proper name (ru::properName).
+QString nameIn(const TCharacteristic &c, ru::Sex sex, ru::Case grammaticalCase);
+
 // The sex the words agree with: the record's choice, else what the patronymic or the surname
 // tells (Иванова, Петровский); Unknown when none does.
 ru::Sex documentSex(const TCharacteristic &c);
@@ -52,6 +55,12 @@ QString birthDateWords(const PartialDate &date, ru::Sex sex);
 // The body, a paragraph a text: addresses, family and work, criminal and administrative
 // liability (each entry a paragraph of its own), the statements, the notes as typed.
 QStringList bodyParagraphs(const TCharacteristic &c, const FormatSettings &fs);
+
+// The notes' stored lines as the paragraphs their writer meant. The Windows program stores a
+// long note as several lines, cut where its box wrapped the text: a line that does not end a
+// sentence, followed by one that begins in lower case, is the same paragraph. The file keeps
+// its lines as they are.
+QStringList noteParagraphs(const QStringList &lines);
 
 // A sum of money as a document writes it: "35 000,50 руб.", "12 000 руб." (the thousands apart
 // by a no-break space).

@@ -45,6 +45,13 @@ QString patronymicIn(const QString &patronymic, Sex sex, Case c);
 QString fullNameIn(const QString &surname, const QString &givenName, const QString &patronymic, Sex sex,
                    Case c);
 
+// A name as a proper name is written: each word and each part of a hyphenated word from a
+// capital when it was all typed in lower case (кузнецова → Кузнецова, петров-водкин →
+// Петров-Водкин), particles in lower case (де, фон, оглы); a name typed with capitals of its
+// own as it stands. Spaces run into one; a lone dash or similar sign that stands for "none" is
+// no name: empty.
+QString properName(const QString &name);
+
 // The preposition "о" before the words it governs, "об" where they begin with a vowel sound
 // (а, и, о, у, ы, э and Latin vowels): "об Иванове", "о Ерёмине", "об О'Коннор".
 QString about(QStringView words);

@@ -307,7 +307,7 @@ private Q_SLOTS:
                               "Ранее привлекался к административной ответственности:",
                               "05.06.2019 — по ст. 20.1 КоАП РФ.",
                               "По месту жительства характеризуется удовлетворительно. По месту работы "
-                              "характеризуется положительно. Соседи: жалоб не поступало.",
+                              "характеризуется положительно. От соседей жалоб не поступало.",
                               "Проживает с супругой и двумя детьми.",
                               "Спиртными напитками не злоупотребляет; на учёте не состоит."}));
 
@@ -463,6 +463,18 @@ private Q_SLOTS:
         c.previousConviction = {{QDate(2003, 2, 1), "ч. 1 ст. 158 УК", true}};
         both("an article for the severity", c, {"(ч. 1", "за преступление"},
              "01.02.2003 — осуждён по ч. 1 ст. 158 УК РФ к реальному лишению свободы.", "ч. 1 ст. 158 УК");
+        c = man;
+        c.surname = "кузнецова";
+        c.givenName = "инна";
+        c.patronymic = "-";
+        c.sex = 1;
+        both("a name in lower case, a dash for the patronymic", c, {"кузнецов", "инн", " -", "Инну -", "Инне -"},
+             "на Кузнецову Инну", "СВЕДЕНИЯ о Кузнецовой Инне");
+        c = man;
+        c.surname = "Дюма";
+        c.description = {{"Соседи", "жалоб не поступало"}, {"По месту жительства", "характеризуется посредственно"}};
+        both("a French surname, statements", c, {"Дюму", "Дюме", "Соседи:", "жительства:"}, "на Дюма Петра Ильича",
+             "СВЕДЕНИЯ о Дюма Петре Ильиче");
         c = man;
         c.surname = "Иванов";
         both("a vowel after the preposition", c, {"о Иванове", "СВЕДЕНИЯ о "}, "на Иванова Петра Ильича",
@@ -634,6 +646,82 @@ private Q_SLOTS:
                 QVERIFY(checked > 10);
             }
         }
+    }
+    // Each statement a sentence with its verb, as an official writes it: never «Title: value».
+    void statementsAsSentences_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("a circumstance, an assessment") << "По месту жительства" << "посредственно"
+                                                       << "По месту жительства характеризуется посредственно.";
+        QTest::newRow("the verb typed") << "По месту жительства:" << "Характеризуется посредственно"
+                                        << "По месту жительства характеризуется посредственно.";
+        QTest::newRow("a circumstance, a clause") << "В быту" << "жалоб не поступало"
+                                                  << "В быту жалоб не поступало.";
+        QTest::newRow("who speaks, a clause") << "Соседи" << "Жалоб не поступало."
+                                              << "От соседей жалоб не поступало.";
+        QTest::newRow("who speaks, an assessment") << "соседи" << "положительно"
+                                                   << "Соседями характеризуется положительно.";
+        QTest::newRow("an assessment under another title") << "Поведение" << "удовлетворительно"
+                                                           << "Поведение характеризуется удовлетворительно.";
+        QTest::newRow("a clause under another title") << "Спиртное" << "не злоупотребляет"
+                                                      << "Спиртное — не злоупотребляет.";
+        QTest::newRow("an assessment alone") << "" << "Положительно" << "Характеризуется положительно.";
+        QTest::newRow("a value alone") << "" << "на учёте не состоит" << "На учёте не состоит.";
+        QTest::newRow("a title alone says nothing") << "Соседи" << "" << "";
+        QTest::newRow("an abbreviation keeps its capitals") << "По месту работы" << "ООО «Ромашка» довольно"
+                                                            << "По месту работы ООО «Ромашка» довольно.";
+    }
+    void statementsAsSentences()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, value);
+        QFETCH(QString, sentence);
+        TCharacteristic c;
+        c.description = {{title, value}};
+        const QStringList got = doc::bodyParagraphs(c, ruFormat);
+        QCOMPARE(got.value(3), sentence); // after family and both liabilities, or nothing
+    }
+
+    // The Windows program's stored lines, cut where its box wrapped the text, are the paragraphs
+    // their writer meant; lines that end a sentence or begin one stay paragraphs of their own.
+    void notesJoinedAsWritten_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::newRow("wrapped mid-sentence")
+            << QStringList{"По месту жительства характеризуется", "удовлетворительно, жалоб на", "него не поступало."}
+            << QStringList{"По месту жительства характеризуется удовлетворительно, жалоб на него не поступало."};
+        QTest::newRow("sentences of their own") << QStringList{"Работает.", "Проживает с семьёй."}
+                                                << QStringList{"Работает.", "Проживает с семьёй."};
+        QTest::newRow("a capital after an open line begins anew")
+            << QStringList{"Соседи отмечают", "Иванов И. И. подтвердил"}
+            << QStringList{"Соседи отмечают", "Иванов И. И. подтвердил"};
+        QTest::newRow("a hyphen at the wrap") << QStringList{"проживает в северо-", "западном районе."}
+                                              << QStringList{"проживает в северо-западном районе."};
+        QTest::newRow("an empty line ends a paragraph") << QStringList{"первая часть", "", "вторая часть"}
+                                                        << QStringList{"первая часть", "вторая часть"};
+        QTest::newRow("a colon ends a lead-in") << QStringList{"Замечания:", "опаздывает"}
+                                                << QStringList{"Замечания:", "опаздывает"};
+        QTest::newRow("spaces the box kept") << QStringList{"  жалоб ", " не поступало  "}
+                                             << QStringList{"жалоб не поступало"};
+    }
+    void notesJoinedAsWritten()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, paragraphs);
+        QCOMPARE(doc::noteParagraphs(lines), paragraphs);
+        // in the document of each kind, the file's lines as they were
+        TCharacteristic c = fixture("full_cp1251.har");
+        c.comment = lines;
+        const TCharacteristic before = c;
+        for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
+            const QString text = documentText(c, {kind, {}}, doc::Format::Html);
+            for (const QString &p : paragraphs)
+                QVERIFY2(text.contains(p), qPrintable(p));
+        }
+        QCOMPARE(c, before);
     }
 
     // The pages as the national standard lays them out, in our PDF and in the ODF text and DOCX
