@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The characteristic as a document: every value in it, nothing empty labelled, and the PDF,
 // ODF and HTML files it is exported to.
+#include "batchexport.h"
 #include "characteristicdocument.h"
 #include "harfile.h"
 #include "files.h"
@@ -722,6 +723,62 @@ private Q_SLOTS:
                 QVERIFY2(text.contains(p), qPrintable(p));
         }
         QCOMPARE(c, before);
+    }
+
+    // orvalis-har export of a folder: every characteristic of it and its subfolders, in one run,
+    // to the documents the card index's export names, of the format asked for; what was skipped
+    // told with its reason, and the run's status says it.
+    void exportOfAFolder()
+    {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath("архив"), out = dir.filePath("документы");
+        QDir().mkpath(archive + "/2026/декабрь");
+        copyOfFullSample(archive + "/Кузнецов.har");
+        copyOfFullSample(archive + "/2026/декабрь/Петров.HAR");
+        // a list longer than any file holds: the reader refuses it
+        QVERIFY(writeAll(archive + "/2026/битый.har", "[previous_conviction]\r\ncount=999999999\r\n"));
+        QVERIFY(writeAll(archive + "/заметки.txt", "не характеристика"));
+        const auto exportFolder = [&](const QStringList &options, QString *output, QString *errors) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", dir.path()); // no user's blank
+            env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+            p.setProcessEnvironment(env);
+            p.start(ORVALIS_HAR, QStringList{"export"} + options + QStringList{archive, out});
+            if (!p.waitForFinished(-1))
+                return -1;
+            *output = QString::fromUtf8(p.readAllStandardOutput());
+            *errors = QString::fromUtf8(p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QString output, errors;
+        QCOMPARE(exportFolder({"--format", "odt", "--kind", "сведения"}, &output, &errors), 1);
+        QVERIFY2(output.contains("записано 2 документа"), qPrintable(output));
+        QVERIFY2(output.contains("Пропущена 1 характеристика"), qPrintable(output));
+        QVERIFY2(errors.contains("Не прочитаны:") && errors.contains("2026/битый.har — "), qPrintable(errors));
+        for (const char *document : {"/Кузнецов.odt", "/2026/декабрь/Петров.odt"}) {
+            const QByteArray bytes = readAll(out + QString::fromUtf8(document));
+            QVERIFY2(bytes.contains("application/vnd.oasis.opendocument.text"), document);
+        }
+        QVERIFY(!QFileInfo::exists(out + "/2026/битый.odt"));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"2026", "Кузнецов.odt"}));
+        // the names the card index's export gives
+        QCOMPARE(doc::batchJob(archive + "/2026/декабрь/Петров.HAR", "2026/декабрь/Петров.HAR", out, doc::Format::Docx)
+                     .document,
+                 out + "/2026/декабрь/Петров.docx");
+
+        // again: what is there is kept, unless asked to replace it
+        QFile::remove(archive + "/2026/битый.har");
+        QCOMPARE(exportFolder({"--format", "odt"}, &output, &errors), 0);
+        QVERIFY2(output.contains("Ни один документ не записан.") && output.contains("2 документа уже были в папке"),
+                 qPrintable(output));
+        QCOMPARE(exportFolder({"--format", "odt", "--replace"}, &output, &errors), 0);
+        QVERIFY2(output.contains("записано 2 документа"), qPrintable(output));
+        // PDF unless told otherwise; a format not known refused before anything is written
+        QCOMPARE(exportFolder({}, &output, &errors), 0);
+        QVERIFY(readAll(out + "/2026/декабрь/Петров.pdf").startsWith("%PDF-"));
+        QCOMPARE(exportFolder({"--format", "doc"}, &output, &errors), 2);
+        QVERIFY2(errors.contains("неизвестный формат «doc»"), qPrintable(errors));
     }
 
     // The pages as the national standard lays them out, in our PDF and in the ODF text and DOCX
