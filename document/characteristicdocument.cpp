@@ -19,8 +19,10 @@
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <cmath>
@@ -45,12 +47,14 @@ void field(QList<Block> *blocks, const QString &label, const QString &value)
     blocks->append(p);
 }
 
+// A heading, never the last line of a page.
 Paragraph heading(const QString &t)
 {
     Paragraph p;
     p.runs = {{t, true}};
     p.spaceBefore = 12;
     p.spaceAfter = 4;
+    p.keepWithNext = true;
     return p;
 }
 
@@ -180,6 +184,7 @@ void proseBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
     for (const QString &t : bodyParagraphs(c, fs)) {
         Paragraph p = paragraph(t, Align::Justify);
         p.indent = true;
+        p.keepWithNext = t.endsWith(u':'); // a lead-in stays with what it leads to
         blocks->append(p);
     }
 }
@@ -258,16 +263,39 @@ void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
     }
 }
 
-// The block holding the anchor, or an invalid one.
-QTextBlock blockWithAnchor(const QTextDocument &d, const QString &name)
+bool blockHasAnchor(const QTextBlock &b, const QString &name)
 {
-    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().anchorNames().contains(name))
-                return b;
-        }
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().anchorNames().contains(name))
+            return true;
     }
-    return QTextBlock();
+    return false;
+}
+
+// Moves a table's last row into a table of its own, which begins a page: the row goes over to
+// the next page with what it is kept with. The two tables meet at the page's break, where a
+// reader sees one table going on. Returns the block the row begins with.
+QTextBlock lastRowOnANewPage(QTextTable *table)
+{
+    const int row = table->rows() - 1, columns = table->columns();
+    QTextCursor at = table->lastCursorPosition();
+    at.movePosition(QTextCursor::NextBlock);
+    QTextTableFormat format = table->format();
+    format.setHeaderRowCount(0);
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextTable *own = at.insertTable(1, columns, format);
+    for (int c = 0; c < columns; ++c) {
+        const QTextTableCell from = table->cellAt(row, c);
+        QTextCursor selection = from.firstCursorPosition();
+        selection.setPosition(from.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        QTextTableCell to = own->cellAt(0, c);
+        to.setFormat(from.format());
+        QTextCursor into = to.firstCursorPosition();
+        into.setBlockFormat(from.firstCursorPosition().blockFormat());
+        into.insertFragment(selection.selection());
+    }
+    table->removeRows(row, 1);
+    return own->cellAt(0, 0).firstCursorPosition().block();
 }
 
 Blank dated(const Blank &b)
@@ -330,9 +358,12 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
         proseBody(&page.blocks, c, fs);
     else
         sheetBody(&page.blocks, c, fs);
-    // the signature never stands alone on a page
+    // the signature never stands alone on a page: it goes over with the last paragraph or the
+    // last row of a table
     if (auto *last = std::get_if<Paragraph>(&page.blocks.last()))
         last->keepWithNext = true;
+    else
+        std::get<Table>(page.blocks.last()).keepWithNext = true;
     signature(&page.blocks, blank);
 
     const QString fullName =
@@ -428,19 +459,54 @@ int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
         }
     }
 
-    // What is kept with the next block goes over to the next page with it.
-    const QTextBlock keep = blockWithAnchor(*d, keepWithNextAnchor());
-    if (keep.isValid() && keep.next().isValid()) {
+    // What is kept with the next block goes over to the next page with it: a heading or a lead-in
+    // with the first line of what follows, the last paragraph or the last row of a table with
+    // all of the signature. Top to bottom, each moved before the next is looked at.
+    const auto pageOf = [&](double y) { return int(y / page.height()); };
+    const auto lineBottom = [&](const QTextBlock &b, bool last) {
+        const QTextLayout *l = b.layout();
+        const QTextLine line = l->lineAt(last ? l->lineCount() - 1 : 0);
+        return layout->blockBoundingRect(b).top() + line.y() + line.height();
+    };
+    for (QTextBlock keep = d->begin(); keep.isValid(); keep = keep.next()) {
+        if (!blockHasAnchor(keep, keepWithNextAnchor()))
+            continue;
         QTextBlock next = keep.next();
-        if (QTextTable *table = QTextCursor(next).currentTable())
-            next = table->lastCursorPosition().block(); // all of a table that follows
-        const int keepPage = int(layout->blockBoundingRect(keep).top() / page.height());
-        const int nextPage = int(layout->blockBoundingRect(next).bottom() / page.height());
-        if (nextPage > keepPage) {
-            QTextBlockFormat f;
-            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            QTextCursor(keep).mergeBlockFormat(f);
+        if (QTextTable *table = QTextCursor(keep).currentTable()) {
+            if (table->cellAt(keep.position()).row() + 1 < table->rows())
+                continue; // only the last row is kept with what follows
+            next = table->lastCursorPosition().block().next(); // what follows the table
         }
+        // the empty block the layout puts between two tables is nothing to keep with
+        while (next.isValid() && next.text().isEmpty() && !QTextCursor(next).currentTable())
+            next = next.next();
+        if (!next.isValid() || keep.layout()->lineCount() == 0)
+            continue;
+        double nextBottom;
+        if (QTextTable *table = QTextCursor(next).currentTable()) {
+            // the signature, the document's last table, all of it; of another table its first
+            // rows: the header and one row under it
+            const QTextBlock end = table->lastCursorPosition().block();
+            QTextBlock after = end.next();
+            while (after.isValid() && after.text().isEmpty() && !QTextCursor(after).currentTable())
+                after = after.next();
+            const QTextBlock bottom =
+                after.isValid() ? table->cellAt(qMin(1, table->rows() - 1), 0).lastCursorPosition().block() : end;
+            nextBottom = layout->blockBoundingRect(bottom).bottom();
+        } else if (next.layout()->lineCount() > 0) {
+            nextBottom = lineBottom(next, false);
+        } else {
+            continue;
+        }
+        if (pageOf(nextBottom) <= pageOf(lineBottom(keep, true)))
+            continue;
+        if (QTextTable *table = QTextCursor(keep).currentTable()) {
+            keep = lastRowOnANewPage(table); // the layout breaks no page inside a table's cell
+            continue;
+        }
+        QTextBlockFormat f;
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(keep).mergeBlockFormat(f);
     }
 
     QPainter painter(device);

@@ -152,6 +152,18 @@ public:
             writeParagraph(x, *it, m_paragraphs.value(*it));
         for (qsizetype i = 0; i < m_tables.size(); ++i)
             writeTable(x, *m_tables[i].first, tableName(int(i)), m_tables[i].second);
+        // between two tables: of no height, and kept with the table after it, which LibreOffice
+        // keeps a table with only through a paragraph
+        x.start("style:style");
+        x.attr("style:name", "Spacer");
+        x.attr("style:family", "paragraph");
+        x.attr("style:parent-style-name", "Standard");
+        x.empty("style:paragraph-properties", {{"fo:margin-top", QStringLiteral("0pt")},
+                                               {"fo:margin-bottom", QStringLiteral("0pt")},
+                                               {"fo:line-height", QStringLiteral("0.5pt")},
+                                               {"fo:keep-with-next", QStringLiteral("always")}});
+        x.empty("style:text-properties", {{"fo:font-size", QStringLiteral("1pt")}});
+        x.end();
         x.end();
     }
 
@@ -205,6 +217,8 @@ private:
         x.attr("fo:margin-top", number(t.spaceBefore) + QStringLiteral("pt"));
         if (t.keepTogether)
             x.attr("style:may-break-between-rows", "false");
+        if (t.keepWithNext)
+            x.attr("fo:keep-with-next", "always");
         x.end();
         x.end();
         for (qsizetype c = 0; c < t.widths.size(); ++c) {
@@ -292,11 +306,17 @@ QByteArray odfContent(const Page &page)
     x.start("office:text");
     bool first = true;
     int tables = 0;
+    const Table *previous = nullptr; // the table just written
     for (const Block &b : page.blocks) {
-        if (const auto *p = std::get_if<Paragraph>(&b))
+        if (const auto *p = std::get_if<Paragraph>(&b)) {
             odfParagraph(x, styles, *p, first);
-        else
-            odfTable(x, styles, std::get<Table>(b), OdfStyles::tableName(tables++));
+            previous = nullptr;
+        } else {
+            if (previous && previous->keepWithNext)
+                x.empty("text:p", {{"text:style-name", QStringLiteral("Spacer")}});
+            previous = &std::get<Table>(b);
+            odfTable(x, styles, *previous, OdfStyles::tableName(tables++));
+        }
         first = false;
     }
     x.end();
@@ -534,8 +554,9 @@ void docxTable(Xml &x, const Table &t)
     x.end();
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
         const bool header = t.grid && r == 0;
-        // a table kept together: no row split, each row kept with the next
-        const bool keep = t.keepTogether && r + 1 < t.rows.size();
+        // a table kept together: no row split, each row kept with the next; one kept with what
+        // follows: its last row kept with it
+        const bool keep = r + 1 < t.rows.size() ? t.keepTogether : t.keepWithNext;
         x.start("w:tr");
         x.start("w:trPr");
         x.empty("w:cantSplit");
@@ -566,6 +587,24 @@ void docxTable(Xml &x, const Table &t)
     x.end();
 }
 
+// A paragraph of no height: between two tables, and after a table that ends the text.
+void docxSpacer(Xml &x, bool keepNext)
+{
+    x.start("w:p");
+    x.start("w:pPr");
+    if (keepNext)
+        x.empty("w:keepNext");
+    x.empty("w:spacing", {{"w:before", QStringLiteral("0")},
+                          {"w:after", QStringLiteral("0")},
+                          {"w:line", QStringLiteral("20")},
+                          {"w:lineRule", QStringLiteral("exact")}});
+    x.start("w:rPr");
+    x.empty("w:sz", {{"w:val", QStringLiteral("2")}});
+    x.end();
+    x.end();
+    x.end();
+}
+
 QByteArray docxDocument(const Page &page)
 {
     Xml x;
@@ -573,26 +612,23 @@ QByteArray docxDocument(const Page &page)
     x.attr("xmlns:w", kWordNamespace);
     x.attr("xmlns:r", kRelationshipsNamespace);
     x.start("w:body");
+    const Table *previous = nullptr; // the table just written
     for (const Block &b : page.blocks) {
-        if (const auto *p = std::get_if<Paragraph>(&b))
+        if (const auto *p = std::get_if<Paragraph>(&b)) {
             docxParagraph(x, *p);
-        else
-            docxTable(x, std::get<Table>(b));
+            previous = nullptr;
+            continue;
+        }
+        // Two tables one after the other are one table to Word and LibreOffice: a paragraph
+        // that takes no room keeps them apart (and the first with the second when it is kept so).
+        if (previous)
+            docxSpacer(x, previous->keepWithNext);
+        previous = &std::get<Table>(b);
+        docxTable(x, *previous);
     }
     // Word wants a paragraph after a table that ends the text; a small one takes no room.
-    if (!page.blocks.isEmpty() && std::holds_alternative<Table>(page.blocks.last())) {
-        x.start("w:p");
-        x.start("w:pPr");
-        x.empty("w:spacing", {{"w:before", QStringLiteral("0")},
-                              {"w:after", QStringLiteral("0")},
-                              {"w:line", QStringLiteral("20")},
-                              {"w:lineRule", QStringLiteral("exact")}});
-        x.start("w:rPr");
-        x.empty("w:sz", {{"w:val", QStringLiteral("2")}});
-        x.end();
-        x.end();
-        x.end();
-    }
+    if (previous)
+        docxSpacer(x, false);
     // The page: A4, the margins, the number from the second page on in the top margin.
     x.start("w:sectPr");
     x.empty("w:headerReference", {{"w:type", QStringLiteral("default")}, {"r:id", QStringLiteral("rIdHeader")}});

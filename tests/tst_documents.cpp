@@ -781,6 +781,102 @@ private Q_SLOTS:
         QVERIFY2(errors.contains("неизвестный формат «doc»"), qPrintable(errors));
     }
 
+    // However the text runs, a typesetter's rules hold: the signature on the page of the last
+    // paragraph, or of the last row of the table it follows, never on a page of its own; never a
+    // heading or a lead-in the last words of a page. The characteristic ends with a paragraph, in
+    // our PDF and in the ODF text and DOCX as LibreOffice lays them out; the data sheet ends with
+    // its table of statements, in our PDF. Their lengths varied until their ends cross the page.
+    void signatureAndHeadingsKeptWithWhatFollows()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(), "soffice (libreoffice-writer-nogui) is needed");
+        QTemporaryDir dir;
+        struct Case
+        {
+            QString pdf, last; // the last word before the signature
+        };
+        QList<Case> cases;
+        QStringList office;
+        QString error;
+        for (int notes = 14; notes <= 34; ++notes) {
+            const TCharacteristic c = longCharacteristic(notes);
+            const doc::Options options{doc::Kind::Characteristic, officeBlank()};
+            const QString base = dir.filePath(QStringLiteral("notes%1").arg(notes));
+            QVERIFY2(doc::exportCharacteristic(c, base + ".pdf", doc::Format::Pdf, options, ruFormat, &error),
+                     qPrintable(error));
+            cases.append({base + ".pdf", QString::number(notes)});
+            for (const char *format : {"odt", "docx"}) {
+                const QString file = base + "-" + format + "." + format;
+                QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ruFormat, &error),
+                         qPrintable(error));
+                office << file;
+                cases.append({dir.filePath(QStringLiteral("lo/notes%1-%2.pdf").arg(notes).arg(format)),
+                              QString::number(notes)});
+            }
+        }
+        for (int rows = 30; rows <= 46; ++rows) {
+            TCharacteristic c = fixture("full_cp1251.har");
+            c.comment.clear();
+            c.description.clear();
+            for (int i = 1; i <= rows; ++i)
+                c.description.append({QStringLiteral("По месту %1").arg(i), QStringLiteral("оценка%1").arg(i)});
+            const QString pdf = dir.filePath(QStringLiteral("rows%1.pdf").arg(rows));
+            QVERIFY2(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, {doc::Kind::Sheet, officeBlank()}, ruFormat,
+                                               &error),
+                     qPrintable(error));
+            cases.append({pdf, QStringLiteral("оценка%1").arg(rows)});
+        }
+        // one LibreOffice for all the files
+        run(soffice, QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                                 "--convert-to", "pdf", "--outdir", dir.filePath("lo")} + office, dir.path());
+        int moved = 0;
+        for (const Case &c : std::as_const(cases)) {
+            const Pages pages = wordsOf(c.pdf);
+            QVERIFY2(!pages.isEmpty(), qPrintable(c.pdf));
+            const auto pageOf = [&](const QString &word) {
+                for (qsizetype i = pages.size() - 1; i >= 0; --i)
+                    for (const Word &w : pages[i])
+                        if (w.text == word)
+                            return int(i);
+                return -1;
+            };
+            const int last = pageOf(c.last), signer = pageOf("Сидоров"), position = pageOf("Участковый");
+            QVERIFY2(last >= 0 && signer == last && position == signer,
+                     qPrintable(QStringLiteral("%1: «%2» on page %3, the signature on %4 and %5")
+                                    .arg(c.pdf, c.last).arg(last + 1).arg(position + 1).arg(signer + 1)));
+            moved += pages.size() > 1 && pages[signer].size() < 60; // little more than the signature went over
+            for (qsizetype i = 0; i + 1 < pages.size(); ++i) {
+                QVERIFY(!pages[i].isEmpty());
+                const QString end = pages[i].last().text;
+                QVERIFY2(end != "Характеризуется" && end != "ответственность" && !end.endsWith(':'),
+                         qPrintable(QStringLiteral("%1: page %2 ends with «%3»").arg(c.pdf).arg(i + 1).arg(end)));
+            }
+        }
+        QVERIFY(moved > 0); // some lengths did cross a page
+    }
+
+    // The HTML printed from a browser keeps to the page as the other formats do; in DOCX two
+    // tables never meet, or Word and LibreOffice join them into one grid.
+    void pageRulesInHtmlAndDocx()
+    {
+        TCharacteristic c = fixture("full_cp1251.har");
+        c.comment.clear(); // the data sheet ends with its table of statements, the signature after it
+        const doc::Options options{doc::Kind::Sheet, officeBlank()};
+        const QString html = doc::documentHtml(c, options, ruFormat);
+        for (const char *rule : {"@page { size: A4; margin: 20mm 10mm 20mm 20mm; }", "margin: 0;",
+                                 "tr { page-break-inside: avoid; break-inside: avoid; }", "break-after: avoid"})
+            QVERIFY2(html.contains(QLatin1String(rule)), rule);
+        // the signature's table not split, the statements' last row kept with it
+        QCOMPARE(html.count("<table"), html.count("</table>"));
+        QVERIFY(html.contains(QRegularExpression("<tr style=\"[^\"]*break-after: avoid[^\"]*\"><td[^>]*><p[^>]*><a name")));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("apart.docx");
+        QVERIFY(doc::exportCharacteristic(c, file, doc::Format::Docx, options, ruFormat, nullptr));
+        const QByteArray xml = run("unzip", {"-p", file, "word/document.xml"});
+        QVERIFY(xml.count("<w:tbl>") >= 3);
+        QVERIFY(!xml.contains("</w:tbl><w:tbl>"));
+    }
+
     // The pages as the national standard lays them out, in our PDF and in the ODF text and DOCX
     // as LibreOffice reads them: every word within the margins (20 mm left, top and bottom,
     // 10 mm right), the page number centred in the top margin from the second page on, the
