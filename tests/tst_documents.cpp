@@ -738,9 +738,12 @@ private Q_SLOTS:
         // a list longer than any file holds: the reader refuses it
         QVERIFY(writeAll(archive + "/2026/битый.har", "[previous_conviction]\r\ncount=999999999\r\n"));
         QVERIFY(writeAll(archive + "/заметки.txt", "не характеристика"));
-        const auto exportFolder = [&](const QStringList &options, QString *output, QString *errors) {
+        const auto exportFolder = [&](const QStringList &options, QString *output, QString *errors,
+                                      const QString &locale = "ru_RU.UTF-8") {
             QProcess p;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LC_ALL", locale);
+            env.insert("LANG", locale);
             env.insert("HOME", dir.path()); // no user's blank
             env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
             p.setProcessEnvironment(env);
@@ -772,8 +775,11 @@ private Q_SLOTS:
         QCOMPARE(exportFolder({"--format", "odt"}, &output, &errors), 0);
         QVERIFY2(output.contains("Ни один документ не записан.") && output.contains("2 документа уже были в папке"),
                  qPrintable(output));
-        QCOMPARE(exportFolder({"--format", "odt", "--replace"}, &output, &errors), 0);
-        QVERIFY2(output.contains("записано 2 документа"), qPrintable(output));
+        for (const char *locale : {"ru_RU.UTF-8", "en_US.UTF-8", "C.UTF-8"}) {
+            QCOMPARE(exportFolder({"--format", "odt", "--replace"}, &output, &errors, locale), 0);
+            QVERIFY2(output.contains("записано 2 документа"), qPrintable(locale + (": " + output)));
+            QVERIFY(readAll(out + "/2026/декабрь/Петров.odt").contains("application/vnd.oasis.opendocument.text"));
+        }
         // PDF unless told otherwise; a format not known refused before anything is written
         QCOMPARE(exportFolder({}, &output, &errors), 0);
         QVERIFY(readAll(out + "/2026/декабрь/Петров.pdf").startsWith("%PDF-"));
