@@ -64,6 +64,32 @@ private:
     QXmlStreamWriter m_writer;
 };
 
+// LibreOffice keeps a table with what follows only when all of it can go over: a long table
+// kept with the signature would leave the signature alone on the next page. Its last row is
+// written as a table of its own, which goes over with the signature; the two meet edge to edge
+// and read as one table where they stand on one page.
+Page withLastRowsApart(const Page &page)
+{
+    Page out = page;
+    out.blocks.clear();
+    for (const Block &b : page.blocks) {
+        const auto *t = std::get_if<Table>(&b);
+        if (!t || !t->keepWithNext || t->rows.size() < 3) {
+            out.blocks.append(b);
+            continue;
+        }
+        Table body = *t, last = *t;
+        body.keepWithNext = false;
+        body.rows.removeLast();
+        last.rows = {t->rows.last()};
+        last.headed = false;
+        last.spaceBefore = 0;
+        out.blocks.append(body);
+        out.blocks.append(last);
+    }
+    return out;
+}
+
 // ---- ODF ----
 
 const std::pair<const char *, const char *> kOdfNamespaces[] = {
@@ -284,7 +310,7 @@ void odfTable(Xml &x, const OdfStyles &styles, const Table &t, const QString &na
         x.start("table:table-row");
         for (const QList<Paragraph> &paragraphs : t.rows[r]) {
             x.start("table:table-cell");
-            x.attr("table:style-name", name + (t.grid && r == 0 ? QStringLiteral(".Head") : QStringLiteral(".Cell")));
+            x.attr("table:style-name", name + (t.grid && t.headed && r == 0 ? QStringLiteral(".Head") : QStringLiteral(".Cell")));
             x.attr("office:value-type", "string");
             for (const Paragraph &p : paragraphs)
                 odfParagraph(x, styles, p, false);
@@ -553,7 +579,7 @@ void docxTable(Xml &x, const Table &t)
         x.empty("w:gridCol", {{"w:w", QString::number(c)}});
     x.end();
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
-        const bool header = t.grid && r == 0;
+        const bool header = t.grid && t.headed && r == 0;
         // a table kept together: no row split, each row kept with the next; one kept with what
         // follows: its last row kept with it
         const bool keep = r + 1 < t.rows.size() ? t.keepTogether : t.keepWithNext;
@@ -790,8 +816,9 @@ bool package(const QList<ZipEntry> &entries, QByteArray *bytes, QString *error)
 
 } // namespace
 
-bool writeOdt(const Page &page, QByteArray *bytes, QString *error)
+bool writeOdt(const Page &whole, QByteArray *bytes, QString *error)
 {
+    const Page page = withLastRowsApart(whole);
     return package({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
                     {QStringLiteral("META-INF/manifest.xml"), odfManifest()},
                     {QStringLiteral("content.xml"), odfContent(page)},
@@ -800,6 +827,8 @@ bool writeOdt(const Page &page, QByteArray *bytes, QString *error)
                    bytes, error);
 }
 
+// Word keeps a table's last row with what follows by the keepNext of its paragraphs: the table
+// stays whole.
 bool writeDocx(const Page &page, QByteArray *bytes, QString *error)
 {
     const QString officeRels = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");

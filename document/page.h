@@ -41,6 +41,7 @@ struct Table
 {
     QList<int> widths;             // of the columns, in per cent of the text's width
     bool grid = false;             // lines around every cell, the first row a header
+    bool headed = true;            // with the grid: the first row is the header
     bool keepTogether = false;     // never split across pages
     bool keepWithNext = false;     // its last row on the page of what follows (the signature)
     double spaceBefore = 0;        // in points

@@ -59,7 +59,7 @@ QString tableHtml(const Table &t)
     html += QStringLiteral(">\n");
     const QString valign = t.valign == Table::VAlign::Bottom ? QStringLiteral("bottom") : QStringLiteral("top");
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
-        const bool header = t.grid && r == 0;
+        const bool header = t.grid && t.headed && r == 0;
         // the last row of a table kept with what follows: anchored for Qt's layout, and no page
         // break after it nor inside it in a browser
         const bool kept = t.keepWithNext && r + 1 == t.rows.size();

@@ -789,9 +789,10 @@ private Q_SLOTS:
 
     // However the text runs, a typesetter's rules hold: the signature on the page of the last
     // paragraph, or of the last row of the table it follows, never on a page of its own; never a
-    // heading or a lead-in the last words of a page. The characteristic ends with a paragraph, in
-    // our PDF and in the ODF text and DOCX as LibreOffice lays them out; the data sheet ends with
-    // its table of statements, in our PDF. Their lengths varied until their ends cross the page.
+    // heading or a lead-in the last words of a page; in our PDF and in the ODF text and DOCX as
+    // LibreOffice lays them out. The characteristic ends with a paragraph, the data sheet with its
+    // table of statements (our PDF and the ODF text); their lengths varied until their ends cross
+    // the page.
     void signatureAndHeadingsKeptWithWhatFollows()
     {
         const QString soffice = QStandardPaths::findExecutable("soffice");
@@ -826,11 +827,20 @@ private Q_SLOTS:
             c.description.clear();
             for (int i = 1; i <= rows; ++i)
                 c.description.append({QStringLiteral("По месту %1").arg(i), QStringLiteral("оценка%1").arg(i)});
-            const QString pdf = dir.filePath(QStringLiteral("rows%1.pdf").arg(rows));
-            QVERIFY2(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, {doc::Kind::Sheet, officeBlank()}, ruFormat,
-                                               &error),
+            const QString base = dir.filePath(QStringLiteral("rows%1").arg(rows)), last = QStringLiteral("оценка%1").arg(rows);
+            QVERIFY2(doc::exportCharacteristic(c, base + ".pdf", doc::Format::Pdf, {doc::Kind::Sheet, officeBlank()},
+                                               ruFormat, &error),
                      qPrintable(error));
-            cases.append({pdf, QStringLiteral("оценка%1").arg(rows)});
+            cases.append({base + ".pdf", last});
+            // not DOCX: LibreOffice's reading of it keeps no table with what follows
+            for (const char *format : {"odt"}) {
+                const QString file = base + "-" + format + "." + format;
+                QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), {doc::Kind::Sheet, officeBlank()},
+                                                   ruFormat, &error),
+                         qPrintable(error));
+                office << file;
+                cases.append({dir.filePath(QStringLiteral("lo/rows%1-%2.pdf").arg(rows).arg(format)), last});
+            }
         }
         // one LibreOffice for all the files
         run(soffice, QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
