@@ -11,8 +11,32 @@
 
 namespace doc {
 
+QString documentSuffix(Format format)
+{
+    switch (format) {
+    case Format::Odt:
+        return QStringLiteral(".odt");
+    case Format::Docx:
+        return QStringLiteral(".docx");
+    case Format::Html:
+        return QStringLiteral(".html");
+    case Format::Pdf:
+    case Format::Unknown:
+        break;
+    }
+    return QStringLiteral(".pdf");
+}
+
+BatchJob batchJob(const QString &source, const QString &relativePath, const QString &target, Format format)
+{
+    QString relative = relativePath;
+    if (relative.endsWith(QStringLiteral(".har"), Qt::CaseInsensitive))
+        relative.chop(4);
+    return {source, QDir(target).filePath(relative + documentSuffix(format)), QDir::toNativeSeparators(relativePath)};
+}
+
 void exportBatch(const QList<BatchJob> &jobs, bool replace, const Options &options, const FormatSettings &fs,
-                 const std::function<bool(int)> &progress, BatchResult *result)
+                 const std::function<bool(int)> &progress, BatchResult *result, Format format, bool departmentBlanks)
 {
     QHash<QString, Blank> blanks; // by folder: an archive has many files in each
     for (int i = 0; i < jobs.size(); ++i) {
@@ -39,10 +63,10 @@ void exportBatch(const QList<BatchJob> &jobs, bool replace, const Options &optio
         }
         const QString from = QFileInfo(job.source).absolutePath();
         if (!blanks.contains(from))
-            blanks.insert(from, departmentBlank(job.source).filledFrom(options.blank));
+            blanks.insert(from, departmentBlanks ? departmentBlank(job.source).filledFrom(options.blank) : options.blank);
         Options own = options;
         own.blank = blanks.value(from);
-        if (!exportCharacteristic(c, job.document, Format::Pdf, own, fs, &error)) {
+        if (!exportCharacteristic(c, job.document, format, own, fs, &error)) {
             result->failed.append({job.name, error});
             continue;
         }

@@ -42,12 +42,22 @@ struct BatchResult
     QString details() const;
 };
 
-// Writes each job's document as PDF, of the kind the options say, with the blank of the
+// The extension of a format's files, with its dot: ".pdf", ".odt", ".docx", ".html".
+QString documentSuffix(Format format);
+
+// The job of one characteristic of an archive: its document in `target` at the characteristic's
+// path within the archive, its extension (.har in any case) replaced by the format's, as the
+// card index's and orvalis-har's exports both name them.
+BatchJob batchJob(const QString &source, const QString &relativePath, const QString &target, Format format);
+
+// Writes each job's document in `format`, of the kind the options say, with the blank of the
 // department's file nearest to each characteristic, the options' blank filling what it leaves
-// empty. `replace`: documents already there are written over,
-// otherwise kept. `progress(done)` is called before each job and once at the end; when it returns
-// false the rest is left undone. `result` may already hold what was skipped before (damaged rows).
+// empty (or, without `departmentBlanks`, the options' blank alone). `replace`: documents
+// already there are written over, otherwise kept. `progress(done)` is called before each job and
+// once at the end; when it returns false the rest is left undone. `result` may already hold what
+// was skipped before (damaged rows).
 void exportBatch(const QList<BatchJob> &jobs, bool replace, const Options &options, const FormatSettings &fs,
-                 const std::function<bool(int)> &progress, BatchResult *result);
+                 const std::function<bool(int)> &progress, BatchResult *result, Format format = Format::Pdf,
+                 bool departmentBlanks = true);
 
 } // namespace doc

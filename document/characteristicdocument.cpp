@@ -19,9 +19,13 @@
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
+
+#include <cmath>
 
 namespace doc {
 namespace {
@@ -43,12 +47,14 @@ void field(QList<Block> *blocks, const QString &label, const QString &value)
     blocks->append(p);
 }
 
+// A heading, never the last line of a page.
 Paragraph heading(const QString &t)
 {
     Paragraph p;
     p.runs = {{t, true}};
     p.spaceBefore = 12;
     p.spaceAfter = 4;
+    p.keepWithNext = true;
     return p;
 }
 
@@ -73,24 +79,38 @@ Table grid(const QStringList &captions, const QList<int> &widths, const QList<QS
     return t;
 }
 
+// A list's heading, the sentence of the box and the rows held (none of those the file holds
+// empty), under the captions of its kind: administrative liability knows no crime and no
+// deprivation of liberty.
 void liability(QList<Block> *blocks, const QString &title, bool onus, const QString &noneText,
-               const QString &onusText, const QList<TLiabilityEntry> &rows, const FormatSettings &fs)
+               const QString &onusText, const QList<TLiabilityEntry> &rows, bool criminal, const FormatSettings &fs)
 {
     blocks->append(heading(title));
-    if (rows.isEmpty()) {
+    const QList<TLiabilityEntry> held = heldRows(rows);
+    if (held.isEmpty()) {
         blocks->append(paragraph(onus ? onusText : noneText));
         return;
     }
     QList<QStringList> cells;
-    for (const TLiabilityEntry &r : rows)
-        cells.append(liabilityCells(r, fs));
+    for (const TLiabilityEntry &r : held) {
+        QStringList row = liabilityCells(r, fs);
+        row[0] = rowDateText(r.date, fs);
+        if (!criminal)
+            row.removeAt(2);
+        cells.append(row);
+    }
     if (onus)
         blocks->append(paragraph(onusText));
     // column widths in per cent, so that no caption breaks inside a word
-    blocks->append(grid({QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
-                         QStringLiteral("Реальное лишение свободы"), QStringLiteral("Несовершеннолетие"),
-                         QStringLiteral("Отсрочка исполнения")},
-                        {15, 23, 19, 25, 18}, cells));
+    if (criminal)
+        blocks->append(grid({QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
+                             QStringLiteral("Реальное лишение свободы"), QStringLiteral("Несовершеннолетие"),
+                             QStringLiteral("Отсрочка исполнения")},
+                            {15, 23, 19, 25, 18}, cells));
+    else
+        blocks->append(grid({QStringLiteral("Дата"), QStringLiteral("Статья, правонарушение"),
+                             QStringLiteral("Несовершеннолетие"), QStringLiteral("Отсрочка исполнения")},
+                            {15, 42, 25, 18}, cells));
 }
 
 QString yesNo(bool on)
@@ -164,6 +184,7 @@ void proseBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
     for (const QString &t : bodyParagraphs(c, fs)) {
         Paragraph p = paragraph(t, Align::Justify);
         p.indent = true;
+        p.keepWithNext = t.endsWith(u':'); // a lead-in stays with what it leads to
         blocks->append(p);
     }
 }
@@ -171,20 +192,24 @@ void proseBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
 void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSettings &fs)
 {
     using har::FieldId, har::fieldName;
-    const ru::Sex sex = ru::sexOf(c.sex, c.patronymic);
-    const QString about = ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Prepositional);
-    title(blocks, QStringLiteral("СВЕДЕНИЯ"), about.isEmpty() ? QString() : QStringLiteral("о ") + about);
-    field(blocks, fieldName(FieldId::BirthDate), readableBirthDate(c.birthDate.trimmed()));
+    const ru::Sex sex = documentSex(c);
+    const QString about = nameIn(c, sex, ru::Case::Prepositional);
+    title(blocks, QStringLiteral("СВЕДЕНИЯ"), about.isEmpty() ? QString() : ru::about(about) + u' ' + about);
+    // a date of which nothing is known is no value to label
+    if (const auto d = readBirthDate(c.birthDate); !d || !d->isEmpty())
+        field(blocks, fieldName(FieldId::BirthDate), readableBirthDate(c.birthDate.trimmed()));
     if (c.sex == 0 || c.sex == 1)
         field(blocks, fieldName(FieldId::Sex),
               c.sex == 0 ? QStringLiteral("мужской") : QStringLiteral("женский"));
+    // an address with its date, or alone when the file holds no date
+    const auto since = [&](const QString &address, QDate date) {
+        const std::optional<QDate> held = heldDate(date);
+        return held ? QStringLiteral("%1 (с %2)").arg(address, shortDateText(*held, fs)) : address;
+    };
     if (!c.registrationAddress.trimmed().isEmpty())
-        field(blocks, fieldName(FieldId::RegistrationAddress),
-              QStringLiteral("%1 (с %2)")
-                  .arg(c.registrationAddress, shortDateText(c.registrationDate.date(), fs)));
+        field(blocks, fieldName(FieldId::RegistrationAddress), since(c.registrationAddress, c.registrationDate.date()));
     if (!c.resideAddress.trimmed().isEmpty())
-        field(blocks, fieldName(FieldId::ResideAddress),
-              QStringLiteral("%1 (с %2)").arg(c.resideAddress, shortDateText(c.resideDate.date(), fs)));
+        field(blocks, fieldName(FieldId::ResideAddress), since(c.resideAddress, c.resideDate.date()));
 
     QString marriage = yesNo(c.inMarriage);
     if (const QString years = typedText(c.inMarriageYears).trimmed(); c.inMarriage && !years.isEmpty())
@@ -192,19 +217,31 @@ void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
     field(blocks, fieldName(FieldId::InMarriage), marriage);
     field(blocks, fieldName(FieldId::LiveTogether), yesNo(c.liveTogether));
     QString work = yesNo(c.working);
-    if (const QString salary = typedText(c.salary, fs).trimmed(); c.working && !salary.isEmpty())
+    // an empty field is stored as 0: no salary anybody stated; a sum past what is typed as it
+    // stands (1E20) in whole figures
+    QString salary = typedText(c.salary, fs).trimmed();
+    if (c.salary.value && std::fabs(*c.salary.value) >= 1e9 && std::isfinite(*c.salary.value))
+        salary = moneyText(*c.salary.value);
+    if (c.working && !salary.isEmpty() && !(c.salary.value && *c.salary.value == 0))
         work += QStringLiteral(", размер зарплаты: %1").arg(salary);
     field(blocks, fieldName(FieldId::Working), work);
 
-    const QString was = ru::agree(sex, u"привлекался", u"привлекалась");
-    const QString Was = was.front().toUpper() + was.mid(1);
-    liability(blocks, fieldName(FieldId::PreviousConviction), c.criminalOnus,
-              QStringLiteral("Ранее к уголовной ответственности не %1.").arg(was),
-              QStringLiteral("%1 ранее к уголовной ответственности.").arg(Was), c.previousConviction, fs);
+    const auto none = [&](const QString &kind) {
+        return sex == ru::Sex::Unknown
+                   ? QStringLiteral("Сведений о привлечении к %1 ответственности не имеется.").arg(kind)
+                   : QStringLiteral("Ранее к %1 ответственности не %2.")
+                         .arg(kind, ru::agree(sex, u"привлекался", u"привлекалась"));
+    };
+    const auto some = [&](const QString &kind) {
+        return sex == ru::Sex::Unknown ? QStringLiteral("Имеются сведения о привлечении к %1 ответственности.").arg(kind)
+                                       : QStringLiteral("%1 ранее к %2 ответственности.")
+                                             .arg(ru::agree(sex, u"Привлекался", u"Привлекалась"), kind);
+    };
+    liability(blocks, fieldName(FieldId::PreviousConviction), c.criminalOnus, none(QStringLiteral("уголовной")),
+              some(QStringLiteral("уголовной")), c.previousConviction, true, fs);
     liability(blocks, fieldName(FieldId::PreviousAdministrative), c.administrativeOnus,
-              QStringLiteral("Ранее к административной ответственности не %1.").arg(was),
-              QStringLiteral("%1 ранее к административной ответственности.").arg(Was),
-              c.previousAdministrative, fs);
+              none(QStringLiteral("административной")), some(QStringLiteral("административной")),
+              c.previousAdministrative, false, fs);
 
     if (!c.description.isEmpty()) {
         QList<QStringList> rows;
@@ -221,21 +258,44 @@ void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
         notes = notes || !line.trimmed().isEmpty();
     if (notes) {
         blocks->append(heading(fieldName(FieldId::Comment)));
-        for (const QString &line : c.comment)
-            blocks->append(paragraph(line));
+        for (const QString &text : noteParagraphs(c.comment))
+            blocks->append(paragraph(text));
     }
 }
 
-// The block holding the anchor, or an invalid one.
-QTextBlock blockWithAnchor(const QTextDocument &d, const QString &name)
+bool blockHasAnchor(const QTextBlock &b, const QString &name)
 {
-    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().anchorNames().contains(name))
-                return b;
-        }
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().anchorNames().contains(name))
+            return true;
     }
-    return QTextBlock();
+    return false;
+}
+
+// Moves a table's last row into a table of its own, which begins a page: the row goes over to
+// the next page with what it is kept with. The two tables meet at the page's break, where a
+// reader sees one table going on. Returns the block the row begins with.
+QTextBlock lastRowOnANewPage(QTextTable *table)
+{
+    const int row = table->rows() - 1, columns = table->columns();
+    QTextCursor at = table->lastCursorPosition();
+    at.movePosition(QTextCursor::NextBlock);
+    QTextTableFormat format = table->format();
+    format.setHeaderRowCount(0);
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextTable *own = at.insertTable(1, columns, format);
+    for (int c = 0; c < columns; ++c) {
+        const QTextTableCell from = table->cellAt(row, c);
+        QTextCursor selection = from.firstCursorPosition();
+        selection.setPosition(from.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        QTextTableCell to = own->cellAt(0, c);
+        to.setFormat(from.format());
+        QTextCursor into = to.firstCursorPosition();
+        into.setBlockFormat(from.firstCursorPosition().blockFormat());
+        into.insertFragment(selection.selection());
+    }
+    table->removeRows(row, 1);
+    return own->cellAt(0, 0).firstCursorPosition().block();
 }
 
 Blank dated(const Blank &b)
@@ -269,28 +329,6 @@ Format formatOf(const QString &fileName)
     return Format::Unknown;
 }
 
-QString readableBirthDate(const QString &text)
-{
-    const std::optional<PartialDate> date = PartialDate::parse(text);
-    if (!date)
-        return text;
-    const int d = date->day, m = date->month;
-    const bool knowsDay = date->knowsDay(), knowsMonth = date->knowsMonth(), knowsYear = date->knowsYear();
-    const QString y = QStringLiteral("%1 г.").arg(date->year, 4, 10, QLatin1Char('0'));
-    // What is known, in words, and then what is not: never a row of question marks.
-    if (knowsDay && knowsMonth)
-        return QStringLiteral("%1 %2").arg(d).arg(ru::monthIn(m, ru::Case::Genitive)) +
-               (knowsYear ? u' ' + y : QStringLiteral(", год неизвестен"));
-    if (knowsMonth)
-        return knowsYear
-                   ? QStringLiteral("%1 %2, день неизвестен").arg(ru::monthIn(m, ru::Case::Genitive), y)
-                   : QStringLiteral("%1, день и год неизвестны").arg(ru::monthIn(m, ru::Case::Nominative));
-    if (knowsDay)
-        return knowsYear ? QStringLiteral("%1, %2-е число, месяц неизвестен").arg(y).arg(d)
-                         : QStringLiteral("%1-е число, месяц и год неизвестны").arg(d);
-    return knowsYear ? QStringLiteral("%1, день и месяц неизвестны").arg(y) : QStringLiteral("неизвестна");
-}
-
 QString fontFamily()
 {
     return QStringLiteral("Liberation Serif");
@@ -320,17 +358,60 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
         proseBody(&page.blocks, c, fs);
     else
         sheetBody(&page.blocks, c, fs);
-    // the signature never stands alone on a page
+    // the signature never stands alone on a page: it goes over with the last paragraph or the
+    // last row of a table
     if (auto *last = std::get_if<Paragraph>(&page.blocks.last()))
         last->keepWithNext = true;
+    else
+        std::get<Table>(page.blocks.last()).keepWithNext = true;
     signature(&page.blocks, blank);
 
     const QString fullName =
-        ru::fullNameIn(c.surname, c.givenName, c.patronymic, ru::Sex::Unknown, ru::Case::Nominative);
+        nameIn(c, ru::Sex::Unknown, ru::Case::Nominative);
     QString kind = kindName(options.kind);
     kind[0] = kind[0].toUpper();
     page.title = fullName.isEmpty() ? kind : kind + QStringLiteral(": ") + fullName;
     return page;
+}
+
+QStringList documentWarnings(const TCharacteristic &c, const FormatSettings &fs)
+{
+    QStringList out;
+    if (c.sex != 0 && c.sex != 1) {
+        const ru::Sex sex = documentSex(c);
+        if (sex == ru::Sex::Unknown)
+            out.append(QStringLiteral("Пол не выбран, и ни отчество, ни фамилия его не показывают: имя в документе не "
+                                      "склоняется, а слова подобраны так, чтобы не зависеть от пола. Выберите пол."));
+        else
+            out.append(QStringLiteral("Пол не выбран: документ написан как о %1 — так показывают отчество или фамилия. "
+                                      "Проверьте это или выберите пол.")
+                           .arg(sex == ru::Sex::Male ? QStringLiteral("мужчине") : QStringLiteral("женщине")));
+    }
+    using har::FieldId, har::fieldName;
+    const auto list = [&](FieldId field, FieldId box, bool onus, const QList<TLiabilityEntry> &rows) {
+        const QString name = fieldName(field);
+        const QList<TLiabilityEntry> held = heldRows(rows);
+        if (!onus && !held.isEmpty())
+            out.append(QStringLiteral("Флажок «%1» не отмечен, но в списке «%2» есть записи: документ говорит о "
+                                      "привлечении по списку. Отметьте флажок или очистите список.")
+                           .arg(fieldName(box), name));
+        if (const qsizetype empty = rows.size() - held.size())
+            out.append(QStringLiteral("В списке «%1» строк без даты и без сведений: %2; в документ они не вошли.")
+                           .arg(name)
+                           .arg(empty));
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            if (rowDateText(held[i].date, fs).isEmpty())
+                out.append(QStringLiteral("В списке «%1» запись %2 без даты: в документе она будет без даты.")
+                               .arg(name)
+                               .arg(i + 1));
+        }
+    };
+    list(FieldId::PreviousConviction, FieldId::CriminalOnus, c.criminalOnus, c.previousConviction);
+    list(FieldId::PreviousAdministrative, FieldId::AdministrativeOnus, c.administrativeOnus, c.previousAdministrative);
+    if (!c.birthDate.trimmed().isEmpty() && !readBirthDate(c.birthDate))
+        out.append(QStringLiteral("Дата рождения «%1» не прочитана как дата: в документе она будет как написана.")
+                       .arg(c.birthDate.trimmed()));
+    return out;
 }
 
 QString documentHtml(const TCharacteristic &c, const Options &options, const FormatSettings &fs)
@@ -378,19 +459,54 @@ int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
         }
     }
 
-    // What is kept with the next block goes over to the next page with it.
-    const QTextBlock keep = blockWithAnchor(*d, keepWithNextAnchor());
-    if (keep.isValid() && keep.next().isValid()) {
+    // What is kept with the next block goes over to the next page with it: a heading or a lead-in
+    // with the first line of what follows, the last paragraph or the last row of a table with
+    // all of the signature. Top to bottom, each moved before the next is looked at.
+    const auto pageOf = [&](double y) { return int(y / page.height()); };
+    const auto lineBottom = [&](const QTextBlock &b, bool last) {
+        const QTextLayout *l = b.layout();
+        const QTextLine line = l->lineAt(last ? l->lineCount() - 1 : 0);
+        return layout->blockBoundingRect(b).top() + line.y() + line.height();
+    };
+    for (QTextBlock keep = d->begin(); keep.isValid(); keep = keep.next()) {
+        if (!blockHasAnchor(keep, keepWithNextAnchor()))
+            continue;
         QTextBlock next = keep.next();
-        if (QTextTable *table = QTextCursor(next).currentTable())
-            next = table->lastCursorPosition().block(); // all of a table that follows
-        const int keepPage = int(layout->blockBoundingRect(keep).top() / page.height());
-        const int nextPage = int(layout->blockBoundingRect(next).bottom() / page.height());
-        if (nextPage > keepPage) {
-            QTextBlockFormat f;
-            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            QTextCursor(keep).mergeBlockFormat(f);
+        if (QTextTable *table = QTextCursor(keep).currentTable()) {
+            if (table->cellAt(keep.position()).row() + 1 < table->rows())
+                continue; // only the last row is kept with what follows
+            next = table->lastCursorPosition().block().next(); // what follows the table
         }
+        // the empty block the layout puts between two tables is nothing to keep with
+        while (next.isValid() && next.text().isEmpty() && !QTextCursor(next).currentTable())
+            next = next.next();
+        if (!next.isValid() || keep.layout()->lineCount() == 0)
+            continue;
+        double nextBottom;
+        if (QTextTable *table = QTextCursor(next).currentTable()) {
+            // the signature, the document's last table, all of it; of another table its first
+            // rows: the header and one row under it
+            const QTextBlock end = table->lastCursorPosition().block();
+            QTextBlock after = end.next();
+            while (after.isValid() && after.text().isEmpty() && !QTextCursor(after).currentTable())
+                after = after.next();
+            const QTextBlock bottom =
+                after.isValid() ? table->cellAt(qMin(1, table->rows() - 1), 0).lastCursorPosition().block() : end;
+            nextBottom = layout->blockBoundingRect(bottom).bottom();
+        } else if (next.layout()->lineCount() > 0) {
+            nextBottom = lineBottom(next, false);
+        } else {
+            continue;
+        }
+        if (pageOf(nextBottom) <= pageOf(lineBottom(keep, true)))
+            continue;
+        if (QTextTable *table = QTextCursor(keep).currentTable()) {
+            keep = lastRowOnANewPage(table); // the layout breaks no page inside a table's cell
+            continue;
+        }
+        QTextBlockFormat f;
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(keep).mergeBlockFormat(f);
     }
 
     QPainter painter(device);

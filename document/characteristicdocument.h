@@ -57,15 +57,15 @@ QString fontFamily();
 // From a file name's extension: .pdf, .odt, .docx, .html or .htm.
 Format formatOf(const QString &fileName);
 
-// A partial birth date (DD/MM/YYYY with ?? and ????) as a reader wants it: "12 мая 1980 г.",
-// "мая 1980 г., день неизвестен", "1980 г., день и месяц неизвестны". Text of another form is
-// shown as typed.
-QString readableBirthDate(const QString &text);
-
 // The document as paragraphs and tables, which every format is written from: the blank's
 // requisites, the body of its kind, the signature. In the data sheet nothing empty is given a
 // label.
 Page composePage(const TCharacteristic &c, const Options &options, const FormatSettings &fs);
+
+// What the document has to guess at, or leaves out of what the file holds, one Russian
+// sentence each: to be said before the document is written (the window asks; orvalis-har
+// warns on its error stream and still writes). Empty when the file says all the document needs.
+QStringList documentWarnings(const TCharacteristic &c, const FormatSettings &fs);
 
 // The document in HTML.
 QString documentHtml(const TCharacteristic &c, const Options &options, const FormatSettings &fs);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ODF text and DOCX: the XML written here, packaged as ZIP.
+// ODF text and DOCX: the XML written with QXmlStreamWriter, packaged as ZIP.
 #include "officewriters.h"
 
 #include "characteristicdocument.h"
@@ -8,16 +8,13 @@
 #include <QList>
 #include <QMap>
 #include <QRegularExpression>
+#include <QXmlStreamWriter>
 
 #include <cmath>
+#include <functional>
 
 namespace doc {
 namespace {
-
-QString x(const QString &text)
-{
-    return text.toHtmlEscaped(); // &, <, > and both quotes: what XML text and attributes need
-}
 
 QString number(double v)
 {
@@ -27,7 +24,102 @@ QString number(double v)
 // The text's width on the page: A4 less the margins.
 constexpr double kTextWidthMm = 210 - kLeftMarginMm - kRightMarginMm;
 
+// One XML part. Names are written with their prefixes as they stand and the namespaces as the
+// root's attributes: each part declares its few namespaces once, at its root.
+class Xml
+{
+public:
+    Xml() : m_writer(&m_bytes) { m_writer.writeStartDocument(); }
+
+    void start(const char *name) { m_writer.writeStartElement(QLatin1String(name)); }
+    void end() { m_writer.writeEndElement(); }
+    void attr(const char *name, const QString &value) { m_writer.writeAttribute(QLatin1String(name), value); }
+    void attr(const char *name, const char *value) { attr(name, QLatin1String(value)); }
+    void attr(const char *name, int value) { attr(name, QString::number(value)); }
+    // An element with attributes, named and valued in turns, and nothing inside.
+    void empty(const char *name, std::initializer_list<std::pair<const char *, QString>> attributes = {})
+    {
+        m_writer.writeEmptyElement(QLatin1String(name));
+        for (const auto &[n, v] : attributes)
+            attr(n, v);
+    }
+    // Text, already cleaned by documentText: no character XML forbids reaches the writer.
+    void text(const QString &t) { m_writer.writeCharacters(t); }
+    void element(const char *name, const QString &t)
+    {
+        start(name);
+        text(documentText(t).replace(u'\n', u' '));
+        end();
+    }
+
+    // The part, or nothing when the writer met what XML cannot hold and stopped.
+    QByteArray finish()
+    {
+        m_writer.writeEndDocument();
+        return m_writer.hasError() ? QByteArray() : m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    QXmlStreamWriter m_writer;
+};
+
+// LibreOffice keeps a table with what follows only when all of it can go over: a long table
+// kept with the signature would leave the signature alone on the next page. Its last row is
+// written as a table of its own, which goes over with the signature; the two meet edge to edge
+// and read as one table where they stand on one page.
+Page withLastRowsApart(const Page &page)
+{
+    Page out = page;
+    out.blocks.clear();
+    for (const Block &b : page.blocks) {
+        const auto *t = std::get_if<Table>(&b);
+        if (!t || !t->keepWithNext || t->rows.size() < 3) {
+            out.blocks.append(b);
+            continue;
+        }
+        Table body = *t, last = *t;
+        body.keepWithNext = false;
+        body.rows.removeLast();
+        last.rows = {t->rows.last()};
+        last.headed = false;
+        last.spaceBefore = 0;
+        out.blocks.append(body);
+        out.blocks.append(last);
+    }
+    return out;
+}
+
 // ---- ODF ----
+
+const std::pair<const char *, const char *> kOdfNamespaces[] = {
+    {"xmlns:office", "urn:oasis:names:tc:opendocument:xmlns:office:1.0"},
+    {"xmlns:style", "urn:oasis:names:tc:opendocument:xmlns:style:1.0"},
+    {"xmlns:text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0"},
+    {"xmlns:table", "urn:oasis:names:tc:opendocument:xmlns:table:1.0"},
+    {"xmlns:fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
+    {"xmlns:svg", "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"},
+    {"xmlns:meta", "urn:oasis:names:tc:opendocument:xmlns:meta:1.0"},
+    {"xmlns:dc", "http://purl.org/dc/elements/1.1/"},
+};
+
+void odfRoot(Xml &x, const char *name)
+{
+    x.start(name);
+    for (const auto &[prefix, uri] : kOdfNamespaces)
+        x.attr(prefix, uri);
+    x.attr("office:version", "1.3");
+}
+
+void odfFonts(Xml &x)
+{
+    x.start("office:font-face-decls");
+    x.empty("style:font-face", {{"style:name", fontFamily()},
+                                {"svg:font-family", u'\'' + fontFamily() + u'\''},
+                                {"style:font-family-generic", QStringLiteral("roman")},
+                                {"style:font-pitch", QStringLiteral("variable")}});
+    x.end();
+}
 
 // The names of Paragraph::Align's values, in their order.
 QString odfAlign(Paragraph::Align a)
@@ -36,182 +128,357 @@ QString odfAlign(Paragraph::Align a)
     return QLatin1String(names[int(a)]);
 }
 
-// A paragraph's style in ODF, by what it sets: paragraphs alike share one.
-QString odfParagraphProperties(const Paragraph &p)
+// What a paragraph's automatic style sets; paragraphs alike share one style.
+struct OdfParagraphStyle
 {
-    QString props = QStringLiteral("fo:text-align=\"%1\"").arg(odfAlign(p.align));
-    if (p.indent)
-        props += QStringLiteral(" fo:text-indent=\"%1cm\"").arg(kIndentCm);
-    props += QStringLiteral(" fo:margin-top=\"%1pt\" fo:margin-bottom=\"%2pt\"").arg(number(p.spaceBefore), number(p.spaceAfter));
-    if (p.keepWithNext)
-        props += QStringLiteral(" fo:keep-with-next=\"always\"");
-    return props;
+    Paragraph::Align align;
+    bool indent;
+    double spaceBefore, spaceAfter, size;
+    bool keepWithNext;
+    bool first; // opens the first page, which has no number
+
+    auto key() const { return std::tuple(int(align), indent, spaceBefore, spaceAfter, size, keepWithNext, first); }
+    bool operator<(const OdfParagraphStyle &o) const { return key() < o.key(); }
+};
+
+OdfParagraphStyle odfStyleOf(const Paragraph &p, bool first)
+{
+    return {p.align, p.indent, p.spaceBefore, p.spaceAfter, p.size, p.keepWithNext, first};
 }
 
-QString odfSpans(const Paragraph &p)
-{
-    QString out;
-    for (const Run &r : p.runs) {
-        QString t;
-        const QStringList lines = r.text.split(u'\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                t += QStringLiteral("<text:line-break/>");
-            t += x(lines[i]);
-        }
-        out += r.bold ? QStringLiteral("<text:span text:style-name=\"Bold\">%1</text:span>").arg(t) : t;
-    }
-    return out;
-}
-
-class OdfBody
+// The automatic styles of content.xml, named on a first walk over the page so that the second,
+// writing the text, finds each name.
+class OdfStyles
 {
 public:
-    QString styles; // automatic styles
-    QString text;
-
-    // The first block opens the first page, which has no number.
-    void add(const Block &b)
+    explicit OdfStyles(const Page &page)
     {
-        const QString master = m_first ? QStringLiteral(" style:master-page-name=\"First_20_Page\"") : QString();
-        m_first = false;
-        if (const auto *p = std::get_if<Paragraph>(&b))
-            text += paragraph(*p, master);
-        else
-            text += table(std::get<Table>(b), master);
+        bool first = true;
+        for (const Block &b : page.blocks) {
+            if (const auto *p = std::get_if<Paragraph>(&b)) {
+                name(odfStyleOf(*p, first));
+            } else {
+                const Table &t = std::get<Table>(b);
+                m_tables.append({&t, first});
+                for (const auto &row : t.rows)
+                    for (const auto &cell : row)
+                        for (const Paragraph &p : cell)
+                            name(odfStyleOf(p, false));
+            }
+            first = false;
+        }
     }
+
+    QString paragraph(const OdfParagraphStyle &s) const { return m_paragraphs.value(s); }
+
+    void write(Xml &x) const
+    {
+        x.start("office:automatic-styles");
+        for (auto it = m_order.cbegin(); it != m_order.cend(); ++it)
+            writeParagraph(x, *it, m_paragraphs.value(*it));
+        for (qsizetype i = 0; i < m_tables.size(); ++i)
+            writeTable(x, *m_tables[i].first, tableName(int(i)), m_tables[i].second);
+        // between two tables: of no height, and kept with the table after it, which LibreOffice
+        // keeps a table with only through a paragraph
+        x.start("style:style");
+        x.attr("style:name", "Spacer");
+        x.attr("style:family", "paragraph");
+        x.attr("style:parent-style-name", "Standard");
+        x.empty("style:paragraph-properties", {{"fo:margin-top", QStringLiteral("0pt")},
+                                               {"fo:margin-bottom", QStringLiteral("0pt")},
+                                               {"fo:line-height", QStringLiteral("0.5pt")},
+                                               {"fo:keep-with-next", QStringLiteral("always")}});
+        x.empty("style:text-properties", {{"fo:font-size", QStringLiteral("1pt")}});
+        x.end();
+        x.end();
+    }
+
+    static QString tableName(int i) { return QStringLiteral("Table%1").arg(i + 1); }
 
 private:
-    QMap<QString, QString> m_paragraphStyles; // properties → name
-    int m_tables = 0;
-    bool m_first = true;
+    QMap<OdfParagraphStyle, QString> m_paragraphs;
+    QList<OdfParagraphStyle> m_order;
+    QList<std::pair<const Table *, bool>> m_tables;
 
-    QString paragraph(const Paragraph &p, const QString &master = QString())
+    void name(const OdfParagraphStyle &s)
     {
-        QString props = odfParagraphProperties(p);
-        QString textProps;
-        if (p.size > 0)
-            textProps = QStringLiteral("<style:text-properties fo:font-size=\"%1pt\"/>").arg(number(p.size));
-        const QString key = props + textProps + master;
-        QString name = m_paragraphStyles.value(key);
-        if (name.isEmpty()) {
-            name = QStringLiteral("P%1").arg(m_paragraphStyles.size() + 1);
-            m_paragraphStyles.insert(key, name);
-            styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"paragraph\" "
-                                     "style:parent-style-name=\"Standard\"%2><style:paragraph-properties %3/>%4"
-                                     "</style:style>\n")
-                          .arg(name, master, props, textProps);
-        }
-        return QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>\n").arg(name, odfSpans(p));
+        if (m_paragraphs.contains(s))
+            return;
+        m_paragraphs.insert(s, QStringLiteral("P%1").arg(m_paragraphs.size() + 1));
+        m_order.append(s);
     }
 
-    QString table(const Table &t, const QString &master)
+    static void writeParagraph(Xml &x, const OdfParagraphStyle &s, const QString &name)
     {
-        const QString name = QStringLiteral("Table%1").arg(++m_tables);
-        styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"table\"%4><style:table-properties "
-                                 "style:width=\"%2mm\" table:align=\"margins\" fo:margin-top=\"%5pt\"%3/></style:style>\n")
-                      .arg(name, number(kTextWidthMm),
-                           t.keepTogether ? QStringLiteral(" style:may-break-between-rows=\"false\"") : QString(),
-                           master, number(t.spaceBefore));
-        QString xml = QStringLiteral("<table:table table:name=\"%1\" table:style-name=\"%1\">\n").arg(name);
+        x.start("style:style");
+        x.attr("style:name", name);
+        x.attr("style:family", "paragraph");
+        x.attr("style:parent-style-name", "Standard");
+        if (s.first)
+            x.attr("style:master-page-name", "First_20_Page");
+        x.start("style:paragraph-properties");
+        x.attr("fo:text-align", odfAlign(s.align));
+        if (s.indent)
+            x.attr("fo:text-indent", QStringLiteral("%1cm").arg(kIndentCm));
+        x.attr("fo:margin-top", number(s.spaceBefore) + QStringLiteral("pt"));
+        x.attr("fo:margin-bottom", number(s.spaceAfter) + QStringLiteral("pt"));
+        if (s.keepWithNext)
+            x.attr("fo:keep-with-next", "always");
+        x.end();
+        if (s.size > 0)
+            x.empty("style:text-properties", {{"fo:font-size", number(s.size) + QStringLiteral("pt")}});
+        x.end();
+    }
+
+    static void writeTable(Xml &x, const Table &t, const QString &name, bool first)
+    {
+        x.start("style:style");
+        x.attr("style:name", name);
+        x.attr("style:family", "table");
+        if (first)
+            x.attr("style:master-page-name", "First_20_Page");
+        x.start("style:table-properties");
+        x.attr("style:width", number(kTextWidthMm) + QStringLiteral("mm"));
+        x.attr("table:align", "margins");
+        x.attr("fo:margin-top", number(t.spaceBefore) + QStringLiteral("pt"));
+        if (t.keepTogether)
+            x.attr("style:may-break-between-rows", "false");
+        if (t.keepWithNext)
+            x.attr("fo:keep-with-next", "always");
+        x.end();
+        x.end();
         for (qsizetype c = 0; c < t.widths.size(); ++c) {
-            const QString column = QStringLiteral("%1.C%2").arg(name).arg(c);
-            styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"table-column\">"
-                                     "<style:table-column-properties style:column-width=\"%2mm\"/></style:style>\n")
-                          .arg(column, number(kTextWidthMm * t.widths[c] / 100));
-            xml += QStringLiteral("<table:table-column table:style-name=\"%1\"/>\n").arg(column);
+            x.start("style:style");
+            x.attr("style:name", QStringLiteral("%1.C%2").arg(name).arg(c));
+            x.attr("style:family", "table-column");
+            x.empty("style:table-column-properties",
+                    {{"style:column-width", number(kTextWidthMm * t.widths[c] / 100) + QStringLiteral("mm")}});
+            x.end();
         }
-        const QString border = t.grid ? QStringLiteral(" fo:border=\"0.5pt solid #000000\" fo:padding=\"1mm\"")
-                                      : QStringLiteral(" fo:border=\"none\" fo:padding=\"0mm\"");
         const QString valign = t.valign == Table::VAlign::Bottom ? QStringLiteral("bottom") : QStringLiteral("top");
-        const QString cell = name + QStringLiteral(".Cell"), head = name + QStringLiteral(".Head");
-        styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"table-cell\"><style:table-cell-properties "
-                                 "style:vertical-align=\"%2\"%3/></style:style>\n")
-                      .arg(cell, valign, border);
-        styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"table-cell\"><style:table-cell-properties "
-                                 "style:vertical-align=\"%2\"%3 fo:background-color=\"#eeeeee\"/></style:style>\n")
-                      .arg(head, valign, border);
-        for (qsizetype r = 0; r < t.rows.size(); ++r) {
-            xml += QStringLiteral("<table:table-row>");
-            for (const QList<Paragraph> &paragraphs : t.rows[r]) {
-                xml += QStringLiteral("<table:table-cell table:style-name=\"%1\" office:value-type=\"string\">")
-                           .arg(t.grid && r == 0 ? head : cell);
-                for (const Paragraph &p : paragraphs)
-                    xml += paragraph(p);
-                xml += QStringLiteral("</table:table-cell>");
-            }
-            xml += QStringLiteral("</table:table-row>\n");
+        for (const bool head : {false, true}) {
+            x.start("style:style");
+            x.attr("style:name", name + (head ? QStringLiteral(".Head") : QStringLiteral(".Cell")));
+            x.attr("style:family", "table-cell");
+            x.start("style:table-cell-properties");
+            x.attr("style:vertical-align", valign);
+            x.attr("fo:border", t.grid ? "0.5pt solid #000000" : "none");
+            x.attr("fo:padding", t.grid ? "1mm" : "0mm");
+            if (head)
+                x.attr("fo:background-color", "#eeeeee");
+            x.end();
+            x.end();
         }
-        return xml + QStringLiteral("</table:table>\n");
     }
 };
 
-const char *const kOdfNamespaces =
-    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-    "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" "
-    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" office:version=\"1.3\"";
-
-QString odfFonts()
+// A run's text, its line breaks as ODF writes them.
+void odfText(Xml &x, const QString &text)
 {
-    return QStringLiteral("<office:font-face-decls><style:font-face style:name=\"%1\" svg:font-family=\"'%1'\" "
-                          "style:font-family-generic=\"roman\" style:font-pitch=\"variable\"/></office:font-face-decls>\n")
-        .arg(fontFamily());
+    const QStringList lines = documentText(text).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            x.empty("text:line-break");
+        x.text(lines[i]);
+    }
+}
+
+void odfParagraph(Xml &x, const OdfStyles &styles, const Paragraph &p, bool first)
+{
+    x.start("text:p");
+    x.attr("text:style-name", styles.paragraph(odfStyleOf(p, first)));
+    for (const Run &r : p.runs) {
+        if (r.bold) {
+            x.start("text:span");
+            x.attr("text:style-name", "Bold");
+        }
+        odfText(x, r.text);
+        if (r.bold)
+            x.end();
+    }
+    x.end();
+}
+
+void odfTable(Xml &x, const OdfStyles &styles, const Table &t, const QString &name)
+{
+    x.start("table:table");
+    x.attr("table:name", name);
+    x.attr("table:style-name", name);
+    for (qsizetype c = 0; c < t.widths.size(); ++c)
+        x.empty("table:table-column", {{"table:style-name", QStringLiteral("%1.C%2").arg(name).arg(c)}});
+    for (qsizetype r = 0; r < t.rows.size(); ++r) {
+        x.start("table:table-row");
+        for (const QList<Paragraph> &paragraphs : t.rows[r]) {
+            x.start("table:table-cell");
+            x.attr("table:style-name", name + (t.grid && t.headed && r == 0 ? QStringLiteral(".Head") : QStringLiteral(".Cell")));
+            x.attr("office:value-type", "string");
+            for (const Paragraph &p : paragraphs)
+                odfParagraph(x, styles, p, false);
+            x.end();
+        }
+        x.end();
+    }
+    x.end();
+}
+
+QByteArray odfContent(const Page &page)
+{
+    const OdfStyles styles(page);
+    Xml x;
+    odfRoot(x, "office:document-content");
+    odfFonts(x);
+    styles.write(x);
+    x.start("office:body");
+    x.start("office:text");
+    bool first = true;
+    int tables = 0;
+    const Table *previous = nullptr; // the table just written
+    for (const Block &b : page.blocks) {
+        if (const auto *p = std::get_if<Paragraph>(&b)) {
+            odfParagraph(x, styles, *p, first);
+            previous = nullptr;
+        } else {
+            if (previous && previous->keepWithNext)
+                x.empty("text:p", {{"text:style-name", QStringLiteral("Spacer")}});
+            previous = &std::get<Table>(b);
+            odfTable(x, styles, *previous, OdfStyles::tableName(tables++));
+        }
+        first = false;
+    }
+    x.end();
+    x.end();
+    x.end();
+    return x.finish();
 }
 
 QByteArray odfStyles()
 {
-    const QString textProps = QStringLiteral("style:font-name=\"%1\" fo:font-size=\"%2pt\" fo:language=\"ru\" "
-                                             "fo:country=\"RU\" fo:hyphenate=\"false\"")
-                                  .arg(fontFamily(), number(kBodyPt));
-    const QString pageProps =
-        QStringLiteral("fo:page-width=\"210mm\" fo:page-height=\"297mm\" style:print-orientation=\"portrait\" "
-                       "fo:margin-top=\"10mm\" fo:margin-bottom=\"%1mm\" fo:margin-left=\"%2mm\" fo:margin-right=\"%3mm\"")
-            .arg(number(kBottomMarginMm), number(kLeftMarginMm), number(kRightMarginMm));
-    const QString firstProps =
-        QStringLiteral("fo:page-width=\"210mm\" fo:page-height=\"297mm\" style:print-orientation=\"portrait\" "
-                       "fo:margin-top=\"%1mm\" fo:margin-bottom=\"%2mm\" fo:margin-left=\"%3mm\" fo:margin-right=\"%4mm\"")
-            .arg(number(kTopMarginMm), number(kBottomMarginMm), number(kLeftMarginMm), number(kRightMarginMm));
+    Xml x;
+    odfRoot(x, "office:document-styles");
+    odfFonts(x);
+    const auto textProperties = [&] {
+        x.start("style:text-properties");
+        x.attr("style:font-name", fontFamily());
+        x.attr("fo:font-size", number(kBodyPt) + QStringLiteral("pt"));
+        x.attr("fo:language", "ru");
+        x.attr("fo:country", "RU");
+        x.attr("fo:hyphenate", "false");
+        x.end();
+    };
+    x.start("office:styles");
+    x.start("style:default-style");
+    x.attr("style:family", "paragraph");
+    x.empty("style:paragraph-properties", {{"fo:line-height", QStringLiteral("100%")}});
+    textProperties();
+    x.end();
+    x.start("style:style");
+    x.attr("style:name", "Standard");
+    x.attr("style:family", "paragraph");
+    x.attr("style:class", "text");
+    x.empty("style:paragraph-properties", {{"fo:margin-top", QStringLiteral("0pt")},
+                                           {"fo:margin-bottom", QStringLiteral("0pt")},
+                                           {"fo:orphans", QStringLiteral("2")},
+                                           {"fo:widows", QStringLiteral("2")}});
+    textProperties();
+    x.end();
+    x.start("style:style");
+    x.attr("style:name", "Header");
+    x.attr("style:family", "paragraph");
+    x.attr("style:parent-style-name", "Standard");
+    x.empty("style:paragraph-properties", {{"fo:text-align", QStringLiteral("center")}});
+    x.empty("style:text-properties", {{"fo:font-size", number(kTablePt) + QStringLiteral("pt")}});
+    x.end();
+    x.start("style:style");
+    x.attr("style:name", "Bold");
+    x.attr("style:family", "text");
+    x.empty("style:text-properties", {{"fo:font-weight", QStringLiteral("bold")}});
+    x.end();
+    x.end(); // office:styles
+
     // The numbered pages: the number sits in the top margin, 10 mm from the edge, and the text
     // still begins 20 mm from it.
-    const QString header =
-        QStringLiteral("<style:header-style><style:header-footer-properties fo:min-height=\"%1mm\" fo:margin-bottom=\"0mm\"/>"
-                       "</style:header-style>")
-            .arg(number(kTopMarginMm - 10));
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles %1>\n%2"
-               "<office:styles>\n"
-               "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:line-height=\"100%\"/>"
-               "<style:text-properties %3/></style:default-style>\n"
-               "<style:style style:name=\"Standard\" style:family=\"paragraph\" style:class=\"text\">"
-               "<style:paragraph-properties fo:margin-top=\"0pt\" fo:margin-bottom=\"0pt\" fo:orphans=\"2\" fo:widows=\"2\"/>"
-               "<style:text-properties %3/></style:style>\n"
-               "<style:style style:name=\"Header\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
-               "<style:paragraph-properties fo:text-align=\"center\"/><style:text-properties fo:font-size=\"%4pt\"/>"
-               "</style:style>\n"
-               "<style:style style:name=\"Bold\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\"/>"
-               "</style:style>\n"
-               "</office:styles>\n"
-               "<office:automatic-styles>\n"
-               "<style:page-layout style:name=\"Numbered\"><style:page-layout-properties %5/>%6</style:page-layout>\n"
-               "<style:page-layout style:name=\"First\"><style:page-layout-properties %7/></style:page-layout>\n"
-               "</office:automatic-styles>\n"
-               "<office:master-styles>\n"
-               "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Numbered\">"
-               "<style:header><text:p text:style-name=\"Header\"><text:page-number text:select-page=\"current\">2"
-               "</text:page-number></text:p></style:header></style:master-page>\n"
-               "<style:master-page style:name=\"First_20_Page\" style:display-name=\"First Page\" "
-               "style:page-layout-name=\"First\" style:next-style-name=\"Standard\"/>\n"
-               "</office:master-styles>\n</office:document-styles>\n")
-        .arg(QLatin1String(kOdfNamespaces), odfFonts(), textProps, number(kTablePt), pageProps, header, firstProps)
-        .toUtf8();
+    const auto pageLayout = [&](const char *name, double top, bool header) {
+        x.start("style:page-layout");
+        x.attr("style:name", name);
+        x.empty("style:page-layout-properties", {{"fo:page-width", QStringLiteral("210mm")},
+                                                 {"fo:page-height", QStringLiteral("297mm")},
+                                                 {"style:print-orientation", QStringLiteral("portrait")},
+                                                 {"fo:margin-top", number(top) + QStringLiteral("mm")},
+                                                 {"fo:margin-bottom", number(kBottomMarginMm) + QStringLiteral("mm")},
+                                                 {"fo:margin-left", number(kLeftMarginMm) + QStringLiteral("mm")},
+                                                 {"fo:margin-right", number(kRightMarginMm) + QStringLiteral("mm")}});
+        if (header) {
+            x.start("style:header-style");
+            x.empty("style:header-footer-properties", {{"fo:min-height", number(kTopMarginMm - 10) + QStringLiteral("mm")},
+                                                       {"fo:margin-bottom", QStringLiteral("0mm")}});
+            x.end();
+        }
+        x.end();
+    };
+    x.start("office:automatic-styles");
+    pageLayout("Numbered", 10, true);
+    pageLayout("First", kTopMarginMm, false);
+    x.end();
+
+    x.start("office:master-styles");
+    x.start("style:master-page");
+    x.attr("style:name", "Standard");
+    x.attr("style:page-layout-name", "Numbered");
+    x.start("style:header");
+    x.start("text:p");
+    x.attr("text:style-name", "Header");
+    x.start("text:page-number");
+    x.attr("text:select-page", "current");
+    x.text(QStringLiteral("2"));
+    x.end();
+    x.end();
+    x.end();
+    x.end();
+    x.empty("style:master-page", {{"style:name", QStringLiteral("First_20_Page")},
+                                  {"style:display-name", QStringLiteral("First Page")},
+                                  {"style:page-layout-name", QStringLiteral("First")},
+                                  {"style:next-style-name", QStringLiteral("Standard")}});
+    x.end();
+    x.end();
+    return x.finish();
+}
+
+QByteArray odfMeta(const Page &page)
+{
+    Xml x;
+    odfRoot(x, "office:document-meta");
+    x.start("office:meta");
+    x.element("dc:title", page.title);
+    x.element("dc:language", QStringLiteral("ru-RU"));
+    x.element("meta:generator", QStringLiteral("Орвалис"));
+    x.end();
+    x.end();
+    return x.finish();
+}
+
+QByteArray odfManifest()
+{
+    Xml x;
+    x.start("manifest:manifest");
+    x.attr("xmlns:manifest", "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
+    x.attr("manifest:version", "1.3");
+    x.empty("manifest:file-entry", {{"manifest:full-path", QStringLiteral("/")},
+                                    {"manifest:version", QStringLiteral("1.3")},
+                                    {"manifest:media-type", QStringLiteral("application/vnd.oasis.opendocument.text")}});
+    for (const char *part : {"content.xml", "styles.xml", "meta.xml"})
+        x.empty("manifest:file-entry",
+                {{"manifest:full-path", QLatin1String(part)}, {"manifest:media-type", QStringLiteral("text/xml")}});
+    x.end();
+    return x.finish();
 }
 
 // ---- DOCX ----
+// WordprocessingML wants the children of each properties element in its schema's order
+// (pPr: keepNext, spacing, ind, jc, rPr; tblPr: tblW, tblBorders, tblLayout, tblCellMar;
+// tcPr: tcW, shd, vAlign): Word refuses or repairs a file that breaks it.
+
+const char *const kWordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const char *const kRelationshipsNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // Twentieths of a point, Word's unit of lengths.
 int twips(double mm)
@@ -225,228 +492,360 @@ QString docxAlign(Paragraph::Align a)
     return QLatin1String(names[int(a)]);
 }
 
-QString docxParagraph(const Paragraph &p, bool keepNext = false)
+void docxSize(Xml &x, double size)
 {
-    QString props = QStringLiteral("<w:pPr>");
-    if (p.keepWithNext || keepNext)
-        props += QStringLiteral("<w:keepNext/>");
-    props += QStringLiteral("<w:spacing w:before=\"%1\" w:after=\"%2\" w:line=\"240\" w:lineRule=\"auto\"/>")
-                 .arg(int(std::lround(p.spaceBefore * 20)))
-                 .arg(int(std::lround(p.spaceAfter * 20)));
-    if (p.indent)
-        props += QStringLiteral("<w:ind w:firstLine=\"%1\"/>").arg(twips(kIndentCm * 10));
-    props += QStringLiteral("<w:jc w:val=\"%1\"/>").arg(docxAlign(p.align));
-    QString runProps;
-    if (p.size > 0)
-        runProps = QStringLiteral("<w:sz w:val=\"%1\"/><w:szCs w:val=\"%1\"/>").arg(int(std::lround(p.size * 2)));
-    if (!runProps.isEmpty())
-        props += QStringLiteral("<w:rPr>%1</w:rPr>").arg(runProps);
-    props += QStringLiteral("</w:pPr>");
-    QString runs;
-    for (const Run &r : p.runs) {
-        const QString rp = (r.bold ? QStringLiteral("<w:b/><w:bCs/>") : QString()) + runProps;
-        const QStringList lines = r.text.split(u'\n');
-        QString content;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                content += QStringLiteral("<w:br/>");
-            content += QStringLiteral("<w:t xml:space=\"preserve\">%1</w:t>").arg(x(lines[i]));
-        }
-        runs += QStringLiteral("<w:r>%1%2</w:r>").arg(rp.isEmpty() ? QString() : QStringLiteral("<w:rPr>%1</w:rPr>").arg(rp), content);
-    }
-    return QStringLiteral("<w:p>%1%2</w:p>\n").arg(props, runs);
+    const QString half = QString::number(std::lround(size * 2));
+    x.empty("w:sz", {{"w:val", half}});
+    x.empty("w:szCs", {{"w:val", half}});
 }
 
-QString docxTable(const Table &t)
+void docxParagraph(Xml &x, const Paragraph &p, bool keepNext = false, double extraBefore = 0)
+{
+    x.start("w:p");
+    x.start("w:pPr");
+    if (p.keepWithNext || keepNext)
+        x.empty("w:keepNext");
+    x.empty("w:spacing", {{"w:before", QString::number(std::lround((p.spaceBefore + extraBefore) * 20))},
+                          {"w:after", QString::number(std::lround(p.spaceAfter * 20))},
+                          {"w:line", QStringLiteral("240")},
+                          {"w:lineRule", QStringLiteral("auto")}});
+    if (p.indent)
+        x.empty("w:ind", {{"w:firstLine", QString::number(twips(kIndentCm * 10))}});
+    x.empty("w:jc", {{"w:val", docxAlign(p.align)}});
+    if (p.size > 0) {
+        x.start("w:rPr");
+        docxSize(x, p.size);
+        x.end();
+    }
+    x.end(); // w:pPr
+    for (const Run &r : p.runs) {
+        x.start("w:r");
+        if (r.bold || p.size > 0) {
+            x.start("w:rPr");
+            if (r.bold) {
+                x.empty("w:b");
+                x.empty("w:bCs");
+            }
+            if (p.size > 0)
+                docxSize(x, p.size);
+            x.end();
+        }
+        const QStringList lines = documentText(r.text).split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                x.empty("w:br");
+            x.start("w:t");
+            x.attr("xml:space", "preserve");
+            x.text(lines[i]);
+            x.end();
+        }
+        x.end();
+    }
+    x.end();
+}
+
+void docxTable(Xml &x, const Table &t)
 {
     const int width = twips(kTextWidthMm);
-    QString xml = QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"%1\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/>").arg(width);
+    const auto margins = [&](int w, bool all) {
+        x.start("w:tblCellMar");
+        for (const char *side : {"top", "left", "bottom", "right"}) {
+            if (all || side[0] == 'l' || side[0] == 'r')
+                x.empty(QByteArray("w:").append(side).constData(),
+                        {{"w:w", QString::number(w)}, {"w:type", QStringLiteral("dxa")}});
+        }
+        x.end();
+    };
+    x.start("w:tbl");
+    x.start("w:tblPr");
+    x.empty("w:tblW", {{"w:w", QString::number(width)}, {"w:type", QStringLiteral("dxa")}});
     if (t.grid) {
-        xml += QStringLiteral("<w:tblBorders>");
+        x.start("w:tblBorders");
         for (const char *side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-            xml += QStringLiteral("<w:%1 w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>").arg(QLatin1String(side));
-        xml += QStringLiteral("</w:tblBorders><w:tblCellMar><w:top w:w=\"57\" w:type=\"dxa\"/><w:left w:w=\"57\" w:type=\"dxa\"/>"
-                              "<w:bottom w:w=\"57\" w:type=\"dxa\"/><w:right w:w=\"57\" w:type=\"dxa\"/></w:tblCellMar>");
-    } else {
-        xml += QStringLiteral("<w:tblCellMar><w:left w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar>");
+            x.empty(QByteArray("w:").append(side).constData(), {{"w:val", QStringLiteral("single")},
+                                                                {"w:sz", QStringLiteral("4")},
+                                                                {"w:space", QStringLiteral("0")},
+                                                                {"w:color", QStringLiteral("000000")}});
+        x.end();
     }
-    xml += QStringLiteral("</w:tblPr><w:tblGrid>");
+    x.empty("w:tblLayout", {{"w:type", QStringLiteral("fixed")}});
+    margins(t.grid ? 57 : 0, t.grid);
+    x.end(); // w:tblPr
     QList<int> columns;
     for (int w : t.widths)
         columns.append(width * w / 100);
+    x.start("w:tblGrid");
     for (int c : columns)
-        xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(c);
-    xml += QStringLiteral("</w:tblGrid>\n");
+        x.empty("w:gridCol", {{"w:w", QString::number(c)}});
+    x.end();
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
-        const bool header = t.grid && r == 0;
-        // a table kept together: no row split, each row kept with the next
-        const bool keep = t.keepTogether && r + 1 < t.rows.size();
-        xml += QStringLiteral("<w:tr><w:trPr><w:cantSplit/>%1</w:trPr>").arg(header ? QStringLiteral("<w:tblHeader/>") : QString());
+        const bool header = t.grid && t.headed && r == 0;
+        // a table kept together: no row split, each row kept with the next; one kept with what
+        // follows: its last row kept with it
+        const bool keep = r + 1 < t.rows.size() ? t.keepTogether : t.keepWithNext;
+        x.start("w:tr");
+        x.start("w:trPr");
+        x.empty("w:cantSplit");
+        if (header)
+            x.empty("w:tblHeader");
+        x.end();
         for (qsizetype c = 0; c < t.rows[r].size(); ++c) {
-            xml += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>%2%3</w:tcPr>")
-                       .arg(columns.value(c))
-                       .arg(t.valign == Table::VAlign::Bottom ? QStringLiteral("<w:vAlign w:val=\"bottom\"/>") : QString(),
-                            header ? QStringLiteral("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"EEEEEE\"/>") : QString());
+            x.start("w:tc");
+            x.start("w:tcPr");
+            x.empty("w:tcW", {{"w:w", QString::number(columns.value(c))}, {"w:type", QStringLiteral("dxa")}});
+            if (header)
+                x.empty("w:shd", {{"w:val", QStringLiteral("clear")},
+                                  {"w:color", QStringLiteral("auto")},
+                                  {"w:fill", QStringLiteral("EEEEEE")}});
+            if (t.valign == Table::VAlign::Bottom)
+                x.empty("w:vAlign", {{"w:val", QStringLiteral("bottom")}});
+            x.end();
             const QList<Paragraph> &paragraphs = t.rows[r][c];
             if (paragraphs.isEmpty())
-                xml += QStringLiteral("<w:p/>");
-            for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-                Paragraph p = paragraphs[i];
-                if (r == 0 && i == 0)
-                    p.spaceBefore += t.spaceBefore; // Word has no space before a table
-                xml += docxParagraph(p, keep);
-            }
-            xml += QStringLiteral("</w:tc>");
+                x.empty("w:p"); // a cell ends with a paragraph
+            for (qsizetype i = 0; i < paragraphs.size(); ++i)
+                // Word has no space before a table: the first row's paragraphs take it
+                docxParagraph(x, paragraphs[i], keep, r == 0 && i == 0 ? t.spaceBefore : 0);
+            x.end();
         }
-        xml += QStringLiteral("</w:tr>\n");
+        x.end();
     }
-    return xml + QStringLiteral("</w:tbl>\n");
+    x.end();
 }
 
-const char *const kWordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const char *const kRelationshipsNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+// A paragraph of no height: between two tables, and after a table that ends the text.
+void docxSpacer(Xml &x, bool keepNext)
+{
+    x.start("w:p");
+    x.start("w:pPr");
+    if (keepNext)
+        x.empty("w:keepNext");
+    x.empty("w:spacing", {{"w:before", QStringLiteral("0")},
+                          {"w:after", QStringLiteral("0")},
+                          {"w:line", QStringLiteral("20")},
+                          {"w:lineRule", QStringLiteral("exact")}});
+    x.start("w:rPr");
+    x.empty("w:sz", {{"w:val", QStringLiteral("2")}});
+    x.end();
+    x.end();
+    x.end();
+}
+
+QByteArray docxDocument(const Page &page)
+{
+    Xml x;
+    x.start("w:document");
+    x.attr("xmlns:w", kWordNamespace);
+    x.attr("xmlns:r", kRelationshipsNamespace);
+    x.start("w:body");
+    const Table *previous = nullptr; // the table just written
+    for (const Block &b : page.blocks) {
+        if (const auto *p = std::get_if<Paragraph>(&b)) {
+            docxParagraph(x, *p);
+            previous = nullptr;
+            continue;
+        }
+        // Two tables one after the other are one table to Word and LibreOffice: a paragraph
+        // that takes no room keeps them apart (and the first with the second when it is kept so).
+        if (previous)
+            docxSpacer(x, previous->keepWithNext);
+        previous = &std::get<Table>(b);
+        docxTable(x, *previous);
+    }
+    // Word wants a paragraph after a table that ends the text; a small one takes no room.
+    if (previous)
+        docxSpacer(x, false);
+    // The page: A4, the margins, the number from the second page on in the top margin.
+    x.start("w:sectPr");
+    x.empty("w:headerReference", {{"w:type", QStringLiteral("default")}, {"r:id", QStringLiteral("rIdHeader")}});
+    x.empty("w:pgSz", {{"w:w", QStringLiteral("11906")}, {"w:h", QStringLiteral("16838")}});
+    x.empty("w:pgMar", {{"w:top", QString::number(twips(kTopMarginMm))},
+                        {"w:right", QString::number(twips(kRightMarginMm))},
+                        {"w:bottom", QString::number(twips(kBottomMarginMm))},
+                        {"w:left", QString::number(twips(kLeftMarginMm))},
+                        {"w:header", QString::number(twips(10))},
+                        {"w:footer", QString::number(twips(10))},
+                        {"w:gutter", QStringLiteral("0")}});
+    x.empty("w:titlePg");
+    x.end();
+    x.end();
+    x.end();
+    return x.finish();
+}
 
 QByteArray docxStyles()
 {
+    Xml x;
+    x.start("w:styles");
+    x.attr("xmlns:w", kWordNamespace);
+    x.start("w:docDefaults");
+    x.start("w:rPrDefault");
+    x.start("w:rPr");
     // Times New Roman, which Word has everywhere; where it is missing (LibreOffice on Linux) its
     // metric twin Liberation Serif takes its place with the same line breaks.
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:styles xmlns:w=\"%1\">"
-               "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" "
-               "w:eastAsia=\"Times New Roman\" w:cs=\"Times New Roman\"/><w:sz w:val=\"%2\"/><w:szCs w:val=\"%2\"/>"
-               "<w:lang w:val=\"ru-RU\" w:eastAsia=\"ru-RU\" w:bidi=\"ar-SA\"/></w:rPr></w:rPrDefault>"
-               "<w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault>"
-               "</w:docDefaults>"
-               "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
-               "<w:pPr><w:widowControl/></w:pPr></w:style>"
-               "<w:style w:type=\"paragraph\" w:styleId=\"Header\"><w:name w:val=\"header\"/><w:basedOn w:val=\"Normal\"/>"
-               "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:sz w:val=\"%3\"/><w:szCs w:val=\"%3\"/></w:rPr></w:style>"
-               "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/>"
-               "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/>"
-               "<w:left w:w=\"108\" w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/>"
-               "</w:tblCellMar></w:tblPr></w:style>"
-               "</w:styles>\n")
-        .arg(QLatin1String(kWordNamespace))
-        .arg(int(kBodyPt * 2))
-        .arg(int(kTablePt * 2))
-        .toUtf8();
+    const QString times = QStringLiteral("Times New Roman");
+    x.empty("w:rFonts", {{"w:ascii", times}, {"w:hAnsi", times}, {"w:eastAsia", times}, {"w:cs", times}});
+    docxSize(x, kBodyPt);
+    x.empty("w:lang", {{"w:val", QStringLiteral("ru-RU")},
+                       {"w:eastAsia", QStringLiteral("ru-RU")},
+                       {"w:bidi", QStringLiteral("ar-SA")}});
+    x.end();
+    x.end();
+    x.start("w:pPrDefault");
+    x.start("w:pPr");
+    x.empty("w:spacing",
+            {{"w:after", QStringLiteral("0")}, {"w:line", QStringLiteral("240")}, {"w:lineRule", QStringLiteral("auto")}});
+    x.end();
+    x.end();
+    x.end(); // w:docDefaults
+
+    const auto style = [&](const char *type, const char *id, const char *name, bool isDefault,
+                           const std::function<void()> &body) {
+        x.start("w:style");
+        x.attr("w:type", type);
+        if (isDefault)
+            x.attr("w:default", "1");
+        x.attr("w:styleId", id);
+        x.empty("w:name", {{"w:val", QLatin1String(name)}});
+        body();
+        x.end();
+    };
+    style("paragraph", "Normal", "Normal", true, [&] {
+        x.start("w:pPr");
+        x.empty("w:widowControl");
+        x.end();
+    });
+    style("paragraph", "Header", "header", false, [&] {
+        x.empty("w:basedOn", {{"w:val", QStringLiteral("Normal")}});
+        x.start("w:pPr");
+        x.empty("w:jc", {{"w:val", QStringLiteral("center")}});
+        x.end();
+        x.start("w:rPr");
+        docxSize(x, kTablePt);
+        x.end();
+    });
+    style("table", "TableNormal", "Normal Table", true, [&] {
+        x.start("w:tblPr");
+        x.empty("w:tblInd", {{"w:w", QStringLiteral("0")}, {"w:type", QStringLiteral("dxa")}});
+        x.start("w:tblCellMar");
+        for (const auto &[side, w] : {std::pair{"w:top", 0}, {"w:left", 108}, {"w:bottom", 0}, {"w:right", 108}})
+            x.empty(side, {{"w:w", QString::number(w)}, {"w:type", QStringLiteral("dxa")}});
+        x.end();
+        x.end();
+    });
+    x.end();
+    return x.finish();
+}
+
+QByteArray docxHeader()
+{
+    Xml x;
+    x.start("w:hdr");
+    x.attr("xmlns:w", kWordNamespace);
+    x.start("w:p");
+    x.start("w:pPr");
+    x.empty("w:pStyle", {{"w:val", QStringLiteral("Header")}});
+    x.end();
+    x.start("w:fldSimple");
+    x.attr("w:instr", " PAGE ");
+    x.start("w:r");
+    x.element("w:t", QStringLiteral("2"));
+    x.end();
+    x.end();
+    x.end();
+    x.end();
+    return x.finish();
+}
+
+QByteArray docxTypes()
+{
+    Xml x;
+    x.start("Types");
+    x.attr("xmlns", "http://schemas.openxmlformats.org/package/2006/content-types");
+    x.empty("Default", {{"Extension", QStringLiteral("rels")},
+                        {"ContentType", QStringLiteral("application/vnd.openxmlformats-package.relationships+xml")}});
+    x.empty("Default", {{"Extension", QStringLiteral("xml")}, {"ContentType", QStringLiteral("application/xml")}});
+    const QString office = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
+    x.empty("Override", {{"PartName", QStringLiteral("/word/document.xml")}, {"ContentType", office + QLatin1String("document.main+xml")}});
+    x.empty("Override", {{"PartName", QStringLiteral("/word/styles.xml")}, {"ContentType", office + QLatin1String("styles+xml")}});
+    x.empty("Override", {{"PartName", QStringLiteral("/word/header1.xml")}, {"ContentType", office + QLatin1String("header+xml")}});
+    x.empty("Override", {{"PartName", QStringLiteral("/docProps/core.xml")},
+                         {"ContentType", QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml")}});
+    x.end();
+    return x.finish();
+}
+
+// Relationships: id, type (after the officeDocument or the package namespace), target.
+QByteArray docxRelationships(std::initializer_list<std::tuple<const char *, QString, const char *>> rels)
+{
+    Xml x;
+    x.start("Relationships");
+    x.attr("xmlns", "http://schemas.openxmlformats.org/package/2006/relationships");
+    for (const auto &[id, type, target] : rels)
+        x.empty("Relationship", {{"Id", QLatin1String(id)}, {"Type", type}, {"Target", QLatin1String(target)}});
+    x.end();
+    return x.finish();
+}
+
+QByteArray docxCore(const Page &page)
+{
+    Xml x;
+    x.start("cp:coreProperties");
+    x.attr("xmlns:cp", "http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
+    x.attr("xmlns:dc", "http://purl.org/dc/elements/1.1/");
+    x.element("dc:title", page.title);
+    x.element("dc:language", QStringLiteral("ru-RU"));
+    x.element("dc:creator", QStringLiteral("Орвалис"));
+    x.end();
+    return x.finish();
+}
+
+// A package whose every XML part was written; a part the writer gave up on is a failure, never
+// a file no program opens.
+bool package(const QList<ZipEntry> &entries, QByteArray *bytes, QString *error)
+{
+    for (const ZipEntry &e : entries) {
+        if (e.bytes.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("часть «%1» документа не удалось записать").arg(e.name);
+            return false;
+        }
+    }
+    return zipArchive(entries, bytes, error);
 }
 
 } // namespace
 
-bool writeOdt(const Page &page, QByteArray *bytes, QString *error)
+bool writeOdt(const Page &whole, QByteArray *bytes, QString *error)
 {
-    OdfBody body;
-    for (const Block &b : page.blocks)
-        body.add(b);
-    const QByteArray content =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content %1>\n%2"
-                       "<office:automatic-styles>\n%3</office:automatic-styles>\n"
-                       "<office:body><office:text>\n%4</office:text></office:body>\n</office:document-content>\n")
-            .arg(QLatin1String(kOdfNamespaces), odfFonts(), body.styles, body.text)
-            .toUtf8();
-    const QByteArray meta =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta %1><office:meta>"
-                       "<dc:title>%2</dc:title><dc:language>ru-RU</dc:language>"
-                       "<meta:generator>Орвалис</meta:generator></office:meta></office:document-meta>\n")
-            .arg(QLatin1String(kOdfNamespaces), x(page.title))
-            .toUtf8();
-    const QByteArray manifest =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">\n"
-        " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.3\" "
-        "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
-        " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
-        " <manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n"
-        " <manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>\n"
-        "</manifest:manifest>\n";
-    return zipArchive({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
-                       {QStringLiteral("META-INF/manifest.xml"), manifest},
-                       {QStringLiteral("content.xml"), content},
-                       {QStringLiteral("styles.xml"), odfStyles()},
-                       {QStringLiteral("meta.xml"), meta}},
-                      bytes, error);
+    const Page page = withLastRowsApart(whole);
+    return package({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
+                    {QStringLiteral("META-INF/manifest.xml"), odfManifest()},
+                    {QStringLiteral("content.xml"), odfContent(page)},
+                    {QStringLiteral("styles.xml"), odfStyles()},
+                    {QStringLiteral("meta.xml"), odfMeta(page)}},
+                   bytes, error);
 }
 
+// Word keeps a table's last row with what follows by the keepNext of its paragraphs: the table
+// stays whole.
 bool writeDocx(const Page &page, QByteArray *bytes, QString *error)
 {
-    QString body;
-    for (const Block &b : page.blocks) {
-        if (const auto *p = std::get_if<Paragraph>(&b))
-            body += docxParagraph(*p);
-        else
-            body += docxTable(std::get<Table>(b));
-    }
-    // Word wants a paragraph after a table that ends the text; a small one takes no room.
-    if (!page.blocks.isEmpty() && std::holds_alternative<Table>(page.blocks.last()))
-        body += QStringLiteral("<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/>"
-                               "<w:rPr><w:sz w:val=\"2\"/></w:rPr></w:pPr></w:p>\n");
-    // The page: A4, the margins, the number from the second page on in the top margin.
-    const QString section =
-        QStringLiteral("<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/>"
-                       "<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
-                       "<w:pgMar w:top=\"%1\" w:right=\"%2\" w:bottom=\"%3\" w:left=\"%4\" w:header=\"%5\" w:footer=\"%5\" "
-                       "w:gutter=\"0\"/><w:titlePg/></w:sectPr>")
-            .arg(twips(kTopMarginMm))
-            .arg(twips(kRightMarginMm))
-            .arg(twips(kBottomMarginMm))
-            .arg(twips(kLeftMarginMm))
-            .arg(twips(10));
-    const QByteArray document =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\"%1\" xmlns:r=\"%2\">"
-                       "<w:body>\n%3%4</w:body></w:document>\n")
-            .arg(QLatin1String(kWordNamespace), QLatin1String(kRelationshipsNamespace), body, section)
-            .toUtf8();
-    const QByteArray header =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:hdr xmlns:w=\"%1\">"
-                       "<w:p><w:pPr><w:pStyle w:val=\"Header\"/></w:pPr><w:fldSimple w:instr=\" PAGE \"><w:r><w:t>2</w:t></w:r>"
-                       "</w:fldSimple></w:p></w:hdr>\n")
-            .arg(QLatin1String(kWordNamespace))
-            .toUtf8();
-    const QByteArray types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/word/document.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-        "<Override PartName=\"/word/styles.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
-        "<Override PartName=\"/word/header1.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"
-        "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
-        "</Types>\n";
-    const QByteArray rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-        "Target=\"word/document.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
-        "Target=\"docProps/core.xml\"/>"
-        "</Relationships>\n";
-    const QByteArray documentRels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rIdStyles\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-        "Target=\"styles.xml\"/>"
-        "<Relationship Id=\"rIdHeader\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" "
-        "Target=\"header1.xml\"/>"
-        "</Relationships>\n";
-    const QByteArray core =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                       "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-                       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>%1</dc:title><dc:language>ru-RU</dc:language>"
-                       "<dc:creator>Орвалис</dc:creator></cp:coreProperties>\n")
-            .arg(x(page.title))
-            .toUtf8();
-    return zipArchive({{QStringLiteral("[Content_Types].xml"), types},
-                       {QStringLiteral("_rels/.rels"), rels},
-                       {QStringLiteral("word/document.xml"), document},
-                       {QStringLiteral("word/styles.xml"), docxStyles()},
-                       {QStringLiteral("word/header1.xml"), header},
-                       {QStringLiteral("word/_rels/document.xml.rels"), documentRels},
-                       {QStringLiteral("docProps/core.xml"), core}},
-                      bytes, error);
+    const QString officeRels = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+    const QString packageRels = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/");
+    return package(
+        {{QStringLiteral("[Content_Types].xml"), docxTypes()},
+         {QStringLiteral("_rels/.rels"),
+          docxRelationships({{"rId1", officeRels + QLatin1String("officeDocument"), "word/document.xml"},
+                             {"rId2", packageRels + QLatin1String("metadata/core-properties"), "docProps/core.xml"}})},
+         {QStringLiteral("word/document.xml"), docxDocument(page)},
+         {QStringLiteral("word/styles.xml"), docxStyles()},
+         {QStringLiteral("word/header1.xml"), docxHeader()},
+         {QStringLiteral("word/_rels/document.xml.rels"),
+          docxRelationships({{"rIdStyles", officeRels + QLatin1String("styles"), "styles.xml"},
+                             {"rIdHeader", officeRels + QLatin1String("header"), "header1.xml"}})},
+         {QStringLiteral("docProps/core.xml"), docxCore(page)}},
+        bytes, error);
 }
 
 } // namespace doc

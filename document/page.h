@@ -41,7 +41,9 @@ struct Table
 {
     QList<int> widths;             // of the columns, in per cent of the text's width
     bool grid = false;             // lines around every cell, the first row a header
+    bool headed = true;            // with the grid: the first row is the header
     bool keepTogether = false;     // never split across pages
+    bool keepWithNext = false;     // its last row on the page of what follows (the signature)
     double spaceBefore = 0;        // in points
     QList<QList<QList<Paragraph>>> rows; // rows of cells of paragraphs
     enum class VAlign
@@ -59,6 +61,11 @@ struct Page
     QString title; // the document's name in its properties
     QList<Block> blocks;
 };
+
+// A text as a document can hold it: what XML 1.0 forbids (control characters, U+FFFE, U+FFFF,
+// a surrogate without its pair) dropped; vertical tab and form feed (Word's line and page
+// breaks, pasted into the Windows program) and carriage returns made line breaks ("\n").
+QString documentText(QStringView text);
 
 // One paragraph of plain text.
 Paragraph paragraph(const QString &text, Paragraph::Align align = Paragraph::Align::Left);

@@ -19,7 +19,7 @@ const char *alignName(Paragraph::Align a)
     return names[int(a)];
 }
 
-QString paragraphHtml(const Paragraph &p)
+QString paragraphHtml(const Paragraph &p, bool anchored = false)
 {
     QString style;
     if (p.indent)
@@ -30,14 +30,16 @@ QString paragraphHtml(const Paragraph &p)
         style += QStringLiteral("margin-bottom: %1; ").arg(px(p.spaceAfter));
     if (p.size > 0)
         style += QStringLiteral("font-size: %1pt; ").arg(p.size);
+    if (p.keepWithNext) // for a browser's printing; Qt's layout keeps it by the anchor below
+        style += QStringLiteral("page-break-after: avoid; break-after: avoid; ");
     QString html = QStringLiteral("<p align=\"%1\"").arg(QLatin1String(alignName(p.align)));
     if (!style.isEmpty())
         html += QStringLiteral(" style=\"%1\"").arg(style.trimmed());
     html += u'>';
-    if (p.keepWithNext)
+    if (p.keepWithNext || anchored)
         html += QStringLiteral("<a name=\"%1\"></a>").arg(keepWithNextAnchor());
     for (const Run &r : p.runs) {
-        const QString t = r.text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        const QString t = documentText(r.text).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
         html += r.bold ? QStringLiteral("<b>%1</b>").arg(t) : t;
     }
     return html + QStringLiteral("</p>\n");
@@ -47,17 +49,27 @@ QString tableHtml(const Table &t)
 {
     QString html = t.grid ? QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"")
                           : QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\"");
+    QString style;
     if (t.spaceBefore > 0)
-        html += QStringLiteral(" style=\"margin-top: %1\"").arg(px(t.spaceBefore));
+        style += QStringLiteral("margin-top: %1; ").arg(px(t.spaceBefore));
+    if (t.keepTogether)
+        style += QStringLiteral("page-break-inside: avoid; break-inside: avoid; ");
+    if (!style.isEmpty())
+        html += QStringLiteral(" style=\"%1\"").arg(style.trimmed());
     html += QStringLiteral(">\n");
     const QString valign = t.valign == Table::VAlign::Bottom ? QStringLiteral("bottom") : QStringLiteral("top");
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
-        const bool header = t.grid && r == 0;
-        html += QStringLiteral("<tr>");
+        const bool header = t.grid && t.headed && r == 0;
+        // the last row of a table kept with what follows: anchored for Qt's layout, and no page
+        // break after it nor inside it in a browser
+        const bool kept = t.keepWithNext && r + 1 == t.rows.size();
+        html += kept ? QStringLiteral("<tr style=\"page-break-inside: avoid; break-inside: avoid; page-break-after: "
+                                      "avoid; break-after: avoid\">")
+                     : QStringLiteral("<tr>");
         for (qsizetype c = 0; c < t.rows[r].size(); ++c) {
             QString cell;
-            for (const Paragraph &p : t.rows[r][c])
-                cell += paragraphHtml(p);
+            for (qsizetype i = 0; i < t.rows[r][c].size(); ++i)
+                cell += paragraphHtml(t.rows[r][c][i], kept && c == 0 && i == 0);
             html += QStringLiteral("<%1 width=\"%2%\" valign=\"%3\"%4>%5</%1>")
                         .arg(header ? QStringLiteral("th") : QStringLiteral("td"))
                         .arg(t.widths.value(c))
@@ -87,11 +99,12 @@ QString pageHtml(const Page &page)
     return QStringLiteral(
                "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
                "<style>\n@page { size: A4; margin: %3mm %4mm %5mm %6mm; }\n"
-               "body { font-family: '%2', 'Times New Roman', serif; font-size: %7pt; }\n"
-               "p { margin-top: 0; margin-bottom: 0; }\n"
+               "body { font-family: '%2', 'Times New Roman', serif; font-size: %7pt; margin: 0; }\n"
+               "p { margin-top: 0; margin-bottom: 0; orphans: 2; widows: 2; }\n"
+               "tr { page-break-inside: avoid; break-inside: avoid; }\n"
                "th { font-weight: normal; }\n"
                "</style>\n</head>\n<body style=\"font-family: '%2'; font-size: %7pt\">\n%8</body>\n</html>\n")
-        .arg(page.title.toHtmlEscaped(), fontFamily())
+        .arg(documentText(page.title).replace(u'\n', u' ').toHtmlEscaped(), fontFamily())
         .arg(kTopMarginMm)
         .arg(kRightMarginMm)
         .arg(kBottomMarginMm)

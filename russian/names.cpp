@@ -103,6 +103,18 @@ const Rule kPatronymics[] = {
 #undef RU_NOUNS_IN_A
 #undef RU_NOUNS_IN_A_CONSONANT
 
+// Foreign surnames in -а or -я stressed on the last syllable (most of them French), which do not
+// decline for either sex: "на Дюма", "о Золя". A surname in -а or -я after a vowel (Моруа,
+// Делакруа, Гарсиа) does not either and needs no place here. Lower case; add to it as met.
+const std::u16string_view kStressedForeignSurnames[] = {
+    u"дюма", u"золя", u"дега", u"тома", u"петипа", u"ферма", u"труайя", u"дрюон", u"сарду", u"гамарра", u"шеба",
+};
+
+// First parts of French double given names, which stay as they are when the name declines:
+// "Жан-Жака", "Жан-Полем", "Пьер-Огюсту". Lower case.
+const std::u16string_view kFrenchFirstNames[] = {u"жан", u"пьер", u"поль", u"луи", u"шарль", u"франсуа",
+                                                 u"клод", u"марк", u"жак", u"мари", u"анн"};
+
 // Given names whose stem changes: a vowel that drops, or ё that loses its stress.
 struct StemChange
 {
@@ -207,6 +219,21 @@ Sex sexOfPatronymic(QStringView patronymic)
     return Sex::Unknown;
 }
 
+Sex sexOfSurname(QStringView surname)
+{
+    const QString lower = surname.trimmed().toString().toLower();
+    const auto v = view(lower);
+    for (std::u16string_view f : {u"ова", u"ева", u"ёва", u"ина", u"ына", u"ская", u"цкая"}) {
+        if (endsWith(v, f))
+            return Sex::Female;
+    }
+    for (std::u16string_view m : {u"ов", u"ев", u"ёв", u"ин", u"ын", u"ский", u"цкий"}) {
+        if (endsWith(v, m))
+            return Sex::Male;
+    }
+    return Sex::Unknown;
+}
+
 Sex sexOf(int recordSex, QStringView patronymic)
 {
     if (recordSex == 0)
@@ -216,11 +243,28 @@ Sex sexOf(int recordSex, QStringView patronymic)
     return sexOfPatronymic(patronymic);
 }
 
+// A surname that keeps its form in every case whatever the sex: see kStressedForeignSurnames.
+bool stressedForeign(const QString &word)
+{
+    const QString lower = word.toLower();
+    const auto v = view(lower);
+    for (std::u16string_view s : kStressedForeignSurnames) {
+        if (v == s)
+            return true;
+    }
+    // -а after a vowel: Моруа, Делакруа, Гарсиа (-ая and -яя are Russian adjectives, which
+    // decline, and so do Берия and Мария: a foreign one in -я comes from the table)
+    constexpr std::u16string_view vowels = u"аеёиоуыэю";
+    return v.size() >= 3 && v.back() == u'а' && vowels.find(v[v.size() - 2]) != v.npos;
+}
+
 QString surnameIn(const QString &surname, Sex sex, Case c)
 {
     if (sex == Sex::Unknown)
         return surname;
     return byParts(surname, [&](const QString &p) {
+        if (stressedForeign(p))
+            return p;
         return sex == Sex::Male ? declined(p, c, kMaleSurnames) : declined(p, c, kFemaleSurnames);
     });
 }
@@ -229,9 +273,19 @@ QString givenNameIn(const QString &givenName, Sex sex, Case c)
 {
     if (sex == Sex::Unknown)
         return givenName;
-    return byParts(givenName, [&](const QString &p) {
-        return sex == Sex::Male ? maleName(p, c) : declined(p, c, kFemaleNames);
-    });
+    QStringList parts = givenName.split(u'-');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        // of a French double name only the last part declines: Жан-Жака
+        bool keep = false;
+        if (i + 1 < parts.size()) {
+            const QString lower = parts[i].toLower();
+            for (std::u16string_view f : kFrenchFirstNames)
+                keep = keep || view(lower) == f;
+        }
+        if (!keep)
+            parts[i] = sex == Sex::Male ? maleName(parts[i], c) : declined(parts[i], c, kFemaleNames);
+    }
+    return parts.join(u'-');
 }
 
 QString patronymicIn(const QString &patronymic, Sex, Case c)
@@ -258,6 +312,43 @@ QString fullNameIn(const QString &surname, const QString &givenName, const QStri
     if (!p.isEmpty())
         words.append(patronymicIn(p, sex, c));
     return words.join(u' ');
+}
+
+QString properName(const QString &name)
+{
+    // particles and the patronymics of Turkic peoples stay in lower case: де Голль, Гейдар оглы
+    static const QStringList lowerWords = QStringLiteral("де дю фон ван дер ди да ле ла оглы кызы улы ибн бен").split(u' ');
+    QString out = name.simplified();
+    // what stands in for "no patronymic" in a form
+    if (QStringView(u"-–—_.?").contains(out) && out.size() == 1)
+        return QString();
+    if (out.toLower() != out)
+        return out; // capitals typed: the writer's own, as in МакДональд, д'Артаньян
+    bool start = true;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar ch = out[i];
+        if (start && ch.isLetter()) {
+            qsizetype end = i;
+            while (end < out.size() && out[end].isLetter())
+                ++end;
+            const bool particle = lowerWords.contains(out.mid(i, end - i)) && (i > 0 || end < out.size());
+            if (!particle)
+                out[i] = ch.toUpper();
+            start = false;
+        } else if (!ch.isLetter()) { // a space, a hyphen, an apostrophe: О'Коннор
+            start = true;
+        }
+    }
+    return out;
+}
+
+QString about(QStringView words)
+{
+    const QStringView w = words.trimmed();
+    // е, ё, ю, я begin with a "й": "о Ерёмине", "о Юлии"
+    if (!w.isEmpty() && QStringView(u"аиоуыэАИОУЫЭaeiouAEIOU").contains(w.front()))
+        return QStringLiteral("об");
+    return QStringLiteral("о");
 }
 
 QString monthIn(int month, Case c)

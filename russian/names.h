@@ -27,6 +27,8 @@ enum class Sex
 
 // The sex a patronymic tells (-ович, -евич, -ич; -овна, -евна, -ична), or Unknown.
 Sex sexOfPatronymic(QStringView patronymic);
+// The sex a Russian surname's ending tells (-ов, -ин, -ский; -ова, -ина, -ская), or Unknown.
+Sex sexOfSurname(QStringView surname);
 // The record's choice (0 male, 1 female), else what the patronymic tells.
 Sex sexOf(int recordSex, QStringView patronymic);
 
@@ -42,6 +44,17 @@ QString patronymicIn(const QString &patronymic, Sex sex, Case c);
 // Surname, given name and patronymic in one case, joined by spaces; empty parts left out.
 QString fullNameIn(const QString &surname, const QString &givenName, const QString &patronymic, Sex sex,
                    Case c);
+
+// A name as a proper name is written: each word and each part of a hyphenated word from a
+// capital when it was all typed in lower case (кузнецова → Кузнецова, петров-водкин →
+// Петров-Водкин), particles in lower case (де, фон, оглы); a name typed with capitals of its
+// own as it stands. Spaces run into one; a lone dash or similar sign that stands for "none" is
+// no name: empty.
+QString properName(const QString &name);
+
+// The preposition "о" before the words it governs, "об" where they begin with a vowel sound
+// (а, и, о, у, ы, э and Latin vowels): "об Иванове", "о Ерёмине", "об О'Коннор".
+QString about(QStringView words);
 
 // A month (1 to 12) in a case: "май", "мая", "в мае". Empty for a number out of range.
 QString monthIn(int month, Case c);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The characteristic as a document: every value in it, nothing empty labelled, and the PDF,
 // ODF and HTML files it is exported to.
+#include "batchexport.h"
 #include "characteristicdocument.h"
 #include "harfile.h"
+#include "files.h"
 #include "prose.h"
 
 #include <QFile>
@@ -12,18 +14,22 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <functional>
 
+Q_DECLARE_METATYPE(TCharacteristic)
+Q_DECLARE_METATYPE(doc::Kind)
+
 namespace {
 
-const FormatSettings ru = FormatSettings::russian();
+const FormatSettings ruFormat = FormatSettings::russian();
 const doc::Options sheet{doc::Kind::Sheet, {}};
 
 TCharacteristic fixture(const char *name)
 {
     TCharacteristic c;
-    har::readFile(QStringLiteral(ORVALIS_TEST_DATA "/") + QLatin1String(name), ru, &c, nullptr);
+    har::readFile(QStringLiteral(ORVALIS_TEST_DATA "/") + QLatin1String(name), ruFormat, &c, nullptr);
     return c;
 }
 
@@ -98,6 +104,41 @@ TCharacteristic longCharacteristic(int notes)
     return c;
 }
 
+// The text of an exported document as a reader sees it, whitespace (no-break spaces and line
+// ends too) run into single spaces: PDF through pdftotext, ODF text and DOCX from their XML.
+QString documentText(const TCharacteristic &c, const doc::Options &options, doc::Format format)
+{
+    QTemporaryDir dir;
+    static const char *const suffixes[] = {"pdf", "odt", "docx", "html"};
+    const QString file = dir.filePath(QStringLiteral("out.") + QLatin1String(suffixes[int(format)]));
+    QString error;
+    if (!doc::exportCharacteristic(c, file, format, options, ruFormat, &error)) {
+        qWarning("%s", qPrintable(error));
+        return QString();
+    }
+    QString text;
+    switch (format) {
+    case doc::Format::Pdf:
+        text = QString::fromUtf8(run("pdftotext", {"-raw", "-enc", "UTF-8", file, "-"})); // in the order written
+        break;
+    case doc::Format::Odt:
+    case doc::Format::Docx: {
+        QString xml = QString::fromUtf8(
+            run("unzip", {"-p", file, format == doc::Format::Odt ? "content.xml" : "word/document.xml"}));
+        xml.replace(QRegularExpression("</text:p>|</w:p>|<text:line-break/>|<w:br/>|<text:tab/>|<w:tab/>"), " ");
+        text = plain(xml).replace("&apos;", "'");
+        break;
+    }
+    case doc::Format::Html:
+    case doc::Format::Unknown:
+        text = plain(doc::documentHtml(c, options, ruFormat).replace(QRegularExpression("<br */?>|</p>|</td>"), " "))
+                   .replace("&#39;", "'")
+                   .replace("&nbsp;", " ");
+        break;
+    }
+    return text.replace(QChar(0x00A0), u' ').simplified();
+}
+
 doc::Blank officeBlank()
 {
     doc::Blank b;
@@ -128,21 +169,31 @@ private Q_SLOTS:
         QTest::newRow("whole") << "09/05/1980"
                                << "9 мая 1980 г.";
         QTest::newRow("day unknown") << "??/05/1980"
-                                     << "мая 1980 г., день неизвестен";
+                                     << "май 1980 г.";
         QTest::newRow("day and month unknown") << "??/??/1980"
-                                               << "1980 г., день и месяц неизвестны";
+                                               << "1980 г.";
         QTest::newRow("month unknown") << "12/??/1980"
                                        << "1980 г., 12-е число, месяц неизвестен";
         QTest::newRow("year unknown") << "12/05/????"
                                       << "12 мая, год неизвестен";
         QTest::newRow("only the month") << "??/05/????"
-                                        << "май, день и год неизвестны";
+                                        << "май, год неизвестен";
         QTest::newRow("month and year unknown") << "12/??/????"
                                                 << "12-е число, месяц и год неизвестны";
         QTest::newRow("all unknown") << "??/??/????"
                                      << "неизвестна";
-        QTest::newRow("another form stays as typed") << "15.05.1980"
-                                                     << "15.05.1980";
+        QTest::newRow("with dots") << "15.05.1980"
+                                   << "15 мая 1980 г.";
+        QTest::newRow("month and year") << "05.1980"
+                                        << "май 1980 г.";
+        QTest::newRow("the year alone") << " 1980 "
+                                        << "1980 г.";
+        QTest::newRow("dots and question marks") << "??.05.1980"
+                                                 << "май 1980 г.";
+        QTest::newRow("question marks alone") << "????"
+                                              << "неизвестна";
+        QTest::newRow("a year cut short stays as typed") << "12/05/198"
+                                                         << "12/05/198";
         QTest::newRow("words stay") << "весной 1980 года"
                                     << "весной 1980 года";
         QTest::newRow("no such month stays") << "12/13/1980"
@@ -158,10 +209,10 @@ private Q_SLOTS:
     void htmlHoldsEveryValue()
     {
         const TCharacteristic c = fixture("full_cp1251.har");
-        const QString text = plain(doc::documentHtml(c, sheet, ru));
+        const QString text = plain(doc::documentHtml(c, sheet, ruFormat));
         QStringList values = {"СВЕДЕНИЯ",
                               "о Кузнецове Петре Ильиче",
-                              "Дата рождения: мая 1980 г., день неизвестен",
+                              "Дата рождения: май 1980 г.",
                               "Пол: мужской",
                               "г. Тверь, ул. Советская, д. 12, кв. 4 (с 15.03.2010)",
                               "г. Тверь, пр-т Чайковского, д. 7 (с 01.09.2015)",
@@ -180,25 +231,29 @@ private Q_SLOTS:
         }
         for (const QString &v : values)
             QVERIFY2(text.contains(v), qPrintable(v));
-        QCOMPARE(doc::documentHtml(c, sheet, ru).count(">Да</p>"), 3); // the yes cells of both lists
+        QCOMPARE(doc::documentHtml(c, sheet, ruFormat).count(">Да</p>"), 3); // the yes cells of both lists
     }
 
     void nothingEmptyIsLabelled()
     {
         TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
         c.surname = "Сидорова";
-        const QString html = doc::documentHtml(c, sheet, ru);
+        const QString html = doc::documentHtml(c, sheet, ruFormat);
         for (const char *label : {"Дата рождения", "Пол:", "Адрес регистрации", "Адрес проживания", "Заметки",
                                   "Характеризуется", "<table"})
             QVERIFY2(!html.contains(QString::fromUtf8(label)), label);
         QVERIFY(html.contains("Сидорова"));
-        // the sex not chosen: both forms of the verb
-        QVERIFY(html.contains("Ранее к уголовной ответственности не привлекался(лась)."));
+        // the sex not chosen: the surname tells it
+        QVERIFY(html.contains("Ранее к уголовной ответственности не привлекалась."));
+        // nothing tells it: words that agree with nobody
+        c.surname = "Ким";
+        QVERIFY(doc::documentHtml(c, sheet, ruFormat).contains("Сведений о привлечении к уголовной ответственности не имеется."));
+        c.surname = "Сидорова";
         c.sex = 1;
-        QVERIFY(doc::documentHtml(c, sheet, ru).contains("Ранее к уголовной ответственности не привлекалась."));
+        QVERIFY(doc::documentHtml(c, sheet, ruFormat).contains("Ранее к уголовной ответственности не привлекалась."));
         // values are text, never markup
         c.surname = "<b>Смит</b> & Ко";
-        QVERIFY(doc::documentHtml(c, sheet, ru).contains("&lt;b&gt;Смит&lt;/b&gt; &amp; Ко"));
+        QVERIFY(doc::documentHtml(c, sheet, ruFormat).contains("&lt;b&gt;Смит&lt;/b&gt; &amp; Ко"));
     }
 
     // The line under the heading: the name in the accusative, the birth date in words.
@@ -241,7 +296,7 @@ private Q_SLOTS:
     void bodySentences()
     {
         const TCharacteristic man = fixture("full_cp1251.har");
-        QCOMPARE(doc::bodyParagraphs(man, ru),
+        QCOMPARE(doc::bodyParagraphs(man, ruFormat),
                  QStringList({"Кузнецов Пётр Ильич с 15.03.2010 зарегистрирован по адресу: г. Тверь, ул. Советская, "
                               "д. 12, кв. 4; с 01.09.2015 проживает по адресу: г. Тверь, пр-т Чайковского, д. 7.",
                               "Состоит в браке 12 лет. Работает, размер заработной платы — 35\u00A0000,50 руб.",
@@ -251,9 +306,9 @@ private Q_SLOTS:
                               "несовершеннолетнем возрасте, без реального лишения свободы, с отсрочкой исполнения "
                               "приговора.",
                               "Ранее привлекался к административной ответственности:",
-                              "05.06.2019 — ст. 20.1 КоАП.",
+                              "05.06.2019 — по ст. 20.1 КоАП РФ.",
                               "По месту жительства характеризуется удовлетворительно. По месту работы "
-                              "характеризуется положительно. Соседи: жалоб не поступало.",
+                              "характеризуется положительно. От соседей жалоб не поступало.",
                               "Проживает с супругой и двумя детьми.",
                               "Спиртными напитками не злоупотребляет; на учёте не состоит."}));
 
@@ -262,7 +317,7 @@ private Q_SLOTS:
         woman.givenName = "Анна";
         woman.patronymic = "Ильинична";
         woman.sex = 1;
-        const QString herText = doc::bodyParagraphs(woman, ru).join('\n');
+        const QString herText = doc::bodyParagraphs(woman, ruFormat).join('\n');
         for (const char *word : {"Кузнецова Анна Ильинична с 15.03.2010 зарегистрирована", "Ранее привлекалась к уголовной",
                                  "01.02.2003 — осуждена за", "Ранее привлекалась к административной"})
             QVERIFY2(herText.contains(QString::fromUtf8(word)), word);
@@ -316,9 +371,8 @@ private Q_SLOTS:
                  c.previousAdministrative = {{}};
              },
              {"Ранее привлекался к уголовной ответственности:",
-              "Осуждён за преступление без реального лишения свободы;",
-              "01.02.2003 — осуждён за преступление (ч. 1 ст. 158 УК РФ) к реальному лишению свободы.",
-              "Ранее привлекался к административной ответственности:", "Без подробностей."}},
+              "01.02.2003 — осуждён по ч. 1 ст. 158 УК РФ к реальному лишению свободы.",
+              "Ранее к административной ответственности не привлекался."}},
         };
         for (const Row &row : rows) {
             TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
@@ -327,12 +381,517 @@ private Q_SLOTS:
             c.patronymic = "Ильич";
             c.sex = 0;
             row.change(c);
-            const QStringList got = doc::bodyParagraphs(c, ru);
+            const QStringList got = doc::bodyParagraphs(c, ruFormat);
             for (const QString &p : row.paragraphs)
                 QVERIFY2(got.contains(p), qPrintable(QString::fromUtf8(row.name) + ": " + p + "\n in \n" + got.join('\n')));
         }
     }
 
+    // What the file does not hold is never printed as a fact: the file's "no date", rows the
+    // list's count promises beyond those stored, a zero salary, a sex nobody chose, a birth date
+    // the document cannot read; nor an article or a severity as a form would put it. In each
+    // format the document must hold one phrase and none of the others.
+    void saysOnlyWhatTheFileHolds_data()
+    {
+        QTest::addColumn<TCharacteristic>("record");
+        QTest::addColumn<doc::Kind>("kind");
+        QTest::addColumn<QStringList>("absent");
+        QTest::addColumn<QString>("present");
+        TCharacteristic man = TCharacteristic::blank(QDate(2026, 12, 16));
+        man.surname = "Кузнецов";
+        man.givenName = "Пётр";
+        man.patronymic = "Ильич";
+        man.sex = 0;
+        const auto kinds = {doc::Kind::Characteristic, doc::Kind::Sheet};
+        const auto both = [&](const char *name, const TCharacteristic &c, const QStringList &absent,
+                              const QString &prose, const QString &data) {
+            for (doc::Kind k : kinds)
+                QTest::addRow("%s, %s", name, k == doc::Kind::Sheet ? "sheet" : "prose")
+                    << c << k << absent << (k == doc::Kind::Sheet ? data : prose);
+        };
+
+        TCharacteristic c = man;
+        c.registrationAddress = c.resideAddress = "г. Тверь, ул. Мира, д. 1";
+        c.registrationDate = c.resideDate = TDateTime(0);
+        both("no address dates", c, {"30.12.1899", "с  "}, "Ильич зарегистрирован и проживает по адресу: г. Тверь",
+             "Адрес регистрации: г. Тверь, ул. Мира, д. 1 Адрес");
+        c = man;
+        c.criminalOnus = true;
+        c.previousConviction = {{QDate(1899, 12, 30), {}}, {}, {}};
+        both("rows beyond those stored", c, {"30.12.1899", "осуждён", "Дата осуждения"},
+             "Ранее привлекался к уголовной ответственности.", "Привлекался ранее к уголовной ответственности.");
+        c = man;
+        c.working = true;
+        c.salary = 0.0;
+        both("a zero salary", c, {"0 руб.", "зарплаты: 0", "платы"}, "Работает.", "Работает: да");
+        c.salary = 1e20;
+        both("a salary past 64 bits", c, {"-92", "-8 руб", "E+"}, "платы — 100 000 000 000 000 000 000 руб.",
+             "зарплаты: 100 000 000 000 000 000 000 руб.");
+        c = man;
+        c.surname = "Ким";
+        c.givenName = "Саша";
+        c.patronymic.clear();
+        c.sex = -1;
+        c.registrationAddress = "г. Тверь";
+        c.birthDate = "??/05/1980";
+        c.previousConviction = {{QDate(2003, 2, 1), "тяжкое"}};
+        const QStringList agreeing = {"(а)", "(лась)", "(дена)", "привлекался", "осуждён", "зарегистрирован ",
+                                      "родившегося"};
+        both("no sex chosen", c, agreeing, "01.02.2003 — осуждение за тяжкое преступление",
+             "Сведений о привлечении к административной ответственности не имеется.");
+        both("no sex chosen, the registration", c, agreeing, "Ким Саша с 16.12.2026 имеет регистрацию по адресу: г. Тверь.",
+             "Дата рождения: май 1980 г.");
+        both("no sex chosen, the birth date", c, agreeing, "на Ким Саша (дата рождения: май 1980 г.)",
+             "СВЕДЕНИЯ о Ким Саша");
+        c = man;
+        c.birthDate = "????";
+        both("a birth date not known", c, {"????", "дата рождения", "Дата рождения"}, "на Кузнецова Петра Ильича",
+             "о Кузнецове Петре Ильиче");
+        c.birthDate = "12/05/198";
+        both("a year cut short", c, {"0198", "198 г", "198 года"}, "(дата рождения: 12/05/198)",
+             "Дата рождения: 12/05/198");
+        c.birthDate = "12.05.1980";
+        both("a date with dots", c, {"(дата рождения", "12.05.1980 г.", "Дата рождения: 12.05.1980"},
+             "на Кузнецова Петра Ильича, 12.05.1980 года рождения", "Дата рождения: 12 мая 1980 г.");
+        c = man;
+        c.previousAdministrative = {{QDate(2019, 6, 5), "ст. 20.1 КоАП", true, false, false}};
+        c.administrativeOnus = true;
+        both("an article of the administrative code", c,
+             {"— ст. 20.1 КоАП.", "лишени", "Дата осуждения", "Тяжесть преступления", "Реальное"},
+             "05.06.2019 — по ст. 20.1 КоАП РФ.", "ст. 20.1 КоАП");
+        c = man;
+        c.criminalOnus = true;
+        c.previousConviction = {{QDate(2003, 2, 1), "ч. 1 ст. 158 УК", true}};
+        both("an article for the severity", c, {"(ч. 1", "за преступление"},
+             "01.02.2003 — осуждён по ч. 1 ст. 158 УК РФ к реальному лишению свободы.", "ч. 1 ст. 158 УК");
+        c = man;
+        c.surname = "кузнецова";
+        c.givenName = "инна";
+        c.patronymic = "-";
+        c.sex = 1;
+        both("a name in lower case, a dash for the patronymic", c, {"кузнецов", "инн", " -", "Инну -", "Инне -"},
+             "на Кузнецову Инну", "СВЕДЕНИЯ о Кузнецовой Инне");
+        c = man;
+        c.surname = "Дюма";
+        c.description = {{"Соседи", "жалоб не поступало"}, {"По месту жительства", "характеризуется посредственно"}};
+        both("a French surname, statements", c, {"Дюму", "Дюме", "Соседи:", "жительства:"}, "на Дюма Петра Ильича",
+             "СВЕДЕНИЯ о Дюма Петре Ильиче");
+        c = man;
+        c.surname = "Иванов";
+        both("a vowel after the preposition", c, {"о Иванове", "СВЕДЕНИЯ о "}, "на Иванова Петра Ильича",
+             "СВЕДЕНИЯ об Иванове Петре Ильиче");
+    }
+    void saysOnlyWhatTheFileHolds()
+    {
+        QFETCH(TCharacteristic, record);
+        QFETCH(doc::Kind, kind);
+        QFETCH(QStringList, absent);
+        QFETCH(QString, present);
+        for (doc::Format format : {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
+            const QString text = documentText(record, {kind, officeBlank()}, format);
+            const auto where = [&](const QString &what) {
+                return QStringLiteral("format %1: %2\n in: %3").arg(int(format)).arg(what, text);
+            };
+            QVERIFY2(text.contains(present), qPrintable(where("missing «" + present + "»")));
+            for (const QString &phrase : absent)
+                QVERIFY2(!text.contains(phrase), qPrintable(where("holds «" + phrase + "»")));
+        }
+    }
+
+    // Where the document has to guess, it says so before it is written; a record that says all
+    // it needs gives no warning.
+    void warnings_data()
+    {
+        QTest::addColumn<TCharacteristic>("record");
+        QTest::addColumn<QStringList>("said");
+        TCharacteristic man = fixture("full_cp1251.har");
+        QTest::newRow("all said") << man << QStringList();
+        TCharacteristic c = man;
+        c.sex = -1;
+        QTest::newRow("no sex chosen, the patronymic tells") << c << QStringList{"Пол не выбран: документ написан как о мужчине"};
+        c.patronymic.clear();
+        c.surname = "Ким";
+        QTest::newRow("no sex chosen, nothing tells") << c << QStringList{"Пол не выбран, и ни отчество, ни фамилия"};
+        c = man;
+        c.criminalOnus = false;
+        QTest::newRow("the box against its list") << c << QStringList{"Флажок «"};
+        c = man;
+        c.previousConviction.append(TLiabilityEntry{});
+        c.previousConviction.append({QDate(1899, 12, 30), {}});
+        c.previousConviction.append({QDate(1899, 12, 30), "тяжкое"});
+        QTest::newRow("rows left out, a row without its date")
+            << c << QStringList{"строк без даты и без сведений: 2", "запись 3 без даты"};
+        c = man;
+        c.birthDate = "12/05/198";
+        QTest::newRow("a birth date not read") << c << QStringList{"Дата рождения «12/05/198» не прочитана"};
+    }
+    void warnings()
+    {
+        QFETCH(TCharacteristic, record);
+        QFETCH(QStringList, said);
+        const QStringList got = doc::documentWarnings(record, ruFormat);
+        QCOMPARE(got.size(), said.size());
+        for (qsizetype i = 0; i < said.size(); ++i)
+            QVERIFY2(got[i].contains(said[i]), qPrintable(got[i]));
+    }
+
+    // What XML 1.0 forbids never reaches an office file, whichever text it was typed into: a
+    // control character is dropped, Word's line break (U+000B) and page break (U+000C) break the
+    // line; every part of the ODF text and the DOCX is well-formed for xmllint, and LibreOffice
+    // opens both and reads the text around the characters.
+    void controlCharactersInEveryText()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(), "soffice (libreoffice-writer-nogui) is needed");
+        QVERIFY2(!QStandardPaths::findExecutable("xmllint").isEmpty(), "xmllint (libxml2-utils) is needed");
+        // a lone surrogate, U+FFFE and the C0 controls XML keeps out, around a line break
+        const QString hostile = QStringLiteral("а\x01б\x0Bв\x0Cг\x1F") + QChar(0xFFFE) + QChar(0xD800) + u'д' +
+                                QStringLiteral("\r\nе");
+        TCharacteristic c = fixture("full_cp1251.har");
+        for (QString *t : {&c.surname, &c.givenName, &c.patronymic, &c.registrationAddress, &c.resideAddress,
+                           &c.birthDate})
+            *t += hostile;
+        c.previousConviction[0].heaviness += hostile;
+        c.previousAdministrative[0].heaviness += hostile;
+        c.previousAdministrative[0].date = Typed<QDate>::unreadText("5 июня" + hostile);
+        c.description[0].title += hostile;
+        c.description[0].value += hostile;
+        c.comment.append("Последняя" + hostile);
+        c.salary = Typed<double>::unreadText("по договору" + hostile);
+        c.working = true;
+        doc::Blank b = officeBlank();
+        for (QString *t : {&b.addressee, &b.place, &b.position, &b.rank, &b.signer, &b.number})
+            *t += hostile;
+        b.organization.append("Отдел" + hostile);
+        QTemporaryDir dir;
+        const struct
+        {
+            const char *file;
+            QStringList parts;
+        } packages[] = {{"hostile.odt", {"content.xml", "styles.xml", "meta.xml", "META-INF/manifest.xml"}},
+                        {"hostile.docx",
+                         {"word/document.xml", "word/styles.xml", "word/header1.xml", "docProps/core.xml",
+                          "[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels"}}};
+        for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
+            for (const auto &package : packages) {
+                const QString file = dir.filePath(QString::fromLatin1(package.file));
+                QString error;
+                QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), {kind, b}, ruFormat, &error),
+                         qPrintable(error));
+                for (const QString &part : package.parts) {
+                    const QString xml = dir.filePath("part.xml");
+                    QFile out(xml);
+                    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    out.write(run("unzip", {"-p", file, QString(part).replace("[", "\\[").replace("]", "\\]")}));
+                    out.close();
+                    QVERIFY2(out.size() > 0, qPrintable(part));
+                    QProcess lint;
+                    lint.start("xmllint", {"--noout", xml});
+                    QVERIFY(lint.waitForFinished(-1));
+                    QVERIFY2(lint.exitCode() == 0,
+                             qPrintable(QStringLiteral("%1 %2: %3").arg(file, part, lint.readAllStandardError())));
+                }
+                // LibreOffice opens it: its text holds the words, the line break between them
+                const QString outDir = dir.filePath("lo");
+                run(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                              "--convert-to", "txt:Text (encoded):UTF8", "--outdir", outDir, file},
+                    dir.path());
+                const QString text = QString::fromUtf8(readAll(outDir + "/" + QFileInfo(file).completeBaseName() + ".txt"));
+                QVERIFY2(text.contains("Последняяаб\nв\nгд\nе") || text.contains("Последняяаб\r\nв\r\nгд\r\nе"),
+                         qPrintable(file + ":\n" + text));
+                QVERIFY2(text.contains("Сидороваб"), qPrintable(text.left(400))); // the signer, its break
+            }
+        }
+    }
+
+    // The properties in DOCX come in the order WordprocessingML's schema gives them (the
+    // sequences of CT_PPr, CT_RPr, CT_TblPr, CT_TcPr, CT_SectPr, as far as we write them): Word
+    // repairs, or refuses, a file whose order is not its schema's.
+    void docxElementsInTheSchemasOrder()
+    {
+        const QHash<QString, QStringList> orders = {
+            {"pPr", {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "widowControl", "spacing", "ind", "jc", "rPr"}},
+            {"rPr", {"rStyle", "rFonts", "b", "bCs", "i", "iCs", "sz", "szCs", "lang"}},
+            {"tblPr", {"tblStyle", "tblW", "jc", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook"}},
+            {"tcPr", {"tcW", "gridSpan", "vMerge", "tcBorders", "shd", "noWrap", "tcMar", "vAlign"}},
+            {"tblCellMar", {"top", "left", "bottom", "right"}},
+            {"sectPr", {"headerReference", "footerReference", "pgSz", "pgMar", "pgNumType", "cols", "titlePg"}},
+        };
+        QTemporaryDir dir;
+        for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
+            const QString file = dir.filePath("order.docx");
+            QVERIFY(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::Format::Docx, {kind, officeBlank()},
+                                              ruFormat, nullptr));
+            for (const char *part : {"word/document.xml", "word/styles.xml"}) {
+                QXmlStreamReader xml(run("unzip", {"-p", file, part}));
+                QList<std::pair<QString, qsizetype>> open; // an element and where its last child stood in its order
+                int checked = 0;
+                while (!xml.atEnd()) {
+                    const auto token = xml.readNext();
+                    if (token == QXmlStreamReader::StartElement) {
+                        const QString name = xml.name().toString();
+                        if (!open.isEmpty() && orders.contains(open.last().first)) {
+                            const qsizetype at = orders[open.last().first].indexOf(name);
+                            QVERIFY2(at >= 0 && at >= open.last().second,
+                                     qPrintable(QStringLiteral("%1: %2 after the %3th in %4")
+                                                    .arg(part, name).arg(open.last().second).arg(open.last().first)));
+                            open.last().second = at;
+                            ++checked;
+                        }
+                        open.append({name, 0});
+                    } else if (token == QXmlStreamReader::EndElement) {
+                        open.removeLast();
+                    }
+                }
+                QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+                QVERIFY(checked > 10);
+            }
+        }
+    }
+    // Each statement a sentence with its verb, as an official writes it: never «Title: value».
+    void statementsAsSentences_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("a circumstance, an assessment") << "По месту жительства" << "посредственно"
+                                                       << "По месту жительства характеризуется посредственно.";
+        QTest::newRow("the verb typed") << "По месту жительства:" << "Характеризуется посредственно"
+                                        << "По месту жительства характеризуется посредственно.";
+        QTest::newRow("a circumstance, a clause") << "В быту" << "жалоб не поступало"
+                                                  << "В быту жалоб не поступало.";
+        QTest::newRow("who speaks, a clause") << "Соседи" << "Жалоб не поступало."
+                                              << "От соседей жалоб не поступало.";
+        QTest::newRow("who speaks, an assessment") << "соседи" << "положительно"
+                                                   << "Соседями характеризуется положительно.";
+        QTest::newRow("an assessment under another title") << "Поведение" << "удовлетворительно"
+                                                           << "Поведение характеризуется удовлетворительно.";
+        QTest::newRow("a clause under another title") << "Спиртное" << "не злоупотребляет"
+                                                      << "Спиртное — не злоупотребляет.";
+        QTest::newRow("an assessment alone") << "" << "Положительно" << "Характеризуется положительно.";
+        QTest::newRow("a value alone") << "" << "на учёте не состоит" << "На учёте не состоит.";
+        QTest::newRow("a title alone says nothing") << "Соседи" << "" << "";
+        QTest::newRow("an abbreviation keeps its capitals") << "По месту работы" << "ООО «Ромашка» довольно"
+                                                            << "По месту работы ООО «Ромашка» довольно.";
+    }
+    void statementsAsSentences()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, value);
+        QFETCH(QString, sentence);
+        TCharacteristic c;
+        c.description = {{title, value}};
+        const QStringList got = doc::bodyParagraphs(c, ruFormat);
+        QCOMPARE(got.value(3), sentence); // after family and both liabilities, or nothing
+    }
+
+    // The Windows program's stored lines, cut where its box wrapped the text, are the paragraphs
+    // their writer meant; lines that end a sentence or begin one stay paragraphs of their own.
+    void notesJoinedAsWritten_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::newRow("wrapped mid-sentence")
+            << QStringList{"По месту жительства характеризуется", "удовлетворительно, жалоб на", "него не поступало."}
+            << QStringList{"По месту жительства характеризуется удовлетворительно, жалоб на него не поступало."};
+        QTest::newRow("sentences of their own") << QStringList{"Работает.", "Проживает с семьёй."}
+                                                << QStringList{"Работает.", "Проживает с семьёй."};
+        QTest::newRow("a capital after an open line begins anew")
+            << QStringList{"Соседи отмечают", "Иванов И. И. подтвердил"}
+            << QStringList{"Соседи отмечают", "Иванов И. И. подтвердил"};
+        QTest::newRow("a hyphen at the wrap") << QStringList{"проживает в северо-", "западном районе."}
+                                              << QStringList{"проживает в северо-западном районе."};
+        QTest::newRow("an empty line ends a paragraph") << QStringList{"первая часть", "", "вторая часть"}
+                                                        << QStringList{"первая часть", "вторая часть"};
+        QTest::newRow("a colon ends a lead-in") << QStringList{"Замечания:", "опаздывает"}
+                                                << QStringList{"Замечания:", "опаздывает"};
+        QTest::newRow("spaces the box kept") << QStringList{"  жалоб ", " не поступало  "}
+                                             << QStringList{"жалоб не поступало"};
+    }
+    void notesJoinedAsWritten()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, paragraphs);
+        QCOMPARE(doc::noteParagraphs(lines), paragraphs);
+        // in the document of each kind, the file's lines as they were
+        TCharacteristic c = fixture("full_cp1251.har");
+        c.comment = lines;
+        const TCharacteristic before = c;
+        for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
+            const QString text = documentText(c, {kind, {}}, doc::Format::Html);
+            for (const QString &p : paragraphs)
+                QVERIFY2(text.contains(p), qPrintable(p));
+        }
+        QCOMPARE(c, before);
+    }
+
+    // orvalis-har export of a folder: every characteristic of it and its subfolders, in one run,
+    // to the documents the card index's export names, of the format asked for; what was skipped
+    // told with its reason, and the run's status says it.
+    void exportOfAFolder()
+    {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath("архив"), out = dir.filePath("документы");
+        QDir().mkpath(archive + "/2026/декабрь");
+        copyOfFullSample(archive + "/Кузнецов.har");
+        copyOfFullSample(archive + "/2026/декабрь/Петров.HAR");
+        // a list longer than any file holds: the reader refuses it
+        QVERIFY(writeAll(archive + "/2026/битый.har", "[previous_conviction]\r\ncount=999999999\r\n"));
+        QVERIFY(writeAll(archive + "/заметки.txt", "не характеристика"));
+        const auto exportFolder = [&](const QStringList &options, QString *output, QString *errors,
+                                      const QString &locale = "ru_RU.UTF-8") {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LC_ALL", locale);
+            env.insert("LANG", locale);
+            env.insert("HOME", dir.path()); // no user's blank
+            env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+            p.setProcessEnvironment(env);
+            p.start(ORVALIS_HAR, QStringList{"export"} + options + QStringList{archive, out});
+            if (!p.waitForFinished(-1))
+                return -1;
+            *output = QString::fromUtf8(p.readAllStandardOutput());
+            *errors = QString::fromUtf8(p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QString output, errors;
+        QCOMPARE(exportFolder({"--format", "odt", "--kind", "сведения"}, &output, &errors), 1);
+        QVERIFY2(output.contains("записано 2 документа"), qPrintable(output));
+        QVERIFY2(output.contains("Пропущена 1 характеристика"), qPrintable(output));
+        QVERIFY2(errors.contains("Не прочитаны:") && errors.contains("2026/битый.har — "), qPrintable(errors));
+        for (const char *document : {"/Кузнецов.odt", "/2026/декабрь/Петров.odt"}) {
+            const QByteArray bytes = readAll(out + QString::fromUtf8(document));
+            QVERIFY2(bytes.contains("application/vnd.oasis.opendocument.text"), document);
+        }
+        QVERIFY(!QFileInfo::exists(out + "/2026/битый.odt"));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"2026", "Кузнецов.odt"}));
+        // the names the card index's export gives
+        QCOMPARE(doc::batchJob(archive + "/2026/декабрь/Петров.HAR", "2026/декабрь/Петров.HAR", out, doc::Format::Docx)
+                     .document,
+                 out + "/2026/декабрь/Петров.docx");
+
+        // again: what is there is kept, unless asked to replace it
+        QFile::remove(archive + "/2026/битый.har");
+        QCOMPARE(exportFolder({"--format", "odt"}, &output, &errors), 0);
+        QVERIFY2(output.contains("Ни один документ не записан.") && output.contains("2 документа уже были в папке"),
+                 qPrintable(output));
+        for (const char *locale : {"ru_RU.UTF-8", "en_US.UTF-8", "C.UTF-8"}) {
+            QCOMPARE(exportFolder({"--format", "odt", "--replace"}, &output, &errors, locale), 0);
+            QVERIFY2(output.contains("записано 2 документа"), qPrintable(locale + (": " + output)));
+            QVERIFY(readAll(out + "/2026/декабрь/Петров.odt").contains("application/vnd.oasis.opendocument.text"));
+        }
+        // PDF unless told otherwise; a format not known refused before anything is written
+        QCOMPARE(exportFolder({}, &output, &errors), 0);
+        QVERIFY(readAll(out + "/2026/декабрь/Петров.pdf").startsWith("%PDF-"));
+        QCOMPARE(exportFolder({"--format", "doc"}, &output, &errors), 2);
+        QVERIFY2(errors.contains("неизвестный формат «doc»"), qPrintable(errors));
+    }
+
+    // However the text runs, a typesetter's rules hold: the signature on the page of the last
+    // paragraph, or of the last row of the table it follows, never on a page of its own; never a
+    // heading or a lead-in the last words of a page; in our PDF and in the ODF text and DOCX as
+    // LibreOffice lays them out. The characteristic ends with a paragraph, the data sheet with its
+    // table of statements (our PDF and the ODF text); their lengths varied until their ends cross
+    // the page.
+    void signatureAndHeadingsKeptWithWhatFollows()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(), "soffice (libreoffice-writer-nogui) is needed");
+        QTemporaryDir dir;
+        struct Case
+        {
+            QString pdf, last; // the last word before the signature
+        };
+        QList<Case> cases;
+        QStringList office;
+        QString error;
+        for (int notes = 14; notes <= 34; ++notes) {
+            const TCharacteristic c = longCharacteristic(notes);
+            const doc::Options options{doc::Kind::Characteristic, officeBlank()};
+            const QString base = dir.filePath(QStringLiteral("notes%1").arg(notes));
+            QVERIFY2(doc::exportCharacteristic(c, base + ".pdf", doc::Format::Pdf, options, ruFormat, &error),
+                     qPrintable(error));
+            cases.append({base + ".pdf", QString::number(notes)});
+            for (const char *format : {"odt", "docx"}) {
+                const QString file = base + "-" + format + "." + format;
+                QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ruFormat, &error),
+                         qPrintable(error));
+                office << file;
+                cases.append({dir.filePath(QStringLiteral("lo/notes%1-%2.pdf").arg(notes).arg(format)),
+                              QString::number(notes)});
+            }
+        }
+        for (int rows = 30; rows <= 46; ++rows) {
+            TCharacteristic c = fixture("full_cp1251.har");
+            c.comment.clear();
+            c.description.clear();
+            for (int i = 1; i <= rows; ++i)
+                c.description.append({QStringLiteral("По месту %1").arg(i), QStringLiteral("оценка%1").arg(i)});
+            const QString base = dir.filePath(QStringLiteral("rows%1").arg(rows)), last = QStringLiteral("оценка%1").arg(rows);
+            QVERIFY2(doc::exportCharacteristic(c, base + ".pdf", doc::Format::Pdf, {doc::Kind::Sheet, officeBlank()},
+                                               ruFormat, &error),
+                     qPrintable(error));
+            cases.append({base + ".pdf", last});
+            // not DOCX: LibreOffice's reading of it keeps no table with what follows
+            for (const char *format : {"odt"}) {
+                const QString file = base + "-" + format + "." + format;
+                QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), {doc::Kind::Sheet, officeBlank()},
+                                                   ruFormat, &error),
+                         qPrintable(error));
+                office << file;
+                cases.append({dir.filePath(QStringLiteral("lo/rows%1-%2.pdf").arg(rows).arg(format)), last});
+            }
+        }
+        // one LibreOffice for all the files
+        run(soffice, QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                                 "--convert-to", "pdf", "--outdir", dir.filePath("lo")} + office, dir.path());
+        int moved = 0;
+        for (const Case &c : std::as_const(cases)) {
+            const Pages pages = wordsOf(c.pdf);
+            QVERIFY2(!pages.isEmpty(), qPrintable(c.pdf));
+            const auto pageOf = [&](const QString &word) {
+                for (qsizetype i = pages.size() - 1; i >= 0; --i)
+                    for (const Word &w : pages[i])
+                        if (w.text == word)
+                            return int(i);
+                return -1;
+            };
+            const int last = pageOf(c.last), signer = pageOf("Сидоров"), position = pageOf("Участковый");
+            QVERIFY2(last >= 0 && signer == last && position == signer,
+                     qPrintable(QStringLiteral("%1: «%2» on page %3, the signature on %4 and %5")
+                                    .arg(c.pdf, c.last).arg(last + 1).arg(position + 1).arg(signer + 1)));
+            moved += pages.size() > 1 && pages[signer].size() < 60; // little more than the signature went over
+            for (qsizetype i = 0; i + 1 < pages.size(); ++i) {
+                QVERIFY(!pages[i].isEmpty());
+                const QString end = pages[i].last().text;
+                QVERIFY2(end != "Характеризуется" && end != "ответственность" && !end.endsWith(':'),
+                         qPrintable(QStringLiteral("%1: page %2 ends with «%3»").arg(c.pdf).arg(i + 1).arg(end)));
+            }
+        }
+        QVERIFY(moved > 0); // some lengths did cross a page
+    }
+
+    // The HTML printed from a browser keeps to the page as the other formats do; in DOCX two
+    // tables never meet, or Word and LibreOffice join them into one grid.
+    void pageRulesInHtmlAndDocx()
+    {
+        TCharacteristic c = fixture("full_cp1251.har");
+        c.comment.clear(); // the data sheet ends with its table of statements, the signature after it
+        const doc::Options options{doc::Kind::Sheet, officeBlank()};
+        const QString html = doc::documentHtml(c, options, ruFormat);
+        for (const char *rule : {"@page { size: A4; margin: 20mm 10mm 20mm 20mm; }", "margin: 0;",
+                                 "tr { page-break-inside: avoid; break-inside: avoid; }", "break-after: avoid"})
+            QVERIFY2(html.contains(QLatin1String(rule)), rule);
+        // the signature's table not split, the statements' last row kept with it
+        QCOMPARE(html.count("<table"), html.count("</table>"));
+        QVERIFY(html.contains(QRegularExpression("<tr style=\"[^\"]*break-after: avoid[^\"]*\"><td[^>]*><p[^>]*><a name")));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("apart.docx");
+        QVERIFY(doc::exportCharacteristic(c, file, doc::Format::Docx, options, ruFormat, nullptr));
+        const QByteArray xml = run("unzip", {"-p", file, "word/document.xml"});
+        QVERIFY(xml.count("<w:tbl>") >= 3);
+        QVERIFY(!xml.contains("</w:tbl><w:tbl>"));
+    }
 
     // The pages as the national standard lays them out, in our PDF and in the ODF text and DOCX
     // as LibreOffice reads them: every word within the margins (20 mm left, top and bottom,
@@ -347,12 +906,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QStringList pdfs;
         QString error;
-        QVERIFY2(doc::exportCharacteristic(c, dir.filePath("ours.pdf"), doc::Format::Pdf, options, ru, &error),
+        QVERIFY2(doc::exportCharacteristic(c, dir.filePath("ours.pdf"), doc::Format::Pdf, options, ruFormat, &error),
                  qPrintable(error));
         pdfs << dir.filePath("ours.pdf");
         for (const char *format : {"odt", "docx"}) {
             const QString file = dir.filePath(QStringLiteral("office.%1").arg(format));
-            QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ru, &error), qPrintable(error));
+            QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ruFormat, &error), qPrintable(error));
             const QString out = dir.filePath(format);
             run(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless", "--convert-to",
                           "pdf", "--outdir", out, file}, dir.path());
@@ -393,7 +952,7 @@ private Q_SLOTS:
         int moved = 0;
         for (int notes = 14; notes <= 34; ++notes) {
             const TCharacteristic c = longCharacteristic(notes);
-            QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, {doc::Kind::Characteristic, officeBlank()}, ru,
+            QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, {doc::Kind::Characteristic, officeBlank()}, ruFormat,
                                               nullptr));
             const Pages pages = wordsOf(pdf);
             const auto pageOf = [&](const QString &word) {
@@ -427,7 +986,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, start);
         const QString file = m_dir.filePath(name);
         QString error;
-        QVERIFY2(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::formatOf(file), {}, ru, &error),
+        QVERIFY2(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::formatOf(file), {}, ruFormat, &error),
                  qPrintable(error));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -442,7 +1001,7 @@ private Q_SLOTS:
     void pdfTextHoldsTheCyrillicName()
     {
         const QString file = m_dir.filePath("name.pdf");
-        QVERIFY(doc::exportCharacteristic(fixture("full_utf16.har"), file, doc::Format::Pdf, {}, ru, nullptr));
+        QVERIFY(doc::exportCharacteristic(fixture("full_utf16.har"), file, doc::Format::Pdf, {}, ruFormat, nullptr));
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
         QProcess p;
@@ -458,11 +1017,11 @@ private Q_SLOTS:
     {
         QString error;
         QVERIFY(!doc::exportCharacteristic(fixture("full_cp1251.har"), m_dir.filePath("x.doc"),
-                                           doc::Format::Unknown, {}, ru, &error));
+                                           doc::Format::Unknown, {}, ruFormat, &error));
         QVERIFY(error.contains(".pdf"));
         const QString nowhere = m_dir.filePath("missing/x.html");
         QVERIFY(
-            !doc::exportCharacteristic(fixture("full_cp1251.har"), nowhere, doc::Format::Html, {}, ru, &error));
+            !doc::exportCharacteristic(fixture("full_cp1251.har"), nowhere, doc::Format::Html, {}, ruFormat, &error));
         QVERIFY(error.contains(nowhere));
     }
 };

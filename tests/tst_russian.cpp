@@ -84,6 +84,14 @@ private Q_SLOTS:
             {"surname", "Гюго", ru::Sex::Male, "Гюго Гюго Гюго Гюго Гюго"},
             {"surname", "Руставели", ru::Sex::Male, "Руставели Руставели Руставели Руставели Руставели"},
             {"surname", "Smith", ru::Sex::Male, "Smith Smith Smith Smith Smith"},
+            // foreign surnames stressed on the last syllable: from the table, and those in -а after a vowel
+            {"surname", "Дюма", ru::Sex::Male, "Дюма Дюма Дюма Дюма Дюма"},
+            {"surname", "Дюма", ru::Sex::Female, "Дюма Дюма Дюма Дюма Дюма"},
+            {"surname", "Золя", ru::Sex::Male, "Золя Золя Золя Золя Золя"},
+            {"surname", "ДЕГА", ru::Sex::Male, "ДЕГА ДЕГА ДЕГА ДЕГА ДЕГА"},
+            {"surname", "Моруа", ru::Sex::Male, "Моруа Моруа Моруа Моруа Моруа"},
+            {"surname", "Гарсиа", ru::Sex::Female, "Гарсиа Гарсиа Гарсиа Гарсиа Гарсиа"},
+            {"surname", "Дюма-Петров", ru::Sex::Male, "Дюма-Петрова Дюма-Петрову Дюма-Петрова Дюма-Петровым Дюма-Петрове"},
             // surnames of a woman
             {"surname", "Кузнецова", ru::Sex::Female, "Кузнецовой Кузнецовой Кузнецову Кузнецовой Кузнецовой"},
             {"surname", "Ковалёва", ru::Sex::Female, "Ковалёвой Ковалёвой Ковалёву Ковалёвой Ковалёвой"},
@@ -113,6 +121,10 @@ private Q_SLOTS:
             {"given", "Илья", ru::Sex::Male, "Ильи Илье Илью Ильёй Илье"},
             {"given", "Ваня", ru::Sex::Male, "Вани Ване Ваню Ваней Ване"},
             {"given", "ПАВЕЛ", ru::Sex::Male, "ПАВЛА ПАВЛУ ПАВЛА ПАВЛОМ ПАВЛЕ"},
+            // of a French double name the last part declines
+            {"given", "Жан-Жак", ru::Sex::Male, "Жан-Жака Жан-Жаку Жан-Жака Жан-Жаком Жан-Жаке"},
+            {"given", "Жан-Поль", ru::Sex::Male, "Жан-Поля Жан-Полю Жан-Поля Жан-Полем Жан-Поле"},
+            {"given", "Пьер-Огюст", ru::Sex::Male, "Пьер-Огюста Пьер-Огюсту Пьер-Огюста Пьер-Огюстом Пьер-Огюсте"},
             // given names of a woman
             {"given", "Анна", ru::Sex::Female, "Анны Анне Анну Анной Анне"},
             {"given", "Ольга", ru::Sex::Female, "Ольги Ольге Ольгу Ольгой Ольге"},
@@ -176,6 +188,53 @@ private Q_SLOTS:
         QCOMPARE(ru::sexOf(-1, u"Ильич"), ru::Sex::Male);
         QCOMPARE(ru::sexOf(-1, u"Гейдар оглы"), ru::Sex::Unknown);
         QCOMPARE(ru::sexOf(1, u"Ильич"), ru::Sex::Female);
+        // nor the patronymic: a Russian surname's ending may
+        QCOMPARE(ru::sexOfSurname(u" Сидорова "), ru::Sex::Female);
+        QCOMPARE(ru::sexOfSurname(u"Петровская"), ru::Sex::Female);
+        QCOMPARE(ru::sexOfSurname(u"Зелинский"), ru::Sex::Male);
+        QCOMPARE(ru::sexOfSurname(u"ПУШКИН"), ru::Sex::Male);
+        for (const char16_t *none : {u"Ким", u"Черных", u"Дюма", u""})
+            QCOMPARE(ru::sexOfSurname(none), ru::Sex::Unknown);
+    }
+
+    // A name written as a proper name, whatever case it was typed in.
+    void properNames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("lower case") << "кузнецова" << "Кузнецова";
+        QTest::newRow("hyphenated") << "петров-водкин" << "Петров-Водкин";
+        QTest::newRow("an apostrophe") << "о'коннор" << "О'Коннор";
+        QTest::newRow("a particle") << "де голль" << "де Голль";
+        QTest::newRow("a Turkic patronymic") << "гейдар  оглы" << "Гейдар оглы";
+        QTest::newRow("capitals of its own") << "МакДональд" << "МакДональд";
+        QTest::newRow("upper case") << "КУЗНЕЦОВ" << "КУЗНЕЦОВ";
+        QTest::newRow("a dash for none") << " - " << "";
+        QTest::newRow("a long dash for none") << "—" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void properNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QCOMPARE(ru::properName(typed), name);
+    }
+
+    // "об" before a vowel sound, "о" before a consonant and before е, ё, ю, я.
+    void aboutBeforeAVowel_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("preposition");
+        for (const char *w : {"Иванове", "Алиевой", "О'Коннор", "Уткине", "Эйхе", "Ыхове", " Олеге", "Adams"})
+            QTest::newRow(w) << QString::fromUtf8(w) << "об";
+        for (const char *w : {"Кузнецове", "Ерёмине", "Юлии", "Яковлеве", "Ёлкине", ""})
+            QTest::newRow(w) << QString::fromUtf8(w) << "о";
+    }
+    void aboutBeforeAVowel()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, preposition);
+        QCOMPARE(ru::about(words), preposition);
     }
 
     void wordsAgreeWithTheSex_data()

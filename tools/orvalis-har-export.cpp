@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// orvalis-har-export: "orvalis-har export [--kind K] [--blank FILE] [--date DD.MM.YYYY] FILE OUT".
+// orvalis-har-export: "orvalis-har export [--kind K] [--blank FILE] [--date DD.MM.YYYY] FILE OUT",
+// and of a folder, "orvalis-har export [...] [--format F] [--replace] DIR OUTDIR": every
+// characteristic of the folder and its subfolders, as the card index's export writes them.
 // Documents are laid out with fonts, which need Qt Gui (never a display), so this part lives in
 // a program of its own.
 #include "arguments.h"
+#include "batchexport.h"
 #include "characteristicdocument.h"
 #include "filename.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "language.h"
+#include "scan.h"
 #include "usersettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 
@@ -57,15 +62,33 @@ struct Arguments
     doc::Kind kind = doc::Kind::Characteristic;
     QString blankFile;
     QDate date; // not valid: today
+    doc::Format format = doc::Format::Pdf; // of a folder's documents
+    bool replace = false;                  // documents already there written over
 };
+
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
 
 bool parse(const QStringList &args, Arguments *a, QString *error)
 {
     cli::Arguments parsed;
-    if (!cli::parse(args, {}, {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date")}, &parsed,
-                    error))
+    if (!cli::parse(args, {QStringLiteral("--replace")},
+                    {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date"), QStringLiteral("--format")},
+                    &parsed, error))
         return false;
     a->operands = parsed.operands;
+    a->replace = parsed.flags.contains(QStringLiteral("--replace"));
+    if (parsed.values.contains(QStringLiteral("--format"))) {
+        const QString value = parsed.values.value(QStringLiteral("--format"));
+        a->format = doc::formatOf(QStringLiteral("x.") + value.trimmed());
+        if (a->format == doc::Format::Unknown || value.contains(u'.')) {
+            *error = QStringLiteral("неизвестный формат «%1»: pdf, odt, docx или html").arg(value);
+            return false;
+        }
+    }
     if (parsed.values.contains(QStringLiteral("--kind"))) {
         const QString value = parsed.values.value(QStringLiteral("--kind"));
         const std::optional<doc::Kind> kind = doc::kindFromName(value);
@@ -106,6 +129,30 @@ har::ReadStatus readCharacteristic(const QString &path, const FormatSettings &fs
     return har::readDocument(ini, path, fs, c, error);
 }
 
+// Every characteristic of a folder and its subfolders, each to its document at the same path
+// within `target`, in one run: as the card index's export, the same names and the same account
+// of what was skipped. Exit status 1 when anything was skipped or not written.
+int exportFolder(const Arguments &a, const doc::Blank &blank, bool ownBlank)
+{
+    const QString folder = a.operands[0], target = a.operands[1];
+    archive::Found found = archive::findFiles(folder, {QString()}, false);
+    archive::sortByPath(&found.files);
+    doc::BatchResult result;
+    result.folder = target;
+    QList<doc::BatchJob> jobs;
+    for (const archive::FoundFile &f : std::as_const(found.files)) {
+        if (!f.problem.isEmpty())
+            result.unreadable.append({QDir::toNativeSeparators(f.relativePath), f.problem});
+        else
+            jobs.append(doc::batchJob(f.path, f.relativePath, target, a.format));
+    }
+    doc::exportBatch(jobs, a.replace, {a.kind, blank}, FormatSettings::system(), {}, &result, a.format, !ownBlank);
+    print(stdout, result.summary());
+    if (const QString details = result.details(); !details.isEmpty())
+        print(result.hasProblems() ? stderr : stdout, details);
+    return result.hasProblems() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -123,22 +170,29 @@ int main(int argc, char **argv)
         args.append(storage::decodeFileName(argv[i]));
     const QString use = QCoreApplication::translate("orvalis-har",
                                                     "использование: orvalis-har export [--kind характеристика|сведения] "
-                                                    "[--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT");
+                                                    "[--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT\n"
+                                                    "       orvalis-har export [те же параметры] [--format pdf|odt|docx|html] "
+                                                    "[--replace] DIR OUTDIR");
     Arguments a;
     if (!parse(args, &a, &error))
         return fail(error + QStringLiteral("\n") + use, 2);
     if (a.operands.size() != 2)
         return fail(use, 2);
-    const doc::Format format = doc::formatOf(a.operands[1]);
+    const bool folder = QFileInfo(a.operands[0]).isDir();
+    const doc::Format format = folder ? a.format : doc::formatOf(a.operands[1]);
     if (format == doc::Format::Unknown)
         return fail(QCoreApplication::translate("orvalis-har",
                                                 "формат документа определяется расширением: .pdf, .odt, .docx или .html"),
+                    2);
+    if (folder && QFileInfo(a.operands[1]).exists() && !QFileInfo(a.operands[1]).isDir())
+        return fail(QCoreApplication::translate("orvalis-har", "«%1» не является папкой: документы папки пишутся в папку")
+                        .arg(storage::displayFileName(a.operands[1])),
                     2);
     doc::Blank blank;
     if (!a.blankFile.isEmpty()) {
         if (!doc::readBlankFile(a.blankFile, &blank, &error))
             return fail(error);
-    } else {
+    } else if (!folder) {
         // the standard input's blank is the current folder's, or above it
         blank = doc::departmentBlank(a.operands[0] == u"-" ? QStringLiteral("./-") : a.operands[0], &error);
         if (!error.isEmpty())
@@ -147,6 +201,8 @@ int main(int argc, char **argv)
     // the user's own blank, as the window keeps it, fills what the department's leaves empty
     blank = blank.filledFrom(doc::userBlank(UserSettings()));
     blank.date = a.date;
+    if (folder) // each characteristic with the department's blank nearest to it, as the window's export
+        return exportFolder(a, blank, !a.blankFile.isEmpty());
     const FormatSettings fs = FormatSettings::system();
     TCharacteristic c;
     switch (readCharacteristic(a.operands[0], fs, &c, &error)) {
@@ -158,6 +214,10 @@ int main(int argc, char **argv)
     case har::ReadStatus::Ok:
         break;
     }
+    // what the document had to guess at is said, and the document still written: a script
+    // exporting an archive does not stop at every record an office would check
+    for (const QString &warning : doc::documentWarnings(c, fs))
+        fail(QStringLiteral("предупреждение: «%1»: %2").arg(storage::displayFileName(a.operands[0]), warning));
     if (!doc::exportCharacteristic(c, a.operands[1], format, {a.kind, blank}, fs, &error))
         return fail(error);
     return 0;

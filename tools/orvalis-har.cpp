@@ -54,6 +54,11 @@ const char *const kUsage = QT_TRANSLATE_NOOP(
     "      --blank BLANK.ini             бланк (иначе бланк.ini в папке FILE\n"
     "                                    или выше)\n"
     "      --date ДД.ММ.ГГГГ             дата документа (сегодня)\n"
+    "  orvalis-har export [ПАРАМЕТРЫ] DIR OUTDIR\n"
+    "                                    все характеристики папки и её подпапок\n"
+    "                                    как документы в папку OUTDIR\n"
+    "      --format pdf|odt|docx|html    формат документов (pdf)\n"
+    "      --replace                     заменять документы, которые уже есть\n"
     "  orvalis-har list DIR [--json | --csv]\n"
     "                                    картотека: все характеристики папки\n"
     "                                    и её подпапок\n"
@@ -412,7 +417,8 @@ const Command kCommands[] = {
     {"write", {QStringLiteral("--force")}, {}, 1, 1},
     {"get", {}, {}, 3, 4},
     {"set", {QStringLiteral("--force")}, {}, 4, 4},
-    {"export", {}, {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date")}, 2, 2},
+    {"export", {QStringLiteral("--replace")},
+     {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date"), QStringLiteral("--format")}, 2, 2},
     {"list", {QStringLiteral("--json"), QStringLiteral("--csv")}, {}, 1, 1},
     {"find", {QStringLiteral("--null")}, {}, 2, -1, {{QStringLiteral("-0"), QStringLiteral("--null")}}},
 };

@@ -1412,64 +1412,6 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>the option “%1” has no value</translation>
     </message>
     <message>
-        <source>Использование:
-  orvalis-har dump FILE             вывести характеристику в JSON
-  orvalis-har write [--force] FILE  сохранить характеристику из JSON
-                                    со стандартного ввода
-  orvalis-har get FILE SECTION KEY [DEFAULT]
-                                    вывести значение одного ключа
-  orvalis-har set [--force] FILE SECTION KEY VALUE
-                                    записать значение одного ключа
-  orvalis-har export [ПАРАМЕТРЫ] FILE OUT
-                                    сохранить характеристику как документ:
-                                    OUT.pdf, OUT.odt, OUT.docx или OUT.html
-      --kind характеристика|сведения
-                                    вид документа (характеристика)
-      --blank BLANK.ini             бланк (иначе бланк.ini в папке FILE
-                                    или выше)
-      --date ДД.ММ.ГГГГ             дата документа (сегодня)
-  orvalis-har list DIR [--json | --csv]
-                                    картотека: все характеристики папки
-                                    и её подпапок
-  orvalis-har find [-0] DIR WORD... файлы характеристик, в которых есть
-                                    все слова (как поиск в картотеке)
-      -0, --null                    имена через нулевой байт, а не через
-                                    перевод строки
-  orvalis-har --help | --version
-
-FILE «-» у dump, get и export — стандартный ввод. --help и --version
-можно указать и после команды.
-</source>
-        <translation>Usage:
-  orvalis-har dump FILE             print the characteristic as JSON
-  orvalis-har write [--force] FILE  save the characteristic from JSON
-                                    on the standard input
-  orvalis-har get FILE SECTION KEY [DEFAULT]
-                                    print the value of one key
-  orvalis-har set [--force] FILE SECTION KEY VALUE
-                                    write the value of one key
-  orvalis-har export [OPTIONS] FILE OUT
-                                    save the characteristic as a document:
-                                    OUT.pdf, OUT.odt, OUT.docx or OUT.html
-      --kind характеристика|сведения
-                                    the kind of document (характеристика)
-      --blank BLANK.ini             the blank (else бланк.ini in the folder
-                                    of FILE or above)
-      --date DD.MM.YYYY             the document&apos;s date (today)
-  orvalis-har list DIR [--json | --csv]
-                                    card index: every characteristic of
-                                    the folder and its subfolders
-  orvalis-har find [-0] DIR WORD... characteristic files that hold every
-                                    word (as the card index searches)
-      -0, --null                    end each name with a NUL byte, not
-                                    with a line break
-  orvalis-har --help | --version
-
-FILE &quot;-&quot; of dump, get and export is the standard input. --help and
---version may follow the command too.
-</translation>
-    </message>
-    <message>
         <source>--force: записать файл, даже если он открыт в программе Орвалис.
 </source>
         <translation>--force: write the file even when it is open in Orvalis.
@@ -1560,12 +1502,86 @@ FILE &quot;-&quot; of dump, get and export is the standard input. --help and
         <translation>the date “%1” is not DD.MM.YYYY</translation>
     </message>
     <message>
-        <source>использование: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT</source>
-        <translation>usage: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date DD.MM.YYYY] FILE OUT</translation>
-    </message>
-    <message>
         <source>формат документа определяется расширением: .pdf, .odt, .docx или .html</source>
         <translation>the extension tells the document&apos;s format: .pdf, .odt, .docx or .html</translation>
+    </message>
+    <message>
+        <source>использование: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT
+       orvalis-har export [те же параметры] [--format pdf|odt|docx|html] [--replace] DIR OUTDIR</source>
+        <translation>usage: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date DD.MM.YYYY] FILE OUT
+       orvalis-har export [the same options] [--format pdf|odt|docx|html] [--replace] DIR OUTDIR</translation>
+    </message>
+    <message>
+        <source>«%1» не является папкой: документы папки пишутся в папку</source>
+        <translation>“%1” is not a folder: a folder&apos;s documents are written into a folder</translation>
+    </message>
+    <message>
+        <source>Использование:
+  orvalis-har dump FILE             вывести характеристику в JSON
+  orvalis-har write [--force] FILE  сохранить характеристику из JSON
+                                    со стандартного ввода
+  orvalis-har get FILE SECTION KEY [DEFAULT]
+                                    вывести значение одного ключа
+  orvalis-har set [--force] FILE SECTION KEY VALUE
+                                    записать значение одного ключа
+  orvalis-har export [ПАРАМЕТРЫ] FILE OUT
+                                    сохранить характеристику как документ:
+                                    OUT.pdf, OUT.odt, OUT.docx или OUT.html
+      --kind характеристика|сведения
+                                    вид документа (характеристика)
+      --blank BLANK.ini             бланк (иначе бланк.ini в папке FILE
+                                    или выше)
+      --date ДД.ММ.ГГГГ             дата документа (сегодня)
+  orvalis-har export [ПАРАМЕТРЫ] DIR OUTDIR
+                                    все характеристики папки и её подпапок
+                                    как документы в папку OUTDIR
+      --format pdf|odt|docx|html    формат документов (pdf)
+      --replace                     заменять документы, которые уже есть
+  orvalis-har list DIR [--json | --csv]
+                                    картотека: все характеристики папки
+                                    и её подпапок
+  orvalis-har find [-0] DIR WORD... файлы характеристик, в которых есть
+                                    все слова (как поиск в картотеке)
+      -0, --null                    имена через нулевой байт, а не через
+                                    перевод строки
+  orvalis-har --help | --version
+
+FILE «-» у dump, get и export — стандартный ввод. --help и --version
+можно указать и после команды.
+</source>
+        <translation>Usage:
+  orvalis-har dump FILE             print the characteristic as JSON
+  orvalis-har write [--force] FILE  save the characteristic from JSON
+                                    on the standard input
+  orvalis-har get FILE SECTION KEY [DEFAULT]
+                                    print the value of one key
+  orvalis-har set [--force] FILE SECTION KEY VALUE
+                                    write the value of one key
+  orvalis-har export [OPTIONS] FILE OUT
+                                    save the characteristic as a document:
+                                    OUT.pdf, OUT.odt, OUT.docx or OUT.html
+      --kind характеристика|сведения
+                                    the kind of document (характеристика)
+      --blank BLANK.ini             the blank (else бланк.ini in the folder
+                                    of FILE or above)
+      --date DD.MM.YYYY             the document&apos;s date (today)
+  orvalis-har export [OPTIONS] DIR OUTDIR
+                                    every characteristic of the folder and
+                                    its subfolders as documents in OUTDIR
+      --format pdf|odt|docx|html    the documents&apos; format (pdf)
+      --replace                     replace documents that exist already
+  orvalis-har list DIR [--json | --csv]
+                                    card index: every characteristic of
+                                    the folder and its subfolders
+  orvalis-har find [-0] DIR WORD... characteristic files that hold every
+                                    word (as the card index searches)
+      -0, --null                    end each name with a NUL byte, not
+                                    with a line break
+  orvalis-har --help | --version
+
+FILE &quot;-&quot; of dump, get and export is the standard input. --help and
+--version may follow the command too.
+</translation>
     </message>
 </context>
 <context>
