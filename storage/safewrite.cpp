@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -358,18 +357,33 @@ QByteArray fileSystemType(const QByteArray &folder)
     if (::stat(folder.constData(), &st) != 0)
         return QByteArray();
     const QByteArray device = QByteArray::number(major(st.st_dev)) + ':' + QByteArray::number(minor(st.st_dev));
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (!mounts.open(QIODevice::ReadOnly))
+    // A file of /proc tells its size as 0: it is read until read() says there is no more, never
+    // by its size (QFile::atEnd() is true before the first read).
+    Fd fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
         return QByteArray();
-    // "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"
-    while (!mounts.atEnd()) {
-        const QList<QByteArray> f = mounts.readLine().trimmed().split(' ');
+    QByteArray text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, n);
+    }
+    // "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"; of
+    // mounts of one device (bind mounts) the last one is the one on top.
+    QByteArray type;
+    for (const QByteArray &line : text.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
         if (f.size() < 3 || f[2] != device)
             continue;
         const qsizetype dash = f.indexOf("-");
-        return dash >= 0 && dash + 1 < f.size() ? f[dash + 1] : QByteArray();
+        if (dash >= 0 && dash + 1 < f.size())
+            type = f[dash + 1];
     }
-    return QByteArray();
+    return type;
 }
 
 bool removeFile(const QByteArray &path)

@@ -520,6 +520,29 @@ private Q_SLOTS:
         QVERIFY(a != b);
     }
 
+    // The kernel's name of the file system of a folder, as findmnt tells it: the save and the
+    // lock choose their way by it (sshfs takes no guard, a client that renames by deleting first
+    // gets its old file moved aside).
+    void fileSystemTypes()
+    {
+        QStringList folders = {"/", "/proc", "/dev", m_dir.path()};
+        SmallDisk disk(64);
+        if (disk.isMounted())
+            folders << disk.path();
+        for (const QString &folder : folders) {
+            QProcess findmnt;
+            findmnt.start("findmnt", {"-no", "FSTYPE", "--target", folder});
+            QVERIFY(findmnt.waitForFinished(-1));
+            const QByteArray expected = findmnt.readAllStandardOutput().trimmed();
+            QVERIFY2(!expected.isEmpty(), qPrintable(folder));
+            QCOMPARE(storage::fileSystemType(QFile::encodeName(folder)), expected);
+        }
+        QCOMPARE(storage::fileSystemType("/proc"), QByteArray("proc"));
+        if (disk.isMounted())
+            QCOMPARE(storage::fileSystemType(QFile::encodeName(disk.path())), QByteArray("tmpfs"));
+        QCOMPARE(storage::fileSystemType(QFile::encodeName(m_dir.filePath("no-such-folder"))), QByteArray());
+    }
+
     // File names are bytes: every name, UTF-8 or not, comes back as the bytes it was.
     void fileNamesAreBytes_data()
     {
