@@ -276,6 +276,18 @@ QString interruptedSaveNote(const Target &t, bool exists)
     return interruptedSaveText(exists, decodeFileName(copy), decodeFileName(t.path));
 }
 
+// Whether a rename over an existing file is one step on the server. gvfs and smbnetfs delete the
+// old file and then rename the new one in, so a failure between the two leaves nothing under the
+// name; of a client not known here the same is assumed.
+bool renamesOverAFile(const QByteArray &folder)
+{
+    if (!isForeignFileSystem(folder))
+        return true;
+    static const QByteArrayList atomic = {"cifs", "smb3", "smbfs", "nfs", "nfs4", "9p", "fuse.sshfs",
+                                          "vfat", "msdos", "exfat", "ntfs", "ntfs3"};
+    return atomic.contains(fileSystemType(folder));
+}
+
 bool targetOf(const QString &path, Target *t, int *err)
 {
     if (!resolveLinks(encoded(path), &t->path, err))
@@ -354,8 +366,32 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
         return discard(errno);
     if (!fd.close())
         return discard(errno);
-    if (::rename(temp.constData(), t.path.constData()) != 0)
-        return discard(errno);
+    // Where the client would delete the old file before renaming the new one in, the old one is
+    // moved aside first under a name that tells what it is: until the new one has the name, the
+    // old content is in one of the two places.
+    QByteArray aside;
+    if (old && !renamesOverAFile(t.folder)) {
+        aside = t.folder + '/' + encoded(temporaryFileName(t.fileName, ::getpid(), hostName(), true, randomTag()));
+        if (::rename(t.path.constData(), aside.constData()) != 0)
+            return discard(errno);
+    }
+    if (::rename(temp.constData(), t.path.constData()) != 0) {
+        const int renameErr = errno;
+        if (aside.isEmpty())
+            return discard(renameErr);
+        struct stat now;
+        // Put back only under a name that is still free: a file another program made there
+        // meanwhile is not deleted for ours.
+        const bool free = ::lstat(t.path.constData(), &now) != 0 && errno == ENOENT;
+        if (free && ::rename(aside.constData(), t.path.constData()) == 0)
+            return discard(renameErr);
+        discard(renameErr);
+        *error = QCoreApplication::translate("storage", "%1; прежнее содержимое файла сохранено в «%2»")
+                     .arg(reasonFor(t, renameErr), decodeFileName(aside.mid(t.folder.size() + 1)));
+        return Outcome::Failed;
+    }
+    if (!aside.isEmpty())
+        removeFile(aside); // a copy left by a failure here goes with the next save
     if (!syncFolder(t.folder, &err)) {
         *error =
             QCoreApplication::translate("storage", "файл записан, но папку не удалось сохранить на диск: %1")

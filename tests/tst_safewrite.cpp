@@ -195,6 +195,8 @@ private Q_SLOTS:
                                            << "ошибка ввода-вывода";
         QTest::newRow("rename") << "rename:error=EROFS"
                                 << "только для чтения";
+        QTest::newRow("rename: the share's connection lost") << "rename:error=ENOTCONN"
+                                                             << "нет связи с сервером общей папки";
     }
     void injectedErrors()
     {

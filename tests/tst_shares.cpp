@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -209,6 +210,108 @@ private Q_SLOTS:
         QVERIFY2(failed.err.contains("Не удалось записать файл"), qPrintable(failed.err));
         QCOMPARE(readAll(f.server + "/a.har"), before);
         QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // The server's rename fails (as when a Windows colleague's file is in the way). gvfs and
+    // smbnetfs replace a file by deleting it on the server and renaming the new one in: the
+    // save moves the old file aside first, so that it is never gone. Whether the rename aside,
+    // the rename in, or the putting back fails, the old content stays under its name or in
+    // the copy the message names, and the next save refuses to start from the missing file.
+    void aFailedRenameOnTheServer_data()
+    {
+        QTest::addColumn<Share>("share");
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("putBack");
+        for (const Share &s : shares()) {
+            if (s.client == u"sshfs")
+                continue; // SFTP renames over a file in one step (posix-rename)
+            QTest::newRow(qPrintable(s.client + " first rename")) << s << "1" << true;
+            QTest::newRow(qPrintable(s.client + " second rename")) << s << "2" << true;
+            QTest::newRow(qPrintable(s.client + " every rename from the second")) << s << "2+" << false;
+        }
+    }
+    void aFailedRenameOnTheServer()
+    {
+        QFETCH(Share, share);
+        QFETCH(QString, when);
+        QFETCH(bool, putBack);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        QVERIFY(tool({"get", file, "main", "name"}).code == 0); // the client has its connection open
+
+        // Every process of the server: the one that serves this client among them.
+        const QString pidFile = QFileInfo(share.server).path() + "/run/smbd.pid";
+        QStringList pids = {QString::fromLatin1(readAll(pidFile).trimmed())};
+        for (qsizetype i = 0; i < pids.size(); ++i) {
+            QProcess children;
+            children.start("pgrep", {"-P", pids[i]});
+            children.waitForFinished(-1);
+            pids += QString::fromLatin1(children.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        }
+        QStringList args = {"-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2",
+                            "-e", "inject=rename,renameat,renameat2:error=EIO:when=" + when};
+        for (const QString &pid : pids)
+            args << "-p" << pid;
+        QProcess tracer;
+        tracer.setProcessChannelMode(QProcess::MergedChannels);
+        tracer.start("strace", args);
+        QByteArray said;
+        while (said.count("attached") < pids.size() && tracer.waitForReadyRead(-1))
+            said += tracer.readAll();
+        QVERIFY2(said.count("attached") >= pids.size(), said.constData());
+
+        const Run failed = tool({"set", file, "main", "name", "Несохранённая"});
+        ::kill(pid_t(tracer.processId()), SIGINT); // strace lets the server go on untraced
+        tracer.waitForFinished(-1);
+        QCOMPARE(failed.code, 1);
+        QVERIFY2(failed.err.contains("Не удалось записать файл"), qPrintable(failed.err));
+        if (putBack) {
+            QCOMPARE(readAll(f.server + "/a.har"), before);
+            QCOMPARE(leftovers(f.server), QStringList());
+            return;
+        }
+        // Not even put back: the copy the message names holds the old content.
+        const QStringList copies = QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(failed.err.contains("прежнее содержимое файла сохранено в «" + copies[0] + "»"), qPrintable(failed.err));
+        QCOMPARE(readAll(f.server + '/' + copies[0]), before);
+        QVERIFY(!QFile::exists(f.server + "/a.har"));
+        const Run next = tool({"set", file, "main", "name", "Следующая"});
+        QCOMPARE(next.code, 1);
+        QVERIFY2(next.err.contains("файла нет на месте") && next.err.contains(copies[0]), qPrintable(next.err));
+        QCOMPARE(readAll(f.server + '/' + copies[0]), before);
+    }
+
+    // What a failed save on a share says: the server's trouble as the server's, a name taken
+    // meanwhile as another program's file.
+    void shareErrorsAreToldAsSuch_data()
+    {
+        QTest::addColumn<Share>("share");
+        QTest::addColumn<QString>("injection");
+        QTest::addColumn<QString>("message");
+        for (const Share &s : shares()) {
+            QTest::newRow(qPrintable(s.client + " I/O error"))
+                << s << "pwrite64:error=EIO:when=2" << "сервер общей папки не отвечает или папка отключена";
+            QTest::newRow(qPrintable(s.client + " name taken")) << s << "rename:error=EEXIST"
+                                                                << "возможно, его сейчас записывает программа под Windows";
+            QTest::newRow(qPrintable(s.client + " connection lost"))
+                << s << "rename:error=ENOTCONN" << "нет связи с сервером общей папки";
+        }
+    }
+    void shareErrorsAreToldAsSuch()
+    {
+        QFETCH(Share, share);
+        QFETCH(QString, injection);
+        QFETCH(QString, message);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        const Run failed = run("strace", {"-f", "-o", "/dev/null", "-e", "inject=" + injection, ORVALIS_HAR, "set",
+                                          file, "main", "name", "Несохранённая"});
+        QCOMPARE(failed.code, 1);
+        QVERIFY2(failed.err.contains(message), qPrintable(failed.err));
+        QCOMPARE(readAll(f.server + "/a.har"), before);
     }
 
     // A client's passing failure (smbnetfs gives EIO while it reconnects) is tried again; one
