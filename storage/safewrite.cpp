@@ -156,11 +156,7 @@ QString cutToBytes(const QString &name, qsizetype bytes)
     return out;
 }
 
-// Removes what interrupted saves of this file by this user's processes that are gone left
-// beside it: temporary files always, copies of old content (kind "bak") only when asked, after
-// the user's own save has written the file whole again. A copy of old content that a failed
-// save named to its user stays until then, whoever else saves the file meanwhile; what other
-// users left is theirs.
+// The names temporaryFileName() gives: the file's name, pid, host, tag and kind.
 const QRegularExpression &leftoverPattern()
 {
     static const QRegularExpression pattern(QStringLiteral(
@@ -168,6 +164,11 @@ const QRegularExpression &leftoverPattern()
     return pattern;
 }
 
+// Removes what interrupted saves of this file by this user's processes that are gone left
+// beside it: temporary files always, copies of old content (kind "bak") only when asked, after
+// the user's own save has written the file whole again. A copy of old content that a failed
+// save named to its user stays until then, whoever else saves the file meanwhile; what other
+// users left is theirs.
 void removeLeftovers(const QByteArray &folder, const QString &fileName, bool copiesToo)
 {
     const QRegularExpression &pattern = leftoverPattern();
@@ -387,7 +388,7 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
             return discard(renameErr);
         discard(renameErr);
         *error = QCoreApplication::translate("storage", "%1; прежнее содержимое файла сохранено в «%2»")
-                     .arg(reasonFor(t, renameErr), decodeFileName(aside.mid(t.folder.size() + 1)));
+                     .arg(reasonFor(t, renameErr), decodeFileName(aside));
         return Outcome::Failed;
     }
     if (!aside.isEmpty())

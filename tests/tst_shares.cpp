@@ -274,7 +274,7 @@ private Q_SLOTS:
         // Not even put back: the copy the message names holds the old content.
         const QStringList copies = QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
         QCOMPARE(copies.size(), 1);
-        QVERIFY2(failed.err.contains("прежнее содержимое файла сохранено в «" + copies[0] + "»"), qPrintable(failed.err));
+        QVERIFY2(failed.err.contains("прежнее содержимое файла сохранено в «" + f.mounted + '/' + copies[0] + "»"), qPrintable(failed.err));
         QCOMPARE(readAll(f.server + '/' + copies[0]), before);
         QVERIFY(!QFile::exists(f.server + "/a.har"));
         const Run next = tool({"set", file, "main", "name", "Следующая"});
