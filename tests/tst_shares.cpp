@@ -8,6 +8,7 @@
 #include "filelock.h"
 #include "main.h"
 #include "runningprogram.h"
+#include "safewrite.h"
 #include "session.h"
 #include "widgets.h"
 
@@ -16,10 +17,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -311,6 +314,49 @@ private Q_SLOTS:
                                           file, "main", "name", "Несохранённая"});
         QCOMPARE(failed.code, 1);
         QVERIFY2(failed.err.contains(message), qPrintable(failed.err));
+        QCOMPARE(readAll(f.server + "/a.har"), before);
+    }
+
+    // An sshfs mount dies under the open file (its connection gone), then is taken away: the
+    // save says the server cannot be reached, then that the share is gone, and the bare folder
+    // of this computer left under the path is never written; the server keeps the old file.
+    void aDeadSshfsMountIsNeverWritten()
+    {
+        const QStringList ssh = qEnvironmentVariable("ORVALIS_SSHFS").split(u'|');
+        std::optional<Share> sftp;
+        for (const Share &s : shares())
+            if (s.client == u"sshfs")
+                sftp = s;
+        if (ssh.size() != 3 || !sftp)
+            QSKIP("ORVALIS_SSHFS is not set: shares.sh runs this test with real servers");
+        const Share f = folder(*sftp);
+        fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        QTemporaryDir mountPoint;
+        QProcess client;
+        client.start("sshfs", {"-f", "-p", ssh[0], "-o",
+                               "IdentityFile=" + ssh[1] + ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes",
+                               ssh[2] + ':' + f.server, mountPoint.path()});
+        QVERIFY(client.waitForStarted(-1));
+        QTRY_COMPARE_WITH_TIMEOUT(storage::fileSystemType(QFile::encodeName(mountPoint.path())),
+                                  QByteArray("fuse.sshfs"), 60000);
+        const QString file = mountPoint.filePath("a.har");
+        QTemporaryDir recovery;
+        Session session(recovery.path());
+        QCOMPARE(session.open(file, Session::Mode::Normal).status, Session::Opened::Status::Read);
+        QString error;
+        QVERIFY2(session.save(file, &error, nullptr), qPrintable(error));
+
+        ::kill(pid_t(client.processId()), SIGKILL);
+        client.waitForFinished(-1);
+        QVERIFY(!session.save(file, &error, nullptr));
+        QVERIFY2(error.contains("нет связи с сервером общей папки"), qPrintable(error));
+
+        QCOMPARE(QProcess::execute("fusermount3", {"-u", "-z", mountPoint.path()}), 0);
+        QVERIFY(!session.save(file, &error, nullptr));
+        QVERIFY2(error.contains("больше не подключены"), qPrintable(error));
+        QCOMPARE(QDir(mountPoint.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
         QCOMPARE(readAll(f.server + "/a.har"), before);
     }
 
