@@ -299,6 +299,20 @@ bool targetOf(const QString &path, Target *t, int *err)
     return true;
 }
 
+// Gives the new file the name. Once the old file has moved aside the name is free, and a file
+// found there has been made since by another program (a Windows colleague's save takes no lock):
+// where the client can tell (gvfs), the rename does not delete it for ours.
+bool renameIn(const QByteArray &from, const QByteArray &to, bool nameIsFree)
+{
+    if (nameIsFree) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
 // A new file of ours beside the target under a name nobody can guess: in a folder others write,
 // a name planted in advance would otherwise stop the save or be written through.
 Fd createTemporary(const Target &t, bool backup, mode_t mode, QByteArray *path, int *err)
@@ -376,7 +390,7 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
         if (::rename(t.path.constData(), aside.constData()) != 0)
             return discard(errno);
     }
-    if (::rename(temp.constData(), t.path.constData()) != 0) {
+    if (!renameIn(temp, t.path, !aside.isEmpty())) {
         const int renameErr = errno;
         if (aside.isEmpty())
             return discard(renameErr);

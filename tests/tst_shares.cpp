@@ -220,6 +220,7 @@ private Q_SLOTS:
     // save moves the old file aside first, so that it is never gone. Whether the rename aside,
     // the rename in, or the putting back fails, the old content stays under its name or in
     // the copy the message names, and the next save refuses to start from the missing file.
+    // (gvfs renames in twice: without replacing, then plainly; smbnetfs once.)
     void aFailedRenameOnTheServer_data()
     {
         QTest::addColumn<Share>("share");
@@ -230,6 +231,8 @@ private Q_SLOTS:
                 continue; // SFTP renames over a file in one step (posix-rename)
             QTest::newRow(qPrintable(s.client + " first rename")) << s << "1" << true;
             QTest::newRow(qPrintable(s.client + " second rename")) << s << "2" << true;
+            QTest::newRow(qPrintable(s.client + " the second and the third"))
+                << s << "2..3" << (s.client == u"gvfs"); // smbnetfs: the third puts back
             QTest::newRow(qPrintable(s.client + " every rename from the second")) << s << "2+" << false;
         }
     }
@@ -267,6 +270,13 @@ private Q_SLOTS:
         const Run failed = tool({"set", file, "main", "name", "Несохранённая"});
         ::kill(pid_t(tracer.processId()), SIGINT); // strace lets the server go on untraced
         tracer.waitForFinished(-1);
+        if (failed.code == 0 && when == u"2") {
+            // gvfs refuses a rename without replacing that the server failed as unsupported: the
+            // save then renames once more, the old file still aside, and that one goes through.
+            QCOMPARE(get(file, "name"), "Несохранённая");
+            QCOMPARE(leftovers(f.server), QStringList());
+            return;
+        }
         QCOMPARE(failed.code, 1);
         QVERIFY2(failed.err.contains("Не удалось записать файл"), qPrintable(failed.err));
         if (putBack) {
@@ -283,6 +293,50 @@ private Q_SLOTS:
         const Run next = tool({"set", file, "main", "name", "Следующая"});
         QCOMPARE(next.code, 1);
         QVERIFY2(next.err.contains("файла нет на месте") && next.err.contains(copies[0]), qPrintable(next.err));
+        QCOMPARE(readAll(f.server + '/' + copies[0]), before);
+    }
+
+    // A Windows colleague (who takes no lock) saves the file again while our save has the old
+    // one aside: gvfs can rename without replacing, so the colleague's file is kept, the save
+    // says another program has the file, and the old content is in the copy it names.
+    // (smbnetfs cannot rename without replacing: there the colleague's file is replaced.)
+    void aColleaguesFileMadeMeanwhileIsKept()
+    {
+        std::optional<Share> gvfs;
+        for (const Share &s : shares())
+            if (s.client == u"gvfs")
+                gvfs = s;
+        if (!gvfs)
+            QSKIP("no gvfs share");
+        const Share f = folder(*gvfs);
+        const QString file = fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        const QByteArray theirs = "[main]\r\nname=Windows\r\n";
+        // The save is stopped as its rename of the old file aside returns: the name is free.
+        QProcess saver;
+        start(&saver, "strace", {"-f", "-o", "/dev/null", "-e", "inject=rename:signal=SIGSTOP:when=1", ORVALIS_HAR,
+                                 "set", file, "main", "name", "Наша"}, false);
+        QVERIFY(saver.waitForStarted(-1));
+        const auto aside = [&] {
+            return !QFile::exists(f.server + "/a.har") &&
+                   !QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files).isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(aside(), 120000);
+        QVERIFY(writeAll(f.server + "/a.har", theirs));
+        QProcess children;
+        children.start("pgrep", {"-P", QString::number(saver.processId())});
+        children.waitForFinished(-1);
+        const pid_t child = pid_t(children.readAllStandardOutput().trimmed().toInt());
+        QVERIFY(child > 0);
+        // Told to go on until it has: its stop may come just after the first word.
+        while (!saver.waitForFinished(200))
+            ::kill(child, SIGCONT);
+        const QString err = QString::fromUtf8(saver.readAllStandardError());
+        QCOMPARE(saver.exitCode(), 1);
+        QCOMPARE(readAll(f.server + "/a.har"), theirs);
+        const QStringList copies = QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(err.contains("другой программой") && err.contains(copies[0]), qPrintable(err));
         QCOMPARE(readAll(f.server + '/' + copies[0]), before);
     }
 
