@@ -296,6 +296,24 @@ private Q_SLOTS:
         QCOMPARE(readAll(f.server + '/' + copies[0]), before);
     }
 
+    // sshfs is known for what it is: a guard folder, which it caches too long to be trusted,
+    // is not used there, so one that a writer killed in that moment left costs a save nothing
+    // (it is neither waited out nor removed). On the SMB clients it is waited out and removed.
+    void theGuardIsNotUsedOnSshfs_data() { eachShare(); }
+    void theGuardIsNotUsedOnSshfs()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QString guard = f.server + "/.~lock.a.har#.orvalis-guard";
+        QVERIFY(QDir().mkdir(guard));
+        const Run set = tool({"set", file, "main", "name", "Сторож"});
+        QVERIFY2(set.code == 0, qPrintable(set.err));
+        QCOMPARE(get(file, "name"), "Сторож");
+        QCOMPARE(QFileInfo::exists(guard), share.client == u"sshfs");
+        QDir().rmdir(guard);
+    }
+
     // A Windows colleague (who takes no lock) saves the file again while our save has the old
     // one aside: gvfs can rename without replacing, so the colleague's file is kept, the save
     // says another program has the file, and the old content is in the copy it names.
