@@ -24,9 +24,15 @@ struct WriteOptions
 // saver is not in), or the file has more than one hard link, it is rewritten in place instead,
 // after a synced copy of its old content has been put beside it; a failed rewrite puts the old
 // content back. On a share the server decides modes and owners: they are tried, and the new
-// file takes the old one's name whatever it gives back.
+// file takes the old one's name whatever it gives back. Where the share's client replaces a file
+// by deleting it first (gvfs, smbnetfs, a client not known), the old file is moved aside under
+// a copy's name before the new one is renamed in, and put back when that fails.
 //
-// Returns false and sets *error to the reason, in Russian, without the file's name.
+// A file that an interrupted save left gone, empty or cut beside a copy of its old content is
+// refused (see interruptedSaveNote()); copies of old content go after a save that succeeded.
+//
+// Returns false and sets *error to the reason, in Russian, without the file's name (the refusal
+// after an interrupted save names the file and its copy).
 bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, const WriteOptions &options = {});
 
 // When the file at `path` is what an interrupted save leaves (gone, empty, sized but not written
