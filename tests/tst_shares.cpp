@@ -296,6 +296,42 @@ private Q_SLOTS:
         QCOMPARE(readAll(f.server + '/' + copies[0]), before);
     }
 
+    // A save killed just after it moved the old file aside (on its way into the rename that gives
+    // the new file the name): the next save does not start from
+    // the missing file but names the copy; put back as the message says, the file saves again
+    // and the copy goes.
+    void killedWithTheOldFileAside_data()
+    {
+        QTest::addColumn<Share>("share");
+        for (const Share &s : shares())
+            if (s.client != u"sshfs") // SFTP renames over a file in one step: nothing is moved aside
+                QTest::newRow(qPrintable(s.client)) << s;
+    }
+    void killedWithTheOldFileAside()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        const Run killed = run("strace", {"-f", "-o", "/dev/null", "-e", "inject=renameat2:signal=KILL:when=1", ORVALIS_HAR,
+                                          "set", file, "main", "name", "Убитая"});
+        QVERIFY(killed.code != 0);
+        QVERIFY(!QFile::exists(f.server + "/a.har"));
+        const QStringList copies = QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readAll(f.server + '/' + copies[0]), before);
+
+        const Run next = tool({"set", file, "main", "name", "Следующая"});
+        QCOMPARE(next.code, 1);
+        QVERIFY2(next.err.contains("файла нет на месте") && next.err.contains(copies[0]), qPrintable(next.err));
+        QVERIFY(!QFile::exists(f.server + "/a.har"));
+        QCOMPARE(run("cp", {f.mounted + '/' + copies[0], file}).code, 0);
+        const Run again = tool({"set", file, "main", "name", "Следующая"});
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        QCOMPARE(get(file, "name"), "Следующая");
+        QCOMPARE(leftovers(f.server), QStringList());
+    }
+
     // sshfs is known for what it is: a guard folder, which it caches too long to be trusted,
     // is not used there, so one that a writer killed in that moment left costs a save nothing
     // (it is neither waited out nor removed). On the SMB clients it is waited out and removed.
