@@ -134,7 +134,7 @@ private:
     Mode m_mode = Mode::Normal;
     std::unique_ptr<storage::FileLock> m_lock;
     FileFingerprint m_known; // what was read or last written
-    storage::Place m_place; // the mount the current file was read or written on
+    storage::Place m_place;  // the mount the current file was read or written on
     bool m_reportedMissing = false;
     FileFingerprint m_reported; // the outside state already reported
     QUndoStack m_undo;

@@ -284,8 +284,8 @@ bool renamesOverAFile(const QByteArray &folder)
 {
     if (!isForeignFileSystem(folder))
         return true;
-    static const QByteArrayList atomic = {"cifs", "smb3", "smbfs", "nfs", "nfs4", "9p", "fuse.sshfs",
-                                          "vfat", "msdos", "exfat", "ntfs", "ntfs3"};
+    static const QByteArrayList atomic = {"cifs",       "smb3", "smbfs", "nfs",   "nfs4", "9p",
+                                          "fuse.sshfs", "vfat", "msdos", "exfat", "ntfs", "ntfs3"};
     return atomic.contains(fileSystemType(folder));
 }
 
@@ -386,7 +386,8 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
     // old content is in one of the two places.
     QByteArray aside;
     if (old && !renamesOverAFile(t.folder)) {
-        aside = t.folder + '/' + encoded(temporaryFileName(t.fileName, ::getpid(), hostName(), true, randomTag()));
+        aside = t.folder + '/' +
+                encoded(temporaryFileName(t.fileName, ::getpid(), hostName(), true, randomTag()));
         if (::rename(t.path.constData(), aside.constData()) != 0)
             return discard(errno);
     }

@@ -412,20 +412,26 @@ private Q_SLOTS:
             QTemporaryDir dir;
             const QString file = dir.filePath("x.har");
             writeAll(file, original);
-            QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("y.har")).constData()), 0);
+            QCOMPARE(::link(QFile::encodeName(file).constData(),
+                            QFile::encodeName(dir.filePath("y.har")).constData()),
+                     0);
             const Run killed = runInjected(QStringLiteral("%1:signal=KILL:when=%2").arg(syscall).arg(when),
                                            {"set", file, "main", "name", "Первый"});
             QVERIFY2(killed.code != 0, qPrintable(QStringLiteral("call %1 was not reached").arg(when)));
             const Run next = run(ORVALIS_HAR, {"set", file, "main", "patronymic", "Второй"});
-            const QStringList copies = QDir(dir.path()).entryList({".x.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+            const QStringList copies =
+                QDir(dir.path()).entryList({".x.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
             if (next.code == 0) {
                 QVERIFY2(readAll(file) == secondOnly || readAll(file) == both,
-                         qPrintable(QStringLiteral("call %1: %2").arg(when).arg(QString::fromLatin1(readAll(file).toHex()))));
+                         qPrintable(QStringLiteral("call %1: %2")
+                                        .arg(when)
+                                        .arg(QString::fromLatin1(readAll(file).toHex()))));
                 QCOMPARE(copies, QStringList());
                 continue;
             }
             QCOMPARE(copies.size(), 1);
-            QVERIFY2(next.err.contains("прошлая запись этого файла была прервана") && next.err.contains(copies[0]),
+            QVERIFY2(next.err.contains("прошлая запись этого файла была прервана") &&
+                         next.err.contains(copies[0]),
                      qPrintable(next.err));
             QCOMPARE(readAll(dir.filePath(copies[0])), original);
             // Put back as the message says, the file saves again and the copy goes.
@@ -446,19 +452,24 @@ private Q_SLOTS:
         const QString file = dir.filePath("x.har");
         const QByteArray original = readAll(data("full_cp1251.har"));
         writeAll(file, original);
-        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("y.har")).constData()), 0);
+        QCOMPARE(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("y.har")).constData()),
+            0);
         const Run failed = runInjected("pwrite64:error=EIO:when=3+", {"set", file, "main", "name", "Первый"});
         QCOMPARE(failed.code, 1);
-        QVERIFY2(failed.err.contains("ошибка ввода-вывода") && failed.err.contains("прежнее содержимое файла сохранено в"),
+        QVERIFY2(failed.err.contains("ошибка ввода-вывода") &&
+                     failed.err.contains("прежнее содержимое файла сохранено в"),
                  qPrintable(failed.err));
-        const QStringList copies = QDir(dir.path()).entryList({".x.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        const QStringList copies =
+            QDir(dir.path()).entryList({".x.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
         QCOMPARE(copies.size(), 1);
         QVERIFY(failed.err.contains(copies[0]));
         QVERIFY(readAll(file) != original);
 
         const Run set = run(ORVALIS_HAR, {"set", file, "main", "patronymic", "Второй"});
         QCOMPARE(set.code, 1);
-        QVERIFY2(set.err.contains("файл пуст или обрезан") && set.err.contains(copies[0]), qPrintable(set.err));
+        QVERIFY2(set.err.contains("файл пуст или обрезан") && set.err.contains(copies[0]),
+                 qPrintable(set.err));
         const Run write = run(ORVALIS_HAR, {"write", file}, "{\"main\": {\"name\": \"Иной\"}}");
         QCOMPARE(write.code, 1);
         QVERIFY2(write.err.contains(copies[0]), qPrintable(write.err));
@@ -500,8 +511,8 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         QTemporaryDir dir;
         const QString file = dir.filePath("x.har");
-        const QString copy = dir.filePath(storage::temporaryFileName("x.har", deadPid(), storage::hostName(), true,
-                                                                     storage::randomTag()));
+        const QString copy = dir.filePath(
+            storage::temporaryFileName("x.har", deadPid(), storage::hostName(), true, storage::randomTag()));
         const QByteArray original = readAll(data("full_cp1251.har"));
         writeAll(copy, original);
         if (exists)

@@ -524,9 +524,11 @@ private Q_SLOTS:
         QVERIFY(form()->open_har(file));
         type("Edit1", "ов");
         QCOMPARE(QProcess::execute("umount", {"-l", disk.path()}), 0);
-        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
         QVERIFY(!form()->save_har(file));
-        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
         const QString shown = (m_run.prompts->errors + m_run.prompts->saveFailures).join('\n');
         QVERIFY2(shown.contains("больше не подключены"), qPrintable(shown));
 

@@ -4,8 +4,8 @@
 // "CLIENT|MOUNTED|PEER|SERVER;..." per client: the folder as this machine sees it, the same
 // folder through another client (the colleague's computer), and the folder on the server's disk.
 #include "cardindex.h"
-#include "files.h"
 #include "filelock.h"
+#include "files.h"
 #include "main.h"
 #include "runningprogram.h"
 #include "safewrite.h"
@@ -255,8 +255,13 @@ private Q_SLOTS:
             children.waitForFinished(-1);
             pids += QString::fromLatin1(children.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         }
-        QStringList args = {"-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2",
-                            "-e", "inject=rename,renameat,renameat2:error=EIO:when=" + when};
+        QStringList args = {"-f",
+                            "-o",
+                            "/dev/null",
+                            "-e",
+                            "trace=rename,renameat,renameat2",
+                            "-e",
+                            "inject=rename,renameat,renameat2:error=EIO:when=" + when};
         for (const QString &pid : pids)
             args << "-p" << pid;
         QProcess tracer;
@@ -285,14 +290,18 @@ private Q_SLOTS:
             return;
         }
         // Not even put back: the copy the message names holds the old content.
-        const QStringList copies = QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        const QStringList copies =
+            QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
         QCOMPARE(copies.size(), 1);
-        QVERIFY2(failed.err.contains("прежнее содержимое файла сохранено в «" + f.mounted + '/' + copies[0] + "»"), qPrintable(failed.err));
+        QVERIFY2(
+            failed.err.contains("прежнее содержимое файла сохранено в «" + f.mounted + '/' + copies[0] + "»"),
+            qPrintable(failed.err));
         QCOMPARE(readAll(f.server + '/' + copies[0]), before);
         QVERIFY(!QFile::exists(f.server + "/a.har"));
         const Run next = tool({"set", file, "main", "name", "Следующая"});
         QCOMPARE(next.code, 1);
-        QVERIFY2(next.err.contains("файла нет на месте") && next.err.contains(copies[0]), qPrintable(next.err));
+        QVERIFY2(next.err.contains("файла нет на месте") && next.err.contains(copies[0]),
+                 qPrintable(next.err));
         QCOMPARE(readAll(f.server + '/' + copies[0]), before);
     }
 
@@ -313,17 +322,20 @@ private Q_SLOTS:
         const Share f = folder(share);
         const QString file = fixtureIn(f, "a.har");
         const QByteArray before = readAll(f.server + "/a.har");
-        const Run killed = run("strace", {"-f", "-o", "/dev/null", "-e", "inject=renameat2:signal=KILL:when=1", ORVALIS_HAR,
-                                          "set", file, "main", "name", "Убитая"});
+        const Run killed =
+            run("strace", {"-f", "-o", "/dev/null", "-e", "inject=renameat2:signal=KILL:when=1", ORVALIS_HAR,
+                           "set", file, "main", "name", "Убитая"});
         QVERIFY(killed.code != 0);
         QVERIFY(!QFile::exists(f.server + "/a.har"));
-        const QStringList copies = QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        const QStringList copies =
+            QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
         QCOMPARE(copies.size(), 1);
         QCOMPARE(readAll(f.server + '/' + copies[0]), before);
 
         const Run next = tool({"set", file, "main", "name", "Следующая"});
         QCOMPARE(next.code, 1);
-        QVERIFY2(next.err.contains("файла нет на месте") && next.err.contains(copies[0]), qPrintable(next.err));
+        QVERIFY2(next.err.contains("файла нет на месте") && next.err.contains(copies[0]),
+                 qPrintable(next.err));
         QVERIFY(!QFile::exists(f.server + "/a.har"));
         QCOMPARE(run("cp", {f.mounted + '/' + copies[0], file}).code, 0);
         const Run again = tool({"set", file, "main", "name", "Следующая"});
@@ -368,8 +380,10 @@ private Q_SLOTS:
         const QByteArray theirs = "[main]\r\nname=Windows\r\n";
         // The save is stopped as its rename of the old file aside returns: the name is free.
         QProcess saver;
-        start(&saver, "strace", {"-f", "-o", "/dev/null", "-e", "inject=rename:signal=SIGSTOP:when=1", ORVALIS_HAR,
-                                 "set", file, "main", "name", "Наша"}, false);
+        start(&saver, "strace",
+              {"-f", "-o", "/dev/null", "-e", "inject=rename:signal=SIGSTOP:when=1", ORVALIS_HAR, "set", file,
+               "main", "name", "Наша"},
+              false);
         QVERIFY(saver.waitForStarted(-1));
         const auto aside = [&] {
             return !QFile::exists(f.server + "/a.har") &&
@@ -388,7 +402,8 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(saver.readAllStandardError());
         QCOMPARE(saver.exitCode(), 1);
         QCOMPARE(readAll(f.server + "/a.har"), theirs);
-        const QStringList copies = QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        const QStringList copies =
+            QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
         QCOMPARE(copies.size(), 1);
         QVERIFY2(err.contains("другой программой") && err.contains(copies[0]), qPrintable(err));
         QCOMPARE(readAll(f.server + '/' + copies[0]), before);
@@ -403,11 +418,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         for (const Share &s : shares()) {
             QTest::newRow(qPrintable(s.client + " I/O error"))
-                << s << "pwrite64:error=EIO:when=2" << "сервер общей папки не отвечает или папка отключена";
-            QTest::newRow(qPrintable(s.client + " name taken")) << s << "rename:error=EEXIST"
-                                                                << "возможно, его сейчас записывает программа под Windows";
-            QTest::newRow(qPrintable(s.client + " connection lost"))
-                << s << "rename:error=ENOTCONN" << "нет связи с сервером общей папки";
+                << s << "pwrite64:error=EIO:when=2"
+                << "сервер общей папки не отвечает или папка отключена";
+            QTest::newRow(qPrintable(s.client + " name taken"))
+                << s << "rename:error=EEXIST"
+                << "возможно, его сейчас записывает программа под Windows";
+            QTest::newRow(qPrintable(s.client + " connection lost")) << s << "rename:error=ENOTCONN"
+                                                                     << "нет связи с сервером общей папки";
         }
     }
     void shareErrorsAreToldAsSuch()
@@ -418,8 +435,8 @@ private Q_SLOTS:
         const Share f = folder(share);
         const QString file = fixtureIn(f, "a.har");
         const QByteArray before = readAll(f.server + "/a.har");
-        const Run failed = run("strace", {"-f", "-o", "/dev/null", "-e", "inject=" + injection, ORVALIS_HAR, "set",
-                                          file, "main", "name", "Несохранённая"});
+        const Run failed = run("strace", {"-f", "-o", "/dev/null", "-e", "inject=" + injection, ORVALIS_HAR,
+                                          "set", file, "main", "name", "Несохранённая"});
         QCOMPARE(failed.code, 1);
         QVERIFY2(failed.err.contains(message), qPrintable(failed.err));
         QCOMPARE(readAll(f.server + "/a.har"), before);
@@ -443,7 +460,8 @@ private Q_SLOTS:
         QTemporaryDir mountPoint;
         QProcess client;
         client.start("sshfs", {"-f", "-p", ssh[0], "-o",
-                               "IdentityFile=" + ssh[1] + ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes",
+                               "IdentityFile=" + ssh[1] +
+                                   ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes",
                                ssh[2] + ':' + f.server, mountPoint.path()});
         QVERIFY(client.waitForStarted(-1));
         QTRY_COMPARE_WITH_TIMEOUT(storage::fileSystemType(QFile::encodeName(mountPoint.path())),

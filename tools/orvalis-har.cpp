@@ -108,8 +108,9 @@ bool takeLock(storage::FileLock *lock, bool force, QString *error)
 QString withInterruptedSave(const QString &path, const QString &error)
 {
     const QString note = storage::interruptedSaveNote(path);
-    return note.isEmpty() || error.contains(note) ? error
-                                                  : QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, note);
+    return note.isEmpty() || error.contains(note)
+               ? error
+               : QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, note);
 }
 
 int dump(const QString &path)
