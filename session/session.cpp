@@ -10,6 +10,20 @@
 #include <QFileInfo>
 #include <QUndoCommand>
 
+namespace {
+
+// A file that an interrupted save left unreadable or unsaveable: the user is told where its old
+// content is and how to put it back.
+void withInterruptedSave(const QString &file, QString *error)
+{
+    const QString note = storage::interruptedSaveNote(file);
+    if (!note.isEmpty() && error && !error->contains(note))
+        *error = QCoreApplication::translate("Session", "Не удалось открыть или сохранить файл «%1»: %2")
+                     .arg(QDir::toNativeSeparators(file), note);
+}
+
+} // namespace
+
 // A change of one value. Typing in one visit to a field is one step: each key merges into the
 // step before, and a step whose value comes back to where it began goes (Qt never merges into
 // the step of the saved state, so a save always ends the step).
@@ -162,6 +176,7 @@ void Session::setFile(const QString &file, Mode mode, std::unique_ptr<storage::F
     m_reportedMissing = false;
     m_reported = FileFingerprint();
     m_known = known;
+    m_place = file.isEmpty() ? storage::Place() : storage::placeOf(file);
     watch();
 }
 
@@ -186,6 +201,7 @@ Session::Opened Session::open(const QString &file, Mode mode)
     TCharacteristic record;
     switch (har::readFile(file, FormatSettings::system(), &record, &result.error, false, &bytes)) {
     case har::ReadStatus::Failed:
+        withInterruptedSave(file, &result.error);
         return result; // the lock goes with `lock`
     case har::ReadStatus::Missing:
         result.status = Opened::Status::Missing;
@@ -269,9 +285,18 @@ bool Session::save(const QString &file, QString *error, har::FailedValue *failed
     har::SaveOptions options;
     // open elsewhere, and the user chose to work on it all the same
     options.ignoreOthersLock = file == m_fileName && m_mode == Mode::Forced;
-    QByteArray written;
-    if (!har::saveFile(m_record, file, FormatSettings::system(), error, options, failed, &written))
+    QString reason;
+    if (file == m_fileName && !storage::stillInPlace(m_place, file, &reason)) {
+        if (error)
+            *error = QCoreApplication::translate("Session", "Не удалось записать файл «%1»: %2")
+                         .arg(QDir::toNativeSeparators(file), reason);
         return false;
+    }
+    QByteArray written;
+    if (!har::saveFile(m_record, file, FormatSettings::system(), error, options, failed, &written)) {
+        withInterruptedSave(file, error);
+        return false;
+    }
     wroteTo(file, written);
     Q_EMIT saved(file);
     return true;
@@ -288,6 +313,7 @@ void Session::wroteTo(const QString &file, const QByteArray &written)
                 lock->acquire(0) == storage::FileLock::Result::Acquired ? std::move(lock) : nullptr, known);
     } else {
         m_known = known;
+        m_place = storage::placeOf(file); // a share mounted again is the place from now on
         m_reported = FileFingerprint();
         m_reportedMissing = false;
         watch();

@@ -12,6 +12,7 @@
 #include "harfile.h"
 #include "merge.h"
 #include "recovery.h"
+#include "safewrite.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -161,6 +162,7 @@ private:
     Mode m_mode = Mode::Normal;
     std::unique_ptr<storage::FileLock> m_lock;
     FileFingerprint m_known; // what was read or last written
+    storage::Place m_place;  // the mount the current file was read or written on
     bool m_reportedMissing = false;
     FileFingerprint m_reported; // the outside state already reported
     QUndoStack m_undo;

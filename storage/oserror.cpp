@@ -57,12 +57,52 @@ QString systemErrorText(int errnum)
         return QCoreApplication::translate("storage", "сетевой файл стал недоступен");
     case ELOOP:
         return QCoreApplication::translate("storage", "слишком много символических ссылок");
+    case ENOTCONN:
+    case ESHUTDOWN:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ENETDOWN:
+        return QCoreApplication::translate(
+            "storage", "нет связи с сервером общей папки: сервер недоступен или папка отключена. "
+                       "Проверьте сеть и подключите папку снова");
     default:
         break;
     }
     return QCoreApplication::translate("storage", "системная ошибка %1 (%2)")
         .arg(errnum)
         .arg(QString::fromLocal8Bit(std::strerror(errnum)));
+}
+
+QString shareErrorText(int errnum)
+{
+    switch (errnum) {
+    case EIO:
+        return QCoreApplication::translate(
+            "storage", "ошибка ввода-вывода: сервер общей папки не отвечает или папка отключена. "
+                       "Проверьте сеть и подключите папку снова");
+    case EEXIST:
+        return QCoreApplication::translate(
+            "storage", "файл на сервере занят другой программой (возможно, его сейчас записывает "
+                       "программа под Windows): повторите сохранение чуть позже");
+    default:
+        return systemErrorText(errnum);
+    }
+}
+
+QString interruptedSaveText(bool exists, const QString &copy, const QString &path)
+{
+    const QString what = exists ? QCoreApplication::translate("storage", "файл пуст или обрезан")
+                                : QCoreApplication::translate("storage", "файла нет на месте");
+    return QCoreApplication::translate(
+               "storage", "%1: прошлая запись этого файла была прервана, а его прежнее содержимое "
+                          "лежит рядом, в копии «%2». Чтобы вернуть его, скопируйте эту копию в «%3» "
+                          "(например, cp \"%2\" \"%3\") и повторите сохранение")
+        .arg(what, QDir::toNativeSeparators(copy), QDir::toNativeSeparators(path));
 }
 
 QString folderErrorText(int errnum, const QString &folder)

@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -157,6 +156,14 @@ QString cutToBytes(const QString &name, qsizetype bytes)
     return out;
 }
 
+// The names temporaryFileName() gives: the file's name, pid, host, tag and kind.
+const QRegularExpression &leftoverPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\.(.*)\\.orvalis-(\\d{1,10})\\.([A-Za-z0-9-]*)(?:\\.([0-9a-f]{16}))?\\.(tmp|bak)$"));
+    return pattern;
+}
+
 // Removes what interrupted saves of this file by this user's processes that are gone left
 // beside it: temporary files always, copies of old content (kind "bak") only when asked, after
 // the user's own save has written the file whole again. A copy of old content that a failed
@@ -164,8 +171,7 @@ QString cutToBytes(const QString &name, qsizetype bytes)
 // users left is theirs.
 void removeLeftovers(const QByteArray &folder, const QString &fileName, bool copiesToo)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^\\.(.*)\\.orvalis-(\\d{1,10})\\.([A-Za-z0-9-]*)(?:\\.([0-9a-f]{16}))?\\.(tmp|bak)$"));
+    const QRegularExpression &pattern = leftoverPattern();
     DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
     if (!dir)
         return;
@@ -192,12 +198,96 @@ void removeLeftovers(const QByteArray &folder, const QString &fileName, bool cop
     ::closedir(dir);
 }
 
+// The newest copy of old content that an interrupted save of this file left beside it (a rewrite
+// in place, or a save that moved the old file aside), whoever made it, unless its process still
+// runs here: its path, empty when there is none.
+QByteArray newestCopyOfOldContent(const QByteArray &folder, const QString &fileName)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return QByteArray();
+    const QString host = hostName();
+    QByteArray newest;
+    qint64 newestTime = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.' || !std::strstr(entry->d_name, ".orvalis-"))
+            continue;
+        const QString name = decodeFileName(entry->d_name);
+        const QRegularExpressionMatch m = leftoverPattern().match(name);
+        if (!m.hasMatch() || m.captured(5) != u"bak")
+            continue;
+        const qint64 pid = m.captured(2).toLongLong();
+        if ((m.captured(3) == host && processIsAlive(pid)) ||
+            temporaryFileName(fileName, pid, m.captured(3), true, m.captured(4)) != name)
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const qint64 time = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (newest.isEmpty() || time > newestTime) {
+            newest = path;
+            newestTime = time;
+        }
+    }
+    ::closedir(dir);
+    return newest;
+}
+
+// Whether the file is what an interrupted save leaves, judged against the old content kept
+// beside it: gone, empty, sized but not all written (a rewrite in place sets the size first, so
+// its unwritten end reads as zero bytes), or a text cut within a line.
+bool looksInterrupted(bool exists, const QByteArray &now, const QByteArray &old)
+{
+    if (!exists)
+        return true;
+    if (now == old)
+        return false;
+    return now.trimmed().isEmpty() || now.endsWith('\0') || (old.endsWith('\n') && !now.endsWith('\n'));
+}
+
 struct Target
 {
     QByteArray path;
     QByteArray folder;
     QString fileName;
+    bool foreign = false; // on a share: its reasons are told as a share's
 };
+
+QString reasonFor(const Target &t, int err)
+{
+    return t.foreign ? shareErrorText(err) : systemErrorText(err);
+}
+
+QString interruptedSaveNote(const Target &t, bool exists)
+{
+    const QByteArray copy = newestCopyOfOldContent(t.folder, t.fileName);
+    if (copy.isEmpty())
+        return QString();
+    QByteArray now, old;
+    int err = 0;
+    // Another user's copy may be closed to us: then the file is judged by itself.
+    if (!readAll(copy, &old, &err))
+        old.clear();
+    // A file that cannot be read now is no sign of anything: its own error is told elsewhere.
+    if (exists && !readAll(t.path, &now, &err))
+        return QString();
+    if (!looksInterrupted(exists, now, old))
+        return QString();
+    return interruptedSaveText(exists, decodeFileName(copy), decodeFileName(t.path));
+}
+
+// Whether a rename over an existing file is one step on the server. gvfs and smbnetfs delete the
+// old file and then rename the new one in, so a failure between the two leaves nothing under the
+// name; of a client not known here the same is assumed.
+bool renamesOverAFile(const QByteArray &folder)
+{
+    if (!isForeignFileSystem(folder))
+        return true;
+    static const QByteArrayList atomic = {"cifs",       "smb3", "smbfs", "nfs",   "nfs4", "9p",
+                                          "fuse.sshfs", "vfat", "msdos", "exfat", "ntfs", "ntfs3"};
+    return atomic.contains(fileSystemType(folder));
+}
 
 bool targetOf(const QString &path, Target *t, int *err)
 {
@@ -207,6 +297,20 @@ bool targetOf(const QString &path, Target *t, int *err)
     t->folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : t->path.left(slash);
     t->fileName = decodeFileName(slash < 0 ? t->path : t->path.mid(slash + 1));
     return true;
+}
+
+// Gives the new file the name. Once the old file has moved aside the name is free, and a file
+// found there has been made since by another program (a Windows colleague's save takes no lock):
+// where the client can tell (gvfs), the rename does not delete it for ours.
+bool renameIn(const QByteArray &from, const QByteArray &to, bool nameIsFree)
+{
+    if (nameIsFree) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
 }
 
 // A new file of ours beside the target under a name nobody can guess: in a folder others write,
@@ -248,7 +352,7 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
         fd.reset();
         removeFile(temp);
         if (outcome == Outcome::Failed)
-            *error = systemErrorText(err);
+            *error = reasonFor(t, err);
         return outcome;
     };
     if (old) {
@@ -277,12 +381,37 @@ Outcome writeAndRename(const Target &t, const struct stat *old, QByteArrayView b
         return discard(errno);
     if (!fd.close())
         return discard(errno);
-    if (::rename(temp.constData(), t.path.constData()) != 0)
-        return discard(errno);
+    // Where the client would delete the old file before renaming the new one in, the old one is
+    // moved aside first under a name that tells what it is: until the new one has the name, the
+    // old content is in one of the two places.
+    QByteArray aside;
+    if (old && !renamesOverAFile(t.folder)) {
+        aside = t.folder + '/' +
+                encoded(temporaryFileName(t.fileName, ::getpid(), hostName(), true, randomTag()));
+        if (::rename(t.path.constData(), aside.constData()) != 0)
+            return discard(errno);
+    }
+    if (!renameIn(temp, t.path, !aside.isEmpty())) {
+        const int renameErr = errno;
+        if (aside.isEmpty())
+            return discard(renameErr);
+        struct stat now;
+        // Put back only under a name that is still free: a file another program made there
+        // meanwhile is not deleted for ours.
+        const bool free = ::lstat(t.path.constData(), &now) != 0 && errno == ENOENT;
+        if (free && ::rename(aside.constData(), t.path.constData()) == 0)
+            return discard(renameErr);
+        discard(renameErr);
+        *error = QCoreApplication::translate("storage", "%1; прежнее содержимое файла сохранено в «%2»")
+                     .arg(reasonFor(t, renameErr), decodeFileName(aside));
+        return Outcome::Failed;
+    }
+    if (!aside.isEmpty())
+        removeFile(aside); // a copy left by a failure here goes with the next save
     if (!syncFolder(t.folder, &err)) {
         *error =
             QCoreApplication::translate("storage", "файл записан, но папку не удалось сохранить на диск: %1")
-                .arg(systemErrorText(err));
+                .arg(reasonFor(t, err));
         return Outcome::Failed;
     }
     return Outcome::Done;
@@ -297,7 +426,7 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
     QByteArray oldBytes;
     int err = 0;
     if (!readAll(t.path, &oldBytes, &err)) {
-        *error = systemErrorText(err);
+        *error = reasonFor(t, err);
         return false;
     }
     QByteArray copy;
@@ -313,17 +442,23 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
                 err = errno;
             fd.reset();
             removeFile(copy);
-            *error = systemErrorText(err);
+            *error = reasonFor(t, err);
             return false;
         }
     }
     const auto put = [&](QByteArrayView content, int *e) {
         Fd fd(::open(t.path.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!fd.valid() || !writeAll(fd.get(), content.data(), content.size(), 0, e)) {
-            if (!fd.valid())
-                *e = errno;
+        if (!fd.valid()) {
+            *e = errno;
             return false;
         }
+        // The whole size first: a write cut short then leaves zero bytes at the end, which the
+        // next save knows for an interrupted one, wherever the cut fell. (A client that cannot
+        // size an open file just skips this.)
+        if (content.size() > 0)
+            (void)::ftruncate(fd.get(), off_t(content.size()));
+        if (!writeAll(fd.get(), content.data(), content.size(), 0, e))
+            return false;
         if (::fsync(fd.get()) != 0 || !fd.close()) {
             *e = errno;
             return false;
@@ -331,7 +466,7 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
         return true;
     };
     if (!put(bytes, &err)) {
-        const QString reason = systemErrorText(err);
+        const QString reason = reasonFor(t, err);
         int restoreErr = 0;
         QByteArray back;
         // The old content is put back and read again: a file is never left half old, half new
@@ -358,18 +493,65 @@ QByteArray fileSystemType(const QByteArray &folder)
     if (::stat(folder.constData(), &st) != 0)
         return QByteArray();
     const QByteArray device = QByteArray::number(major(st.st_dev)) + ':' + QByteArray::number(minor(st.st_dev));
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (!mounts.open(QIODevice::ReadOnly))
+    // A file of /proc tells its size as 0: it is read until read() says there is no more, never
+    // by its size (QFile::atEnd() is true before the first read).
+    Fd fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
         return QByteArray();
-    // "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"
-    while (!mounts.atEnd()) {
-        const QList<QByteArray> f = mounts.readLine().trimmed().split(' ');
+    QByteArray text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, n);
+    }
+    // "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"; of
+    // mounts of one device (bind mounts) the last one is the one on top.
+    QByteArray type;
+    for (const QByteArray &line : text.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
         if (f.size() < 3 || f[2] != device)
             continue;
         const qsizetype dash = f.indexOf("-");
-        return dash >= 0 && dash + 1 < f.size() ? f[dash + 1] : QByteArray();
+        if (dash >= 0 && dash + 1 < f.size())
+            type = f[dash + 1];
     }
-    return QByteArray();
+    return type;
+}
+
+Place placeOf(const QString &file)
+{
+    Place place;
+    const QByteArray folder = encoded(QFileInfo(file).absolutePath());
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return place;
+    place.known = true;
+    place.device = quint64(st.st_dev);
+    place.type = fileSystemType(folder);
+    return place;
+}
+
+bool stillInPlace(const Place &opened, const QString &file, QString *error)
+{
+    if (!opened.known)
+        return true;
+    const Place now = placeOf(file);
+    if (!now.known)
+        return true;
+    struct stat st;
+    const bool fileThere = ::stat(encoded(file).constData(), &st) == 0;
+    if (now.type == opened.type && (now.device == opened.device || fileThere))
+        return true; // the same mount, or a share mounted again that shows the file
+    if (error)
+        *error = QCoreApplication::translate(
+            "storage", "общая папка или диск, где файл был открыт, больше не подключены: на их месте "
+                       "теперь папка этого компьютера, и файл был бы записан в неё. Подключите общую "
+                       "папку (диск) снова и повторите сохранение или сохраните файл в другое место");
+    return false;
 }
 
 bool removeFile(const QByteArray &path)
@@ -529,6 +711,19 @@ QString temporaryFileName(const QString &fileName, qint64 pid, const QString &ho
     return u'.' + cutToBytes(fileName, room) + suffix;
 }
 
+QString interruptedSaveNote(const QString &path)
+{
+    Target t;
+    int err = 0;
+    if (!targetOf(path, &t, &err))
+        return QString();
+    struct stat st;
+    const bool exists = ::stat(t.path.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return QString();
+    return interruptedSaveNote(t, exists);
+}
+
 bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, const WriteOptions &options)
 {
     QString reason;
@@ -554,6 +749,13 @@ bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, cons
             return fail(errno == EACCES ? QCoreApplication::translate("storage", "файл защищён от записи")
                                         : systemErrorText(errno));
     }
+    t.foreign = isForeignFileSystem(t.folder);
+    // After an interrupted save the old content may be only in its copy beside the file: a save
+    // from the empty or cut file would make that loss final (and remove the copy), so it is
+    // refused, saying where the old content is.
+    const QString interrupted = interruptedSaveNote(t, exists);
+    if (!interrupted.isEmpty())
+        return fail(interrupted);
     removeLeftovers(t.folder, t.fileName, false);
     bool done = false;
     if (!exists || st.st_nlink <= 1) {
@@ -569,7 +771,8 @@ bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, cons
     }
     if (!done && !rewriteInPlace(t, bytes, &reason))
         return fail(reason);
-    // The file is whole again: copies of old content that earlier saves left are not needed.
+    // The save began from a whole file and wrote it whole: copies of old content that earlier
+    // saves left are not needed.
     removeLeftovers(t.folder, t.fileName, true);
     return true;
 }

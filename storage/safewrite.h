@@ -24,10 +24,22 @@ struct WriteOptions
 // saver is not in), or the file has more than one hard link, it is rewritten in place instead,
 // after a synced copy of its old content has been put beside it; a failed rewrite puts the old
 // content back. On a share the server decides modes and owners: they are tried, and the new
-// file takes the old one's name whatever it gives back.
+// file takes the old one's name whatever it gives back. Where the share's client replaces a file
+// by deleting it first (gvfs, smbnetfs, a client not known), the old file is moved aside under
+// a copy's name before the new one is renamed in, and put back when that fails.
 //
-// Returns false and sets *error to the reason, in Russian, without the file's name.
+// A file that an interrupted save left gone, empty or cut beside a copy of its old content is
+// refused (see interruptedSaveNote()); copies of old content go after a save that succeeded.
+//
+// Returns false and sets *error to the reason, in Russian, without the file's name (the refusal
+// after an interrupted save names the file and its copy).
 bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, const WriteOptions &options = {});
+
+// When the file at `path` is what an interrupted save leaves (gone, empty, sized but not written
+// to its end, or cut within a line) and a copy of its old content lies beside it: says so, where
+// the copy is and how to put it back, in Russian, naming the file. "" otherwise. replaceFile()
+// refuses such a file, so that the copy is never removed while it holds the only old content.
+QString interruptedSaveNote(const QString &path);
 
 // The name of the temporary file (or, for a rewrite in place, the copy of the old content)
 // that process `pid` on `host` uses beside the file called `fileName`: hidden, telling whose it
@@ -60,6 +72,22 @@ bool isForeignFileSystem(const QByteArray &folder);
 // The type of the file system that holds `folder` as the kernel names it ("ext4",
 // "fuse.sshfs", "fuse.gvfsd-fuse"...), empty where it cannot be told.
 QByteArray fileSystemType(const QByteArray &folder);
+
+// Where a file's folder lies: the device and the type of the file system that holds it.
+struct Place
+{
+    bool known = false;
+    quint64 device = 0;
+    QByteArray type;
+};
+Place placeOf(const QString &file);
+
+// Whether a save into `file` still reaches the place it was opened on (`opened`, placeOf() at
+// opening). A share or disk unmounted meanwhile (sshfs whose server died, then unmounted) leaves
+// the bare folder of this computer under the same path: another file system, or another device
+// without the file. There nothing may be written: false, with *error saying so (in Russian,
+// without the file's name). True when it cannot be told (the save then reports its own error).
+bool stillInPlace(const Place &opened, const QString &file, QString *error);
 
 // Removes a file. Some clients (smbnetfs) close a file on the server a moment after close()
 // and refuse to remove it meanwhile (EBUSY): that is waited out, briefly.

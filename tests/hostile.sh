@@ -321,7 +321,8 @@ kill "$HOLDER"
 wait "$HOLDER" 2>/dev/null
 row "temporary names planted beforehand, sticky folder"
 
-# 4. A failed rewrite in place keeps the copy its user was told of, whoever saves next.
+# 4. A failed rewrite in place keeps the copy its user was told of, whoever saves next: no save
+# starts from the file it left, until the copy is put back.
 fresh
 ln "$W/group/x.har" "$W/group/second.har" # two names: the file is rewritten in place
 cp "$W/group/x.har" "$W/expected/x.har"
@@ -340,9 +341,15 @@ bak="$(ls "$W"/group/.x.har.orvalis-*.bak 2>/dev/null | head -1)"
 check "the copy is there" test -n "$bak"
 check "and holds the old content" same "${bak:-/nonexistent}" "$W/expected/x.har"
 as "$OTHER" "$HAR" set "$W/group/x.har" main patronymic Ильич >/dev/null 2>&1
+check "a colleague's save is refused" test "$?" -eq 1
 check "a colleague's save leaves the copy" test -e "${bak:-/nonexistent}"
 run_victim set "$W/group/x.har" main name Анна
-check "the victim's own save" test "$CODE" -eq 0
+check "the victim's own save is refused" test "$CODE" -eq 1
+check "naming the copy" contains "$ERR" "$(basename "${bak:-/nonexistent}")"
+check "which still holds the old content" same "${bak:-/nonexistent}" "$W/expected/x.har"
+as "$VICTIM" cp "${bak:-/nonexistent}" "$W/group/x.har"
+run_victim set "$W/group/x.har" main name Анна
+check "put back, the victim's own save" test "$CODE" -eq 0
 check "removes the copy" test ! -e "${bak:-/nonexistent}"
 row "failed rewrite in place: the named copy kept"
 

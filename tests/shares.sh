@@ -164,4 +164,6 @@ done
 
 export XDG_DATA_DIRS="$TEST_XDG_DATA_DIRS" LC_ALL="$TEST_LC_ALL"
 export ORVALIS_SHARES="gvfs|$GVFS|$NETFS|$S/share;smbnetfs|$NETFS|$GVFS|$S/share;sshfs|$H/a|$H/b|$H/sftp"
+# how to mount the SFTP folder once more, for a mount that the test lets die
+export ORVALIS_SSHFS="$PORT|$H/clientkey|root@127.0.0.1"
 "$TEST" "${@:2}"

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving without ever losing the old file: full disks, injected system errors, what the file
-// was (mode, owner, group, extended attributes, hard links) and leftovers of interrupted saves.
+// was (mode, owner, group, extended attributes, hard links), leftovers of interrupted saves and
+// the saves after them.
 #include "filename.h"
 #include "files.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "openfile.h"
 #include "safewrite.h"
+#include "session.h"
 #include "smalldisk.h"
 
 #include <QDir>
@@ -193,6 +195,8 @@ private Q_SLOTS:
                                            << "ошибка ввода-вывода";
         QTest::newRow("rename") << "rename:error=EROFS"
                                 << "только для чтения";
+        QTest::newRow("rename: the share's connection lost") << "rename:error=ENOTCONN"
+                                                             << "нет связи с сервером общей папки";
     }
     void injectedErrors()
     {
@@ -376,6 +380,163 @@ private Q_SLOTS:
         QCOMPARE(after.st_ino, before.st_ino);
     }
 
+    // A rewrite in place killed at each of its steps, then the next save: the old content is
+    // never lost. Either the next save finds the file whole (old or new) and writes it, or it
+    // refuses, naming the copy that holds the old content.
+    void killedRewriteInPlace_data()
+    {
+        QTest::addColumn<QString>("syscall");
+        QTest::addColumn<int>("calls"); // how many the save makes: lock, copy, content...
+        QTest::newRow("ftruncate") << "ftruncate" << 1;
+        QTest::newRow("pwrite64") << "pwrite64" << 3;
+        QTest::newRow("fsync") << "fsync" << 4;
+        QTest::newRow("unlink") << "unlink" << 3;
+    }
+    void killedRewriteInPlace()
+    {
+        QFETCH(QString, syscall);
+        QFETCH(int, calls);
+        const QByteArray original = readAll(data("full_cp1251.har"));
+        // What the two saves give when nothing stops them: the second alone, or both.
+        QTemporaryDir scratch;
+        const QString plain = scratch.filePath("x.har");
+        writeAll(plain, original);
+        QCOMPARE(run(ORVALIS_HAR, {"set", plain, "main", "patronymic", "Второй"}).code, 0);
+        const QByteArray secondOnly = readAll(plain);
+        writeAll(plain, original);
+        QCOMPARE(run(ORVALIS_HAR, {"set", plain, "main", "name", "Первый"}).code, 0);
+        QCOMPARE(run(ORVALIS_HAR, {"set", plain, "main", "patronymic", "Второй"}).code, 0);
+        const QByteArray both = readAll(plain);
+
+        for (int when = 1; when <= calls; ++when) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath("x.har");
+            writeAll(file, original);
+            QCOMPARE(::link(QFile::encodeName(file).constData(),
+                            QFile::encodeName(dir.filePath("y.har")).constData()),
+                     0);
+            const Run killed = runInjected(QStringLiteral("%1:signal=KILL:when=%2").arg(syscall).arg(when),
+                                           {"set", file, "main", "name", "Первый"});
+            QVERIFY2(killed.code != 0, qPrintable(QStringLiteral("call %1 was not reached").arg(when)));
+            const Run next = run(ORVALIS_HAR, {"set", file, "main", "patronymic", "Второй"});
+            const QStringList copies =
+                QDir(dir.path()).entryList({".x.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+            if (next.code == 0) {
+                QVERIFY2(readAll(file) == secondOnly || readAll(file) == both,
+                         qPrintable(QStringLiteral("call %1: %2")
+                                        .arg(when)
+                                        .arg(QString::fromLatin1(readAll(file).toHex()))));
+                QCOMPARE(copies, QStringList());
+                continue;
+            }
+            QCOMPARE(copies.size(), 1);
+            QVERIFY2(next.err.contains("прошлая запись этого файла была прервана") &&
+                         next.err.contains(copies[0]),
+                     qPrintable(next.err));
+            QCOMPARE(readAll(dir.filePath(copies[0])), original);
+            // Put back as the message says, the file saves again and the copy goes.
+            QCOMPARE(run("cp", {dir.filePath(copies[0]), file}).code, 0);
+            QCOMPARE(run(ORVALIS_HAR, {"set", file, "main", "patronymic", "Второй"}).code, 0);
+            QCOMPARE(readAll(file), secondOnly);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files), QStringList({"x.har", "y.har"}));
+        }
+    }
+
+    // A disk that fails every write from the new content on: neither the new content nor the
+    // old one can be put back, and the copy is all there is. Every later save refuses the file
+    // as it is (set, write, and the window's save through the characteristic's writer) and
+    // keeps the copy.
+    void lastingWriteErrorInPlace()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("x.har");
+        const QByteArray original = readAll(data("full_cp1251.har"));
+        writeAll(file, original);
+        QCOMPARE(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("y.har")).constData()),
+            0);
+        const Run failed = runInjected("pwrite64:error=EIO:when=3+", {"set", file, "main", "name", "Первый"});
+        QCOMPARE(failed.code, 1);
+        QVERIFY2(failed.err.contains("ошибка ввода-вывода") &&
+                     failed.err.contains("прежнее содержимое файла сохранено в"),
+                 qPrintable(failed.err));
+        const QStringList copies =
+            QDir(dir.path()).entryList({".x.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(failed.err.contains(copies[0]));
+        QVERIFY(readAll(file) != original);
+
+        const Run set = run(ORVALIS_HAR, {"set", file, "main", "patronymic", "Второй"});
+        QCOMPARE(set.code, 1);
+        QVERIFY2(set.err.contains("файл пуст или обрезан") && set.err.contains(copies[0]),
+                 qPrintable(set.err));
+        const Run write = run(ORVALIS_HAR, {"write", file}, "{\"main\": {\"name\": \"Иной\"}}");
+        QCOMPARE(write.code, 1);
+        QVERIFY2(write.err.contains(copies[0]), qPrintable(write.err));
+        // The window: opening tells where the old content is, and so does a save of a new one.
+        QTemporaryDir recovery;
+        Session session(recovery.path());
+        const Session::Opened opened = session.open(file, Session::Mode::Normal);
+        QCOMPARE(opened.status, Session::Opened::Status::Failed);
+        QVERIFY2(opened.error.contains(copies[0]), qPrintable(opened.error));
+        session.startNew();
+        QString error;
+        QVERIFY(!session.save(file, &error, nullptr));
+        QVERIFY2(error.contains(copies[0]), qPrintable(error));
+        QCOMPARE(readAll(dir.filePath(copies[0])), original);
+    }
+
+    // What the next save makes of the file beside a copy of old content that an interrupted save
+    // left: gone, empty, sized but unwritten, or cut within a line is refused; a whole file, the
+    // old or another, is saved and the copy goes. Files without such a copy save as ever.
+    void savesAfterAnInterruptedOne_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("refused");
+        const QByteArray original = readAll(data("full_cp1251.har"));
+        QTest::newRow("gone") << QByteArray() << false << true;
+        QTest::newRow("empty") << QByteArray() << true << true;
+        QTest::newRow("blank lines") << QByteArray("\r\n\r\n  \r\n") << true << true;
+        QTest::newRow("sized, unwritten") << QByteArray(original.size(), '\0') << true << true;
+        QTest::newRow("written in part") << original.left(300) + QByteArray(700, '\0') << true << true;
+        QTest::newRow("cut within a line") << original.left(300) << true << true;
+        QTest::newRow("the old content") << original << true << false;
+        QTest::newRow("another whole content") << QByteArray("[main]\r\nname=x\r\n") << true << false;
+    }
+    void savesAfterAnInterruptedOne()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("x.har");
+        const QString copy = dir.filePath(
+            storage::temporaryFileName("x.har", deadPid(), storage::hostName(), true, storage::randomTag()));
+        const QByteArray original = readAll(data("full_cp1251.har"));
+        writeAll(copy, original);
+        if (exists)
+            writeAll(file, content);
+        QString error;
+        const bool saved = storage::replaceFile(file, "[main]\r\nname=new\r\n", &error);
+        QCOMPARE(!saved, refused);
+        const QStringList left = QDir(dir.path()).entryList(QDir::Hidden | QDir::Files);
+        if (refused) {
+            QVERIFY2(error.contains(exists ? "файл пуст или обрезан" : "файла нет на месте") &&
+                         error.contains(copy),
+                     qPrintable(error));
+            QCOMPARE(readAll(copy), original);
+            QCOMPARE(QFileInfo::exists(file), exists);
+        } else {
+            QCOMPARE(readAll(file), QByteArray("[main]\r\nname=new\r\n"));
+            QCOMPARE(left, QStringList{"x.har"});
+        }
+        // Without a copy beside it, an empty file is saved as any other.
+        QFile::remove(copy);
+        writeAll(file, QByteArray());
+        QVERIFY2(storage::replaceFile(file, "[main]\r\n", &error), qPrintable(error));
+    }
+
     // New files follow the user's umask as any editor's; private ones are the user's alone.
     void newFiles()
     {
@@ -518,6 +679,29 @@ private Q_SLOTS:
         const QString a = storage::temporaryFileName("x.har", 1, host, false, storage::randomTag());
         const QString b = storage::temporaryFileName("x.har", 1, host, false, storage::randomTag());
         QVERIFY(a != b);
+    }
+
+    // The kernel's name of the file system of a folder, as findmnt tells it: the save and the
+    // lock choose their way by it (sshfs takes no guard, a client that renames by deleting first
+    // gets its old file moved aside).
+    void fileSystemTypes()
+    {
+        QStringList folders = {"/", "/proc", "/dev", m_dir.path()};
+        SmallDisk disk(64);
+        if (disk.isMounted())
+            folders << disk.path();
+        for (const QString &folder : folders) {
+            QProcess findmnt;
+            findmnt.start("findmnt", {"-no", "FSTYPE", "--target", folder});
+            QVERIFY(findmnt.waitForFinished(-1));
+            const QByteArray expected = findmnt.readAllStandardOutput().trimmed();
+            QVERIFY2(!expected.isEmpty(), qPrintable(folder));
+            QCOMPARE(storage::fileSystemType(QFile::encodeName(folder)), expected);
+        }
+        QCOMPARE(storage::fileSystemType("/proc"), QByteArray("proc"));
+        if (disk.isMounted())
+            QCOMPARE(storage::fileSystemType(QFile::encodeName(disk.path())), QByteArray("tmpfs"));
+        QCOMPARE(storage::fileSystemType(QFile::encodeName(m_dir.filePath("no-such-folder"))), QByteArray());
     }
 
     // File names are bytes: every name, UTF-8 or not, comes back as the bytes it was.

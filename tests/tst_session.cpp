@@ -621,6 +621,37 @@ private Q_SLOTS:
         trigger("N5");
     }
 
+    // The disk the file was opened on is unmounted under the open window (as a share whose
+    // server died is): the bare folder left under the path is never written, and the user is
+    // told the share is gone. Mounted there again, the save goes through.
+    void savesNotIntoTheFolderUnderAGoneMount()
+    {
+        SmallDisk disk(256);
+        if (!disk.isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        const QString file = disk.filePath("gone.har");
+        const QByteArray original = readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        writeAll(file, original);
+        QVERIFY(form()->open_har(file));
+        type("Edit1", "ов");
+        QCOMPARE(QProcess::execute("umount", {"-l", disk.path()}), 0);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(!form()->save_har(file));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        const QString shown = (m_run.prompts->errors + m_run.prompts->saveFailures).join('\n');
+        QVERIFY2(shown.contains("больше не подключены"), qPrintable(shown));
+
+        // A disk mounted there again that holds the file: the save reaches it.
+        QCOMPARE(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", disk.path()}), 0);
+        writeAll(file, original);
+        QVERIFY(form()->save_har(file));
+        QVERIFY(readAll(file) != original);
+        QCOMPARE(readAll(file).size(), original.size() + 2); // the two letters typed
+        trigger("N5");
+    }
+
     // ---- Changes made outside ---------------------------------------------------------------
 
     void changedOutside_data()

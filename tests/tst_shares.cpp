@@ -4,22 +4,26 @@
 // "CLIENT|MOUNTED|PEER|SERVER;..." per client: the folder as this machine sees it, the same
 // folder through another client (the colleague's computer), and the folder on the server's disk.
 #include "cardindex.h"
-#include "files.h"
 #include "filelock.h"
+#include "files.h"
 #include "main.h"
 #include "runningprogram.h"
+#include "safewrite.h"
 #include "session.h"
 #include "widgets.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -210,6 +214,277 @@ private Q_SLOTS:
         QVERIFY2(failed.err.contains("Не удалось записать файл"), qPrintable(failed.err));
         QCOMPARE(readAll(f.server + "/a.har"), before);
         QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // The server's rename fails (as when a Windows colleague's file is in the way). gvfs and
+    // smbnetfs replace a file by deleting it on the server and renaming the new one in: the
+    // save moves the old file aside first, so that it is never gone. Whether the rename aside,
+    // the rename in, or the putting back fails, the old content stays under its name or in
+    // the copy the message names, and the next save refuses to start from the missing file.
+    // (gvfs renames in twice: without replacing, then plainly; smbnetfs once.)
+    void aFailedRenameOnTheServer_data()
+    {
+        QTest::addColumn<Share>("share");
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("putBack");
+        for (const Share &s : shares()) {
+            if (s.client == u"sshfs")
+                continue; // SFTP renames over a file in one step (posix-rename)
+            QTest::newRow(qPrintable(s.client + " first rename")) << s << "1" << true;
+            QTest::newRow(qPrintable(s.client + " second rename")) << s << "2" << true;
+            QTest::newRow(qPrintable(s.client + " the second and the third"))
+                << s << "2..3" << (s.client == u"gvfs"); // smbnetfs: the third puts back
+            QTest::newRow(qPrintable(s.client + " every rename from the second")) << s << "2+" << false;
+        }
+    }
+    void aFailedRenameOnTheServer()
+    {
+        QFETCH(Share, share);
+        QFETCH(QString, when);
+        QFETCH(bool, putBack);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        QVERIFY(tool({"get", file, "main", "name"}).code == 0); // the client has its connection open
+
+        // Every process of the server: the one that serves this client among them.
+        const QString pidFile = QFileInfo(share.server).path() + "/run/smbd.pid";
+        QStringList pids = {QString::fromLatin1(readAll(pidFile).trimmed())};
+        for (qsizetype i = 0; i < pids.size(); ++i) {
+            QProcess children;
+            children.start("pgrep", {"-P", pids[i]});
+            children.waitForFinished(-1);
+            pids += QString::fromLatin1(children.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        }
+        QStringList args = {"-f",
+                            "-o",
+                            "/dev/null",
+                            "-e",
+                            "trace=rename,renameat,renameat2",
+                            "-e",
+                            "inject=rename,renameat,renameat2:error=EIO:when=" + when};
+        for (const QString &pid : pids)
+            args << "-p" << pid;
+        QProcess tracer;
+        tracer.setProcessChannelMode(QProcess::MergedChannels);
+        tracer.start("strace", args);
+        QByteArray said;
+        while (said.count("attached") < pids.size() && tracer.waitForReadyRead(-1))
+            said += tracer.readAll();
+        QVERIFY2(said.count("attached") >= pids.size(), said.constData());
+
+        const Run failed = tool({"set", file, "main", "name", "Несохранённая"});
+        ::kill(pid_t(tracer.processId()), SIGINT); // strace lets the server go on untraced
+        tracer.waitForFinished(-1);
+        if (failed.code == 0 && when == u"2") {
+            // gvfs refuses a rename without replacing that the server failed as unsupported: the
+            // save then renames once more, the old file still aside, and that one goes through.
+            QCOMPARE(get(file, "name"), "Несохранённая");
+            QCOMPARE(leftovers(f.server), QStringList());
+            return;
+        }
+        QCOMPARE(failed.code, 1);
+        QVERIFY2(failed.err.contains("Не удалось записать файл"), qPrintable(failed.err));
+        if (putBack) {
+            QCOMPARE(readAll(f.server + "/a.har"), before);
+            QCOMPARE(leftovers(f.server), QStringList());
+            return;
+        }
+        // Not even put back: the copy the message names holds the old content.
+        const QStringList copies =
+            QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(
+            failed.err.contains("прежнее содержимое файла сохранено в «" + f.mounted + '/' + copies[0] + "»"),
+            qPrintable(failed.err));
+        QCOMPARE(readAll(f.server + '/' + copies[0]), before);
+        QVERIFY(!QFile::exists(f.server + "/a.har"));
+        const Run next = tool({"set", file, "main", "name", "Следующая"});
+        QCOMPARE(next.code, 1);
+        QVERIFY2(next.err.contains("файла нет на месте") && next.err.contains(copies[0]),
+                 qPrintable(next.err));
+        QCOMPARE(readAll(f.server + '/' + copies[0]), before);
+    }
+
+    // A save killed just after it moved the old file aside (on its way into the rename that gives
+    // the new file the name): the next save does not start from
+    // the missing file but names the copy; put back as the message says, the file saves again
+    // and the copy goes.
+    void killedWithTheOldFileAside_data()
+    {
+        QTest::addColumn<Share>("share");
+        for (const Share &s : shares())
+            if (s.client != u"sshfs") // SFTP renames over a file in one step: nothing is moved aside
+                QTest::newRow(qPrintable(s.client)) << s;
+    }
+    void killedWithTheOldFileAside()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        const Run killed =
+            run("strace", {"-f", "-o", "/dev/null", "-e", "inject=renameat2:signal=KILL:when=1", ORVALIS_HAR,
+                           "set", file, "main", "name", "Убитая"});
+        QVERIFY(killed.code != 0);
+        QVERIFY(!QFile::exists(f.server + "/a.har"));
+        const QStringList copies =
+            QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readAll(f.server + '/' + copies[0]), before);
+
+        const Run next = tool({"set", file, "main", "name", "Следующая"});
+        QCOMPARE(next.code, 1);
+        QVERIFY2(next.err.contains("файла нет на месте") && next.err.contains(copies[0]),
+                 qPrintable(next.err));
+        QVERIFY(!QFile::exists(f.server + "/a.har"));
+        QCOMPARE(run("cp", {f.mounted + '/' + copies[0], file}).code, 0);
+        const Run again = tool({"set", file, "main", "name", "Следующая"});
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        QCOMPARE(get(file, "name"), "Следующая");
+        QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // sshfs is known for what it is: a guard folder, which it caches too long to be trusted,
+    // is not used there, so one that a writer killed in that moment left costs a save nothing
+    // (it is neither waited out nor removed). On the SMB clients it is waited out and removed.
+    void theGuardIsNotUsedOnSshfs_data() { eachShare(); }
+    void theGuardIsNotUsedOnSshfs()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QString guard = f.server + "/.~lock.a.har#.orvalis-guard";
+        QVERIFY(QDir().mkdir(guard));
+        const Run set = tool({"set", file, "main", "name", "Сторож"});
+        QVERIFY2(set.code == 0, qPrintable(set.err));
+        QCOMPARE(get(file, "name"), "Сторож");
+        QCOMPARE(QFileInfo::exists(guard), share.client == u"sshfs");
+        QDir().rmdir(guard);
+    }
+
+    // A Windows colleague (who takes no lock) saves the file again while our save has the old
+    // one aside: gvfs can rename without replacing, so the colleague's file is kept, the save
+    // says another program has the file, and the old content is in the copy it names.
+    // (smbnetfs cannot rename without replacing: there the colleague's file is replaced.)
+    void aColleaguesFileMadeMeanwhileIsKept()
+    {
+        std::optional<Share> gvfs;
+        for (const Share &s : shares())
+            if (s.client == u"gvfs")
+                gvfs = s;
+        if (!gvfs)
+            QSKIP("no gvfs share");
+        const Share f = folder(*gvfs);
+        const QString file = fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        const QByteArray theirs = "[main]\r\nname=Windows\r\n";
+        // The save is stopped as its rename of the old file aside returns: the name is free.
+        QProcess saver;
+        start(&saver, "strace",
+              {"-f", "-o", "/dev/null", "-e", "inject=rename:signal=SIGSTOP:when=1", ORVALIS_HAR, "set", file,
+               "main", "name", "Наша"},
+              false);
+        QVERIFY(saver.waitForStarted(-1));
+        const auto aside = [&] {
+            return !QFile::exists(f.server + "/a.har") &&
+                   !QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files).isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(aside(), 120000);
+        QVERIFY(writeAll(f.server + "/a.har", theirs));
+        QProcess children;
+        children.start("pgrep", {"-P", QString::number(saver.processId())});
+        children.waitForFinished(-1);
+        const pid_t child = pid_t(children.readAllStandardOutput().trimmed().toInt());
+        QVERIFY(child > 0);
+        // Told to go on until it has: its stop may come just after the first word.
+        while (!saver.waitForFinished(200))
+            ::kill(child, SIGCONT);
+        const QString err = QString::fromUtf8(saver.readAllStandardError());
+        QCOMPARE(saver.exitCode(), 1);
+        QCOMPARE(readAll(f.server + "/a.har"), theirs);
+        const QStringList copies =
+            QDir(f.server).entryList({".a.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(err.contains("другой программой") && err.contains(copies[0]), qPrintable(err));
+        QCOMPARE(readAll(f.server + '/' + copies[0]), before);
+    }
+
+    // What a failed save on a share says: the server's trouble as the server's, a name taken
+    // meanwhile as another program's file.
+    void shareErrorsAreToldAsSuch_data()
+    {
+        QTest::addColumn<Share>("share");
+        QTest::addColumn<QString>("injection");
+        QTest::addColumn<QString>("message");
+        for (const Share &s : shares()) {
+            QTest::newRow(qPrintable(s.client + " I/O error"))
+                << s << "pwrite64:error=EIO:when=2"
+                << "сервер общей папки не отвечает или папка отключена";
+            QTest::newRow(qPrintable(s.client + " name taken"))
+                << s << "rename:error=EEXIST"
+                << "возможно, его сейчас записывает программа под Windows";
+            QTest::newRow(qPrintable(s.client + " connection lost")) << s << "rename:error=ENOTCONN"
+                                                                     << "нет связи с сервером общей папки";
+        }
+    }
+    void shareErrorsAreToldAsSuch()
+    {
+        QFETCH(Share, share);
+        QFETCH(QString, injection);
+        QFETCH(QString, message);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        const Run failed = run("strace", {"-f", "-o", "/dev/null", "-e", "inject=" + injection, ORVALIS_HAR,
+                                          "set", file, "main", "name", "Несохранённая"});
+        QCOMPARE(failed.code, 1);
+        QVERIFY2(failed.err.contains(message), qPrintable(failed.err));
+        QCOMPARE(readAll(f.server + "/a.har"), before);
+    }
+
+    // An sshfs mount dies under the open file (its connection gone), then is taken away: the
+    // save says the server cannot be reached, then that the share is gone, and the bare folder
+    // of this computer left under the path is never written; the server keeps the old file.
+    void aDeadSshfsMountIsNeverWritten()
+    {
+        const QStringList ssh = qEnvironmentVariable("ORVALIS_SSHFS").split(u'|');
+        std::optional<Share> sftp;
+        for (const Share &s : shares())
+            if (s.client == u"sshfs")
+                sftp = s;
+        if (ssh.size() != 3 || !sftp)
+            QSKIP("ORVALIS_SSHFS is not set: shares.sh runs this test with real servers");
+        const Share f = folder(*sftp);
+        fixtureIn(f, "a.har");
+        const QByteArray before = readAll(f.server + "/a.har");
+        QTemporaryDir mountPoint;
+        QProcess client;
+        client.start("sshfs", {"-f", "-p", ssh[0], "-o",
+                               "IdentityFile=" + ssh[1] +
+                                   ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes",
+                               ssh[2] + ':' + f.server, mountPoint.path()});
+        QVERIFY(client.waitForStarted(-1));
+        QTRY_COMPARE_WITH_TIMEOUT(storage::fileSystemType(QFile::encodeName(mountPoint.path())),
+                                  QByteArray("fuse.sshfs"), 60000);
+        const QString file = mountPoint.filePath("a.har");
+        QTemporaryDir recovery;
+        Session session(recovery.path());
+        QCOMPARE(session.open(file, Session::Mode::Normal).status, Session::Opened::Status::Read);
+        QString error;
+        QVERIFY2(session.save(file, &error, nullptr), qPrintable(error));
+
+        ::kill(pid_t(client.processId()), SIGKILL);
+        client.waitForFinished(-1);
+        QVERIFY(!session.save(file, &error, nullptr));
+        QVERIFY2(error.contains("нет связи с сервером общей папки"), qPrintable(error));
+
+        QCOMPARE(QProcess::execute("fusermount3", {"-u", "-z", mountPoint.path()}), 0);
+        QVERIFY(!session.save(file, &error, nullptr));
+        QVERIFY2(error.contains("больше не подключены"), qPrintable(error));
+        QCOMPARE(QDir(mountPoint.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(readAll(f.server + "/a.har"), before);
     }
 
     // A client's passing failure (smbnetfs gives EIO while it reconnects) is tried again; one

@@ -12,6 +12,7 @@
 #include "language.h"
 #include "lockmessages.h"
 #include "oserror.h"
+#include "safewrite.h"
 #include "scan.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,15 @@ bool takeLock(storage::FileLock *lock, bool force, QString *error)
     return false;
 }
 
+// A file that an interrupted save left unreadable is told with where its old content is.
+QString withInterruptedSave(const QString &path, const QString &error)
+{
+    const QString note = storage::interruptedSaveNote(path);
+    return note.isEmpty() || error.contains(note)
+               ? error
+               : QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, note);
+}
+
 int dump(const QString &path)
 {
     QString error;
@@ -176,8 +186,10 @@ int write(const QString &path, bool force)
     storage::FileLock lock(path);
     har::SaveOptions options;
     options.ignoreOthersLock = force;
-    if (!takeLock(&lock, force, &error) || !har::saveFile(c, path, fs, &error, options))
+    if (!takeLock(&lock, force, &error))
         return fail(error);
+    if (!har::saveFile(c, path, fs, &error, options))
+        return fail(withInterruptedSave(path, error));
     return 0;
 }
 
@@ -208,8 +220,10 @@ int set(const QStringList &args, bool force)
     storage::FileLock lock(path);
     IniFile ini;
     QString error;
-    if (!takeLock(&lock, force, &error) || !ini.load(path, &error))
+    if (!takeLock(&lock, force, &error))
         return fail(error);
+    if (!ini.load(path, &error))
+        return fail(withInterruptedSave(path, error));
     const QString foreign = har::foreignContent(ini);
     if (!foreign.isEmpty())
         return fail(har::foreignFileMessage(path, foreign));

@@ -419,6 +419,14 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>the file is gone</translation>
     </message>
     <message>
+        <source>Не удалось открыть или сохранить файл «%1»: %2</source>
+        <translation>Could not open or save the file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл «%1»: %2</source>
+        <translation>Could not write the file “%1”: %2</translation>
+    </message>
+    <message>
         <source>Свои изменения поверх чужих</source>
         <translation>Own changes over theirs</translation>
     </message>
@@ -1740,6 +1748,34 @@ This is the settings file; it has been kept as “%2”, and the program starts 
     <message>
         <source>файл защищён от записи</source>
         <translation>the file is write-protected</translation>
+    </message>
+    <message>
+        <source>нет связи с сервером общей папки: сервер недоступен или папка отключена. Проверьте сеть и подключите папку снова</source>
+        <translation>no connection to the shared folder’s server: the server cannot be reached or the folder is unmounted. Check the network and mount the folder again</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода: сервер общей папки не отвечает или папка отключена. Проверьте сеть и подключите папку снова</source>
+        <translation>input/output error: the shared folder’s server does not answer or the folder is unmounted. Check the network and mount the folder again</translation>
+    </message>
+    <message>
+        <source>файл на сервере занят другой программой (возможно, его сейчас записывает программа под Windows): повторите сохранение чуть позже</source>
+        <translation>the file on the server is held by another program (perhaps the Windows program is writing it now): save again in a moment</translation>
+    </message>
+    <message>
+        <source>файл пуст или обрезан</source>
+        <translation>the file is empty or cut short</translation>
+    </message>
+    <message>
+        <source>файла нет на месте</source>
+        <translation>the file is missing</translation>
+    </message>
+    <message>
+        <source>%1: прошлая запись этого файла была прервана, а его прежнее содержимое лежит рядом, в копии «%2». Чтобы вернуть его, скопируйте эту копию в «%3» (например, cp &quot;%2&quot; &quot;%3&quot;) и повторите сохранение</source>
+        <translation>%1: the last save of this file was interrupted, and its former content lies beside it in the copy “%2”. To get it back, copy that copy to “%3” (for example, cp &quot;%2&quot; &quot;%3&quot;) and save again</translation>
+    </message>
+    <message>
+        <source>общая папка или диск, где файл был открыт, больше не подключены: на их месте теперь папка этого компьютера, и файл был бы записан в неё. Подключите общую папку (диск) снова и повторите сохранение или сохраните файл в другое место</source>
+        <translation>the shared folder or disk the file was opened on is no longer mounted: a folder of this computer is in its place now, and the file would be written there. Mount the shared folder (disk) again and save again, or save the file elsewhere</translation>
     </message>
 </context>
 </TS>
