@@ -102,6 +102,7 @@ void CardIndex::dropWork()
     m_keptTurn.stop();
     m_found.clear();
     m_foundTurn.stop();
+    m_readEnded = false;
     m_periodic.stop();
     m_settle.stop();
 }
@@ -408,26 +409,43 @@ void CardIndex::deliver(std::vector<ArchiveEntry> &&read, int generation)
         QMetaObject::invokeMethod(&m_take, qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
+// What one turn takes is told at once: the window merges a turn's new rows in one go rather
+// than a batch of readers' files at a time.
 void CardIndex::takeDelivered()
 {
     QElapsedTimer turn;
     turn.start();
-    for (;;) {
+    QList<int> added, changed;
+    bool more = true;
+    while (more) {
         Delivery next;
         {
             const std::lock_guard<std::mutex> guard(m_deliveredMutex);
             if (m_delivered.empty()) {
                 m_takeScheduled = false;
-                return;
+                more = false;
+                break;
             }
             if (turn.elapsed() >= 8)
                 break; // the rest in the next turn, after the window's other events
             next = std::move(m_delivered.front());
             m_delivered.pop_front();
         }
-        applyRead(std::move(next.entries), next.generation);
+        applyRead(std::move(next.entries), next.generation, &added, &changed);
     }
-    m_take.start();
+    if (!added.isEmpty())
+        Q_EMIT this->added(added);
+    if (!changed.isEmpty())
+        Q_EMIT this->changed(changed);
+    if (!added.isEmpty() || !changed.isEmpty())
+        Q_EMIT progress(m_done, m_total);
+    if (m_readEnded) {
+        m_readEnded = false;
+        m_done = m_total = 0;
+        finished();
+    }
+    if (more)
+        m_take.start();
 }
 
 void CardIndex::setEntry(ArchiveEntry &&entry)
@@ -447,12 +465,11 @@ void CardIndex::setEntry(ArchiveEntry &&entry)
     m_removed.push_back(false);
 }
 
-void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation)
+void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation, QList<int> *added, QList<int> *changed)
 {
     if (generation != m_generation)
         return;
     --m_reading;
-    QList<int> added, changed;
     for (ArchiveEntry &e : batch) {
         const bool known = m_byPath.contains(e.path);
         const QString path = e.path;
@@ -461,19 +478,12 @@ void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation)
         setEntry(std::move(e));
         const int id = m_byPath.value(path);
         m_seen.insert(id);
-        (known ? changed : added).append(id);
+        (known ? changed : added)->append(id);
     }
     m_done += int(batch.size());
     m_dirty = true;
-    if (!added.isEmpty())
-        Q_EMIT this->added(added);
-    if (!changed.isEmpty())
-        Q_EMIT this->changed(changed);
-    Q_EMIT progress(m_done, m_total);
-    if (m_reading == 0) {
-        m_done = m_total = 0;
-        finished();
-    }
+    if (m_reading == 0)
+        m_readEnded = true;
 }
 
 void CardIndex::refresh(const QString &path)

@@ -82,7 +82,8 @@ private:
     void applyFound(const QList<archive::FoundFile> &files, qsizetype listed, int generation);
     void applyWalk(const QStringList &within, const archive::Found &found, int generation);
     void read(const QList<archive::FoundFile> &files, int generation);
-    void applyRead(std::vector<ArchiveEntry> batch, int generation);
+    // Takes a reader's batch in, telling which entries it added and which it changed.
+    void applyRead(std::vector<ArchiveEntry> batch, int generation, QList<int> *added, QList<int> *changed);
     void deliver(std::vector<ArchiveEntry> &&read, int generation);
     void takeKept();
     // What a walk found, a chunk a turn, and its end after them: the window takes its events
@@ -139,6 +140,7 @@ private:
     std::mutex m_deliveredMutex;
     std::deque<Delivery> m_delivered;
     bool m_takeScheduled = false;
+    bool m_readEnded = false; // the last batch under way taken in: told after the turn's rows
     QTimer m_take;
     QTimer m_settle;
     QTimer m_periodic;

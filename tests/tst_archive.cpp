@@ -186,6 +186,38 @@ private Q_SLOTS:
         }
     }
 
+    // A file that begins with "[" is a characteristic only when it reads as one: a JSON array
+    // on one line or on many, and a text whose first line is no section, are told as such.
+    void filesBeginningWithABracket_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error"); // a part of the reason; empty: read
+        QTest::addRow("a characteristic") << fixture() << QString();
+        QTest::addRow("its first line spaced") << QByteArray("  [ main ]  \r\n" + fixture().mid(8)) << QString();
+        QTest::addRow("a JSON array") << QByteArray("[\n  {\"log\": {\"entries\": []}},\n  {\"a\": 1}\n]\n")
+                                      << "это документ JSON";
+        QTest::addRow("a JSON array on one line")
+            << QByteArray("[{\"main\": {\"name\": \"Кузнецов\"}}]\n") << "это документ JSON";
+        QTest::addRow("an unclosed first line") << QByteArray("[main\nкупить хлеб\nпозвонить\n")
+                                                << "это не текст INI";
+    }
+    void filesBeginningWithABracket()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QVERIFY(writeAll(dir.filePath("a.har"), bytes));
+        const archive::Found found = archive::findFiles(dir.path());
+        QCOMPARE(found.files.size(), 1);
+        const ArchiveEntry e = archive::readEntry(found.files.first(), true, FormatSettings::system());
+        if (error.isEmpty()) {
+            QVERIFY2(e.isReadable(), qPrintable(e.error));
+            QCOMPARE(e.surname, "Кузнецов");
+        } else {
+            QVERIFY2(e.error.contains(error), qPrintable(e.error));
+        }
+    }
+
     // Every word typed in some text of the characteristic, case and "ё" aside.
     // Links lead the walk to folders inside its folder only: never to the rest of the disk, nor
     // into the system's own folders, and what was left out is told. A file of a name that is

@@ -395,30 +395,20 @@ void CardIndexModel::showRow(int id)
     endInsertRows();
 }
 
-void CardIndexModel::insertSorted(int id)
-{
-    mark(id);
-    m_sorted.insert(placeIn(m_sorted, id), id);
-    if (accepts(id))
-        showRow(id);
-}
-
+// New entries, however many, are sorted among themselves and merged into the rows: each one's
+// place found by halving the rest of the list, and the view told of each run of new rows that
+// stand together (a few comparisons and one insertion for each run rather than for each row).
+// When the runs are many, the rows are shown anew in one go: a view takes thousands of single
+// insertions, each moving every row after it, far more slowly.
 void CardIndexModel::addedToIndex(const QList<int> &ids)
 {
-    if (ids.size() <= kRowByRow) {
-        for (int id : ids)
-            insertSorted(id);
+    if (ids.isEmpty())
         return;
-    }
-    // Many at once (the records kept from the last run): sorted among themselves and merged,
-    // then shown in one go; a view takes thousands of single insertions slowly.
     for (int id : ids)
         mark(id);
     const auto byOrder = [this](int a, int b) { return less(a, b); };
     QList<int> fresh = ids;
     std::sort(fresh.begin(), fresh.end(), byOrder);
-    // Each new one's place found by halving the rest of the list: a few comparisons for each
-    // of them rather than one for each row already there.
     const auto merged = [&byOrder](const QList<int> &into, const QList<int> &sortedNew) {
         QList<int> out;
         out.reserve(into.size() + sortedNew.size());
@@ -436,12 +426,35 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     fresh.removeIf([this](int id) { return !accepts(id); });
     if (fresh.isEmpty())
         return;
-    beginResetModel();
-    if (showsAll())
-        m_rows = m_sorted; // no search: the rows are all entries, merged once
-    else
-        m_rows = merged(m_rows, fresh);
-    endResetModel();
+    // The runs: where each goes among the rows shown now, and how many new rows it holds.
+    std::vector<std::pair<int, int>> runs;
+    auto from = m_rows.cbegin();
+    for (int id : std::as_const(fresh)) {
+        from = std::lower_bound(from, m_rows.cend(), id, byOrder);
+        const int at = int(from - m_rows.cbegin());
+        if (!runs.empty() && runs.back().first == at)
+            ++runs.back().second;
+        else
+            runs.emplace_back(at, 1);
+    }
+    if (runs.size() > kRunsInserted) {
+        beginResetModel();
+        if (showsAll())
+            m_rows = m_sorted; // no search: the rows are all entries, merged once
+        else
+            m_rows = merged(m_rows, fresh);
+        endResetModel();
+        return;
+    }
+    int before = 0; // new rows already inserted above the run
+    for (const auto &[at, count] : runs) {
+        const int first = at + before;
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+        m_rows.insert(first, count, 0);
+        std::copy(fresh.cbegin() + before, fresh.cbegin() + before + count, m_rows.begin() + first);
+        endInsertRows();
+        before += count;
+    }
 }
 
 void CardIndexModel::removedFromIndex(const QList<int> &ids)
