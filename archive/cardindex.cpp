@@ -275,7 +275,7 @@ void CardIndex::applyFound(const QList<archive::FoundFile> &files, qsizetype lis
         return;
     // Room for every record of the folder at once: grown as they come, the records were moved
     // to a larger place while the window waited (32,768 of them: 20–60 ms).
-    if (m_entries.capacity() < size_t(listed)) {
+    if (m_removed.capacity() < size_t(listed)) {
         m_entries.reserve(size_t(listed));
         m_removed.reserve(size_t(listed));
         m_byPath.reserve(listed);
@@ -359,14 +359,9 @@ void CardIndex::finished()
     if (!m_dirty)
         return;
     m_dirty = false;
-    std::vector<ArchiveEntry> live;
-    live.reserve(size_t(m_live));
-    for (size_t id = 0; id < m_entries.size(); ++id) {
-        if (!m_removed[id])
-            live.push_back(m_entries[id]);
-    }
+    // The entries are shared with the saving thread, not copied: the window goes on at once.
     const QString folder = m_folder;
-    m_saver.start([folder, live = std::move(live)] { RecordCache::save(folder, live); });
+    m_saver.start([folder, entries = m_entries, removed = m_removed] { RecordCache::save(folder, entries, removed); });
 }
 
 void CardIndex::read(const QList<archive::FoundFile> &files, int generation)
@@ -452,7 +447,7 @@ void CardIndex::setEntry(ArchiveEntry &&entry)
 {
     const int id = m_byPath.value(entry.path, -1);
     if (id >= 0) {
-        ArchiveEntry &old = m_entries[size_t(id)];
+        ArchiveEntry &old = m_entries.edit(size_t(id));
         m_unreadable += (entry.isReadable() ? 0 : 1) - (old.isReadable() ? 0 : 1);
         old = std::move(entry);
         return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "archiveentry.h"
+#include "entrylist.h"
 #include "folderwatch.h"
 #include "recordcache.h"
 #include "scan.h"
@@ -36,7 +37,7 @@ public:
     QString folder() const { return m_folder; }
 
     // Entries keep their number for as long as the index lives; a removed one is marked.
-    const std::vector<ArchiveEntry> &entries() const { return m_entries; }
+    const EntryList &entries() const { return m_entries; }
     bool isRemoved(int id) const { return m_removed[size_t(id)]; }
     int count() const { return m_live; }
     int unreadable() const { return m_unreadable; }
@@ -96,7 +97,7 @@ private:
     void watchFolders(const QStringList &folders);
 
     QString m_folder;
-    std::vector<ArchiveEntry> m_entries;
+    EntryList m_entries;
     std::vector<bool> m_removed;
     QHash<QString, int> m_byPath;
     QHash<QString, std::pair<qint64, qint64>> m_queued; // being read: path → size and time

@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("orvalis card index records");
@@ -98,10 +100,12 @@ std::vector<ArchiveEntry> RecordCache::takeAll()
     return out;
 }
 
-bool RecordCache::save(const QString &folder, const std::vector<ArchiveEntry> &entries)
+namespace {
+
+template <class Each> bool write(const QString &folder, qint64 count, Each each)
 {
     // The records are what the characteristics say of people: for the owner's eyes only.
-    const QString dir = location();
+    const QString dir = RecordCache::location();
     if (!QDir().mkpath(dir))
         return false;
     ::chmod(storage::encodeFileName(dir).constData(), 0700);
@@ -110,12 +114,24 @@ bool RecordCache::save(const QString &folder, const std::vector<ArchiveEntry> &e
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_4);
-        out << kMagic << kVersion << folder << qint64(entries.size());
-        for (const ArchiveEntry &e : entries)
-            out << e;
+        out << kMagic << kVersion << folder << count;
+        each([&out](const ArchiveEntry &e) { out << e; });
     }
     storage::WriteOptions options;
     options.newFileMode = 0600;
     QString error;
-    return storage::replaceFile(fileFor(folder), bytes, &error, options);
+    return storage::replaceFile(RecordCache::fileFor(folder), bytes, &error, options);
+}
+
+} // namespace
+
+bool RecordCache::save(const QString &folder, const EntryList &entries, const std::vector<bool> &removed)
+{
+    const qint64 live = qint64(std::count(removed.cbegin(), removed.cend(), false));
+    return write(folder, live, [&](const auto &put) {
+        for (size_t id = 0; id < entries.size(); ++id) {
+            if (!removed[id])
+                put(entries[id]);
+        }
+    });
 }

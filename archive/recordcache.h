@@ -5,6 +5,7 @@
 #pragma once
 
 #include "archiveentry.h"
+#include "entrylist.h"
 
 #include <QHash>
 #include <QString>
@@ -23,8 +24,9 @@ public:
     // Every record loaded, handed over (the cache is empty afterwards).
     std::vector<ArchiveEntry> takeAll();
 
-    // Keeps these records for the next run, replacing what was kept. False where it cannot.
-    static bool save(const QString &folder, const std::vector<ArchiveEntry> &entries);
+    // Keeps the entries not marked removed for the next run, replacing what was kept. False
+    // where it cannot.
+    static bool save(const QString &folder, const EntryList &entries, const std::vector<bool> &removed);
 
     // Where the records of `folder` are kept; the folder of them all.
     static QString fileFor(const QString &folder);

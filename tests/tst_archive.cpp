@@ -3,6 +3,7 @@
 // index follows changes in the folder, and the list as CSV.
 #include "cardindex.h"
 #include "csvexport.h"
+#include "entrylist.h"
 #include "filename.h"
 #include "files.h"
 #include "harfile.h"
@@ -708,6 +709,38 @@ private Q_SLOTS:
 
         writeAll(kept, readAll(kept).left(100));
         QCOMPARE(surnames(), QStringList({"a.har=Фёдорин", "b.har=Новикова"}));
+    }
+
+    // A copy of the entries (what the thread that keeps them reads) shares them until the index
+    // changes one: then that entry's block is the index's own, and the copy keeps what it had.
+    void entriesSharedUntilChanged()
+    {
+        EntryList list;
+        constexpr size_t kEntries = EntryList::kBlock * 2 + 10;
+        for (size_t i = 0; i < kEntries; ++i) {
+            ArchiveEntry e;
+            e.surname = QString::number(i);
+            list.push_back(std::move(e));
+        }
+        const EntryList kept = list;
+        QCOMPARE(kept.size(), kEntries);
+        for (size_t i = 0; i < kEntries; ++i)
+            QVERIFY(&kept[i] == &list[i]); // nothing copied
+        list.edit(EntryList::kBlock + 5).surname = "изменён";
+        list.push_back(ArchiveEntry());
+        list.edit(kEntries - 1).surname = "последний";
+        QCOMPARE(kept.size(), kEntries);
+        QCOMPARE(list.size(), kEntries + 1);
+        QCOMPARE(kept[EntryList::kBlock + 5].surname, QString::number(EntryList::kBlock + 5));
+        QCOMPARE(list[EntryList::kBlock + 5].surname, "изменён");
+        QCOMPARE(kept[kEntries - 1].surname, QString::number(kEntries - 1));
+        QCOMPARE(list[kEntries - 1].surname, "последний");
+        QVERIFY(&kept[0] == &list[0]); // the block nothing changed in is still shared
+        QStringList all;
+        for (const ArchiveEntry &e : kept)
+            all << e.surname;
+        QCOMPARE(all.size(), qsizetype(kEntries));
+        QCOMPARE(all.last(), QString::number(kEntries - 1));
     }
 
     void csvForSpreadsheets()
