@@ -430,6 +430,8 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     std::vector<std::pair<int, int>> runs;
     auto from = m_rows.cbegin();
     for (int id : std::as_const(fresh)) {
+        if (runs.size() > kRunsInserted)
+            break; // shown anew: the places of the rest are not needed
         from = std::lower_bound(from, m_rows.cend(), id, byOrder);
         const int at = int(from - m_rows.cbegin());
         if (!runs.empty() && runs.back().first == at)
