@@ -19,7 +19,7 @@
 namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("orvalis card index records");
-constexpr qint32 kVersion = 2; // 2: the search texts kept compact
+constexpr qint32 kVersion = 3; // 2: the search texts kept compact; 3: with the dates in one form
 constexpr qint64 kMaxCacheSize = qint64(1) << 30;
 
 QDataStream &operator<<(QDataStream &out, const ArchiveEntry &e)

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -269,7 +271,8 @@ private Q_SLOTS:
         QTest::newRow("a yes/no cell") << "да" << true << false;
         QTest::newRow("a liability date") << "01.02.2003" << true << false;
         QTest::newRow("another date as the lists show them") << "15.06.1985" << false << false;
-        QTest::newRow("another date as birth dates are written") << "15/06/1985" << false << true;
+        // a date word may stand in the file in any form of dates: the bytes never rule it out
+        QTest::newRow("another date as birth dates are written") << "15/06/1985" << false << false;
         QTest::newRow("a statement") << "положительно" << true << false;
         QTest::newRow("the notes") << "рыбалкой" << true << false;
         QTest::newRow("no match") << "Кузнецов" << false << true;
@@ -338,6 +341,72 @@ private Q_SLOTS:
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(query.mayMatchFile(f.readAll()), !ruledOut);
+        }
+    }
+
+    // A date word typed in any of the usual forms is the same date, found in every date of the
+    // record, by `find` (which looks at the bytes first) as by the window's search.
+    void dateWordsInEveryForm_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found"); // of the files below, by the field with the date
+        const QStringList every = {"birth", "registration", "residence", "criminal", "administrative"};
+        for (const char *typed : {"02.04.1981", "02/04/1981", "2.4.1981", "2/4/1981", "02-04-1981", "1981-04-02",
+                                  "02.04", "2/4", "04.1981", "4/1981", "02.04.19", "02/0"})
+            QTest::addRow("%s", typed) << QString(typed) << every;
+        QTest::addRow("an unknown day") << "??.05.1980" << QStringList{"partial"};
+        QTest::addRow("an unknown day, with slashes") << "??/05/1980" << QStringList{"partial"};
+        QTest::addRow("a month and year of a partial date") << "5.1980" << QStringList{"partial"};
+        QTest::addRow("in the notes") << "17.3.1999" << QStringList{"notes"};
+        QTest::addRow("in the notes, as typed there") << "17/03/1999" << QStringList{"notes"};
+        QTest::addRow("another day") << "03.04.1981" << QStringList();
+        QTest::addRow("day and month the other way round") << "04.02.1981" << QStringList();
+        QTest::addRow("no date, two figures") << "1.2.3" << QStringList();
+    }
+    void dateWordsInEveryForm()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        static QTemporaryDir dir;
+        if (!QFile::exists(dir.filePath("birth.har"))) {
+            const QDate date(1981, 4, 2), other(2010, 10, 10);
+            const auto make = [&](const QString &name, const std::function<void(TCharacteristic &)> &set) {
+                TCharacteristic c = TCharacteristic::blank(other);
+                c.surname = "Фёдоров";
+                c.birthDate = "10/10/2010";
+                c.previousConviction = {{other, "средняя тяжесть", true}};
+                set(c);
+                save(c, dir.filePath(name + ".har"), name == "residence");
+            };
+            make("birth", [](TCharacteristic &c) { c.birthDate = "02/04/1981"; });
+            make("registration", [&](TCharacteristic &c) { c.registrationDate = TDateTime::fromDate(date, pickerTimeOfDay()); });
+            make("residence", [&](TCharacteristic &c) { c.resideDate = TDateTime::fromDate(date, pickerTimeOfDay()); });
+            make("criminal", [&](TCharacteristic &c) { c.previousConviction.append({date, "тяжкое", true}); });
+            make("administrative", [&](TCharacteristic &c) { c.previousAdministrative = {{date, "штраф", false}}; });
+            make("partial", [](TCharacteristic &c) { c.birthDate = "??/05/1980"; });
+            make("notes", [](TCharacteristic &c) { c.comment = {"Переехал 17/03/1999 в Тверь."}; });
+        }
+        QStringList expected = found;
+        expected.sort();
+        QStringList byFind;
+        for (const archive::FoundFile &f : archive::findMatching(dir.path(), archive::Query(typed)).files)
+            byFind << f.relativePath.chopped(4);
+        byFind.sort();
+        QCOMPARE(byFind, expected);
+        // the window's search, with the lists' dates shown in the forms of three locales
+        for (const QLocale &locale : {QLocale(QLocale::Russian, QLocale::Russia),
+                                      QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+            const FormatSettings fs = FormatSettings::fromLocale(locale);
+            const archive::Query query(typed, fs);
+            QStringList bySearch;
+            for (const archive::FoundFile &f : archive::findFiles(dir.path()).files) {
+                const ArchiveEntry e = archive::readEntry(f, true, fs);
+                QVERIFY2(e.isReadable(), qPrintable(e.error));
+                if (query.matches(e.haystack))
+                    bySearch << f.relativePath.chopped(4);
+            }
+            bySearch.sort();
+            QVERIFY2(bySearch == expected, qPrintable(locale.name() + ": " + bySearch.join(u' ')));
         }
     }
 

@@ -123,6 +123,26 @@ private Q_SLOTS:
         QCOMPARE(order, QStringList({"Кузнецов.har", "2025/Смирнова.HAR", "испорчен.har"}));
     }
 
+    // A date found in its other forms: typed further, a date word may find rows the shorter
+    // one did not ("6/12" is the 6th of December, "16/12" the 16th, the registration date of
+    // both readable files), and letter by letter the rows are those of the whole word.
+    void aDateTypedFurther()
+    {
+        TCardIndex *window = open();
+        QLineEdit *search = in<QLineEdit>(window, "SearchEdit");
+        search->setText("6/12");
+        QCOMPARE(window->model()->shownCount(), 0);
+        search->setText("16/12");
+        QCOMPARE(window->model()->shownCount(), 2);
+        search->clear();
+        typeText(search, "16.12.2026");
+        QCOMPARE(window->model()->shownCount(), 2);
+        search->clear();
+        typeText(search, "1.2.2003"); // the conviction's date
+        QCOMPARE(window->model()->shownCount(), 1);
+        QCOMPARE(window->model()->entryAt(0)->surname, "Кузнецов");
+    }
+
     // The rows look as the style draws them: cells whole and cut, numbers to the right, the
     // selected row, the damaged one with its icon, in an active window and an inactive one.
     void cellsDrawnAsTheStyleDraws()

@@ -259,7 +259,9 @@ void CardIndexModel::setFilter(const QString &typed, bool criminal, bool adminis
     archive::Query query(typed);
     // One more letter typed (every word of the last search within a word of this one, no
     // narrowing dropped): only the rows shown now can still be shown.
-    bool narrower = (criminal || !m_criminal) && (administrative || !m_administrative) && !m_query.isEmpty();
+    // Not so for dates, which are found in other forms too.
+    bool narrower = (criminal || !m_criminal) && (administrative || !m_administrative) && !m_query.isEmpty() &&
+                    !query.hasDates() && !m_query.hasDates();
     for (const QString &before : m_query.words()) {
         bool within = false;
         for (const QString &now : query.words())
@@ -367,7 +369,7 @@ std::vector<char> CardIndexModel::acceptedAmong(const QList<int> &ids) const
         if (accepted[id] && !told)
             toRead.push_back(int(id));
     }
-    const std::vector<ArchiveEntry> &entries = m_index->entries();
+    const EntryList &entries = m_index->entries();
     constexpr size_t ahead = 8;
     const bool readsText = m_query.readsText();
     for (size_t k = 0; k < toRead.size(); ++k) {
