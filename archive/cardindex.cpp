@@ -97,8 +97,7 @@ void CardIndex::dropWork()
     m_pendingWithin.clear();
     m_queued.clear();
     m_seen.clear();
-    m_kept = {};
-    m_keptNext = 0;
+    m_kept.clear();
     m_keptTurn.stop();
     m_found.clear();
     m_foundTurn.stop();
@@ -182,14 +181,15 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
         // readers begin at once).
         bool times = !records;
         if (records) {
-            // What an earlier run kept is shown at once; the walk then tells what changed.
-            records->load();
-            std::vector<ArchiveEntry> kept = records->takeAll();
-            times = !kept.empty();
-            if (!kept.empty())
+            // What an earlier run kept is shown a piece at a time as it is read, the first rows
+            // at once; the walk then tells what changed.
+            const qint64 kept = records->load([this, generation](std::vector<ArchiveEntry> &&piece) {
                 QMetaObject::invokeMethod(
-                    this, [this, kept = std::move(kept), generation]() mutable { showKept(std::move(kept), generation); },
+                    this,
+                    [this, piece = std::move(piece), generation]() mutable { showKept(std::move(piece), generation); },
                     Qt::QueuedConnection);
+            });
+            times = kept > 0; // every piece posted before anything the walk finds
         }
         std::atomic<qsizetype> listed{0};
         const archive::Found found = archive::findFiles(
@@ -218,12 +218,10 @@ void CardIndex::showKept(std::vector<ArchiveEntry> kept, int generation)
 {
     if (generation != m_generation)
         return;
-    m_kept = std::move(kept);
-    m_keptNext = 0;
-    m_entries.reserve(m_entries.size() + m_kept.size());
-    m_removed.reserve(m_removed.size() + m_kept.size());
-    m_byPath.reserve(m_byPath.size() + qsizetype(m_kept.size()));
-    m_keptTurn.start();
+    for (ArchiveEntry &e : kept)
+        m_kept.push_back(std::move(e));
+    if (!m_keptTurn.isActive())
+        m_keptTurn.start();
 }
 
 // The kept records go in a thousand a turn, so that the window takes them without a pause;
@@ -231,9 +229,9 @@ void CardIndex::showKept(std::vector<ArchiveEntry> kept, int generation)
 void CardIndex::takeKept()
 {
     QList<int> shown;
-    const size_t end = std::min(m_kept.size(), m_keptNext + m_keptPerTurn);
-    for (; m_keptNext < end; ++m_keptNext) {
-        ArchiveEntry &e = m_kept[m_keptNext];
+    for (size_t n = 0; n < m_keptPerTurn && !m_kept.empty(); ++n) {
+        ArchiveEntry e = std::move(m_kept.front());
+        m_kept.pop_front();
         if (m_byPath.contains(e.path))
             continue; // written by this program meanwhile, and read as it is now
         setEntry(std::move(e));
@@ -241,12 +239,10 @@ void CardIndex::takeKept()
     }
     if (!shown.isEmpty())
         Q_EMIT added(shown);
-    if (m_keptNext < m_kept.size()) {
+    if (!m_kept.empty()) {
         m_keptTurn.start();
         return;
     }
-    m_kept = {};
-    m_keptNext = 0;
     if (!m_found.empty())
         m_foundTurn.start();
 }

@@ -102,10 +102,9 @@ private:
     QHash<QString, int> m_byPath;
     QHash<QString, std::pair<qint64, qint64>> m_queued; // being read: path → size and time
     QSet<int> m_seen;                                   // the entries the walk under way has found
-    // Records kept from the last run, going into the index a turn at a time, and what the walk
-    // found meanwhile, held until they are all in.
-    std::vector<ArchiveEntry> m_kept;
-    size_t m_keptNext = 0;
+    // Records kept from the last run, going into the index a turn at a time as they are read,
+    // and what the walk found meanwhile, held until they are all in.
+    std::deque<ArchiveEntry> m_kept;
     size_t m_keptPerTurn = 1024;
     QTimer m_keptTurn;
     std::deque<std::function<void()>> m_found;

@@ -780,6 +780,63 @@ private Q_SLOTS:
         QCOMPARE(surnames(), QStringList({"a.har=Фёдорин", "b.har=Новикова"}));
     }
 
+    // The kept records are read a piece at a time, the first of a screenful: a damaged piece is
+    // left out and its files read again, the rest taken as kept; a file changed since is read
+    // again.
+    void recordsKeptInPieces()
+    {
+        QTemporaryDir dir;
+        const QString folder = QFileInfo(dir.path()).absoluteFilePath();
+        const int files = RecordCache::kFirstPiece + RecordCache::kPiece + 100;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(writeAll(QStringLiteral("%1/%2/%3.har").arg(folder).arg(i % 7).arg(i), fixture()));
+        // how many files an opening read, and the surnames it shows
+        const auto open = [&](int *read) {
+            CardIndex index;
+            QSignalSpy finished(&index, &CardIndex::scanFinished);
+            *read = 0;
+            connect(&index, &CardIndex::progress, this, [read](int, int total) { *read = std::max(*read, total); });
+            index.setFolder(folder);
+            [&] { QVERIFY(finished.wait(3600000)); }();
+            QMap<QString, int> surnames;
+            for (int id = 0; id < int(index.entries().size()); ++id) {
+                if (!index.isRemoved(id))
+                    ++surnames[index.entries()[size_t(id)].surname];
+            }
+            return surnames;
+        };
+        const auto pieces = [&] {
+            QList<int> sizes;
+            RecordCache(folder).load([&sizes](std::vector<ArchiveEntry> &&piece) { sizes << int(piece.size()); });
+            return sizes;
+        };
+        int read = 0;
+        QCOMPARE(open(&read), (QMap<QString, int>{{"Кузнецов", files}}));
+        QCOMPARE(read, files);
+        QCOMPARE(pieces(), QList<int>({RecordCache::kFirstPiece, RecordCache::kPiece, 100}));
+
+        // a byte in the middle of the file: within the second piece
+        const QString kept = RecordCache::fileFor(folder);
+        QByteArray bytes = readAll(kept);
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+        QVERIFY(writeAll(kept, bytes));
+        QCOMPARE(pieces(), QList<int>({RecordCache::kFirstPiece, 100}));
+        QCOMPARE(open(&read), (QMap<QString, int>{{"Кузнецов", files}}));
+        QCOMPARE(read, RecordCache::kPiece);
+        QCOMPARE(pieces(), QList<int>({RecordCache::kFirstPiece, RecordCache::kPiece, 100}));
+
+        // cut within the last piece: the pieces before it count
+        QVERIFY(writeAll(kept, readAll(kept).chopped(10)));
+        QCOMPARE(pieces(), QList<int>({RecordCache::kFirstPiece, RecordCache::kPiece}));
+        QCOMPARE(open(&read), (QMap<QString, int>{{"Кузнецов", files}}));
+        QCOMPARE(read, 100);
+
+        TCharacteristic changed = person();
+        save(changed, QStringLiteral("%1/3/3.har").arg(folder));
+        QCOMPARE(open(&read), (QMap<QString, int>{{"Кузнецов", files - 1}, {"Фёдоров", 1}}));
+        QCOMPARE(read, 1);
+    }
+
     // A copy of the entries (what the thread that keeps them reads) shares them until the index
     // changes one: then that entry's block is the index's own, and the copy keeps what it had.
     void entriesSharedUntilChanged()
