@@ -411,12 +411,22 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     const auto byOrder = [this](int a, int b) { return less(a, b); };
     QList<int> fresh = ids;
     std::sort(fresh.begin(), fresh.end(), byOrder);
-    const auto merged = [&byOrder](const QList<int> &into, const QList<int> &sortedNew) {
+    // The first place not before `id` from `from` on: looked for 1, 2, 4... places on, then
+    // halved, so that a thousand new rows among 100,000 cost a few comparisons each.
+    const auto placeFrom = [&byOrder](QList<int>::const_iterator from, QList<int>::const_iterator end, int id) {
+        qsizetype step = 1;
+        while (end - from > step && byOrder(from[step - 1], id)) {
+            from += step;
+            step *= 2;
+        }
+        return std::lower_bound(from, from + std::min(step, qsizetype(end - from)), id, byOrder);
+    };
+    const auto merged = [&placeFrom](const QList<int> &into, const QList<int> &sortedNew) {
         QList<int> out;
         out.reserve(into.size() + sortedNew.size());
         auto from = into.cbegin();
         for (int id : sortedNew) {
-            const auto at = std::lower_bound(from, into.cend(), id, byOrder);
+            const auto at = placeFrom(from, into.cend(), id);
             std::copy(from, at, std::back_inserter(out));
             out.push_back(id);
             from = at;
@@ -434,7 +444,7 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     for (int id : std::as_const(fresh)) {
         if (runs.size() > kRunsInserted)
             break; // shown anew: the places of the rest are not needed
-        from = std::lower_bound(from, m_rows.cend(), id, byOrder);
+        from = placeFrom(from, m_rows.cend(), id);
         const int at = int(from - m_rows.cbegin());
         if (!runs.empty() && runs.back().first == at)
             ++runs.back().second;
