@@ -183,10 +183,12 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
         if (records) {
             // What an earlier run kept is shown a piece at a time as it is read, the first rows
             // at once; the walk then tells what changed.
-            const qint64 kept = records->load([this, generation](std::vector<ArchiveEntry> &&piece) {
+            const qint64 kept = records->load([this, generation](std::vector<ArchiveEntry> &&piece, qint64 all) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, piece = std::move(piece), generation]() mutable { showKept(std::move(piece), generation); },
+                    [this, piece = std::move(piece), all, generation]() mutable {
+                        showKept(std::move(piece), all, generation);
+                    },
                     Qt::QueuedConnection);
             });
             times = kept > 0; // every piece posted before anything the walk finds
@@ -205,19 +207,28 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
             [&listed](const QList<archive::FoundFile> &files) { listed += files.size(); });
         if (cancel->load())
             return; // a new folder, or the index closing: nothing of this walk counts
+        // Where it cannot watch, the periodic check still finds every change.
+        const QList<std::pair<QString, int>> watches = m_watch.watches(found.folders);
         QMetaObject::invokeMethod(
             this,
-            [this, within, found, generation] {
-                inTurn([this, within, found, generation] { applyWalk(within, found, generation); });
+            [this, within, found, watches, generation] {
+                inTurn([this, within, found, watches, generation] { applyWalk(within, found, watches, generation); });
             },
             Qt::QueuedConnection);
     });
 }
 
-void CardIndex::showKept(std::vector<ArchiveEntry> kept, int generation)
+void CardIndex::showKept(std::vector<ArchiveEntry> kept, qint64 all, int generation)
 {
     if (generation != m_generation)
         return;
+    // Room for all the kept records at once: grown as they come, the index of paths was made
+    // anew while the window waited (at 65,536 of them: 20 ms).
+    if (m_removed.capacity() < m_removed.size() + size_t(all)) {
+        m_entries.reserve(m_entries.size() + size_t(all));
+        m_removed.reserve(m_removed.size() + size_t(all));
+        m_byPath.reserve(m_byPath.size() + qsizetype(all));
+    }
     for (ArchiveEntry &e : kept)
         m_kept.push_back(std::move(e));
     if (!m_keptTurn.isActive())
@@ -306,7 +317,8 @@ bool CardIndex::isQueuedAs(const QString &path, qint64 size, qint64 modifiedNs) 
            (queued->first == -1 || (queued->first == size && queued->second == modifiedNs));
 }
 
-void CardIndex::applyWalk(const QStringList &within, const archive::Found &found, int generation)
+void CardIndex::applyWalk(const QStringList &within, const archive::Found &found,
+                          const QList<std::pair<QString, int>> &watches, int generation)
 {
     if (generation != m_generation)
         return;
@@ -331,7 +343,7 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
         m_dirty = true;
         Q_EMIT removed(gone);
     }
-    watchFolders(found.folders);
+    m_watch.adopt(watches);
     if (m_walkPending) {
         m_walkPending = false;
         QStringList next = m_pendingWithin;
@@ -496,12 +508,6 @@ void CardIndex::refresh(const QString &path)
         Q_EMIT changed({m_byPath.value(absolute)});
     else
         Q_EMIT added({m_byPath.value(absolute)});
-}
-
-void CardIndex::watchFolders(const QStringList &folders)
-{
-    for (const QString &folder : folders)
-        m_watch.add(folder); // where it cannot, the periodic check still finds every change
 }
 
 QList<int> CardIndex::matching(const archive::Query &query, bool criminal, bool administrative) const

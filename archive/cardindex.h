@@ -78,10 +78,12 @@ private:
     void finished();
     void dropWork();
     bool isQueuedAs(const QString &path, qint64 size, qint64 modifiedNs) const;
-    void showKept(std::vector<ArchiveEntry> kept, int generation);
+    // A piece of the kept records; `all`: how many the kept file holds.
+    void showKept(std::vector<ArchiveEntry> kept, qint64 all, int generation);
     // `listed`: how many files the walk has listed in all (it lists before it hands any over).
     void applyFound(const QList<archive::FoundFile> &files, qsizetype listed, int generation);
-    void applyWalk(const QStringList &within, const archive::Found &found, int generation);
+    void applyWalk(const QStringList &within, const archive::Found &found,
+                   const QList<std::pair<QString, int>> &watches, int generation);
     void read(const QList<archive::FoundFile> &files, int generation);
     // Takes a reader's batch in, telling which entries it added and which it changed.
     void applyRead(std::vector<ArchiveEntry> batch, int generation, QList<int> *added, QList<int> *changed);
@@ -94,7 +96,6 @@ private:
     void takeFound();
     void takeDelivered();
     void setEntry(ArchiveEntry &&entry);
-    void watchFolders(const QStringList &folders);
 
     QString m_folder;
     EntryList m_entries;

@@ -79,7 +79,7 @@ constexpr qint64 kPieceHead = 4 + 8 + 8;
 
 } // namespace
 
-qint64 RecordCache::load(const std::function<void(std::vector<ArchiveEntry> &&piece)> &piece) const
+qint64 RecordCache::load(const std::function<void(std::vector<ArchiveEntry> &&piece, qint64 all)> &piece) const
 {
     QFile file(fileFor(m_folder));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCacheSize)
@@ -89,8 +89,9 @@ qint64 RecordCache::load(const std::function<void(std::vector<ArchiveEntry> &&pi
     QByteArray magic;
     qint32 version = 0;
     QString folder;
-    in >> magic >> version >> folder;
-    if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion || folder != m_folder)
+    qint64 all = 0;
+    in >> magic >> version >> folder >> all;
+    if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion || folder != m_folder || all < 0)
         return 0;
     qint64 handed = 0;
     for (;;) {
@@ -118,7 +119,7 @@ qint64 RecordCache::load(const std::function<void(std::vector<ArchiveEntry> &&pi
         if (records.status() != QDataStream::Ok || !records.atEnd())
             continue;
         handed += count;
-        piece(std::move(entries));
+        piece(std::move(entries), all);
     }
     return handed;
 }
@@ -135,7 +136,7 @@ bool RecordCache::save(const QString &folder, const EntryList &entries, const st
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_4);
-        out << kMagic << kVersion << folder;
+        out << kMagic << kVersion << folder << qint64(std::count(removed.cbegin(), removed.cend(), false));
     }
     qint32 pieceSize = kFirstPiece;
     for (size_t id = 0; id < entries.size();) {

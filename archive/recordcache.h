@@ -18,11 +18,12 @@ public:
     // The cache of `folder` (its absolute name).
     explicit RecordCache(const QString &folder);
 
-    // Reads what an earlier run kept, a piece at a time, each handed to `piece` as it is read:
-    // the first few records at once, so that the window shows its first rows before the rest is
-    // read. A damaged piece is left out (its files are read again); a missing, foreign or
-    // unreadable file gives nothing. Returns how many records were handed over.
-    qint64 load(const std::function<void(std::vector<ArchiveEntry> &&piece)> &piece) const;
+    // Reads what an earlier run kept, a piece at a time, each handed to `piece` as it is read
+    // with the number of records the file holds in all: the first few records at once, so that
+    // the window shows its first rows before the rest is read. A damaged piece is left out (its
+    // files are read again); a missing, foreign or unreadable file gives nothing. Returns how
+    // many records were handed over.
+    qint64 load(const std::function<void(std::vector<ArchiveEntry> &&piece, qint64 all)> &piece) const;
 
     // Keeps the entries not marked removed for the next run, replacing what was kept. False
     // where it cannot.

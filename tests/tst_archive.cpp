@@ -807,7 +807,10 @@ private Q_SLOTS:
         };
         const auto pieces = [&] {
             QList<int> sizes;
-            RecordCache(folder).load([&sizes](std::vector<ArchiveEntry> &&piece) { sizes << int(piece.size()); });
+            RecordCache(folder).load([&sizes](std::vector<ArchiveEntry> &&piece, qint64 all) {
+                QCOMPARE(all, qint64(files));
+                sizes << int(piece.size());
+            });
             return sizes;
         };
         int read = 0;
