@@ -97,11 +97,11 @@ void CardIndex::dropWork()
     m_pendingWithin.clear();
     m_queued.clear();
     m_seen.clear();
-    m_kept = {};
-    m_keptNext = 0;
+    m_kept.clear();
     m_keptTurn.stop();
     m_found.clear();
     m_foundTurn.stop();
+    m_readEnded = false;
     m_periodic.stop();
     m_settle.stop();
 }
@@ -181,14 +181,17 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
         // readers begin at once).
         bool times = !records;
         if (records) {
-            // What an earlier run kept is shown at once; the walk then tells what changed.
-            records->load();
-            std::vector<ArchiveEntry> kept = records->takeAll();
-            times = !kept.empty();
-            if (!kept.empty())
+            // What an earlier run kept is shown a piece at a time as it is read, the first rows
+            // at once; the walk then tells what changed.
+            const qint64 kept = records->load([this, generation](std::vector<ArchiveEntry> &&piece, qint64 all) {
                 QMetaObject::invokeMethod(
-                    this, [this, kept = std::move(kept), generation]() mutable { showKept(std::move(kept), generation); },
+                    this,
+                    [this, piece = std::move(piece), all, generation]() mutable {
+                        showKept(std::move(piece), all, generation);
+                    },
                     Qt::QueuedConnection);
+            });
+            times = kept > 0; // every piece posted before anything the walk finds
         }
         std::atomic<qsizetype> listed{0};
         const archive::Found found = archive::findFiles(
@@ -204,25 +207,32 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
             [&listed](const QList<archive::FoundFile> &files) { listed += files.size(); });
         if (cancel->load())
             return; // a new folder, or the index closing: nothing of this walk counts
+        // Where it cannot watch, the periodic check still finds every change.
+        const QList<std::pair<QString, int>> watches = m_watch.watches(found.folders);
         QMetaObject::invokeMethod(
             this,
-            [this, within, found, generation] {
-                inTurn([this, within, found, generation] { applyWalk(within, found, generation); });
+            [this, within, found, watches, generation] {
+                inTurn([this, within, found, watches, generation] { applyWalk(within, found, watches, generation); });
             },
             Qt::QueuedConnection);
     });
 }
 
-void CardIndex::showKept(std::vector<ArchiveEntry> kept, int generation)
+void CardIndex::showKept(std::vector<ArchiveEntry> kept, qint64 all, int generation)
 {
     if (generation != m_generation)
         return;
-    m_kept = std::move(kept);
-    m_keptNext = 0;
-    m_entries.reserve(m_entries.size() + m_kept.size());
-    m_removed.reserve(m_removed.size() + m_kept.size());
-    m_byPath.reserve(m_byPath.size() + qsizetype(m_kept.size()));
-    m_keptTurn.start();
+    // Room for all the kept records at once: grown as they come, the index of paths was made
+    // anew while the window waited (at 65,536 of them: 20 ms).
+    if (m_removed.capacity() < m_removed.size() + size_t(all)) {
+        m_entries.reserve(m_entries.size() + size_t(all));
+        m_removed.reserve(m_removed.size() + size_t(all));
+        m_byPath.reserve(m_byPath.size() + qsizetype(all));
+    }
+    for (ArchiveEntry &e : kept)
+        m_kept.push_back(std::move(e));
+    if (!m_keptTurn.isActive())
+        m_keptTurn.start();
 }
 
 // The kept records go in a thousand a turn, so that the window takes them without a pause;
@@ -230,9 +240,9 @@ void CardIndex::showKept(std::vector<ArchiveEntry> kept, int generation)
 void CardIndex::takeKept()
 {
     QList<int> shown;
-    const size_t end = std::min(m_kept.size(), m_keptNext + m_keptPerTurn);
-    for (; m_keptNext < end; ++m_keptNext) {
-        ArchiveEntry &e = m_kept[m_keptNext];
+    for (size_t n = 0; n < m_keptPerTurn && !m_kept.empty(); ++n) {
+        ArchiveEntry e = std::move(m_kept.front());
+        m_kept.pop_front();
         if (m_byPath.contains(e.path))
             continue; // written by this program meanwhile, and read as it is now
         setEntry(std::move(e));
@@ -240,12 +250,10 @@ void CardIndex::takeKept()
     }
     if (!shown.isEmpty())
         Q_EMIT added(shown);
-    if (m_keptNext < m_kept.size()) {
+    if (!m_kept.empty()) {
         m_keptTurn.start();
         return;
     }
-    m_kept = {};
-    m_keptNext = 0;
     if (!m_found.empty())
         m_foundTurn.start();
 }
@@ -274,7 +282,7 @@ void CardIndex::applyFound(const QList<archive::FoundFile> &files, qsizetype lis
         return;
     // Room for every record of the folder at once: grown as they come, the records were moved
     // to a larger place while the window waited (32,768 of them: 20–60 ms).
-    if (m_entries.capacity() < size_t(listed)) {
+    if (m_removed.capacity() < size_t(listed)) {
         m_entries.reserve(size_t(listed));
         m_removed.reserve(size_t(listed));
         m_byPath.reserve(listed);
@@ -309,7 +317,8 @@ bool CardIndex::isQueuedAs(const QString &path, qint64 size, qint64 modifiedNs) 
            (queued->first == -1 || (queued->first == size && queued->second == modifiedNs));
 }
 
-void CardIndex::applyWalk(const QStringList &within, const archive::Found &found, int generation)
+void CardIndex::applyWalk(const QStringList &within, const archive::Found &found,
+                          const QList<std::pair<QString, int>> &watches, int generation)
 {
     if (generation != m_generation)
         return;
@@ -334,7 +343,7 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
         m_dirty = true;
         Q_EMIT removed(gone);
     }
-    watchFolders(found.folders);
+    m_watch.adopt(watches);
     if (m_walkPending) {
         m_walkPending = false;
         QStringList next = m_pendingWithin;
@@ -358,14 +367,9 @@ void CardIndex::finished()
     if (!m_dirty)
         return;
     m_dirty = false;
-    std::vector<ArchiveEntry> live;
-    live.reserve(size_t(m_live));
-    for (size_t id = 0; id < m_entries.size(); ++id) {
-        if (!m_removed[id])
-            live.push_back(m_entries[id]);
-    }
+    // The entries are shared with the saving thread, not copied: the window goes on at once.
     const QString folder = m_folder;
-    m_saver.start([folder, live = std::move(live)] { RecordCache::save(folder, live); });
+    m_saver.start([folder, entries = m_entries, removed = m_removed] { RecordCache::save(folder, entries, removed); });
 }
 
 void CardIndex::read(const QList<archive::FoundFile> &files, int generation)
@@ -408,33 +412,50 @@ void CardIndex::deliver(std::vector<ArchiveEntry> &&read, int generation)
         QMetaObject::invokeMethod(&m_take, qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
+// What one turn takes is told at once: the window merges a turn's new rows in one go rather
+// than a batch of readers' files at a time.
 void CardIndex::takeDelivered()
 {
     QElapsedTimer turn;
     turn.start();
-    for (;;) {
+    QList<int> added, changed;
+    bool more = true;
+    while (more) {
         Delivery next;
         {
             const std::lock_guard<std::mutex> guard(m_deliveredMutex);
             if (m_delivered.empty()) {
                 m_takeScheduled = false;
-                return;
+                more = false;
+                break;
             }
             if (turn.elapsed() >= 8)
                 break; // the rest in the next turn, after the window's other events
             next = std::move(m_delivered.front());
             m_delivered.pop_front();
         }
-        applyRead(std::move(next.entries), next.generation);
+        applyRead(std::move(next.entries), next.generation, &added, &changed);
     }
-    m_take.start();
+    if (!added.isEmpty())
+        Q_EMIT this->added(added);
+    if (!changed.isEmpty())
+        Q_EMIT this->changed(changed);
+    if (!added.isEmpty() || !changed.isEmpty())
+        Q_EMIT progress(m_done, m_total);
+    if (m_readEnded) {
+        m_readEnded = false;
+        m_done = m_total = 0;
+        finished();
+    }
+    if (more)
+        m_take.start();
 }
 
 void CardIndex::setEntry(ArchiveEntry &&entry)
 {
     const int id = m_byPath.value(entry.path, -1);
     if (id >= 0) {
-        ArchiveEntry &old = m_entries[size_t(id)];
+        ArchiveEntry &old = m_entries.edit(size_t(id));
         m_unreadable += (entry.isReadable() ? 0 : 1) - (old.isReadable() ? 0 : 1);
         old = std::move(entry);
         return;
@@ -447,12 +468,11 @@ void CardIndex::setEntry(ArchiveEntry &&entry)
     m_removed.push_back(false);
 }
 
-void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation)
+void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation, QList<int> *added, QList<int> *changed)
 {
     if (generation != m_generation)
         return;
     --m_reading;
-    QList<int> added, changed;
     for (ArchiveEntry &e : batch) {
         const bool known = m_byPath.contains(e.path);
         const QString path = e.path;
@@ -461,19 +481,12 @@ void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation)
         setEntry(std::move(e));
         const int id = m_byPath.value(path);
         m_seen.insert(id);
-        (known ? changed : added).append(id);
+        (known ? changed : added)->append(id);
     }
     m_done += int(batch.size());
     m_dirty = true;
-    if (!added.isEmpty())
-        Q_EMIT this->added(added);
-    if (!changed.isEmpty())
-        Q_EMIT this->changed(changed);
-    Q_EMIT progress(m_done, m_total);
-    if (m_reading == 0) {
-        m_done = m_total = 0;
-        finished();
-    }
+    if (m_reading == 0)
+        m_readEnded = true;
 }
 
 void CardIndex::refresh(const QString &path)
@@ -495,12 +508,6 @@ void CardIndex::refresh(const QString &path)
         Q_EMIT changed({m_byPath.value(absolute)});
     else
         Q_EMIT added({m_byPath.value(absolute)});
-}
-
-void CardIndex::watchFolders(const QStringList &folders)
-{
-    for (const QString &folder : folders)
-        m_watch.add(folder); // where it cannot, the periodic check still finds every change
 }
 
 QList<int> CardIndex::matching(const archive::Query &query, bool criminal, bool administrative) const

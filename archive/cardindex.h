@@ -6,6 +6,7 @@
 #pragma once
 
 #include "archiveentry.h"
+#include "entrylist.h"
 #include "folderwatch.h"
 #include "recordcache.h"
 #include "scan.h"
@@ -36,7 +37,7 @@ public:
     QString folder() const { return m_folder; }
 
     // Entries keep their number for as long as the index lives; a removed one is marked.
-    const std::vector<ArchiveEntry> &entries() const { return m_entries; }
+    const EntryList &entries() const { return m_entries; }
     bool isRemoved(int id) const { return m_removed[size_t(id)]; }
     int count() const { return m_live; }
     int unreadable() const { return m_unreadable; }
@@ -77,12 +78,15 @@ private:
     void finished();
     void dropWork();
     bool isQueuedAs(const QString &path, qint64 size, qint64 modifiedNs) const;
-    void showKept(std::vector<ArchiveEntry> kept, int generation);
+    // A piece of the kept records; `all`: how many the kept file holds.
+    void showKept(std::vector<ArchiveEntry> kept, qint64 all, int generation);
     // `listed`: how many files the walk has listed in all (it lists before it hands any over).
     void applyFound(const QList<archive::FoundFile> &files, qsizetype listed, int generation);
-    void applyWalk(const QStringList &within, const archive::Found &found, int generation);
+    void applyWalk(const QStringList &within, const archive::Found &found,
+                   const QList<std::pair<QString, int>> &watches, int generation);
     void read(const QList<archive::FoundFile> &files, int generation);
-    void applyRead(std::vector<ArchiveEntry> batch, int generation);
+    // Takes a reader's batch in, telling which entries it added and which it changed.
+    void applyRead(std::vector<ArchiveEntry> batch, int generation, QList<int> *added, QList<int> *changed);
     void deliver(std::vector<ArchiveEntry> &&read, int generation);
     void takeKept();
     // What a walk found, a chunk a turn, and its end after them: the window takes its events
@@ -92,18 +96,16 @@ private:
     void takeFound();
     void takeDelivered();
     void setEntry(ArchiveEntry &&entry);
-    void watchFolders(const QStringList &folders);
 
     QString m_folder;
-    std::vector<ArchiveEntry> m_entries;
+    EntryList m_entries;
     std::vector<bool> m_removed;
     QHash<QString, int> m_byPath;
     QHash<QString, std::pair<qint64, qint64>> m_queued; // being read: path → size and time
     QSet<int> m_seen;                                   // the entries the walk under way has found
-    // Records kept from the last run, going into the index a turn at a time, and what the walk
-    // found meanwhile, held until they are all in.
-    std::vector<ArchiveEntry> m_kept;
-    size_t m_keptNext = 0;
+    // Records kept from the last run, going into the index a turn at a time as they are read,
+    // and what the walk found meanwhile, held until they are all in.
+    std::deque<ArchiveEntry> m_kept;
     size_t m_keptPerTurn = 1024;
     QTimer m_keptTurn;
     std::deque<std::function<void()>> m_found;
@@ -139,6 +141,7 @@ private:
     std::mutex m_deliveredMutex;
     std::deque<Delivery> m_delivered;
     bool m_takeScheduled = false;
+    bool m_readEnded = false; // the last batch under way taken in: told after the turn's rows
     QTimer m_take;
     QTimer m_settle;
     QTimer m_periodic;

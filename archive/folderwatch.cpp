@@ -48,6 +48,27 @@ bool FolderWatch::add(const QString &folder)
     return true;
 }
 
+QList<std::pair<QString, int>> FolderWatch::watches(const QStringList &folders) const
+{
+    QList<std::pair<QString, int>> out;
+    if (m_fd < 0)
+        return out;
+    for (const QString &folder : folders) {
+        const int wd = ::inotify_add_watch(m_fd, storage::encodeFileName(folder).constData(), kEvents | IN_ONLYDIR);
+        if (wd >= 0)
+            out.append({folder, wd});
+    }
+    return out;
+}
+
+void FolderWatch::adopt(const QList<std::pair<QString, int>> &watches)
+{
+    for (const auto &[folder, wd] : watches) {
+        m_byWatch.insert(wd, folder);
+        m_byPath.insert(folder, wd);
+    }
+}
+
 void FolderWatch::clear()
 {
     for (auto it = m_byWatch.cbegin(); it != m_byWatch.cend(); ++it)

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include <utility>
 
 class QSocketNotifier;
 
@@ -20,6 +23,12 @@ public:
 
     // False when the folder cannot be watched (the watches of the user are used up, say).
     bool add(const QString &folder);
+    // The system's part of add(), for any thread: asking for the watches costs the kernel a look
+    // at every file of each folder (16 ms for 161 folders of 100,000 files), which the window
+    // must not wait for. The watches given are watched once adopt() has them, on the watch's
+    // own thread; a folder watched already gives its watch again.
+    QList<std::pair<QString, int>> watches(const QStringList &folders) const;
+    void adopt(const QList<std::pair<QString, int>> &watches);
     void clear();
     bool contains(const QString &folder) const { return m_byPath.contains(folder); }
 

@@ -5,7 +5,6 @@
 #include "filename.h"
 #include "safewrite.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -14,10 +13,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("orvalis card index records");
-constexpr qint32 kVersion = 2; // 2: the search texts kept compact
+constexpr qint32 kVersion = 4; // 2: the search texts kept compact; 3: with the dates in one form; 4: in pieces
 constexpr qint64 kMaxCacheSize = qint64(1) << 30;
 
 QDataStream &operator<<(QDataStream &out, const ArchiveEntry &e)
@@ -60,45 +61,70 @@ QString RecordCache::fileFor(const QString &folder)
     return location() + u'/' + QString::fromLatin1(key.left(32)) + QStringLiteral(".records");
 }
 
-void RecordCache::load()
+namespace {
+
+// A piece's check: damage anywhere in its bytes changes it (FNV-1a).
+quint64 checkOf(QByteArrayView bytes)
 {
-    m_entries.clear();
-    QByteArray bytes;
-    int err = 0;
-    if (storage::readWholeFile(fileFor(m_folder), kMaxCacheSize, &bytes, &err) != storage::ReadResult::Ok)
-        return;
-    QDataStream in(bytes);
+    quint64 h = 14695981039346656037ull;
+    for (const char c : bytes) {
+        h ^= uchar(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// A piece: how many records, how many bytes, their check, then the records.
+constexpr qint64 kPieceHead = 4 + 8 + 8;
+
+} // namespace
+
+qint64 RecordCache::load(const std::function<void(std::vector<ArchiveEntry> &&piece, qint64 all)> &piece) const
+{
+    QFile file(fileFor(m_folder));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCacheSize)
+        return 0;
+    QDataStream in(&file);
     in.setVersion(QDataStream::Qt_6_4);
     QByteArray magic;
     qint32 version = 0;
     QString folder;
-    qint64 count = 0;
-    in >> magic >> version >> folder >> count;
-    if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion || folder != m_folder || count < 0)
-        return;
-    QHash<QString, ArchiveEntry> entries;
-    for (qint64 i = 0; i < count; ++i) {
-        ArchiveEntry e;
-        in >> e;
-        if (in.status() != QDataStream::Ok)
-            return; // a damaged cache is no cache
-        const QString path = e.path;
-        entries.insert(path, std::move(e));
+    qint64 all = 0;
+    in >> magic >> version >> folder >> all;
+    if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion || folder != m_folder || all < 0)
+        return 0;
+    qint64 handed = 0;
+    for (;;) {
+        const QByteArray head = file.read(kPieceHead);
+        if (head.size() < kPieceHead)
+            break; // the end, or a file cut short: what came before counts
+        QDataStream h(head);
+        h.setVersion(QDataStream::Qt_6_4);
+        qint32 count = 0;
+        qint64 size = 0;
+        quint64 check = 0;
+        h >> count >> size >> check;
+        if (count < 0 || count > kPiece || size < 0 || size > file.size() - file.pos())
+            break; // no telling where the next piece begins
+        const QByteArray bytes = file.read(size);
+        if (bytes.size() != size)
+            break;
+        if (checkOf(bytes) != check)
+            continue; // damaged: its files are read again
+        QDataStream records(bytes);
+        records.setVersion(QDataStream::Qt_6_4);
+        std::vector<ArchiveEntry> entries(static_cast<size_t>(count));
+        for (ArchiveEntry &e : entries)
+            records >> e;
+        if (records.status() != QDataStream::Ok || !records.atEnd())
+            continue;
+        handed += count;
+        piece(std::move(entries), all);
     }
-    m_entries = std::move(entries);
+    return handed;
 }
 
-std::vector<ArchiveEntry> RecordCache::takeAll()
-{
-    std::vector<ArchiveEntry> out;
-    out.reserve(size_t(m_entries.size()));
-    for (ArchiveEntry &e : m_entries)
-        out.push_back(std::move(e));
-    m_entries.clear();
-    return out;
-}
-
-bool RecordCache::save(const QString &folder, const std::vector<ArchiveEntry> &entries)
+bool RecordCache::save(const QString &folder, const EntryList &entries, const std::vector<bool> &removed)
 {
     // The records are what the characteristics say of people: for the owner's eyes only.
     const QString dir = location();
@@ -110,9 +136,31 @@ bool RecordCache::save(const QString &folder, const std::vector<ArchiveEntry> &e
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_4);
-        out << kMagic << kVersion << folder << qint64(entries.size());
-        for (const ArchiveEntry &e : entries)
-            out << e;
+        out << kMagic << kVersion << folder << qint64(std::count(removed.cbegin(), removed.cend(), false));
+    }
+    qint32 pieceSize = kFirstPiece;
+    for (size_t id = 0; id < entries.size();) {
+        QByteArray records;
+        qint32 count = 0;
+        {
+            QDataStream out(&records, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_4);
+            for (; id < entries.size() && count < pieceSize; ++id) {
+                if (removed[id])
+                    continue;
+                out << entries[id];
+                ++count;
+            }
+        }
+        if (count == 0)
+            break;
+        {
+            QDataStream head(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+            head.setVersion(QDataStream::Qt_6_4);
+            head << count << qint64(records.size()) << checkOf(records);
+        }
+        bytes += records;
+        pieceSize = kPiece;
     }
     storage::WriteOptions options;
     options.newFileMode = 0600;

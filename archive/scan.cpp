@@ -434,13 +434,16 @@ ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings 
         return e;
     }
     // Sizes and times not asked for before (a folder read for the first time): those of the bytes
-    // read here, one question less for each file on a share. What fails is read again below, for
-    // the reader's reason.
+    // read here, one question less for each file on a share. Asked for already, the file is read
+    // as `find` reads it: opened, read and closed. What fails is read again below, for the
+    // reader's reason.
     thread_local QByteArray own;
     struct stat st;
     if (!bytes && file.size < 0 && readInto(file, &own, &st) && S_ISREG(st.st_mode)) {
         e.size = st.st_size;
         e.modifiedNs = nsOf(st);
+        bytes = &own;
+    } else if (!bytes && file.size >= 0 && file.listedAsFile && readInto(file, &own)) {
         bytes = &own;
     }
     TCharacteristic c;

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstring>
 
+#include <QVarLengthArray>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -89,15 +91,105 @@ QDataStream &operator>>(QDataStream &in, SearchText &t)
     return in;
 }
 
+QString dateForm(QStringView word, bool lastAsTyped)
+{
+    QVarLengthArray<QStringView, 3> parts;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= word.size(); ++i) {
+        if (i < word.size() && word[i] != u'.' && word[i] != u'/' && word[i] != u'-')
+            continue;
+        if (parts.size() == 3)
+            return QString();
+        parts.append(word.mid(from, i - from));
+        from = i + 1;
+    }
+    if (parts.size() < 2)
+        return QString();
+    for (const QStringView part : parts) {
+        const bool figures = std::all_of(part.begin(), part.end(), [](QChar ch) { return ch.isDigit(); });
+        const bool unknown = std::all_of(part.begin(), part.end(), [](QChar ch) { return ch == u'?'; });
+        if (part.isEmpty() || part.size() > 4 || !(figures || unknown))
+            return QString();
+    }
+    const qsizetype last = parts.size() - 1;
+    const bool yearFirst = parts.size() == 3 && parts[0].size() == 4 && parts[1].size() <= 2 && parts[2].size() <= 2;
+    if (yearFirst) {
+        std::swap(parts[0], parts[2]);
+        lastAsTyped = false;
+    }
+    // The day and month of two figures at most; the last part of three a year of four (fewer
+    // while typed), the last of two a month or a year.
+    for (qsizetype i = 0; i < last; ++i) {
+        if (parts[i].size() > 2)
+            return QString();
+    }
+    const qsizetype lastSize = parts[last].size();
+    const bool lastIsYear = parts.size() == 3 || lastSize > 2;
+    if (lastIsYear && lastSize != 4 && !lastAsTyped)
+        return QString();
+    QString out;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const QStringView part = parts[i];
+        if (i > 0)
+            out += u'.';
+        const qsizetype width = i == last && lastIsYear ? 4 : 2;
+        if (i == last && lastAsTyped)
+            out += part;
+        else if (part.front() == u'?')
+            out += QString(width, u'?');
+        else
+            out += QString(width - part.size(), u'0') + part.toString();
+    }
+    return out;
+}
+
 SearchText searchText(const TCharacteristic &c, const FormatSettings &fs)
 {
     QString all;
-    const auto add = [&all](const QString &text) {
+    QString dates; // every date of the record in the search's form, after its texts
+    const auto addDate = [&dates](QDate date) {
+        if (date.isValid()) {
+            dates += date.toString(u"dd.MM.yyyy");
+            dates += u'\n';
+        }
+    };
+    // The dates written within a text, as a day and month first (as they are typed here).
+    const auto datesIn = [&dates](const QString &text) {
+        const auto dateChar = [](QChar ch) {
+            return ch.isDigit() || ch == u'?' || ch == u'.' || ch == u'/' || ch == u'-';
+        };
+        for (qsizetype i = 0; i < text.size();) {
+            if (!dateChar(text[i])) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < text.size() && dateChar(text[end]))
+                ++end;
+            QStringView run = QStringView(text).mid(i, end - i);
+            while (!run.isEmpty() && !run.front().isDigit() && run.front() != u'?')
+                run = run.mid(1);
+            while (!run.isEmpty() && !run.back().isDigit() && run.back() != u'?')
+                run.chop(1);
+            if (const QString form = dateForm(run); !form.isEmpty()) {
+                dates += form;
+                dates += u'\n';
+            }
+            i = end;
+        }
+    };
+    const auto add = [&all, &datesIn](const QString &text) {
         if (text.isEmpty())
             return;
         all += text;
         all += u'\n'; // no word runs from one text into the next
+        datesIn(text);
     };
+    // The address dates, which no text shows: a value of nought is none.
+    for (const TDateTime &d : {c.registrationDate, c.resideDate}) {
+        if (d.value() != 0)
+            addDate(d.date());
+    }
     for (const har::FieldInfo &f : har::fields()) {
         if (!f.searched)
             continue;
@@ -106,8 +198,17 @@ SearchText searchText(const TCharacteristic &c, const FormatSettings &fs)
         case har::FieldKind::Liability:
             // the rows as the list shows them
             for (const TLiabilityEntry &r : v.value<QList<TLiabilityEntry>>()) {
-                for (const QString &cell : liabilityCells(r, fs))
-                    add(cell);
+                // the dates of the rows from their values: as the list shows them, their day and
+                // month stand in the order of the user's locale
+                for (const QString &cell : liabilityCells(r, fs)) {
+                    if (!cell.isEmpty())
+                        all += cell + u'\n';
+                }
+                if (r.date.value)
+                    addDate(*r.date.value);
+                else
+                    datesIn(r.date.unread);
+                datesIn(r.heaviness);
             }
             break;
         case har::FieldKind::Statements:
@@ -125,7 +226,7 @@ SearchText searchText(const TCharacteristic &c, const FormatSettings &fs)
             break;
         }
     }
-    return SearchText(normalized(all));
+    return SearchText(normalized(all + dates));
 }
 
 Query::Query(const QString &typed) : Query(typed, FormatSettings::system()) {}
@@ -144,7 +245,21 @@ Query::Query(const QString &typed, const FormatSettings &fs)
         if (w.isEmpty())
             continue;
         m_words.append(w);
-        m_compactWords.push_back(IniFile::cp1251Bytes(w));
+        // A date also in the search's form of dates, whole and as typed so far; its figures are
+        // those of the word, and a noughts more, so that the letters below hold for every form.
+        QStringList forms = {w};
+        for (const bool typing : {false, true}) {
+            const QString form = dateForm(w, typing);
+            if (!form.isEmpty() && !forms.contains(form))
+                forms.append(form);
+        }
+        const bool date = !dateForm(w, true).isEmpty();
+        m_dates = m_dates || date;
+        std::vector<std::optional<QByteArray>> compact;
+        for (const QString &form : std::as_const(forms))
+            compact.push_back(IniFile::cp1251Bytes(form));
+        m_forms.push_back(std::move(forms));
+        m_compactForms.push_back(std::move(compact));
         Letters letters;
         letters.add(w.utf16(), w.size(), kRussianUnit);
         Needs needs;
@@ -175,7 +290,8 @@ Query::Query(const QString &typed, const FormatSettings &fs)
             else if (!ch.isDigit() && !shownSeparators.contains(ch))
                 foreignSeparator = true;
         }
-        m_verbatim.push_back(verbatim && (!dateLike || foreignSeparator));
+        // A date word may stand in the file in any form of dates.
+        m_verbatim.push_back(verbatim && !date && (!dateLike || foreignSeparator));
     }
 }
 
@@ -265,18 +381,23 @@ bool Query::matches(const SearchText &haystack) const
             return false;
         if (needs.told)
             continue;
+        bool found = false;
         if (haystack.isCompact()) {
             // a letter without a byte cannot stand in a text that has a byte for each
-            const std::optional<QByteArray> &word = m_compactWords[size_t(k)];
-            if (!word || !containsWord(reinterpret_cast<const uchar *>(haystack.m_bytes.constData()),
-                                       haystack.m_bytes.size(),
-                                       reinterpret_cast<const uchar *>(word->constData()), word->size()))
-                return false;
+            for (const std::optional<QByteArray> &word : m_compactForms[size_t(k)]) {
+                found = found || (word && containsWord(reinterpret_cast<const uchar *>(haystack.m_bytes.constData()),
+                                                       haystack.m_bytes.size(),
+                                                       reinterpret_cast<const uchar *>(word->constData()),
+                                                       word->size()));
+            }
         } else {
-            const QString &word = m_words[k];
-            if (!containsWord(haystack.m_wide.utf16(), haystack.m_wide.size(), word.utf16(), word.size()))
-                return false;
+            for (const QString &word : m_forms[size_t(k)]) {
+                found = found ||
+                        containsWord(haystack.m_wide.utf16(), haystack.m_wide.size(), word.utf16(), word.size());
+            }
         }
+        if (!found)
+            return false;
     }
     return true;
 }

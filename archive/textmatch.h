@@ -22,6 +22,14 @@ namespace archive {
 // The form both sides are compared in: lower case, "ё" as "е".
 QString normalized(QStringView text);
 
+// A date in the one form the search compares dates in, whatever form it was written in: day,
+// month and year between dots, day and month of two figures, "??" and "????" for unknown parts.
+// 2/4/1981, 02.04.1981, 02-04-1981 and 1981-04-02 are all 02.04.1981; ??/05/1980 is ??.05.1980;
+// two parts are a day and a month (02.04) or a month and a year (04.1981). With `lastAsTyped`
+// the last part keeps its figures as they stand (a word still being typed: "02.0" of
+// "02.04"). Empty for a word that is no date.
+QString dateForm(QStringView word, bool lastAsTyped = false);
+
 // Which letters a text holds (the Russian ones, digits, Latin "a" to "v") and which pairs of
 // Russian letters stand side by side in it: what tells most records from a word typed without
 // reading their texts. One letter, or two Russian ones, are told exactly.
@@ -82,6 +90,9 @@ public:
     Query(const QString &typed, const FormatSettings &fs);
     bool isEmpty() const { return m_words.empty(); }
     const QStringList &words() const { return m_words; }
+    // Whether a word is a date, found in the other forms of dates too: a word typed further
+    // ("1/1" to "1/12") may then find what the shorter one did not.
+    bool hasDates() const { return m_dates; }
 
     bool matches(const SearchText &haystack) const;
     // The letters (as `Letters::single` counts them) a text must hold to match, and whether
@@ -99,7 +110,10 @@ public:
 
 private:
     QStringList m_words;
-    std::vector<std::optional<QByteArray>> m_compactWords; // nothing: a letter no compact text has
+    // The forms a word may stand in: the word itself, and a date word in the search's form of
+    // dates; the same as cp1251 bytes (nothing: a letter no compact text has).
+    std::vector<QStringList> m_forms;
+    std::vector<std::vector<std::optional<QByteArray>>> m_compactForms;
     struct Needs
     {
         quint64 single = 0;
@@ -109,6 +123,7 @@ private:
     std::vector<Needs> m_needs;
     std::vector<QStringMatcher> m_matchers;
     std::vector<bool> m_verbatim; // found in a file's text as typed
+    bool m_dates = false;
 };
 
 } // namespace archive

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window "Картотека" while it reads an archive: the longest gap between two events of its
-// thread (target: at most 50 ms); then a word of search typed letter by letter, against a bare
+// The window "Картотека" while it reads an archive: when the first row shows, when the last one
+// does, every gap of over 16 ms between two events of its thread while it reads and in the 1.5 s
+// after (the target: none), and the peak memory against the window's before it read; then a word of search typed letter by letter, against a bare
 // line edit, and what drawing the table's rows costs; with pictures of the window mid-scan and
 // after a search, at its start size and its minimum size, for a person to look at.
-//   bench_cardwindow [DIR] [--shots OUTDIR]   (DIR as bench_archive makes it)
+//   bench_cardwindow [DIR] [--shots OUTDIR]   (DIR as bench_archive makes it; run it twice: the
+//   second opening shows the records the first one kept)
 #include "cardindex.h"
 #include "cardindexmodel.h"
 #include "cardindexwindow.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,19 +50,37 @@ int main(int argc, char **argv)
         window.grab().save(QDir(shots).filePath(name + ".png"));
     };
 
-    // A tick every 5 ms: the gap between two of them is how long the thread did not answer.
+    // A tick every 2 ms: the gap between two of them is how long the thread did not answer.
     QElapsedTimer clock;
-    qint64 last = 0, worst = 0;
+    qint64 last = 0, worst = 0, worstAfter = 0, finishedAt = -1, firstRowAt = -1;
+    int gaps = 0, gapsAfter = 0; // of over 16 ms, while reading and after it
     QTimer ticks;
-    ticks.setInterval(5);
+    ticks.setInterval(2);
+    ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last);
-        if (now - last > 40)
-            std::fprintf(stderr, "a gap of %lld ms at %lld ms, %d files read\n", qlonglong(now - last),
-                         qlonglong(now), window.index()->count());
+        const qint64 gap = now - last;
+        const bool after = finishedAt >= 0;
+        (after ? worstAfter : worst) = std::max(after ? worstAfter : worst, gap);
+        if (gap > 16) {
+            ++(after ? gapsAfter : gaps);
+            std::fprintf(stderr, "a gap of %lld ms at %lld ms, %d files read%s\n", qlonglong(gap), qlonglong(now),
+                         window.index()->count(), after ? ", after the reading" : "");
+        }
         last = now;
     });
+    const auto firstRow = [&] {
+        if (firstRowAt < 0 && window.model()->rowCount() > 0 && clock.isValid())
+            firstRowAt = clock.elapsed();
+    };
+    QObject::connect(window.model(), &QAbstractItemModel::rowsInserted, firstRow);
+    QObject::connect(window.model(), &QAbstractItemModel::modelReset, firstRow);
+    const auto peakKiB = [] {
+        struct rusage usage;
+        ::getrusage(RUSAGE_SELF, &usage);
+        return qlonglong(usage.ru_maxrss);
+    };
+    qlonglong emptyKiB = 0;
     bool shotMidScan = false;
     QObject::connect(window.index(), &CardIndex::progress, [&](int done, int total) {
         if (!shotMidScan && total > 0 && done * 2 >= total) {
@@ -71,18 +93,29 @@ int main(int argc, char **argv)
             last = clock.elapsed(); // a picture is no part of the scan
         }
     });
-    QElapsedTimer scan;
     std::function<void()> measureTyping;
     QObject::connect(window.index(), &CardIndex::scanFinished, &app, [&] {
-        const qint64 scanMs = scan.elapsed();
-        ticks.stop();
-        std::printf(
-            "%d files read in %lld ms; the longest gap between two events: %lld ms (target at most 50)\n",
-            window.index()->count(), qlonglong(scanMs), qlonglong(worst));
-        shoot("finished");
-        // Typed from an event loop's turn of its own, as keys come, not from within the signal:
-        // its sender may be a posted event, in which a nested processEvents() delivers none.
-        QTimer::singleShot(0, &app, [&] { measureTyping(); });
+        if (finishedAt >= 0)
+            return; // a check after the first reading
+        finishedAt = clock.elapsed();
+        // The ticks go on for 1.5 s: what the window does once the reading has ended counts too.
+        QTimer::singleShot(1500, &app, [&] {
+            ticks.stop();
+            std::printf("%d files: the first row at %lld ms, all rows at %lld ms (%.1f µs a file)\n",
+                        window.index()->count(), qlonglong(firstRowAt), qlonglong(finishedAt),
+                        1000.0 * double(finishedAt) / std::max(1, window.index()->count()));
+            std::printf("the longest gap between two events: %lld ms while reading (%d over 16 ms), %lld ms "
+                        "in the 1.5 s after (%d over 16 ms); target none over 16\n",
+                        qlonglong(worst), gaps, qlonglong(worstAfter), gapsAfter);
+            std::printf("peak memory %.1f MiB, the window before reading %.1f MiB\n", double(peakKiB()) / 1024,
+                        double(emptyKiB) / 1024);
+            std::fflush(stdout);
+            shoot("finished");
+            // Typed from an event loop's turn of its own, as keys come, not from within the
+            // signal: its sender may be a posted event, in which a nested processEvents() delivers
+            // none.
+            QTimer::singleShot(0, &app, [&] { measureTyping(); });
+        });
     });
     measureTyping = [&] {
         // A word of search typed letter by letter; each letter timed until its window has drawn
@@ -148,12 +181,12 @@ int main(int argc, char **argv)
         shoot("search");
         window.resize(window.minimumSize());
         shoot("search-minimum");
-        app.exit(worst <= 50 ? 0 : 1);
+        app.exit(std::max(worst, worstAfter) <= 50 ? 0 : 1);
     };
     // The scan starts once the window is on the screen and drawn, as it is in use.
     QTimer::singleShot(500, [&] {
+        emptyKiB = peakKiB();
         clock.start();
-        scan.start();
         ticks.start();
         window.setFolder(dir);
     });

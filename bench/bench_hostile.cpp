@@ -54,14 +54,16 @@ void writeShape(const QString &path, qint64 size, const std::function<QByteArray
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write("[main]\n");
+    // The bytes written counted here: asking the file its size is a system call a line.
+    qint64 written = 7;
     QByteArray chunk;
-    for (qint64 i = 0; f.size() + chunk.size() < size; ++i) {
+    for (qint64 i = 0; written + chunk.size() < size; ++i) {
         const QByteArray l = line(i);
-        if (l.isEmpty() || f.size() + chunk.size() + l.size() > size)
+        if (l.isEmpty() || written + chunk.size() + l.size() > size)
             break;
         chunk += l;
         if (chunk.size() > (1 << 20)) {
-            f.write(chunk);
+            written += f.write(chunk);
             chunk.clear();
         }
     }

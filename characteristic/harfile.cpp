@@ -323,6 +323,17 @@ QString foreignContent(const IniFile &ini)
     // a section without keys and is left to be one.
     if (text.isEmpty())
         return QString();
+    // A first line that heads one of our sections is no JSON: the text is not converted and
+    // parsed whole for it (every characteristic begins with "[main]"); its lines tell.
+    if (text.front() == u'[') {
+        const qsizetype end = text.indexOf(u'\n');
+        const QStringView first = text.left(end < 0 ? text.size() : end).trimmed();
+        if (first.endsWith(u']')) {
+            const QStringView name = first.mid(1, first.size() - 2).trimmed();
+            if (name.compare(kMain, Qt::CaseInsensitive) == 0 || isListSection(name))
+                return notACharacteristic(looksLikeCharacteristic(text));
+        }
+    }
     if (text.front() != u'{' && text.front() != u'[')
         return notACharacteristic(looksLikeCharacteristic(text));
     QJsonParseError parsed;

@@ -3,6 +3,7 @@
 // index follows changes in the folder, and the list as CSV.
 #include "cardindex.h"
 #include "csvexport.h"
+#include "entrylist.h"
 #include "filename.h"
 #include "files.h"
 #include "harfile.h"
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,6 +189,38 @@ private Q_SLOTS:
         }
     }
 
+    // A file that begins with "[" is a characteristic only when it reads as one: a JSON array
+    // on one line or on many, and a text whose first line is no section, are told as such.
+    void filesBeginningWithABracket_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error"); // a part of the reason; empty: read
+        QTest::addRow("a characteristic") << fixture() << QString();
+        QTest::addRow("its first line spaced") << QByteArray("  [ main ]  \r\n" + fixture().mid(8)) << QString();
+        QTest::addRow("a JSON array") << QByteArray("[\n  {\"log\": {\"entries\": []}},\n  {\"a\": 1}\n]\n")
+                                      << "это документ JSON";
+        QTest::addRow("a JSON array on one line")
+            << QByteArray("[{\"main\": {\"name\": \"Кузнецов\"}}]\n") << "это документ JSON";
+        QTest::addRow("an unclosed first line") << QByteArray("[main\nкупить хлеб\nпозвонить\n")
+                                                << "это не текст INI";
+    }
+    void filesBeginningWithABracket()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QVERIFY(writeAll(dir.filePath("a.har"), bytes));
+        const archive::Found found = archive::findFiles(dir.path());
+        QCOMPARE(found.files.size(), 1);
+        const ArchiveEntry e = archive::readEntry(found.files.first(), true, FormatSettings::system());
+        if (error.isEmpty()) {
+            QVERIFY2(e.isReadable(), qPrintable(e.error));
+            QCOMPARE(e.surname, "Кузнецов");
+        } else {
+            QVERIFY2(e.error.contains(error), qPrintable(e.error));
+        }
+    }
+
     // Every word typed in some text of the characteristic, case and "ё" aside.
     // Links lead the walk to folders inside its folder only: never to the rest of the disk, nor
     // into the system's own folders, and what was left out is told. A file of a name that is
@@ -278,7 +313,8 @@ private Q_SLOTS:
         QTest::newRow("a yes/no cell") << "да" << true << false;
         QTest::newRow("a liability date") << "01.02.2003" << true << false;
         QTest::newRow("another date as the lists show them") << "15.06.1985" << false << false;
-        QTest::newRow("another date as birth dates are written") << "15/06/1985" << false << true;
+        // a date word may stand in the file in any form of dates: the bytes never rule it out
+        QTest::newRow("another date as birth dates are written") << "15/06/1985" << false << false;
         QTest::newRow("a statement") << "положительно" << true << false;
         QTest::newRow("the notes") << "рыбалкой" << true << false;
         QTest::newRow("no match") << "Кузнецов" << false << true;
@@ -347,6 +383,72 @@ private Q_SLOTS:
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(query.mayMatchFile(f.readAll()), !ruledOut);
+        }
+    }
+
+    // A date word typed in any of the usual forms is the same date, found in every date of the
+    // record, by `find` (which looks at the bytes first) as by the window's search.
+    void dateWordsInEveryForm_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found"); // of the files below, by the field with the date
+        const QStringList every = {"birth", "registration", "residence", "criminal", "administrative"};
+        for (const char *typed : {"02.04.1981", "02/04/1981", "2.4.1981", "2/4/1981", "02-04-1981", "1981-04-02",
+                                  "02.04", "2/4", "04.1981", "4/1981", "02.04.19", "02/0"})
+            QTest::addRow("%s", typed) << QString(typed) << every;
+        QTest::addRow("an unknown day") << "??.05.1980" << QStringList{"partial"};
+        QTest::addRow("an unknown day, with slashes") << "??/05/1980" << QStringList{"partial"};
+        QTest::addRow("a month and year of a partial date") << "5.1980" << QStringList{"partial"};
+        QTest::addRow("in the notes") << "17.3.1999" << QStringList{"notes"};
+        QTest::addRow("in the notes, as typed there") << "17/03/1999" << QStringList{"notes"};
+        QTest::addRow("another day") << "03.04.1981" << QStringList();
+        QTest::addRow("day and month the other way round") << "04.02.1981" << QStringList();
+        QTest::addRow("no date, two figures") << "1.2.3" << QStringList();
+    }
+    void dateWordsInEveryForm()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        static QTemporaryDir dir;
+        if (!QFile::exists(dir.filePath("birth.har"))) {
+            const QDate date(1981, 4, 2), other(2010, 10, 10);
+            const auto make = [&](const QString &name, const std::function<void(TCharacteristic &)> &set) {
+                TCharacteristic c = TCharacteristic::blank(other);
+                c.surname = "Фёдоров";
+                c.birthDate = "10/10/2010";
+                c.previousConviction = {{other, "средняя тяжесть", true}};
+                set(c);
+                save(c, dir.filePath(name + ".har"), name == "residence");
+            };
+            make("birth", [](TCharacteristic &c) { c.birthDate = "02/04/1981"; });
+            make("registration", [&](TCharacteristic &c) { c.registrationDate = TDateTime::fromDate(date, pickerTimeOfDay()); });
+            make("residence", [&](TCharacteristic &c) { c.resideDate = TDateTime::fromDate(date, pickerTimeOfDay()); });
+            make("criminal", [&](TCharacteristic &c) { c.previousConviction.append({date, "тяжкое", true}); });
+            make("administrative", [&](TCharacteristic &c) { c.previousAdministrative = {{date, "штраф", false}}; });
+            make("partial", [](TCharacteristic &c) { c.birthDate = "??/05/1980"; });
+            make("notes", [](TCharacteristic &c) { c.comment = {"Переехал 17/03/1999 в Тверь."}; });
+        }
+        QStringList expected = found;
+        expected.sort();
+        QStringList byFind;
+        for (const archive::FoundFile &f : archive::findMatching(dir.path(), archive::Query(typed)).files)
+            byFind << f.relativePath.chopped(4);
+        byFind.sort();
+        QCOMPARE(byFind, expected);
+        // the window's search, with the lists' dates shown in the forms of three locales
+        for (const QLocale &locale : {QLocale(QLocale::Russian, QLocale::Russia),
+                                      QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+            const FormatSettings fs = FormatSettings::fromLocale(locale);
+            const archive::Query query(typed, fs);
+            QStringList bySearch;
+            for (const archive::FoundFile &f : archive::findFiles(dir.path()).files) {
+                const ArchiveEntry e = archive::readEntry(f, true, fs);
+                QVERIFY2(e.isReadable(), qPrintable(e.error));
+                if (query.matches(e.haystack))
+                    bySearch << f.relativePath.chopped(4);
+            }
+            bySearch.sort();
+            QVERIFY2(bySearch == expected, qPrintable(locale.name() + ": " + bySearch.join(u' ')));
         }
     }
 
@@ -718,6 +820,98 @@ private Q_SLOTS:
 
         writeAll(kept, readAll(kept).left(100));
         QCOMPARE(surnames(), QStringList({"a.har=Фёдорин", "b.har=Новикова"}));
+    }
+
+    // The kept records are read a piece at a time, the first of a screenful: a damaged piece is
+    // left out and its files read again, the rest taken as kept; a file changed since is read
+    // again.
+    void recordsKeptInPieces()
+    {
+        QTemporaryDir dir;
+        const QString folder = QFileInfo(dir.path()).absoluteFilePath();
+        const int files = RecordCache::kFirstPiece + RecordCache::kPiece + 100;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(writeAll(QStringLiteral("%1/%2/%3.har").arg(folder).arg(i % 7).arg(i), fixture()));
+        // how many files an opening read, and the surnames it shows
+        const auto open = [&](int *read) {
+            CardIndex index;
+            QSignalSpy finished(&index, &CardIndex::scanFinished);
+            *read = 0;
+            connect(&index, &CardIndex::progress, this, [read](int, int total) { *read = std::max(*read, total); });
+            index.setFolder(folder);
+            [&] { QVERIFY(finished.wait(3600000)); }();
+            QMap<QString, int> surnames;
+            for (int id = 0; id < int(index.entries().size()); ++id) {
+                if (!index.isRemoved(id))
+                    ++surnames[index.entries()[size_t(id)].surname];
+            }
+            return surnames;
+        };
+        const auto pieces = [&] {
+            QList<int> sizes;
+            RecordCache(folder).load([&sizes](std::vector<ArchiveEntry> &&piece, qint64 all) {
+                QCOMPARE(all, qint64(files));
+                sizes << int(piece.size());
+            });
+            return sizes;
+        };
+        int read = 0;
+        QCOMPARE(open(&read), (QMap<QString, int>{{"Кузнецов", files}}));
+        QCOMPARE(read, files);
+        QCOMPARE(pieces(), QList<int>({RecordCache::kFirstPiece, RecordCache::kPiece, 100}));
+
+        // a byte in the middle of the file: within the second piece
+        const QString kept = RecordCache::fileFor(folder);
+        QByteArray bytes = readAll(kept);
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+        QVERIFY(writeAll(kept, bytes));
+        QCOMPARE(pieces(), QList<int>({RecordCache::kFirstPiece, 100}));
+        QCOMPARE(open(&read), (QMap<QString, int>{{"Кузнецов", files}}));
+        QCOMPARE(read, RecordCache::kPiece);
+        QCOMPARE(pieces(), QList<int>({RecordCache::kFirstPiece, RecordCache::kPiece, 100}));
+
+        // cut within the last piece: the pieces before it count
+        QVERIFY(writeAll(kept, readAll(kept).chopped(10)));
+        QCOMPARE(pieces(), QList<int>({RecordCache::kFirstPiece, RecordCache::kPiece}));
+        QCOMPARE(open(&read), (QMap<QString, int>{{"Кузнецов", files}}));
+        QCOMPARE(read, 100);
+
+        TCharacteristic changed = person();
+        save(changed, QStringLiteral("%1/3/3.har").arg(folder));
+        QCOMPARE(open(&read), (QMap<QString, int>{{"Кузнецов", files - 1}, {"Фёдоров", 1}}));
+        QCOMPARE(read, 1);
+    }
+
+    // A copy of the entries (what the thread that keeps them reads) shares them until the index
+    // changes one: then that entry's block is the index's own, and the copy keeps what it had.
+    void entriesSharedUntilChanged()
+    {
+        EntryList list;
+        constexpr size_t kEntries = EntryList::kBlock * 2 + 10;
+        for (size_t i = 0; i < kEntries; ++i) {
+            ArchiveEntry e;
+            e.surname = QString::number(i);
+            list.push_back(std::move(e));
+        }
+        const EntryList kept = list;
+        QCOMPARE(kept.size(), kEntries);
+        for (size_t i = 0; i < kEntries; ++i)
+            QVERIFY(&kept[i] == &list[i]); // nothing copied
+        list.edit(EntryList::kBlock + 5).surname = "изменён";
+        list.push_back(ArchiveEntry());
+        list.edit(kEntries - 1).surname = "последний";
+        QCOMPARE(kept.size(), kEntries);
+        QCOMPARE(list.size(), kEntries + 1);
+        QCOMPARE(kept[EntryList::kBlock + 5].surname, QString::number(EntryList::kBlock + 5));
+        QCOMPARE(list[EntryList::kBlock + 5].surname, "изменён");
+        QCOMPARE(kept[kEntries - 1].surname, QString::number(kEntries - 1));
+        QCOMPARE(list[kEntries - 1].surname, "последний");
+        QVERIFY(&kept[0] == &list[0]); // the block nothing changed in is still shared
+        QStringList all;
+        for (const ArchiveEntry &e : kept)
+            all << e.surname;
+        QCOMPARE(all.size(), qsizetype(kEntries));
+        QCOMPARE(all.last(), QString::number(kEntries - 1));
     }
 
     void csvForSpreadsheets()

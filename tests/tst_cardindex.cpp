@@ -8,10 +8,12 @@
 #include "files.h"
 #include "harfile.h"
 #include "inifile.h"
+#include "recordcache.h"
 #include "runningprogram.h"
 #include "widgets.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -119,6 +121,26 @@ private Q_SLOTS:
         for (int r = 0; r < 3; ++r)
             order << window->model()->entryAt(r)->relativePath;
         QCOMPARE(order, QStringList({"Кузнецов.har", "2025/Смирнова.HAR", "испорчен.har"}));
+    }
+
+    // A date found in its other forms: typed further, a date word may find rows the shorter
+    // one did not ("6/12" is the 6th of December, "16/12" the 16th, the registration date of
+    // both readable files), and letter by letter the rows are those of the whole word.
+    void aDateTypedFurther()
+    {
+        TCardIndex *window = open();
+        QLineEdit *search = in<QLineEdit>(window, "SearchEdit");
+        search->setText("6/12");
+        QCOMPARE(window->model()->shownCount(), 0);
+        search->setText("16/12");
+        QCOMPARE(window->model()->shownCount(), 2);
+        search->clear();
+        typeText(search, "16.12.2026");
+        QCOMPARE(window->model()->shownCount(), 2);
+        search->clear();
+        typeText(search, "1.2.2003"); // the conviction's date
+        QCOMPARE(window->model()->shownCount(), 1);
+        QCOMPARE(window->model()->entryAt(0)->surname, "Кузнецов");
     }
 
     // The rows look as the style draws them: cells whole and cut, numbers to the right, the
@@ -550,6 +572,73 @@ private Q_SLOTS:
         QCOMPARE(now.size(), kFiles);
         QVERIFY(!now.contains(first.first()));
         QVERIFY(now.contains("новый.har"));
+    }
+
+    // However many new rows come at a time, kept or read, they stand in the sort order, each
+    // once, the view told of every change as it is made (inserted, not shown anew, while a turn
+    // brings few runs); a search typed before they come shows its own rows only.
+    void rowsMergedInOrder_data()
+    {
+        QTest::addColumn<int>("perTurn"); // kept records a turn; 0: none kept, the files read
+        QTest::addColumn<QString>("search");
+        for (const int n : {0, 1, 2, 3, 16, 17, 48, 255, 256, 257, 1000}) {
+            for (const QString &search : {QString(), QString("абрамов")})
+                QTest::addRow("%d%s", n, search.isEmpty() ? "" : ", searched") << n << search;
+        }
+    }
+    void rowsMergedInOrder()
+    {
+        QFETCH(int, perTurn);
+        QFETCH(QString, search);
+        static QTemporaryDir dir;
+        constexpr int kFiles = 600;
+        if (!QFile::exists(dir.filePath("0/0.har"))) {
+            const QStringList surnames = {"Яковлев", "Абрамов", "Ёлкин", "Елизаров", "Жуков", "абрамова", "Жукова"};
+            for (int i = 0; i < kFiles; ++i) {
+                TCharacteristic c = person(surnames[(i * 7919) % surnames.size()], false);
+                c.givenName = QString("Имя%1").arg((i * 31) % 11);
+                save(c, dir.filePath(QString("%1/%2.har").arg(i % 5).arg(i)));
+            }
+        }
+        const QString kept = RecordCache::fileFor(QFileInfo(dir.path()).absoluteFilePath());
+        if (perTurn == 0) {
+            QFile::remove(kept);
+        } else if (!QFile::exists(kept)) {
+            CardIndex first; // the records to keep
+            QSignalSpy finished(&first, &CardIndex::scanFinished);
+            first.setFolder(dir.path());
+            QVERIFY(finished.wait(3600000));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(kept), 3600000);
+        }
+        CardIndex index;
+        CardIndexModel model(&index);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setFilter(search, false, false);
+        if (perTurn > 0)
+            index.setKeptPerTurn(perTurn);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        int read = 0;
+        connect(&index, &CardIndex::progress, this, [&read](int, int total) { read = std::max(read, total); });
+        index.setFolder(dir.path());
+        QTRY_VERIFY_WITH_TIMEOUT(!index.isScanning() && index.count() == kFiles, 3600000);
+        QCOMPARE(read, perTurn == 0 ? kFiles : 0);
+        const auto rows = [](const CardIndexModel &m) {
+            QStringList out;
+            for (int r = 0; r < m.rowCount(); ++r)
+                out << m.entryAt(r)->relativePath;
+            return out;
+        };
+        CardIndexModel all(&index); // every entry there already, sorted in one go
+        all.setFilter(search, false, false);
+        const QStringList shown = rows(model);
+        QCOMPARE(shown, rows(all));
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
+        QCOMPARE(shown.size(), search.isEmpty() ? kFiles : kFiles * 2 / 7);
+        if (perTurn > 0 && perTurn <= 16)
+            QCOMPARE(resets.count(), 0);
+        model.sort(CardIndexModel::GivenName);
+        all.sort(CardIndexModel::GivenName);
+        QCOMPARE(rows(model), rows(all));
     }
 
     // "orvalis DIR": the folder's card index beside an empty main window.

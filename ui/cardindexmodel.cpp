@@ -259,7 +259,9 @@ void CardIndexModel::setFilter(const QString &typed, bool criminal, bool adminis
     archive::Query query(typed);
     // One more letter typed (every word of the last search within a word of this one, no
     // narrowing dropped): only the rows shown now can still be shown.
-    bool narrower = (criminal || !m_criminal) && (administrative || !m_administrative) && !m_query.isEmpty();
+    // Not so for dates, which are found in other forms too.
+    bool narrower = (criminal || !m_criminal) && (administrative || !m_administrative) && !m_query.isEmpty() &&
+                    !query.hasDates() && !m_query.hasDates();
     for (const QString &before : m_query.words()) {
         bool within = false;
         for (const QString &now : query.words())
@@ -367,7 +369,7 @@ std::vector<char> CardIndexModel::acceptedAmong(const QList<int> &ids) const
         if (accepted[id] && !told)
             toRead.push_back(int(id));
     }
-    const std::vector<ArchiveEntry> &entries = m_index->entries();
+    const EntryList &entries = m_index->entries();
     constexpr size_t ahead = 8;
     const bool readsText = m_query.readsText();
     for (size_t k = 0; k < toRead.size(); ++k) {
@@ -395,36 +397,36 @@ void CardIndexModel::showRow(int id)
     endInsertRows();
 }
 
-void CardIndexModel::insertSorted(int id)
-{
-    mark(id);
-    m_sorted.insert(placeIn(m_sorted, id), id);
-    if (accepts(id))
-        showRow(id);
-}
-
+// New entries, however many, are sorted among themselves and merged into the rows: each one's
+// place found by halving the rest of the list, and the view told of each run of new rows that
+// stand together (a few comparisons and one insertion for each run rather than for each row).
+// When the runs are many, the rows are shown anew in one go: a view takes thousands of single
+// insertions, each moving every row after it, far more slowly.
 void CardIndexModel::addedToIndex(const QList<int> &ids)
 {
-    if (ids.size() <= kRowByRow) {
-        for (int id : ids)
-            insertSorted(id);
+    if (ids.isEmpty())
         return;
-    }
-    // Many at once (the records kept from the last run): sorted among themselves and merged,
-    // then shown in one go; a view takes thousands of single insertions slowly.
     for (int id : ids)
         mark(id);
     const auto byOrder = [this](int a, int b) { return less(a, b); };
     QList<int> fresh = ids;
     std::sort(fresh.begin(), fresh.end(), byOrder);
-    // Each new one's place found by halving the rest of the list: a few comparisons for each
-    // of them rather than one for each row already there.
-    const auto merged = [&byOrder](const QList<int> &into, const QList<int> &sortedNew) {
+    // The first place not before `id` from `from` on: looked for 1, 2, 4... places on, then
+    // halved, so that a thousand new rows among 100,000 cost a few comparisons each.
+    const auto placeFrom = [&byOrder](QList<int>::const_iterator from, QList<int>::const_iterator end, int id) {
+        qsizetype step = 1;
+        while (end - from > step && byOrder(from[step - 1], id)) {
+            from += step;
+            step *= 2;
+        }
+        return std::lower_bound(from, from + std::min(step, qsizetype(end - from)), id, byOrder);
+    };
+    const auto merged = [&placeFrom](const QList<int> &into, const QList<int> &sortedNew) {
         QList<int> out;
         out.reserve(into.size() + sortedNew.size());
         auto from = into.cbegin();
         for (int id : sortedNew) {
-            const auto at = std::lower_bound(from, into.cend(), id, byOrder);
+            const auto at = placeFrom(from, into.cend(), id);
             std::copy(from, at, std::back_inserter(out));
             out.push_back(id);
             from = at;
@@ -436,12 +438,37 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     fresh.removeIf([this](int id) { return !accepts(id); });
     if (fresh.isEmpty())
         return;
-    beginResetModel();
-    if (showsAll())
-        m_rows = m_sorted; // no search: the rows are all entries, merged once
-    else
-        m_rows = merged(m_rows, fresh);
-    endResetModel();
+    // The runs: where each goes among the rows shown now, and how many new rows it holds.
+    std::vector<std::pair<int, int>> runs;
+    auto from = m_rows.cbegin();
+    for (int id : std::as_const(fresh)) {
+        if (runs.size() > kRunsInserted)
+            break; // shown anew: the places of the rest are not needed
+        from = placeFrom(from, m_rows.cend(), id);
+        const int at = int(from - m_rows.cbegin());
+        if (!runs.empty() && runs.back().first == at)
+            ++runs.back().second;
+        else
+            runs.emplace_back(at, 1);
+    }
+    if (runs.size() > kRunsInserted) {
+        beginResetModel();
+        if (showsAll())
+            m_rows = m_sorted; // no search: the rows are all entries, merged once
+        else
+            m_rows = merged(m_rows, fresh);
+        endResetModel();
+        return;
+    }
+    int before = 0; // new rows already inserted above the run
+    for (const auto &[at, count] : runs) {
+        const int first = at + before;
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+        m_rows.insert(first, count, 0);
+        std::copy(fresh.cbegin() + before, fresh.cbegin() + before + count, m_rows.begin() + first);
+        endInsertRows();
+        before += count;
+    }
 }
 
 void CardIndexModel::removedFromIndex(const QList<int> &ids)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The card index as a table: the rows the search and the two narrowings show, sorted by any
 // column (Russian collation for texts, birth dates by what is known of them, numbers and times
-// as such), updated row by row as the index reads and rereads files.
+// as such), updated as the index reads and rereads files.
 #pragma once
 
 #include "cardindex.h"
@@ -45,7 +45,8 @@ public:
     int shownCount() const { return int(m_rows.size()); }
 
 private:
-    static constexpr int kRowByRow = 256; // more added at once are merged and shown in one go
+    // New rows in more runs than these at once are shown anew in one go rather than inserted.
+    static constexpr size_t kRunsInserted = 16;
     using TextKeys = std::vector<QCollatorSortKey>;
     const TextKeys &keysOf(int id, int column) const;
     bool less(int a, int b) const;
@@ -59,7 +60,6 @@ private:
     bool marksAccept(int id, bool *told) const;
     // Which of `ids` the search and the narrowings accept, by id.
     std::vector<char> acceptedAmong(const QList<int> &ids) const;
-    void insertSorted(int id);
     void addedToIndex(const QList<int> &ids);
     void changedInIndex(const QList<int> &ids);
     void removedFromIndex(const QList<int> &ids);

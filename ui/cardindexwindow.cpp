@@ -109,13 +109,24 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     connect(ui->ExportListButton, &QPushButton::clicked, this, &TCardIndex::exportList);
     connect(ui->ExportDocumentsButton, &QPushButton::clicked, this, &TCardIndex::exportDocuments);
     connect(ui->CancelButton, &QPushButton::clicked, m_index, &CardIndex::cancel);
+    // The progress is shown a few times a second, and drawn with the window's next paint: a
+    // progress bar given its value draws itself at once, which the readers' every turn paid for.
+    m_progressShown.setInterval(250);
+    m_progressShown.setSingleShot(true);
+    connect(&m_progressShown, &QTimer::timeout, this, &TCardIndex::showProgress);
     connect(m_index, &CardIndex::progress, this, [this](int done, int total) {
-        ui->Progress->setVisible(total > 0);
-        ui->CancelButton->setVisible(total > 0);
-        ui->Progress->setRange(0, total);
-        ui->Progress->setValue(done);
+        m_progressDone = done;
+        m_progressTotal = total;
+        if (ui->Progress->isHidden() == (total > 0)) {
+            ui->Progress->setVisible(total > 0);
+            ui->CancelButton->setVisible(total > 0);
+            showProgress();
+        } else if (total > 0 && !m_progressShown.isActive()) {
+            m_progressShown.start();
+        }
     });
     connect(m_index, &CardIndex::scanFinished, this, [this] {
+        m_progressShown.stop();
         ui->Progress->hide();
         ui->CancelButton->hide();
         updateStatus();
@@ -138,6 +149,14 @@ TCardIndex::~TCardIndex()
     if (!folder().isEmpty())
         orvalis::userSettings().setValue(QStringLiteral("archive"), QStringLiteral("folder"), folder());
     delete ui;
+}
+
+void TCardIndex::showProgress()
+{
+    ui->Progress->setUpdatesEnabled(false);
+    ui->Progress->setRange(0, m_progressTotal);
+    ui->Progress->setValue(m_progressDone);
+    ui->Progress->setUpdatesEnabled(true); // an update(), not a repaint()
 }
 
 void TCardIndex::setFolder(const QString &folder)

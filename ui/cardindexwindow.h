@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -57,6 +58,7 @@ protected:
 private:
     void updateStatus();
     void updateFilter();
+    void showProgress();
 
     Ui::TCardIndex *ui;
     Prompts *m_prompts;
@@ -69,4 +71,7 @@ private:
     QFileDialog *m_listDialog = nullptr;
     QFileDialog *m_documentsDialog = nullptr;
     std::shared_ptr<std::atomic<bool>> m_exportCancel;
+    QTimer m_progressShown; // the files read shown on the bar at its next time
+    int m_progressDone = 0;
+    int m_progressTotal = 0;
 };
