@@ -15,11 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -41,7 +43,6 @@ struct Held
     int users = 0;
     LockHolder holder; // what the lock file says (its token ours), written again at every renewal
     bool foreign = false; // on a share: closed before it is removed
-    bool lost = false;    // somebody else's lock stands in its place now
 };
 
 // The flock() of a file with more than one name (hard links), held while any FileLock of this
@@ -85,6 +86,16 @@ Locks &locks()
 {
     static Locks l;
     return l;
+}
+
+// A pause of a random few milliseconds at each step of taking, judging and leaving a lock, as
+// a loaded machine or a slow disk makes: ORVALIS_LOCK_JITTER_MS (the longest pause) lets a test
+// widen every moment between two steps. Off unless set.
+void jitter()
+{
+    static const int longest = qEnvironmentVariableIntValue("ORVALIS_LOCK_JITTER_MS");
+    if (longest > 0)
+        QThread::usleep(QRandomGenerator::global()->bounded(quint32(longest) * 1000));
 }
 
 QString escaped(const QString &field)
@@ -150,15 +161,14 @@ LockHolder me()
 
 // The last field is the time of writing, by the holder's clock: clients keep a file's time for
 // a while (sshfs for 20 s) but read its content afresh, so a renewal shows in either.
+// Put together piece by piece: a name is anybody's text, and "%1" in it must stay as it is.
 QByteArray content(const LockHolder &h)
 {
-    return QStringLiteral("%1,%2,%3,%4,%5:%6,%7,%8;")
-        .arg(escaped(h.fullName), escaped(h.user), escaped(h.host),
-             h.since.toString(QStringLiteral("dd.MM.yyyy HH:mm")), escaped(h.program))
-        .arg(h.pid)
-        .arg(h.token)
-        .arg(QDateTime::currentMSecsSinceEpoch())
-        .toUtf8();
+    const QString text = escaped(h.fullName) + u',' + escaped(h.user) + u',' + escaped(h.host) + u',' +
+                         h.since.toString(QStringLiteral("dd.MM.yyyy HH:mm")) + u',' + escaped(h.program) + u':' +
+                         QString::number(h.pid) + u',' + escaped(h.token) + u',' +
+                         QString::number(QDateTime::currentMSecsSinceEpoch()) + u';';
+    return text.toUtf8();
 }
 
 // A field of somebody else's lock as it may be shown: printable characters only (no line
@@ -240,13 +250,18 @@ struct Seen
     QByteArray bytes;
     std::optional<LockHolder> holder;
     qint64 ageMs = 0;
+    dev_t device = 0; // the file read, as this machine's disk knows it
+    ino_t inode = 0;
+    QByteArray path;
     Fd fd; // open for reading: flock() on it tells whether a holder of this machine lives
 };
 
 Seen look(const QByteArray &lockPath)
 {
     Seen s;
+    s.path = lockPath;
     s.fd = Fd(::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    jitter();
     if (!s.fd.valid()) {
         s.exists = errno != ENOENT;
         // A link, or a device, is no lock; anything else (a client's passing EIO or EBUSY
@@ -267,6 +282,8 @@ Seen look(const QByteArray &lockPath)
         return s;
     s.type = st.st_mode & S_IFMT;
     s.owner = st.st_uid;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
     if (!S_ISREG(st.st_mode))
         return s;
     s.regular = true;
@@ -346,27 +363,51 @@ Seen lookSteady(const QByteArray &lockPath)
     }
 }
 
+// Whether the file read is still the one the lock's name holds: a lock let go (unlinked) and
+// made anew by another writer in the moment between is that writer's, whatever the old file says.
+bool stillNamed(const Seen &s)
+{
+    struct stat open;
+    struct stat named;
+    return ::fstat(s.fd.get(), &open) == 0 && open.st_nlink > 0 && ::lstat(s.path.constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 // Whether a lock that exists has been left behind by its holder.
+//
+// On this machine's disk a stale lock is judged while its flock() is ours: a live holder keeps
+// it, and of two writers judging the same lock only one gets it, so that nobody else moves the
+// name meanwhile; and only when the file judged is still the one under the name.
 bool isStale(const Seen &s, bool foreign)
 {
     if (!s.regular)
         return false;
     const bool thisMachine = s.holder && s.holder->host == hostName();
-    if (thisMachine && !processIsAlive(s.holder->pid))
-        return true;
-    if ((thisMachine || !s.holder) && !foreign) {
-        // A live holder of this machine keeps the file flock()ed; where the file system has no
-        // flock(), its process decides.
+    bool locked = false;
+    if (!foreign) {
+        jitter();
         if (::flock(s.fd.get(), LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (!unsupported(errno) || thisMachine)
-            return false;
+            locked = true;
+        else if (!unsupported(errno))
+            return false; // its holder lives, or another writer is judging it right now
     }
-    if (thisMachine)
-        return false; // on a share this machine's flock() may not reach: the process decides
-    // Another machine cannot be asked: its lock lives for as long as it is renewed. A lock
-    // being written (empty as yet) is as young as its file.
-    return s.ageMs > locks().timing.staleAfterMs;
+    const LockTiming timing = locks().timing;
+    bool stale;
+    if (thisMachine) {
+        // On a share this machine's flock() may not reach: the process decides.
+        stale = locked || !processIsAlive(s.holder->pid);
+    } else if (!s.holder) {
+        // A lock's holder writes its text at once after making it: one left empty for a few
+        // seconds is the leftover of a writer that died in that moment.
+        stale = locked || s.ageMs > (s.bytes.isEmpty() ? timing.settleMs : timing.staleAfterMs);
+    } else {
+        // Another machine cannot be asked: its lock lives for as long as it is renewed.
+        stale = s.ageMs > timing.staleAfterMs;
+    }
+    if (!stale || foreign)
+        return stale;
+    jitter();
+    return stillNamed(s);
 }
 
 enum class Create
@@ -401,7 +442,9 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
             ::unlink(temp.constData());
             return Create::NotPossible;
         }
+        jitter();
         if (::link(temp.constData(), lockPath.constData()) == 0) {
+            jitter();
             ::unlink(temp.constData());
             *ours = fd.take();
             return Create::Created;
@@ -499,32 +542,58 @@ enum class TakeOver
     Refused, // it cannot be moved out of the way
 };
 
-// Moves a stale lock aside under a name of our own, atomically: of two takers only one moves
-// it. The one that finds it was not the lock judged stale (a new holder's, made meanwhile)
-// puts it back.
-TakeOver takeOver(const QByteArray &lockPath, Seen &stale, bool foreign, int *err)
+// Puts a lock moved aside by mistake back under its name, never over a lock made there in the
+// moment between: by a link, or a rename that replaces nothing, or, where the client has neither,
+// as the same text made anew with O_EXCL (a holder knows its lock by its token). When the name
+// has been taken meanwhile, the moved lock is given up: its new holder's stays.
+bool putBack(const QByteArray &aside, const QByteArray &lockPath, const QByteArray &bytes)
 {
-    const QByteArray aside = lockPath + QStringLiteral(".orvalis-%1.%2.%3.stale")
-                                            .arg(::getpid())
-                                            .arg(hostName(), newToken().left(8))
-                                            .toUtf8();
+    jitter();
+    bool back = ::link(aside.constData(), lockPath.constData()) == 0;
+    if (!back && errno != EEXIST) {
+        if (::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, lockPath.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EEXIST) {
+            Fd fd(::open(lockPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+            if (fd.valid()) {
+                back = writeAll(fd.get(), bytes) && ::close(fd.take()) == 0;
+                if (!back) {
+                    fd.reset();
+                    removeFile(lockPath);
+                }
+            }
+        }
+    }
+    removeFile(aside);
+    return back;
+}
+
+// Moves a stale lock aside under a name of our own, atomically: of two takers only one moves
+// it. What was moved is checked to be the lock judged stale (by its inode on this machine's
+// disk, by its text on a share, where inode numbers are not kept); a new holder's lock, made in
+// the moment between, is put back.
+TakeOver takeOver(const QByteArray &lockPath, const QByteArray &folder, const QString &lockName, Seen &stale,
+                  bool foreign, int *err)
+{
+    const QByteArray aside =
+        folder + '/' + encodeFileName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
     if (foreign)
         stale.fd.reset(); // shares rename no open file
+    jitter();
     if (::rename(lockPath.constData(), aside.constData()) != 0) {
         *err = errno;
         return errno == ENOENT ? TakeOver::Done : TakeOver::Refused;
     }
+    jitter();
     Seen moved = look(aside);
-    if (moved.regular && moved.bytes == stale.bytes) {
-        moved.fd.reset();
-        removeFile(aside);
-        return TakeOver::Done;
-    }
+    const bool judged = moved.regular && (foreign ? moved.bytes == stale.bytes
+                                                  : moved.device == stale.device && moved.inode == stale.inode);
+    const QByteArray bytes = moved.bytes;
     moved.fd.reset();
-    if (::link(aside.constData(), lockPath.constData()) == 0)
+    if (judged)
         removeFile(aside);
     else
-        ::rename(aside.constData(), lockPath.constData());
+        putBack(aside, lockPath, bytes);
     return TakeOver::Done;
 }
 
@@ -532,11 +601,11 @@ TakeOver takeOver(const QByteArray &lockPath, Seen &stale, bool foreign, int *er
 // longer ours is left alone.
 void renew(const QByteArray &lockPath, Held &held)
 {
+    // Never over somebody else's lock; and one that cannot be read just now (a share that is
+    // away for a moment) is renewed at the next interval.
     const Seen now = look(lockPath);
-    if (!now.holder || now.holder->token != held.holder.token) {
-        held.lost = true;
+    if (!now.holder || now.holder->token != held.holder.token)
         return;
-    }
     // Written over where the client lets a file be opened so (the text keeps its length):
     // readers then never see it empty. gvfs opens an existing file for writing only with
     // truncation; readers wait out that moment.
@@ -551,10 +620,8 @@ void renew(const QByteArray &lockPath, Held &held)
 // Called with the registry's mutex held.
 void renewAllHeld(Locks &l)
 {
-    for (auto &[path, held] : l.held) {
-        if (!held.lost)
-            renew(path, held);
-    }
+    for (auto &[path, held] : l.held)
+        renew(path, held);
 }
 
 void keep()
@@ -574,7 +641,48 @@ bool isOurs(const Seen &s, const Held &held)
     return s.holder && s.holder->token == held.holder.token;
 }
 
+// Removes what writers of this lock that died on this machine left beside it: a lock written
+// under a name of its own before it took the lock's name, or one moved aside to be judged
+// stale. As a save's leftovers are known: this host's name, a process that is gone, and (on
+// this machine's disk, where owners mean something) a file of this user's.
+void removeLockLeftovers(const QByteArray &folder, const QString &lockName)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..*\\.orvalis-(\\d{1,10})\\.([A-Za-z0-9-]*)\\.([0-9a-f]{16})\\.tmp$"));
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const QString host = hostName();
+    const bool owners = !isForeignFileSystem(folder);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, "..~lock.", 8) != 0 || !std::strstr(entry->d_name, ".orvalis-"))
+            continue;
+        const QString name = decodeFileName(entry->d_name);
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch() || m.captured(2) != host)
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (processIsAlive(pid) || temporaryFileName(lockName, pid, host, false, m.captured(3)) != name)
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && (!owners || st.st_uid == ::geteuid()))
+            removeFile(path);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
+
+QByteArray lockText(const LockHolder &holder)
+{
+    return content(holder);
+}
+
+std::optional<LockHolder> holderOfLockText(const QByteArray &text)
+{
+    return parse(text);
+}
 
 LockTiming lockTiming()
 {
@@ -735,19 +843,28 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
     const QFileInfo lockInfo(m_lockPath);
     const QByteArray folder = encodeFileName(lockInfo.absolutePath());
     Locks &l = locks();
-    {
+    // Shared within the process while the lock file holds our token: a lock taken over by
+    // another machine meanwhile is never written under. One that could not be read for a moment
+    // (a server away) is ours again as soon as it reads so.
+    const auto share = [&](const Seen &seen) {
         const std::lock_guard<std::mutex> guard(l.mutex);
         auto it = l.held.find(lockPath);
-        // Shared within the process while the lock file still holds our token: a lock taken
-        // over by another machine meanwhile is never written under.
-        if (it != l.held.end() && !it->second.lost && isOurs(look(lockPath), it->second)) {
-            ++it->second.users;
-            m_held = true;
-            return Result::Acquired;
+        if (it == l.held.end() || !isOurs(seen, it->second))
+            return false;
+        ++it->second.users;
+        m_held = true;
+        return true;
+    };
+    {
+        bool held = false;
+        {
+            const std::lock_guard<std::mutex> guard(l.mutex);
+            held = l.held.count(lockPath) > 0;
         }
-        if (it != l.held.end())
-            it->second.lost = true;
+        if (held && share(look(lockPath)))
+            return Result::Acquired;
     }
+    removeLockLeftovers(folder, lockInfo.fileName());
     const bool foreign = isForeignFileSystem(folder);
     const bool guarded = foreign && fileSystemType(folder) != "fuse.sshfs";
     LockHolder self = me();
@@ -756,6 +873,17 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
     int pause = 10;
     const QByteArray guardPath = lockPath + ".orvalis-guard";
     QElapsedTimer guardSeen; // how long the same writer has held the guard, by our own clock
+    QElapsedTimer emptySeen; // how long the lock has stood empty, by our own clock
+    // An empty lock on a share is judged by its file's time, which the server's clock gives: it
+    // is taken over only when it has also stood empty for as long by ours.
+    const auto staleNow = [&](const Seen &seen) {
+        const bool empty = seen.regular && seen.bytes.isEmpty();
+        if (!empty)
+            emptySeen.invalidate();
+        else if (!emptySeen.isValid())
+            emptySeen.start();
+        return isStale(seen, foreign) && (!empty || !foreign || emptySeen.elapsed() >= lockTiming().settleMs);
+    };
     for (;;) {
         const auto wait = [&] {
             QThread::msleep(pause);
@@ -781,7 +909,9 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
             guardSeen.invalidate();
             if (state == Guard::Taken) {
                 Seen seen = lookSteady(lockPath);
-                if (seen.exists && isStale(seen, foreign)) {
+                if (share(seen))
+                    return Result::Acquired;
+                if (seen.exists && staleNow(seen)) {
                     LockHolder was = seen.holder.value_or(unknownHolder());
                     was.blocker = notALock(seen, lockInfo.fileName());
                     seen.fd.reset();
@@ -817,7 +947,6 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
             held.users += 1;
             held.holder = self;
             held.foreign = foreign;
-            held.lost = false;
             if (!l.keeper.joinable())
                 l.keeper = std::thread(keep);
             m_held = true;
@@ -827,11 +956,13 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
             break;
         }
         Seen seen = lookSteady(lockPath);
-        if (seen.exists && isStale(seen, foreign)) {
+        if (share(seen))
+            return Result::Acquired;
+        if (seen.exists && staleNow(seen)) {
             LockHolder was = seen.holder.value_or(unknownHolder());
             was.blocker = notALock(seen, lockInfo.fileName());
             int err = 0;
-            if (takeOver(lockPath, seen, foreign, &err) == TakeOver::Done) {
+            if (takeOver(lockPath, folder, lockInfo.fileName(), seen, foreign, &err) == TakeOver::Done) {
                 if (!was.blocker.blocks())
                     m_takenOver = was; // something that was no lock at all is not worth a word
                 continue;
@@ -881,11 +1012,14 @@ void FileLock::release()
     // Only our own lock file is removed, never one that somebody made after ours went away.
     // On a local disk it goes while still flock()ed, so that nobody takes it for stale in the
     // moment between; a share removes no open file, so there it is closed first.
-    const bool ours = !held.lost && isOurs(look(lockPath), held);
+    // A lock that cannot be read for a moment is read again, briefly: left behind, it would
+    // stand in everybody's way until it went stale.
+    const bool ours = isOurs(lookSteady(lockPath), held);
     if (held.foreign && held.fd >= 0) {
         ::close(held.fd);
         held.fd = -1;
     }
+    jitter();
     if (ours)
         removeFile(lockPath);
     if (held.fd >= 0)
@@ -912,13 +1046,18 @@ bool mayRemove(const QByteArray &lockPath, const Seen &seen)
 std::optional<LockHolder> FileLock::liveHolder(const QString &path)
 {
     const QByteArray lockPath = encodeFileName(lockPathFor(path));
+    bool held = false;
     {
         const std::lock_guard<std::mutex> guard(locks().mutex);
-        auto it = locks().held.find(lockPath);
-        if (it != locks().held.end() && !it->second.lost)
-            return std::nullopt;
+        held = locks().held.count(lockPath) > 0;
     }
     const Seen seen = lookSteady(lockPath);
+    if (held) {
+        const std::lock_guard<std::mutex> guard(locks().mutex);
+        auto it = locks().held.find(lockPath);
+        if (it != locks().held.end() && isOurs(seen, it->second))
+            return std::nullopt; // this process's own
+    }
     if (!seen.exists) {
         // Held through another name of the same file?
         QByteArray target;

@@ -58,11 +58,19 @@ struct LockTiming
 {
     int refreshMs = 60000;
     int staleAfterMs = 360000;
+    // A lock file still empty after this long was left by a writer that died between making
+    // it and writing it (a holder writes at once): it is taken over, where no flock() tells.
+    int settleMs = 3000;
 };
 LockTiming lockTiming();
 void setLockTiming(const LockTiming &timing);
 // Renews every lock this process holds at once, as the holder's thread does at each interval.
 void renewLocksNow();
+
+// The text of a lock file for `holder` (written now), and the holder a lock file's text names,
+// its fields made printable; nothing when the text names no holder.
+QByteArray lockText(const LockHolder &holder);
+std::optional<LockHolder> holderOfLockText(const QByteArray &text);
 
 // The lock of one file. The lock file holds the holder's names, host, time, process and a
 // token of its own; the holder renews it every interval while it holds it. A lock is known as

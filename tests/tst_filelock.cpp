@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,6 +253,157 @@ private Q_SLOTS:
         QCOMPARE(readAll(lockFile), theirs);
         QVERIFY(QFile::remove(lockFile));
         storage::setLockTiming(before);
+    }
+
+    // Renewal writes only our own lock: one that somebody took over while we were away stays
+    // theirs, without anything asked of the lock in between.
+    void aRenewalLeavesAnotherHoldersLock()
+    {
+        const QString file = fixture("renewed.har");
+        const QString lockFile = storage::FileLock::lockPathFor(file);
+        storage::FileLock mine(file);
+        QCOMPARE(mine.acquire(0), storage::FileLock::Result::Acquired);
+        const QByteArray theirs = "Пётр,petr,other-host,16.12.2026 10:00,orvalis:7,feedface;";
+        writeAll(lockFile, theirs);
+        storage::renewLocksNow();
+        QCOMPARE(readAll(lockFile), theirs);
+        mine.release();
+        QCOMPARE(readAll(lockFile), theirs);
+        QVERIFY(QFile::remove(lockFile));
+    }
+
+    // Another machine's lock lives until it has gone unrenewed for six intervals: one renewal
+    // missed, or five, is a slow network, not a dead machine.
+    void anotherMachinesLockByItsAge_data()
+    {
+        QTest::addColumn<int>("intervals"); // since it was last renewed
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("renewed just now") << 0 << false;
+        QTest::newRow("one renewal missed") << 2 << false;
+        QTest::newRow("five renewals missed") << 5 << false;
+        QTest::newRow("more than six intervals") << 7 << true;
+    }
+    void anotherMachinesLockByItsAge()
+    {
+        QFETCH(int, intervals);
+        QFETCH(bool, stale);
+        const QString file = fixture("aged.har");
+        const QString lockFile = storage::FileLock::lockPathFor(file);
+        const storage::LockTiming before = storage::lockTiming();
+        storage::setLockTiming({1000, 6000});
+        const QDateTime renewed = QDateTime::currentDateTime().addMSecs(-qint64(intervals) * 1000 - 500);
+        storage::LockHolder other;
+        other.fullName = "Иван Петров";
+        other.user = "ivan";
+        other.host = "other-host";
+        other.since = renewed;
+        other.program = "orvalis";
+        other.pid = 1;
+        other.token = "0123abcd";
+        QByteArray text = storage::lockText(other);
+        text = text.left(text.lastIndexOf(',') + 1) + QByteArray::number(renewed.toMSecsSinceEpoch()) + ';';
+        writeAll(lockFile, text);
+        QFile f(lockFile);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(renewed, QFileDevice::FileModificationTime));
+        f.close();
+        storage::FileLock lock(file);
+        QCOMPARE(lock.acquire(0), stale ? storage::FileLock::Result::Acquired : storage::FileLock::Result::HeldElsewhere);
+        QCOMPARE(lock.takenOver().has_value(), stale);
+        lock.release();
+        QCOMPARE(QFile::exists(lockFile), !stale);
+        QFile::remove(lockFile);
+        storage::setLockTiming(before);
+    }
+
+    // A lock's text is put together as it is: a name holding "%1" keeps it, and no field takes
+    // the place of another (a pid that held the token would make a live lock look stale).
+    void lockTextKeepsEveryField()
+    {
+        storage::LockHolder h;
+        h.fullName = "Отдел %1 %2, комната %3";
+        h.user = "%4";
+        h.host = "pc-%5";
+        h.since = QDateTime(QDate(2026, 12, 16), QTime(9, 30));
+        h.program = "orvalis%6";
+        h.pid = 4321;
+        h.token = "00ff00ff00ff00ff00ff00ff00ff00ff";
+        const std::optional<storage::LockHolder> read = storage::holderOfLockText(storage::lockText(h));
+        QVERIFY(read);
+        QCOMPARE(read->fullName, h.fullName);
+        QCOMPARE(read->user, h.user);
+        QCOMPARE(read->host, h.host);
+        QCOMPARE(read->since, h.since);
+        QCOMPARE(read->program, h.program);
+        QCOMPARE(read->pid, h.pid);
+        QCOMPARE(read->token, h.token);
+        QVERIFY(qAbs(read->refreshed.msecsTo(QDateTime::currentDateTime())) < 3600000);
+    }
+
+    // What a writer that died left beside the lock (its text under a name of its own, before it
+    // took the lock's name) is removed by the next writer; what a live writer or another
+    // machine made is not.
+    void lockLeftoversOfTheDeadRemoved()
+    {
+        const QString file = fixture("leftover.har");
+        const QString lockName = QFileInfo(storage::FileLock::lockPathFor(file)).fileName();
+        QProcess gone;
+        gone.start("true");
+        QVERIFY(gone.waitForFinished(-1));
+        const qint64 dead = gone.processId() > 0 ? gone.processId() : 999999;
+        const QString host = storage::hostName();
+        const QString deadOne = storage::temporaryFileName(lockName, dead, host, false, storage::randomTag());
+        const QString alive = storage::temporaryFileName(lockName, QCoreApplication::applicationPid(), host, false,
+                                                         storage::randomTag());
+        const QString otherHost = storage::temporaryFileName(lockName, dead, "other-host", false, storage::randomTag());
+        QVERIFY(deadOne.startsWith("..~lock.leftover.har#.orvalis-"));
+        for (const QString &name : {deadOne, alive, otherHost})
+            writeAll(m_dir.filePath(name), "Иван,ivan,host,16.12.2026 09:30,orvalis-har:1,token,0;");
+        QCOMPARE(tool({"set", file, "main", "name", "После"}).code, 0);
+        QVERIFY(!QFile::exists(m_dir.filePath(deadOne)));
+        QVERIFY(QFile::exists(m_dir.filePath(alive)));
+        QVERIFY(QFile::exists(m_dir.filePath(otherHost)));
+        QFile::remove(m_dir.filePath(alive));
+        QFile::remove(m_dir.filePath(otherHost));
+    }
+
+    // A look at the held lock that fails for a moment (the server away) loses nothing: the
+    // lock is ours again once it reads so, the next save takes it, and letting it go removes it.
+    void aPassingFailureToLookAtTheHeldLock_data()
+    {
+        QTest::addColumn<QString>("failing"); // the step whose look at the lock fails
+        QTest::newRow("a save") << "save";
+        QTest::newRow("a renewal") << "renew";
+    }
+    void aPassingFailureToLookAtTheHeldLock()
+    {
+        QFETCH(QString, failing);
+        const QString file = fixture("away.har");
+        const QString lockFile = storage::FileLock::lockPathFor(file);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+        p.setProcessEnvironment(env);
+        // The first open of the lock file fails with EIO, as a client's does while the server is away.
+        p.start("strace", {"-f", "-qq", "-o", "/dev/null", "-P", lockFile, "-e", "trace=openat", "-e",
+                           "inject=openat:error=EIO:when=1", HOLD_LOCK, file, "orvalis"});
+        QVERIFY(p.waitForStarted(-1));
+        const auto answer = [&p](const QByteArray &line) {
+            p.write(line);
+            while (!p.canReadLine() && p.waitForReadyRead(-1)) {
+            }
+            return p.readLine();
+        };
+        while (!p.canReadLine() && p.waitForReadyRead(-1)) {
+        }
+        QCOMPARE(p.readLine(), "held\n");
+        QCOMPARE(answer(failing.toLatin1() + '\n'), failing == "save" ? "acquired\n" : "renewed\n");
+        QCOMPARE(answer("save\n"), "acquired\n");
+        QCOMPARE(tool({"set", file, "main", "name", "Другой"}).code, 1); // held all along
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(-1));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!QFile::exists(lockFile));
     }
 
     // Writers of different keys at the same moment: each change survives.

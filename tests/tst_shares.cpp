@@ -526,6 +526,81 @@ private Q_SLOTS:
         QCOMPARE(leftovers(f.server), QStringList());
     }
 
+    // A lock left empty by a writer that died between making it and writing it names nobody:
+    // once it has stood empty for a few seconds it is taken over, by a forced write as by any,
+    // and nothing of it is left.
+    void anEmptyLockIsTakenOver_data()
+    {
+        QTest::addColumn<Share>("share");
+        QTest::addColumn<bool>("forced");
+        for (const Share &s : shares()) {
+            QTest::newRow(qPrintable(s.client)) << s << false;
+            QTest::newRow(qPrintable(s.client + " --force")) << s << true;
+        }
+    }
+    void anEmptyLockIsTakenOver()
+    {
+        QFETCH(Share, share);
+        QFETCH(bool, forced);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QString lock = f.server + "/.~lock.a.har#";
+        QVERIFY(writeAll(lock, QByteArray()));
+        const struct utimbuf old = {::time(nullptr) - 60, ::time(nullptr) - 60};
+        QCOMPARE(::utime(QFile::encodeName(lock).constData(), &old), 0);
+        const QStringList args = forced ? QStringList{"set", "--force", file, "main", "name", "После"}
+                                        : QStringList{"set", file, "main", "name", "После"};
+        // With the lock timing of a real office: a lock that names its holder is stale after six
+        // minutes without renewal, far beyond a writer's wait.
+        QProcess set;
+        set.start(ORVALIS_HAR, args);
+        QVERIFY(set.waitForFinished(-1));
+        QVERIFY2(set.exitCode() == 0, set.readAllStandardError().constData());
+        QCOMPARE(get(file, "name"), "После");
+        QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // A window's lock survives a moment when the share cannot be read (the server away): the
+    // next save takes it as ours, and closing the window removes it from the server.
+    void aHeldLockSurvivesAPassingFailure_data() { eachShare(); }
+    void aHeldLockSurvivesAPassingFailure()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        const QString lock = f.mounted + "/.~lock.a.har#";
+        QProcess holder;
+        start(&holder, HOLD_LOCK, {file, "orvalis"}, false);
+        const auto line = [&holder] {
+            while (!holder.canReadLine() && holder.waitForReadyRead(-1)) {
+            }
+            return holder.readLine();
+        };
+        QCOMPARE(line(), "held\n");
+        {
+            // The window's next look at its lock fails with EIO, as a client's does while the
+            // server is away (its renewals, in a thread of their own, are not touched).
+            QProcess tracer;
+            tracer.setProcessChannelMode(QProcess::MergedChannels);
+            tracer.start("strace", {"-p", QString::number(holder.processId()), "-o", "/dev/null", "-P", lock, "-e",
+                                    "trace=openat", "-e", "inject=openat:error=EIO:when=1"});
+            QString said;
+            while (!said.contains("attached") && tracer.waitForReadyRead(-1))
+                said += QString::fromUtf8(tracer.readAll());
+            QVERIFY2(said.contains("attached"), qPrintable(said));
+            holder.write("save\n");
+            QCOMPARE(line(), "acquired\n");
+            tracer.terminate();
+            QVERIFY(tracer.waitForFinished(-1));
+        }
+        holder.write("save\n");
+        QCOMPARE(line(), "acquired\n");
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(-1));
+        QCOMPARE(holder.exitCode(), 0);
+        QCOMPARE(leftovers(f.server), QStringList());
+    }
+
     // The window of a colleague on another computer: refused while it lives, however long (its
     // lock is renewed); once that computer dies, its lock goes stale and is taken over.
     void aWindowOnAnotherMachine_data() { eachShare(); }
