@@ -97,7 +97,7 @@ QString family(const TCharacteristic &c, const FormatSettings &fs)
         const QString salary = typedText(c.salary, fs).trimmed();
         // what reads as an amount in either form, as the file's reader takes it
         const std::optional<double> amount =
-            c.salary.value ? c.salary.value : salary.isEmpty() ? std::nullopt : readStoredDecimal(salary, fs);
+            c.salary.value ? c.salary.value : salary.isEmpty() ? std::nullopt : readStoredDecimal(salary);
         if (salary.isEmpty())
             sentences.append(QStringLiteral("Работает."));
         else if (amount && std::isfinite(*amount) && *amount >= 0)

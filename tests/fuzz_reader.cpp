@@ -35,8 +35,8 @@ bool holdsWrittenAsSpace(const TCharacteristic &c)
 [[noreturn]] void fail(const char *what, const TCharacteristic &expected, const TCharacteristic &actual)
 {
     const FormatSettings fs = FormatSettings::russian();
-    std::fprintf(stderr, "%s\nexpected:\n%s\nactual:\n%s\n", what, har::toJson(expected, fs).constData(),
-                 har::toJson(actual, fs).constData());
+    std::fprintf(stderr, "%s\nexpected:\n%s\nactual:\n%s\n", what, har::toJson(expected).constData(),
+                 har::toJson(actual).constData());
     std::abort();
 }
 
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     TCharacteristic fromJson;
-    if (!har::fromJson(har::toJson(c, fs), QDate(2000, 1, 1), fs, &fromJson, &error))
+    if (!har::fromJson(har::toJson(c), QDate(2000, 1, 1), fs, &fromJson, &error))
         fail(qPrintable(error), c, c);
     if (!(fromJson == c))
         fail("the JSON form reads back otherwise", c, fromJson);
