@@ -510,6 +510,38 @@ private Q_SLOTS:
         trigger("N5");
     }
 
+    // ---- Files of other desktops ------------------------------------------------------------
+
+    // A file from another desktop opens with every value it can tell; what it cannot is shown as
+    // it stands, marked, told on the status line, and saved back unchanged with the user's edits.
+    void valuesNoReaderCanTellAreKept()
+    {
+        const QString file = m_dir.filePath("us.har");
+        QVERIFY(writeAll(file, "[main]\r\nname=Smith\r\nregistration_date=3/15/2010 5:49:50 AM\r\n"
+                               "working=1\r\nsalary=35 000\r\n[previous_conviction]\r\ncount=2\r\n"
+                               "date0=3/4/2010\r\ndate1=11/17/1997\r\n"));
+        QVERIFY(form()->open_har(file));
+        const QString status = form()->statusBar()->currentMessage();
+        QVERIFY2(status.contains("оставлено в файле как есть") && status.contains("«35 000» не читается как число") &&
+                     status.contains("«3/4/2010» можно прочесть и как 03.04.2010, и как 04.03.2010"),
+                 qPrintable(status));
+        QCOMPARE(w<QDateEdit>("DateTimePicker2")->date(), QDate(2010, 3, 15));
+        QLineEdit *salary = w<QLineEdit>("Edit5");
+        QCOMPARE(salary->text(), "35 000");
+        QVERIFY(!salary->toolTip().isEmpty());
+        QTableWidget *rows = w<QTableWidget>("ListView2");
+        QCOMPARE(rows->item(0, 0)->text(), "3/4/2010");
+        QVERIFY(!rows->item(0, 0)->toolTip().isEmpty());
+        QCOMPARE(rows->item(1, 0)->text(), "17.11.1997");
+        w<QLineEdit>("Edit1")->setText("Smyth");
+        trigger("N3");
+        QVERIFY2(m_run.prompts->saveFailures.isEmpty(), qPrintable(m_run.prompts->saveFailures.join("; ")));
+        const QByteArray saved = readAll(file);
+        for (const char *line : {"name=Smyth\r\n", "registration_date=15.03.2010 5:49:50\r\n", "salary=35 000\r\n",
+                                 "date0=3/4/2010\r\n", "date1=17.11.1997\r\n"})
+            QVERIFY2(saved.contains(line), line);
+    }
+
     // ---- Changes made outside ---------------------------------------------------------------
 
     void changedOutside_data()
