@@ -534,6 +534,16 @@ private Q_SLOTS:
         QVERIFY(!rows->item(0, 0)->toolTip().isEmpty());
         QCOMPARE(rows->item(1, 0)->text(), "17.11.1997");
         w<QLineEdit>("Edit1")->setText("Smyth");
+        // a recovery copy holds them so too
+        const TCharacteristic record = form()->recordFromForm();
+        QVERIFY(record.salary.kept && record.previousConviction[0].date.kept);
+        RecoveryStore store(m_dir.filePath("copies")); // not the window's own
+        QVERIFY(store.write(record, file));
+        TCharacteristic copy;
+        QString bound, error;
+        QVERIFY2(RecoveryStore::read(store.ownCopy(), &copy, &bound, &error), qPrintable(error));
+        QCOMPARE(copy, record);
+        store.removeOwn();
         trigger("N3");
         QVERIFY2(m_run.prompts->saveFailures.isEmpty(), qPrintable(m_run.prompts->saveFailures.join("; ")));
         const QByteArray saved = readAll(file);
