@@ -74,9 +74,13 @@ TDateTime storedDateTime(const IniFile &ini, QStringView section, QStringView ke
     return readStoredDateTime(text).value_or(TDateTime());
 }
 
-// The address pickers take only the date of a stored value and keep their own time of day.
-TDateTime storedAddressDate(const IniFile &ini, QStringView key)
+// The address pickers take only the date of a stored value and keep their own time of day; a
+// text no reader can tell is kept.
+AddressDate storedAddressDate(const IniFile &ini, QStringView key)
 {
+    const QString text = ini.text(kMain, key);
+    if (!text.isEmpty() && !readStoredDateTime(text))
+        return AddressDate::keptText(text);
     QDate date = storedDateTime(ini, kMain, key).date();
     if (!date.isValid() || date < earliestPickerDate() || date > latestPickerDate())
         date = TDateTime().date();
@@ -414,7 +418,16 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
                 text = v.toString();
                 break;
             case FieldKind::AddressDate:
-                text = dateTimeText(v.value<TDateTime>(), fileForms());
+                if (const AddressDate d = v.value<AddressDate>(); !d.value) {
+                    text = d.unread; // the file's own text, as it stands
+                    if (text.isEmpty() || !d.kept)
+                        return fail(fieldError(fieldLabel(f.id),
+                                               QCoreApplication::translate("har", "%1 не является датой")
+                                                   .arg(u'«' + d.unread + u'»')),
+                                    f.id);
+                    break;
+                }
+                text = dateTimeText(*v.value<AddressDate>().value, fileForms());
                 if (text.isEmpty())
                     return fail(fieldError(fieldLabel(f.id), QCoreApplication::translate(
                                                                  "har", "дата вне допустимого диапазона")),
@@ -536,6 +549,9 @@ QString keptValuesNote(const TCharacteristic &c)
         const QVariant v = f.get(c);
         if (f.kind == FieldKind::Money) {
             if (const QString why = keptReason(v.value<Typed<double>>()); !why.isEmpty())
+                kept.append(fieldError(fieldLabel(f.id), why));
+        } else if (f.kind == FieldKind::AddressDate) {
+            if (const QString why = keptReason(v.value<AddressDate>()); !why.isEmpty())
                 kept.append(fieldError(fieldLabel(f.id), why));
         } else if (f.kind == FieldKind::Liability) {
             const QList<TLiabilityEntry> rows = v.value<QList<TLiabilityEntry>>();

@@ -74,7 +74,7 @@ public:
     }
 };
 
-QString isoDate(TDateTime v)
+QString isoDate(const AddressDate &v)
 {
     return v.date().toString(Qt::ISODate);
 }
@@ -108,11 +108,17 @@ bool readBool(const QJsonObject &o, const char *name, bool *out, QString *error)
     return true;
 }
 
-bool readDate(const QJsonObject &o, const char *name, TDateTime *out, QString *error)
+std::optional<QString> keptMember(const QJsonValue &v);
+
+bool readDate(const QJsonObject &o, const char *name, AddressDate *out, QString *error)
 {
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined())
         return true;
+    if (const std::optional<QString> kept = keptMember(v)) {
+        *out = AddressDate::keptText(*kept);
+        return true;
+    }
     const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
     if (!v.isString() || !d.isValid() || d < earliestPickerDate() || d > latestPickerDate())
         return kindError(error, QStringLiteral("main.") + QLatin1String(name),
@@ -328,7 +334,12 @@ void writeMain(Writer &w, const TCharacteristic &c, int level)
         const QVariant v = f.get(c);
         switch (f.kind) {
         case FieldKind::AddressDate:
-            text(f.key, isoDate(v.value<TDateTime>()), first);
+            if (const AddressDate d = v.value<AddressDate>(); !d.value) {
+                w.member(level, f.key, first);
+                writeKept(w, d.unread);
+            } else {
+                text(f.key, isoDate(d), first);
+            }
             break;
         case FieldKind::Sex:
             w.member(level, f.key, first);
@@ -501,7 +512,7 @@ bool fromJson(const QByteArray &json, QDate today, const FormatSettings &fs, TCh
             break;
         }
         case FieldKind::AddressDate: {
-            TDateTime value = f.get(c).value<TDateTime>();
+            AddressDate value = f.get(c).value<AddressDate>();
             if (!readDate(m, f.key, &value, error))
                 return false;
             f.set(c, QVariant::fromValue(value));

@@ -757,6 +757,19 @@ QString keptReason(const Typed<double> &value)
     return why;
 }
 
+QString keptReason(const Typed<TDateTime> &value)
+{
+    QString why;
+    if (value.kept)
+        readStoredDateTime(value.unread, &why);
+    return why;
+}
+
+QString addressDateText(const AddressDate &value, const FormatSettings &fs)
+{
+    return value.value ? shortDateText(value.date(), fs) : value.unread;
+}
+
 QString keptReason(const Typed<QDate> &value)
 {
     QString why;

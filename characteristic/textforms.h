@@ -84,6 +84,9 @@ Typed<QDate> storedDate(const QString &text);
 // Why a kept text is no value, for the window and the status line; empty for any other value.
 QString keptReason(const Typed<double> &value);
 QString keptReason(const Typed<QDate> &value);
+QString keptReason(const Typed<TDateTime> &value);
+// An address date as a document or a list shows it: the short date, or the kept text.
+QString addressDateText(const AddressDate &value, const FormatSettings &fs);
 QString typedText(const Typed<int> &value);
 QString typedText(const Typed<double> &value, const FormatSettings &fs);
 QString typedText(const Typed<QDate> &value, const FormatSettings &fs);

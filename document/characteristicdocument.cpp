@@ -181,10 +181,10 @@ void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
     if (!c.registrationAddress.trimmed().isEmpty())
         field(blocks, fieldName(FieldId::RegistrationAddress),
               QStringLiteral("%1 (с %2)")
-                  .arg(c.registrationAddress, shortDateText(c.registrationDate.date(), fs)));
+                  .arg(c.registrationAddress, addressDateText(c.registrationDate, fs)));
     if (!c.resideAddress.trimmed().isEmpty())
         field(blocks, fieldName(FieldId::ResideAddress),
-              QStringLiteral("%1 (с %2)").arg(c.resideAddress, shortDateText(c.resideDate.date(), fs)));
+              QStringLiteral("%1 (с %2)").arg(c.resideAddress, addressDateText(c.resideDate, fs)));
 
     QString marriage = yesNo(c.inMarriage);
     if (const QString years = typedText(c.inMarriageYears).trimmed(); c.inMarriage && !years.isEmpty())

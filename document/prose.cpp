@@ -55,7 +55,8 @@ QString addresses(const TCharacteristic &c)
     const QString subject =
         ru::fullNameIn(c.surname, c.givenName, c.patronymic, sex, ru::Case::Nominative);
     const QString registered = c.registrationAddress.trimmed(), resides = c.resideAddress.trimmed();
-    const QString since = date(c.registrationDate.date()), residesSince = date(c.resideDate.date());
+    const QString since = addressDateText(c.registrationDate, FormatSettings::russian()),
+                  residesSince = addressDateText(c.resideDate, FormatSettings::russian());
     // the date before the address: an address ends in anything, a date after it reads as its part
     QStringList clauses;
     if (!registered.isEmpty() && registered == resides && since == residesSince)

@@ -167,6 +167,9 @@ private Q_SLOTS:
         QTest::newRow("US address date")
             << QByteArray("[main]\r\nregistration_date=3/15/2010 5:49:50 AM\r\n")
             << R"("registration_date": "2010-03-15")";
+        QTest::newRow("address date no reader can tell, kept")
+            << QByteArray("[main]\r\nregistration_date=March 2010\r\n")
+            << R"("registration_date": {"kept": "March 2010"})";
         QTest::newRow("British address date")
             << QByteArray("[main]\r\nreside_date=01/09/2015 05:49:50\r\n") << R"("reside_date": "2015-09-01")";
         QTest::newRow("address date before the pickers' range")
@@ -456,7 +459,7 @@ private Q_SLOTS:
     void unreadableTextsAreKeptThroughSaves()
     {
         const QByteArray written = "[main]\r\nregistration_date=3/15/2010 5:49:50 AM\r\n"
-                                   "reside_date=01/09/2015 05:49:50\r\nsalary=35 000\r\n"
+                                   "reside_date=1.9.15 5:49\r\nsalary=35 000\r\n"
                                    "[previous_conviction]\r\ncount=2\r\ndate0=3/4/2010\r\n"
                                    "date1=11/17/1997\r\n";
         const QString file = path("kept.har");
@@ -466,13 +469,13 @@ private Q_SLOTS:
             TCharacteristic c;
             QCOMPARE(har::readFile(file, ru, &c, &error), har::ReadStatus::Ok);
             QCOMPARE(c.registrationDate.date(), QDate(2010, 3, 15));
-            QCOMPARE(c.resideDate.date(), QDate(2015, 9, 1));
+            QCOMPARE(c.resideDate, AddressDate::keptText("1.9.15 5:49"));
             QCOMPARE(c.salary, Typed<double>::keptText("35 000"));
             QCOMPARE(c.previousConviction.value(0).date, Typed<QDate>::keptText("3/4/2010"));
             QCOMPARE(c.previousConviction.value(1).date, Typed<QDate>(QDate(1997, 11, 17)));
             QVERIFY2(har::saveFile(c, file, ru, &error), qPrintable(error));
             const QByteArray bytes = readAll(file);
-            for (const char *line : {"registration_date=15.03.2010 5:49:50\r\n", "reside_date=01.09.2015 5:49:50\r\n",
+            for (const char *line : {"registration_date=15.03.2010 5:49:50\r\n", "reside_date=1.9.15 5:49\r\n",
                                      "salary=35 000\r\n", "date0=3/4/2010\r\n", "date1=17.11.1997\r\n"})
                 QVERIFY2(bytes.contains(line), line);
         }
@@ -481,6 +484,7 @@ private Q_SLOTS:
         QCOMPARE(har::readFile(file, ru, &c, &error), har::ReadStatus::Ok);
         const QString note = har::keptValuesNote(c);
         QVERIFY2(note.contains("«Размер зарплаты»: «35 000» не читается как число") &&
+                     note.contains("«Дата проживания»: «1.9.15 5:49» не читается как дата") &&
                      note.contains("строка 1, «Дата осуждения»: «3/4/2010» можно прочесть и как 03.04.2010, и как "
                                    "04.03.2010"),
                  qPrintable(note));

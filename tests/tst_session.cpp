@@ -518,6 +518,7 @@ private Q_SLOTS:
     {
         const QString file = m_dir.filePath("us.har");
         QVERIFY(writeAll(file, "[main]\r\nname=Smith\r\nregistration_date=3/15/2010 5:49:50 AM\r\n"
+                               "reside_date=since 2015\r\n"
                                "working=1\r\nsalary=35 000\r\n[previous_conviction]\r\ncount=2\r\n"
                                "date0=3/4/2010\r\ndate1=11/17/1997\r\n"));
         QVERIFY(form()->open_har(file));
@@ -526,6 +527,9 @@ private Q_SLOTS:
                      status.contains("«3/4/2010» можно прочесть и как 03.04.2010, и как 04.03.2010"),
                  qPrintable(status));
         QCOMPARE(w<QDateEdit>("DateTimePicker2")->date(), QDate(2010, 3, 15));
+        QDateEdit *reside = w<QDateEdit>("DateTimePicker3");
+        QCOMPARE(reside->text(), "since 2015");
+        QVERIFY(reside->toolTip().contains("«since 2015» не читается как дата"));
         QLineEdit *salary = w<QLineEdit>("Edit5");
         QCOMPARE(salary->text(), "35 000");
         QVERIFY(!salary->toolTip().isEmpty());
@@ -536,7 +540,7 @@ private Q_SLOTS:
         w<QLineEdit>("Edit1")->setText("Smyth");
         // a recovery copy holds them so too
         const TCharacteristic record = form()->recordFromForm();
-        QVERIFY(record.salary.kept && record.previousConviction[0].date.kept);
+        QVERIFY(record.salary.kept && record.previousConviction[0].date.kept && record.resideDate.kept);
         RecoveryStore store(m_dir.filePath("copies")); // not the window's own
         QVERIFY(store.write(record, file));
         TCharacteristic copy;
@@ -548,8 +552,15 @@ private Q_SLOTS:
         QVERIFY2(m_run.prompts->saveFailures.isEmpty(), qPrintable(m_run.prompts->saveFailures.join("; ")));
         const QByteArray saved = readAll(file);
         for (const char *line : {"name=Smyth\r\n", "registration_date=15.03.2010 5:49:50\r\n", "salary=35 000\r\n",
-                                 "date0=3/4/2010\r\n", "date1=17.11.1997\r\n"})
+                                 "date0=3/4/2010\r\n", "date1=17.11.1997\r\n", "reside_date=since 2015\r\n"})
             QVERIFY2(saved.contains(line), line);
+        // a date picked in its place is a date again
+        reside->setFocus();
+        reside->setDate(QDate(2016, 5, 4));
+        QCOMPARE(reside->text(), shortDateText(QDate(2016, 5, 4), FormatSettings::system()));
+        QVERIFY(reside->toolTip().isEmpty());
+        trigger("N3");
+        QVERIFY(readAll(file).contains("reside_date=04.05.2016 5:49:50\r\n"));
     }
 
     // ---- Changes made outside ---------------------------------------------------------------
