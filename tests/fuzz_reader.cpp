@@ -13,11 +13,13 @@ namespace {
 // Characters a save writes as spaces, so the round trip cannot hold for values holding them.
 bool holdsWrittenAsSpace(const TCharacteristic &c)
 {
+    // texts kept as the file held them are written as texts too
     QStringList all = {c.surname,       c.givenName, c.patronymic, c.registrationAddress,
-                       c.resideAddress, c.birthDate};
+                       c.resideAddress, c.birthDate, c.registrationDate.unread, c.resideDate.unread,
+                       c.salary.unread};
     for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
         for (const TLiabilityEntry &r : *list)
-            all << r.heaviness;
+            all << r.heaviness << r.date.unread;
     }
     for (const TDescriptionEntry &r : c.description)
         all << r.title << r.value;
