@@ -257,7 +257,7 @@ template <class Row, class WriteRow> void writeArray(Writer &w, const QList<Row>
     w.out += ']';
 }
 
-// A row that is an object of texts, in the order of `members`.
+// A text kept as the file holds it, in place of a value.
 void writeKept(Writer &w, const QString &text)
 {
     w.out += "{\"kept\": ";
@@ -265,6 +265,7 @@ void writeKept(Writer &w, const QString &text)
     w.out += '}';
 }
 
+// A row that is an object of texts, in the order of `members`; the first one may be kept.
 void writeObject(Writer &w, Members members, const QStringList &texts, bool firstKept = false)
 {
     w.out += '{';

@@ -653,7 +653,7 @@ namespace {
 std::optional<TDateTime> slashDateTime(QStringView text, QString *why)
 {
     static const QRegularExpression form(QStringLiteral(
-        "^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\s*([AaPp])\\.?[Mm]\\.?)?)?$"));
+        "^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})(?:\\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(?:\\s*([AaPp])\\.?[Mm]\\.?)?)?$"));
     const QRegularExpressionMatch m = form.match(text.toString());
     if (!m.hasMatch())
         return std::nullopt;
