@@ -495,6 +495,26 @@ private Q_SLOTS:
         QVERIFY2(error.contains("«35 000» не является числом"), qPrintable(error));
     }
 
+    // The Windows program's file with texts no reader can tell in it saves byte for byte.
+    void keptTextsSaveByteForByte()
+    {
+        QByteArray bytes = readAll(data("full_cp1251.har"));
+        for (const auto &[from, to] : {std::pair<QByteArray, QByteArray>{"date0=01.02.2003", "date0=3/4/2010"},
+                                       {"salary=35000,5", "salary=35 000"},
+                                       {"reside_date=01.09.2015 5:49:50", "reside_date=1 Sept 2015"}}) {
+            QVERIFY(bytes.contains(from));
+            bytes.replace(from, to);
+        }
+        const QString file = path("kept-bytes.har");
+        writeAll(file, bytes);
+        TCharacteristic c;
+        QString error;
+        QCOMPARE(har::readFile(file, ru, &c, &error), har::ReadStatus::Ok);
+        QVERIFY(c.salary.kept && c.resideDate.kept && c.previousConviction[0].date.kept);
+        QVERIFY2(har::saveFile(c, file, ru, &error), qPrintable(error));
+        QCOMPARE(readAll(file), bytes);
+    }
+
     void savesOverALongerList()
     {
         const QString file = path("longer.har");

@@ -530,6 +530,11 @@ private Q_SLOTS:
         QDateEdit *reside = w<QDateEdit>("DateTimePicker3");
         QCOMPARE(reside->text(), "since 2015");
         QVERIFY(reside->toolTip().contains("«since 2015» не читается как дата"));
+        const auto frameShown = [reside] {
+            const QWidget *frame = reside->findChild<QWidget *>("keptFrame", Qt::FindDirectChildrenOnly);
+            return frame && !frame->isHidden();
+        };
+        QVERIFY(frameShown());
         QLineEdit *salary = w<QLineEdit>("Edit5");
         QCOMPARE(salary->text(), "35 000");
         QVERIFY(!salary->toolTip().isEmpty());
@@ -559,6 +564,7 @@ private Q_SLOTS:
         reside->setDate(QDate(2016, 5, 4));
         QCOMPARE(reside->text(), shortDateText(QDate(2016, 5, 4), FormatSettings::system()));
         QVERIFY(reside->toolTip().isEmpty());
+        QVERIFY(!frameShown());
         trigger("N3");
         QVERIFY(readAll(file).contains("reside_date=04.05.2016 5:49:50\r\n"));
     }

@@ -224,13 +224,13 @@ void FieldBinding::bind()
              [picker](const QVariant &v) {
                  const AddressDate d = v.value<AddressDate>();
                  picker->setSpecialValueText(d.value ? QString() : d.unread);
-                 picker->setToolTip(keptReason(d));
+                 fieldcheck::markKept(picker, keptReason(d));
                  picker->setDate(d.value ? d.date() : picker->minimumDate());
              }});
         connect(picker, &QDateEdit::dateChanged, this, [this, field, picker] {
             if (m_loading == 0 && !picker->specialValueText().isEmpty()) {
                 picker->setSpecialValueText(QString()); // a date picked in its place
-                picker->setToolTip(QString());
+                fieldcheck::markKept(picker, QString());
             }
             userChanged(field);
         });

@@ -80,6 +80,20 @@ void LineEditCheck::update()
                                                          : m_problem + QStringLiteral("; ") + m_description);
 }
 
+void markKept(QWidget *field, const QString &reason)
+{
+    static const QString name = QStringLiteral("keptFrame");
+    QWidget *frame = field->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    if (!frame && reason.isEmpty())
+        return;
+    if (!frame) {
+        frame = new ProblemFrame(field);
+        frame->setObjectName(name);
+    }
+    frame->setVisible(!reason.isEmpty());
+    field->setToolTip(reason);
+}
+
 void markDateCell(QTableWidgetItem *item, const FormatSettings &fs)
 {
     const QString reason = problem(Kind::Date, item->text(), fs);
