@@ -48,7 +48,8 @@ void settingsWrite(const TCharacteristic &c, const QString &path)
     s.setValue(QStringLiteral("ver"), QStringLiteral("1.1"));
     s.setValue(QStringLiteral("name"), c.surname);
     s.setValue(QStringLiteral("lastname"), c.givenName);
-    s.setValue(QStringLiteral("registration_date"), dateTimeText(c.registrationDate.value.value_or(TDateTime()), fs));
+    s.setValue(QStringLiteral("registration_date"),
+               dateTimeText(c.registrationDate.value.value_or(TDateTime()), fs));
     s.setValue(QStringLiteral("in_marriage_years"), c.inMarriageYears.value.value_or(0));
     s.setValue(QStringLiteral("salary"), decimalText(c.salary.value.value_or(0), fs));
     s.endGroup();

@@ -283,7 +283,8 @@ void writeObject(Writer &w, Members members, const QStringList &texts, bool firs
 void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows)
 {
     writeArray(w, rows, [&](const TLiabilityEntry &r) {
-        writeObject(w, kLiabilityMembers, liabilityCells(r, FormatSettings::iso()), !r.date.value && r.date.kept);
+        writeObject(w, kLiabilityMembers, liabilityCells(r, FormatSettings::iso()),
+                    !r.date.value && r.date.kept);
     });
 }
 

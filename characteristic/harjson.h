@@ -26,7 +26,8 @@ QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QS
 // a document without any of the five members is refused, and so is a "format" later than
 // kJsonFormat. Returns false and sets *error (in Russian) on malformed JSON or a member of the
 // wrong kind. The texts of a form 1 document, or of one without "format", are read in the forms
-// of `fs` first, as they were written under a locale; a text that reads as no value is taken as typed, and the save refuses it.
+// of `fs` first, as they were written under a locale; a text that reads as no value is taken as
+// typed, and the save refuses it.
 bool fromJson(const QByteArray &json, QDate today, const FormatSettings &fs, TCharacteristic *out,
               QString *error);
 

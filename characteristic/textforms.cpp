@@ -488,8 +488,9 @@ FormatSettings FormatSettings::russian()
 
 FormatSettings FormatSettings::iso()
 {
-    return {QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"), QStringLiteral(":"), QString(), QString(),
-            QStringLiteral(".")};
+    return {
+        QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"), QStringLiteral(":"), QString(), QString(),
+        QStringLiteral(".")};
 }
 
 FormatSettings FormatSettings::fromLocale(const QLocale &locale)
@@ -653,7 +654,8 @@ namespace {
 std::optional<TDateTime> slashDateTime(QStringView text, QString *why)
 {
     static const QRegularExpression form(QStringLiteral(
-        "^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})(?:\\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(?:\\s*([AaPp])\\.?[Mm]\\.?)?)?$"));
+        "^([0-9]{1,2})/([0-9]{1,2})/"
+        "([0-9]{4})(?:\\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(?:\\s*([AaPp])\\.?[Mm]\\.?)?)?$"));
     const QRegularExpressionMatch m = form.match(text.toString());
     if (!m.hasMatch())
         return std::nullopt;
@@ -717,8 +719,9 @@ std::optional<TDateTime> readStoredDateTime(const QString &text, QString *why)
     if (std::optional<TDateTime> v = slashDateTime(t, &reason))
         return v;
     if (why)
-        *why = !reason.isEmpty() ? reason
-                                 : QCoreApplication::translate("har", "%1 не читается как дата").arg(quoted(text));
+        *why = !reason.isEmpty()
+                   ? reason
+                   : QCoreApplication::translate("har", "%1 не читается как дата").arg(quoted(text));
     return std::nullopt;
 }
 

@@ -97,8 +97,9 @@ QString family(const TCharacteristic &c, const FormatSettings &fs)
     if (c.working) {
         const QString salary = typedText(c.salary, fs).trimmed();
         // what reads as an amount in either form, as the file's reader takes it
-        const std::optional<double> amount =
-            c.salary.value ? c.salary.value : salary.isEmpty() ? std::nullopt : readStoredDecimal(salary);
+        const std::optional<double> amount = c.salary.value     ? c.salary.value
+                                             : salary.isEmpty() ? std::nullopt
+                                                                : readStoredDecimal(salary);
         if (salary.isEmpty())
             sentences.append(QStringLiteral("Работает."));
         else if (amount && std::isfinite(*amount) && *amount >= 0)

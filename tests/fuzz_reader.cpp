@@ -14,8 +14,14 @@ namespace {
 bool holdsWrittenAsSpace(const TCharacteristic &c)
 {
     // texts kept as the file held them are written as texts too
-    QStringList all = {c.surname,       c.givenName, c.patronymic, c.registrationAddress,
-                       c.resideAddress, c.birthDate, c.registrationDate.unread, c.resideDate.unread,
+    QStringList all = {c.surname,
+                       c.givenName,
+                       c.patronymic,
+                       c.registrationAddress,
+                       c.resideAddress,
+                       c.birthDate,
+                       c.registrationDate.unread,
+                       c.resideDate.unread,
                        c.salary.unread};
     for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
         for (const TLiabilityEntry &r : *list)

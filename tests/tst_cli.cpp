@@ -206,9 +206,9 @@ private Q_SLOTS:
         QTest::newRow("bad years") << QStringList{"write", "/nonexistent/a.har"}
                                    << QByteArray(R"({"main": {"in_marriage_years": "x"}})") << 1
                                    << "Сколько лет в браке";
-        QTest::newRow("a later form") << QStringList{"write", "/nonexistent/a.har"}
-                                      << QByteArray(R"({"format": 3, "main": {}})") << 1
-                                      << "JSON в форме 3, а эта версия понимает только форму 2";
+        QTest::newRow("a later form")
+            << QStringList{"write", "/nonexistent/a.har"} << QByteArray(R"({"format": 3, "main": {}})") << 1
+            << "JSON в форме 3, а эта версия понимает только форму 2";
         QTest::newRow("a form that is no number") << QStringList{"write", "/nonexistent/a.har"}
                                                   << QByteArray(R"({"format": "1", "main": {}})") << 1 << "format";
         QTest::newRow("nothing of a characteristic")
@@ -630,14 +630,17 @@ private Q_SLOTS:
         struct Desktop
         {
             const char *locale;
-            const char *salary;                   // as the user types it there
-            QByteArray registration, row0, row1; // as the program of old wrote them there
+            const char *salary;                  // as the user types it there
+            QByteArray registration, row0, row1; // as a program that followed the locale wrote them
+                                                 // there (under C: ISO)
             const char *row0Dump;
         };
         const Desktop desktops[] = {
             {"ru_RU.UTF-8", "1500,25", "15.03.2010 5:49:50", "01.02.2003", "17.11.1997", R"("2003-02-01")"},
-            {"en_US.UTF-8", "1500.25", "3/15/2010 5:49:50 AM", "2/1/2003", "11/17/1997", R"({"kept": "2/1/2003"})"},
-            {"en_GB.UTF-8", "1500.25", "15/03/2010 05:49:50", "01/02/2003", "17/11/1997", R"({"kept": "01/02/2003"})"},
+            {"en_US.UTF-8", "1500.25", "3/15/2010 5:49:50 AM", "2/1/2003", "11/17/1997",
+             R"({"kept": "2/1/2003"})"},
+            {"en_GB.UTF-8", "1500.25", "15/03/2010 05:49:50", "01/02/2003", "17/11/1997",
+             R"({"kept": "01/02/2003"})"},
             {"de_DE.UTF-8", "1500,25", "15.03.2010 05:49:50", "01.02.2003", "17.11.1997", R"("2003-02-01")"},
             {"C.UTF-8", "1500.25", "2010-03-15 05:49:50", "2003-02-01", "1997-11-17", R"("2003-02-01")"},
         };
@@ -656,10 +659,12 @@ private Q_SLOTS:
                 written = readAll(file);
             QCOMPARE(readAll(file), written);
             QVERIFY(written.contains("salary=1500,25\r\n"));
-            // and as the program of old, which followed the locale, wrote it there
-            QVERIFY(writeAll(dir + "/old.har", "[main]\r\nregistration_date=" + w.registration +
-                                                   "\r\nsalary=35000.5\r\n[previous_conviction]\r\ncount=2\r\n"
-                                                   "date0=" + w.row0 + "\r\ndate1=" + w.row1 + "\r\n"));
+            // and as a program that followed the locale wrote it there
+            QVERIFY(
+                writeAll(dir + "/old.har", "[main]\r\nregistration_date=" + w.registration +
+                                               "\r\nsalary=35000.5\r\n[previous_conviction]\r\ncount=2\r\n"
+                                               "date0=" +
+                                               w.row0 + "\r\ndate1=" + w.row1 + "\r\n"));
             for (const Desktop &r : desktops) {
                 const QByteArray what = QByteArray(w.locale) + " in ";
                 const Result ours = run({"dump", file}, {}, r.locale);
@@ -676,8 +681,8 @@ private Q_SLOTS:
                              old.out.contains(R"("date": "1997-11-17")"),
                          old.out.constData());
                 for (const char *form : {"--json", "--csv", ""}) {
-                    const QStringList args =
-                        QByteArray(form).isEmpty() ? QStringList{"list", dir} : QStringList{"list", dir, form};
+                    const QStringList args = QByteArray(form).isEmpty() ? QStringList{"list", dir}
+                                                                        : QStringList{"list", dir, form};
                     const Result list = run(args, {}, r.locale);
                     QCOMPARE(list.code, 0);
                     // the rows; a table's header is in the interface's language
@@ -692,11 +697,12 @@ private Q_SLOTS:
             const Result old = run({"dump", dir + "/old.har"}, {}, w.locale);
             QCOMPARE(run({"write", dir + "/old.har"}, old.out, "ru_RU.UTF-8").code, 0);
             const QByteArray resaved = readAll(dir + "/old.har");
-            QVERIFY2(resaved.contains("registration_date=15.03.2010 5:49:50\r\n") &&
-                         resaved.contains("salary=35000,5\r\n") && resaved.contains("date1=17.11.1997\r\n") &&
-                         resaved.contains("date0=" + (QByteArray(w.row0Dump).startsWith('"') ? "01.02.2003" : w.row0) +
-                                          "\r\n"),
-                     resaved.constData());
+            QVERIFY2(
+                resaved.contains("registration_date=15.03.2010 5:49:50\r\n") &&
+                    resaved.contains("salary=35000,5\r\n") && resaved.contains("date1=17.11.1997\r\n") &&
+                    resaved.contains(
+                        "date0=" + (QByteArray(w.row0Dump).startsWith('"') ? "01.02.2003" : w.row0) + "\r\n"),
+                resaved.constData());
         }
     }
 
@@ -709,27 +715,82 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("stored"); // empty: refused
         QTest::addColumn<QString>("message");
-        QTest::newRow("salary, words") << "main" << "salary" << "abc" << ""
+        QTest::newRow("salary, words") << "main"
+                                       << "salary"
+                                       << "abc"
+                                       << ""
                                        << "поле «Размер зарплаты»: «abc» не читается как число";
-        QTest::newRow("salary, a point") << "main" << "salary" << "35000.5" << "35000,5" << "";
-        QTest::newRow("salary, a comma") << "main" << "salary" << "35000,50" << "35000,5" << "";
-        QTest::newRow("years, words") << "main" << "in_marriage_years" << "много" << ""
+        QTest::newRow("salary, a point") << "main"
+                                         << "salary"
+                                         << "35000.5"
+                                         << "35000,5"
+                                         << "";
+        QTest::newRow("salary, a comma") << "main"
+                                         << "salary"
+                                         << "35000,50"
+                                         << "35000,5"
+                                         << "";
+        QTest::newRow("years, words") << "main"
+                                      << "in_marriage_years"
+                                      << "много"
+                                      << ""
                                       << "поле «Сколько лет в браке»: «много» не является целым числом";
-        QTest::newRow("years") << "main" << "in_marriage_years" << "05" << "5" << "";
-        QTest::newRow("a flag, words") << "main" << "working" << "да" << "" << "«да» не является целым числом";
-        QTest::newRow("sex") << "main" << "sex" << "0" << "0" << "";
-        QTest::newRow("address date, ISO") << "main" << "registration_date" << "2011-04-05" << "05.04.2011" << "";
-        QTest::newRow("address date with time") << "main" << "reside_date" << "5.4.2011 5:49:50" << "05.04.2011 5:49:50"
+        QTest::newRow("years") << "main"
+                               << "in_marriage_years"
+                               << "05"
+                               << "5"
+                               << "";
+        QTest::newRow("a flag, words") << "main"
+                                       << "working"
+                                       << "да"
+                                       << ""
+                                       << "«да» не является целым числом";
+        QTest::newRow("sex") << "main"
+                             << "sex"
+                             << "0"
+                             << "0"
+                             << "";
+        QTest::newRow("address date, ISO") << "main"
+                                           << "registration_date"
+                                           << "2011-04-05"
+                                           << "05.04.2011"
+                                           << "";
+        QTest::newRow("address date with time") << "main"
+                                                << "reside_date"
+                                                << "5.4.2011 5:49:50"
+                                                << "05.04.2011 5:49:50"
                                                 << "";
-        QTest::newRow("address date, US or British") << "main" << "reside_date" << "3/4/2010" << ""
-                                                     << "«3/4/2010» можно прочесть и как 03.04.2010, и как 04.03.2010";
-        QTest::newRow("address date out of the pickers' range") << "main" << "reside_date" << "01.01.1600" << ""
+        QTest::newRow("address date, US or British")
+            << "main"
+            << "reside_date"
+            << "3/4/2010"
+            << ""
+            << "«3/4/2010» можно прочесть и как 03.04.2010, и как 04.03.2010";
+        QTest::newRow("address date out of the pickers' range") << "main"
+                                                                << "reside_date"
+                                                                << "01.01.1600"
+                                                                << ""
                                                                 << "дата вне допустимого диапазона";
-        QTest::newRow("row date") << "previous_conviction" << "date1" << "1997-11-17" << "17.11.1997" << "";
-        QTest::newRow("row date, words") << "previous_administrative" << "date0" << "вчера" << ""
+        QTest::newRow("row date") << "previous_conviction"
+                                  << "date1"
+                                  << "1997-11-17"
+                                  << "17.11.1997"
+                                  << "";
+        QTest::newRow("row date, words") << "previous_administrative"
+                                         << "date0"
+                                         << "вчера"
+                                         << ""
                                          << "«вчера» не читается как дата";
-        QTest::newRow("free text stays as given") << "main" << "bdate" << " 3/4/2010 " << " 3/4/2010 " << "";
-        QTest::newRow("a row's other key") << "previous_conviction" << "dateX" << "abc" << "abc" << "";
+        QTest::newRow("free text stays as given") << "main"
+                                                  << "bdate"
+                                                  << " 3/4/2010 "
+                                                  << " 3/4/2010 "
+                                                  << "";
+        QTest::newRow("a row's other key") << "previous_conviction"
+                                           << "dateX"
+                                           << "abc"
+                                           << "abc"
+                                           << "";
     }
     void setTakesOnlyWhatTheFieldHolds()
     {
@@ -746,9 +807,10 @@ private Q_SLOTS:
         const Result set = run({"set", file, section, key, value});
         if (stored.isEmpty()) {
             QCOMPARE(set.code, 1);
-            QVERIFY2(QString::fromUtf8(set.err).contains("Не удалось записать файл «" + file + "»: " + message) ||
-                         QString::fromUtf8(set.err).contains(message),
-                     set.err.constData());
+            QVERIFY2(
+                QString::fromUtf8(set.err).contains("Не удалось записать файл «" + file + "»: " + message) ||
+                    QString::fromUtf8(set.err).contains(message),
+                set.err.constData());
             QCOMPARE(readAll(file), before);
         } else {
             QCOMPARE(set.err, QByteArray());

@@ -65,13 +65,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("salary"); // the file's salary where the old dump gave 0
         QTest::addColumn<FormatSettings>("fs");
-        const FormatSettings us = FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        const FormatSettings us =
+            FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         QTest::newRow("full, cp1251") << data("full_cp1251.har") << data("full.json") << "" << ru;
         QTest::newRow("full, UTF-16") << data("full_utf16.har") << data("full.json") << "" << ru;
         QTest::newRow("full, a US window") << data("full_cp1251.har") << data("full.json") << "" << us;
-        QTest::newRow("saved over a longer list") << data("resaved_cp1251.har") << data("resaved.json") << "" << ru;
-        QTest::newRow("keys missing, bad values") << data("partial_cp1251.har") << data("partial.json") << "abc"
-                                                  << ru;
+        QTest::newRow("saved over a longer list")
+            << data("resaved_cp1251.har") << data("resaved.json") << "" << ru;
+        QTest::newRow("keys missing, bad values")
+            << data("partial_cp1251.har") << data("partial.json") << "abc" << ru;
     }
     void fixtures()
     {
@@ -164,14 +166,13 @@ private Q_SLOTS:
             << QByteArray("[main]\r\nsalary=1500.5\r\n") << R"("salary": "1500.5")";
         QTest::newRow("salary no reader can read, kept")
             << QByteArray("[main]\r\nsalary=35 000\r\n") << R"("salary": {"kept": "35 000"})";
-        QTest::newRow("US address date")
-            << QByteArray("[main]\r\nregistration_date=3/15/2010 5:49:50 AM\r\n")
-            << R"("registration_date": "2010-03-15")";
+        QTest::newRow("US address date") << QByteArray("[main]\r\nregistration_date=3/15/2010 5:49:50 AM\r\n")
+                                         << R"("registration_date": "2010-03-15")";
         QTest::newRow("address date no reader can tell, kept")
             << QByteArray("[main]\r\nregistration_date=March 2010\r\n")
             << R"("registration_date": {"kept": "March 2010"})";
-        QTest::newRow("British address date")
-            << QByteArray("[main]\r\nreside_date=01/09/2015 05:49:50\r\n") << R"("reside_date": "2015-09-01")";
+        QTest::newRow("British address date") << QByteArray("[main]\r\nreside_date=01/09/2015 05:49:50\r\n")
+                                              << R"("reside_date": "2015-09-01")";
         QTest::newRow("address date before the pickers' range")
             << QByteArray("[main]\r\nregistration_date=01.01.1600\r\n")
             << R"("registration_date": "1899-12-30")";
@@ -439,7 +440,8 @@ private Q_SLOTS:
         const FormatSettings r = FormatSettings::fromLocale(QLocale(reader));
         TCharacteristic c = fixture();
         c.salary = typedDecimal(decimalText(0.1, w), w); // typed in the writer's window
-        c.previousConviction.append({typedDate(shortDateText(QDate(2010, 3, 4), w), w), "", false, false, false});
+        c.previousConviction.append(
+            {typedDate(shortDateText(QDate(2010, 3, 4), w), w), "", false, false, false});
         QVERIFY(c.salary.value && c.previousConviction.last().date.value);
         const QString file = path("locales.har");
         QFile::remove(file);
@@ -475,19 +477,21 @@ private Q_SLOTS:
             QCOMPARE(c.previousConviction.value(1).date, Typed<QDate>(QDate(1997, 11, 17)));
             QVERIFY2(har::saveFile(c, file, ru, &error), qPrintable(error));
             const QByteArray bytes = readAll(file);
-            for (const char *line : {"registration_date=15.03.2010 5:49:50\r\n", "reside_date=1.9.15 5:49\r\n",
-                                     "salary=35 000\r\n", "date0=3/4/2010\r\n", "date1=17.11.1997\r\n"})
+            for (const char *line :
+                 {"registration_date=15.03.2010 5:49:50\r\n", "reside_date=1.9.15 5:49\r\n",
+                  "salary=35 000\r\n", "date0=3/4/2010\r\n", "date1=17.11.1997\r\n"})
                 QVERIFY2(bytes.contains(line), line);
         }
         // the window tells which values it kept, and why
         TCharacteristic c;
         QCOMPARE(har::readFile(file, ru, &c, &error), har::ReadStatus::Ok);
         const QString note = har::keptValuesNote(c);
-        QVERIFY2(note.contains("«Размер зарплаты»: «35 000» не читается как число") &&
-                     note.contains("«Дата проживания»: «1.9.15 5:49» не читается как дата") &&
-                     note.contains("строка 1, «Дата осуждения»: «3/4/2010» можно прочесть и как 03.04.2010, и как "
-                                   "04.03.2010"),
-                 qPrintable(note));
+        QVERIFY2(
+            note.contains("«Размер зарплаты»: «35 000» не читается как число") &&
+                note.contains("«Дата проживания»: «1.9.15 5:49» не читается как дата") &&
+                note.contains("строка 1, «Дата осуждения»: «3/4/2010» можно прочесть и как 03.04.2010, и как "
+                              "04.03.2010"),
+            qPrintable(note));
         QCOMPARE(har::keptValuesNote(fixture()), QString());
         // a text the user typed over it is refused as before
         c.salary = typedDecimal("35 000", ru);
@@ -499,9 +503,10 @@ private Q_SLOTS:
     void keptTextsSaveByteForByte()
     {
         QByteArray bytes = readAll(data("full_cp1251.har"));
-        for (const auto &[from, to] : {std::pair<QByteArray, QByteArray>{"date0=01.02.2003", "date0=3/4/2010"},
-                                       {"salary=35000,5", "salary=35 000"},
-                                       {"reside_date=01.09.2015 5:49:50", "reside_date=1 Sept 2015"}}) {
+        for (const auto &[from, to] :
+             {std::pair<QByteArray, QByteArray>{"date0=01.02.2003", "date0=3/4/2010"},
+              {"salary=35000,5", "salary=35 000"},
+              {"reside_date=01.09.2015 5:49:50", "reside_date=1 Sept 2015"}}) {
             QVERIFY(bytes.contains(from));
             bytes.replace(from, to);
         }

@@ -19,19 +19,18 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QStatusBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <csignal>
@@ -523,7 +522,8 @@ private Q_SLOTS:
                                "date0=3/4/2010\r\ndate1=11/17/1997\r\n"));
         QVERIFY(form()->open_har(file));
         const QString status = form()->statusBar()->currentMessage();
-        QVERIFY2(status.contains("оставлено в файле как есть") && status.contains("«35 000» не читается как число") &&
+        QVERIFY2(status.contains("оставлено в файле как есть") &&
+                     status.contains("«35 000» не читается как число") &&
                      status.contains("«3/4/2010» можно прочесть и как 03.04.2010, и как 04.03.2010"),
                  qPrintable(status));
         QCOMPARE(w<QDateEdit>("DateTimePicker2")->date(), QDate(2010, 3, 15));
@@ -556,8 +556,9 @@ private Q_SLOTS:
         trigger("N3");
         QVERIFY2(m_run.prompts->saveFailures.isEmpty(), qPrintable(m_run.prompts->saveFailures.join("; ")));
         const QByteArray saved = readAll(file);
-        for (const char *line : {"name=Smyth\r\n", "registration_date=15.03.2010 5:49:50\r\n", "salary=35 000\r\n",
-                                 "date0=3/4/2010\r\n", "date1=17.11.1997\r\n", "reside_date=since 2015\r\n"})
+        for (const char *line :
+             {"name=Smyth\r\n", "registration_date=15.03.2010 5:49:50\r\n", "salary=35 000\r\n",
+              "date0=3/4/2010\r\n", "date1=17.11.1997\r\n", "reside_date=since 2015\r\n"})
             QVERIFY2(saved.contains(line), line);
         // a date picked in its place is a date again
         reside->setFocus();

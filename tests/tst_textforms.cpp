@@ -235,8 +235,8 @@ private Q_SLOTS:
         QTest::newRow("ISO with time") << "2010-03-15 05:49:50" << at(2010, 3, 15, 5, 49, 50) << "";
         QTest::newRow("ISO with T") << "2010-03-15T17:49:50" << at(2010, 3, 15, 17, 49, 50) << "";
         QTest::newRow("US, AM") << "3/15/2010 5:49:50 AM" << at(2010, 3, 15, 5, 49, 50) << "";
-        QTest::newRow("US, PM, day and month both small") << "3/4/2010 5:49:50 PM" << at(2010, 3, 4, 17, 49, 50)
-                                                          << "";
+        QTest::newRow("US, PM, day and month both small")
+            << "3/4/2010 5:49:50 PM" << at(2010, 3, 4, 17, 49, 50) << "";
         QTest::newRow("US, 12 AM is midnight") << "2/1/2003 12:00:00 am" << at(2003, 2, 1) << "";
         QTest::newRow("US, 12 PM is noon") << "2/1/2003 12:30:00 PM" << at(2003, 2, 1, 12, 30) << "";
         QTest::newRow("British with time") << "01/09/2015 05:49:50" << at(2015, 9, 1, 5, 49, 50) << "";

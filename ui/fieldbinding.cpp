@@ -219,7 +219,8 @@ void FieldBinding::bind()
              [picker] {
                  if (!picker->specialValueText().isEmpty() && picker->date() == picker->minimumDate())
                      return QVariant::fromValue(AddressDate::keptText(picker->specialValueText()));
-                 return QVariant::fromValue(AddressDate(TDateTime::fromDate(picker->date(), pickerTimeOfDay())));
+                 return QVariant::fromValue(
+                     AddressDate(TDateTime::fromDate(picker->date(), pickerTimeOfDay())));
              },
              [picker](const QVariant &v) {
                  const AddressDate d = v.value<AddressDate>();
