@@ -542,7 +542,9 @@ private Q_SLOTS:
         QCOMPARE(rows->item(0, 0)->text(), "3/4/2010");
         QVERIFY(!rows->item(0, 0)->toolTip().isEmpty());
         QCOMPARE(rows->item(1, 0)->text(), "17.11.1997");
+        QVERIFY(rows->item(0, 0)->toolTip().contains("можно прочесть и как"));
         w<QLineEdit>("Edit1")->setText("Smyth");
+        rows->item(1, 0)->setText("18.11.1997"); // another row of the list edited in place
         // a recovery copy holds them so too
         const TCharacteristic record = form()->recordFromForm();
         QVERIFY(record.salary.kept && record.previousConviction[0].date.kept && record.resideDate.kept);
@@ -558,7 +560,7 @@ private Q_SLOTS:
         const QByteArray saved = readAll(file);
         for (const char *line :
              {"name=Smyth\r\n", "registration_date=15.03.2010 5:49:50\r\n", "salary=35 000\r\n",
-              "date0=3/4/2010\r\n", "date1=17.11.1997\r\n", "reside_date=since 2015\r\n"})
+              "date0=3/4/2010\r\n", "date1=18.11.1997\r\n", "reside_date=since 2015\r\n"})
             QVERIFY2(saved.contains(line), line);
         // a date picked in its place is a date again
         reside->setFocus();

@@ -2,6 +2,8 @@
 // Help while typing: fields whose text will not convert when saved.
 #include "fieldcheck.h"
 
+#include "listrows.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -96,7 +98,9 @@ void markKept(QWidget *field, const QString &reason)
 
 void markDateCell(QTableWidgetItem *item, const FormatSettings &fs)
 {
-    const QString reason = problem(Kind::Date, item->text(), fs);
+    const bool kept = !item->text().isEmpty() && item->data(kKeptTextRole).toString() == item->text();
+    const QString reason =
+        kept ? keptReason(Typed<QDate>::keptText(item->text())) : problem(Kind::Date, item->text(), fs);
     if (item->toolTip() == reason)
         return; // nothing to change: no itemChanged for nothing
     item->setToolTip(reason);
