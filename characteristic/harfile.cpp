@@ -79,7 +79,7 @@ TDateTime storedDateTime(const IniFile &ini, QStringView section, QStringView ke
 AddressDate storedAddressDate(const IniFile &ini, QStringView key)
 {
     const QString text = ini.text(kMain, key);
-    if (!text.isEmpty() && !readStoredDateTime(text))
+    if (!isBlankStoredText(text) && !readStoredDateTime(text))
         return AddressDate::keptText(text);
     QDate date = storedDateTime(ini, kMain, key).date();
     if (!date.isValid() || date < earliestPickerDate() || date > latestPickerDate())
@@ -112,7 +112,7 @@ bool readLiability(const IniFile &ini, const QString &section, QList<TLiabilityE
         TLiabilityEntry row;
         // a date the reader cannot tell is kept as it stands; a missing one is 30.12.1899
         const QString date = ini.text(section, indexed("date", i));
-        row.date = date.isEmpty() ? Typed<QDate>(TDateTime().date()) : storedDate(date);
+        row.date = isBlankStoredText(date) ? Typed<QDate>(TDateTime().date()) : storedDate(date);
         row.heaviness = ini.text(section, indexed("heaviness", i));
         row.deprivation = ini.boolean(section, indexed("deprivation", i), false);
         row.infancy = ini.boolean(section, indexed("infancy", i), false);
@@ -208,7 +208,8 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
             break;
         case FieldKind::Money: {
             const QString salary = ini.text(kMain, key);
-            f.set(c, QVariant::fromValue(salary.isEmpty() ? Typed<double>(0.0) : storedDecimal(salary, fs)));
+            f.set(c, QVariant::fromValue(isBlankStoredText(salary) ? Typed<double>(0.0)
+                                                                   : storedDecimal(salary, fs)));
             break;
         }
         case FieldKind::Liability: {

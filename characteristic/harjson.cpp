@@ -115,12 +115,18 @@ bool readDate(const QJsonObject &o, const char *name, AddressDate *out, QString 
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined())
         return true;
-    if (const std::optional<QString> kept = keptMember(v)) {
+    // a kept text the reader can tell after all is the date it tells
+    const std::optional<QString> kept = keptMember(v);
+    const std::optional<TDateTime> told = kept ? readStoredDateTime(*kept) : std::nullopt;
+    if (kept && !told) {
+        if (kept->isEmpty())
+            return kindError(error, QStringLiteral("main.") + QLatin1String(name) + QStringLiteral(".kept"),
+                             "непустой строкой");
         *out = AddressDate::keptText(*kept);
         return true;
     }
-    const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
-    if (!v.isString() || !d.isValid() || d < earliestPickerDate() || d > latestPickerDate())
+    const QDate d = told ? told->date() : QDate::fromString(v.toString(), Qt::ISODate);
+    if ((!v.isString() && !told) || !d.isValid() || d < earliestPickerDate() || d > latestPickerDate())
         return kindError(error, QStringLiteral("main.") + QLatin1String(name),
                          "датой ГГГГ-ММ-ДД от 1601-01-01 до 9999-12-31");
     *out = out->withDate(d);
@@ -166,13 +172,15 @@ bool readRows(const QJsonObject &root, const char *name, Members members, QList<
     return true;
 }
 
-// A value kept as the file's text: {"kept": TEXT}.
+// A value kept as the file's text: {"kept": TEXT}; a text of blanks is no text, as the file reads
+// it. Nothing for any other value.
 std::optional<QString> keptMember(const QJsonValue &v)
 {
     const QJsonObject o = v.toObject();
     if (!v.isObject() || o.size() != 1 || !o.value(QLatin1String("kept")).isString())
         return std::nullopt;
-    return o.value(QLatin1String("kept")).toString();
+    const QString text = o.value(QLatin1String("kept")).toString();
+    return isBlankStoredText(text) ? QString() : text;
 }
 
 // What the text of a script or of an old dump reads as; `fs` is the locale of a form 1 dump.
@@ -223,7 +231,10 @@ bool readLiability(const QJsonObject &root, const char *name, const FormatSettin
         return false;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         TLiabilityEntry row = liabilityFromCells(texts[i], FormatSettings::russian());
-        row.date = kept[i] ? Typed<QDate>::keptText(*kept[i]) : dateFromText(texts[i][0], fs);
+        // a kept text as the file will read it: a date after all, or for no text the reader's 30.12.1899
+        row.date = !kept[i]             ? dateFromText(texts[i][0], fs)
+                   : kept[i]->isEmpty() ? Typed<QDate>(TDateTime().date())
+                                        : storedDate(*kept[i]);
         rows->append(row);
     }
     return true;
@@ -504,7 +515,8 @@ bool fromJson(const QByteArray &json, QDate today, const FormatSettings &fs, TCh
         }
         case FieldKind::Money: {
             if (const std::optional<QString> kept = keptMember(m.value(QLatin1String(f.key)))) {
-                f.set(c, QVariant::fromValue(Typed<double>::keptText(*kept)));
+                // as the file will read it: a number after all, or empty
+                f.set(c, QVariant::fromValue(kept->isEmpty() ? Typed<double>() : storedDecimal(*kept, fs)));
                 break;
             }
             QString value;

@@ -17,6 +17,11 @@ inline constexpr int kJsonFormat = 2;
 
 // UTF-8 JSON: "format" first, then the members in the file's order.
 QByteArray toJson(const TCharacteristic &c);
+// The same: the form no longer depends on the settings, which callers of the first form pass.
+inline QByteArray toJson(const TCharacteristic &c, const FormatSettings &)
+{
+    return toJson(c);
+}
 
 // One element of "orvalis-har list --json": {"format", "file", "main" as toJson() writes it, "counts" of
 // the four lists}, or {"file", "error"} when `c` is null.

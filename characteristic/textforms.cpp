@@ -698,11 +698,30 @@ std::optional<TDateTime> slashDateTime(QStringView text, QString *why)
     return TDateTime::fromDate(date, time);
 }
 
+// The text as a save writes it: these characters become spaces.
+QString asSaved(const QString &text)
+{
+    QString t = text;
+    for (QChar &c : t) {
+        const char16_t u = c.unicode();
+        if (u == 0 || u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 ||
+            u == 0x2029)
+            c = u' ';
+    }
+    return t;
+}
+
 } // namespace
 
-std::optional<TDateTime> readStoredDateTime(const QString &text, QString *why)
+bool isBlankStoredText(const QString &text)
+{
+    return trimmedBlanks(asSaved(text)).isEmpty();
+}
+
+std::optional<TDateTime> readStoredDateTime(const QString &stored, QString *why)
 {
     static const FormatSettings russian = FormatSettings::russian();
+    const QString text = asSaved(stored);
     if (std::optional<TDateTime> v = dateTimeOf(text, russian))
         return v;
     static const FormatSettings iso = [] {
@@ -721,18 +740,19 @@ std::optional<TDateTime> readStoredDateTime(const QString &text, QString *why)
     if (why)
         *why = !reason.isEmpty()
                    ? reason
-                   : QCoreApplication::translate("har", "%1 не читается как дата").arg(quoted(text));
+                   : QCoreApplication::translate("har", "%1 не читается как дата").arg(quoted(stored));
     return std::nullopt;
 }
 
-std::optional<double> readStoredDecimal(const QString &text, QString *why)
+std::optional<double> readStoredDecimal(const QString &stored, QString *why)
 {
+    const QString text = asSaved(stored);
     if (std::optional<double> v = decimalOf(text, u","))
         return v;
     if (std::optional<double> v = decimalOf(text, u"."))
         return v;
     if (why)
-        *why = QCoreApplication::translate("har", "%1 не читается как число").arg(quoted(text));
+        *why = QCoreApplication::translate("har", "%1 не читается как число").arg(quoted(stored));
     return std::nullopt;
 }
 

@@ -64,6 +64,8 @@ std::optional<double> parseDecimal(const QString &text, const FormatSettings &fs
 // day-half marker is American, one with a 24-hour time British; one without a time reads only
 // where its numbers tell day from month. Each returns nothing for a text it cannot read as one
 // value, and *why says so (in Russian) when given.
+// Line breaks, NULs and the other characters a save writes as spaces count as spaces, so that a
+// text reads alike before and after it is saved.
 std::optional<TDateTime> readStoredDateTime(const QString &text, QString *why = nullptr);
 std::optional<double> readStoredDecimal(const QString &text, QString *why = nullptr);
 
@@ -77,6 +79,8 @@ double keptDecimal(double value, const FormatSettings &fs);
 Typed<int> typedWholeNumber(const QString &text);
 Typed<double> typedDecimal(const QString &text, const FormatSettings &fs);
 Typed<QDate> typedDate(const QString &text, const FormatSettings &fs);
+// Whether a stored text holds nothing but blanks, once saved.
+bool isBlankStoredText(const QString &text);
 // A stored text as a field's value: empty is empty, a text the stored reader cannot read is
 // kept as it stands.
 Typed<double> storedDecimal(const QString &text, const FormatSettings &fs);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -98,6 +99,48 @@ private Q_SLOTS:
         TCharacteristic back;
         QVERIFY2(har::fromJson(written, today, fs, &back, &error), qPrintable(error));
         QCOMPARE(back, c);
+    }
+
+    // A kept text given in the JSON form reads as the file will read it: a value where it is one
+    // once written, else the text, which the file holds with its line breaks as spaces.
+    void jsonKeptTextsAreWhatTheFileReads_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no reader tells it") << "3/4/2010";
+        QTest::newRow("a reader tells it after all") << "2010-03-04";
+        QTest::newRow("an amount after all") << " 1,5 ";
+        QTest::newRow("a line break") << "3/4/2010\n";
+        QTest::newRow("a line break before a date") << "\n2010-03-04";
+        QTest::newRow("words") << "  по договору  ";
+        QTest::newRow("empty") << "";
+    }
+    void jsonKeptTextsAreWhatTheFileReads()
+    {
+        QFETCH(QString, text);
+        QJsonObject kept{{"kept", text}};
+        const QJsonObject json{{"format", 2},
+                               {"main", QJsonObject{{"salary", kept}, {"reside_date", kept}}},
+                               {"previous_conviction", QJsonArray{QJsonObject{{"date", kept}}}}};
+        TCharacteristic c;
+        QString error;
+        if (!har::fromJson(QJsonDocument(json).toJson(), QDate(2026, 1, 1), ru, &c, &error)) {
+            QVERIFY2(error.contains("main.reside_date"), qPrintable(error)); // no text is no date
+            return;
+        }
+        IniFile ini;
+        QVERIFY2(har::storeCharacteristic(c, ru, &ini, &error), qPrintable(error));
+        IniFile again;
+        QVERIFY(again.parse(ini.toBytes(), &error));
+        TCharacteristic back;
+        QVERIFY(har::readCharacteristic(again, ru, &back, &error));
+        const auto written = [](auto typed) {
+            typed.unread.replace(u'\n', u' ');
+            return typed;
+        };
+        if (!c.salary.isEmpty()) // an empty salary is written as 0
+            QCOMPARE(back.salary, written(c.salary));
+        QCOMPARE(back.resideDate, written(c.resideDate));
+        QCOMPARE(back.previousConviction.value(0).date, written(c.previousConviction.value(0).date));
     }
 
     void jsonKeepsEveryCharacter()

@@ -251,6 +251,10 @@ private Q_SLOTS:
         QTest::newRow("13 with a day half") << "3/4/2010 13:00:00 PM" << none << "не читается как дата";
         QTest::newRow("words") << "вчера" << none << "«вчера» не читается как дата";
         QTest::newRow("empty") << "" << none << "не читается как дата";
+        // as a save writes them, spaces: the text reads alike before and after
+        QTest::newRow("a form feed after the date") << "01.02.2003\f" << at(2003, 2, 1) << "";
+        QTest::newRow("a line break before the time")
+            << "01.02.2003\n5:49:50" << at(2003, 2, 1, 5, 49, 50) << "";
     }
     void readStoredDateTime()
     {
@@ -286,6 +290,8 @@ private Q_SLOTS:
         const Typed<double> salary = storedDecimal("35 000,5", ru());
         QVERIFY(salary.kept && salary.unread == "35 000,5");
         QCOMPARE(keptReason(salary), "«35 000,5» не читается как число");
+        QVERIFY(isBlankStoredText("\n\f \t"));
+        QVERIFY(!isBlankStoredText("\n0"));
     }
 
     void decimalText_data()
