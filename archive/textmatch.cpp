@@ -185,10 +185,13 @@ SearchText searchText(const TCharacteristic &c, const FormatSettings &fs)
         all += u'\n'; // no word runs from one text into the next
         datesIn(text);
     };
-    // The address dates, which no text shows: a value of nought is none.
-    for (const TDateTime &d : {c.registrationDate, c.resideDate}) {
-        if (d.value() != 0)
-            addDate(d.date());
+    // The address dates, which no text shows: a value of nought is none; a date the file holds
+    // as it was typed is found by its text.
+    for (const AddressDate *d : {&c.registrationDate, &c.resideDate}) {
+        if (d->value && d->value->value() != 0)
+            addDate(d->date());
+        else if (!d->value)
+            datesIn(d->unread);
     }
     for (const har::FieldInfo &f : har::fields()) {
         if (!f.searched)

@@ -48,7 +48,8 @@ void settingsWrite(const TCharacteristic &c, const QString &path)
     s.setValue(QStringLiteral("ver"), QStringLiteral("1.1"));
     s.setValue(QStringLiteral("name"), c.surname);
     s.setValue(QStringLiteral("lastname"), c.givenName);
-    s.setValue(QStringLiteral("registration_date"), dateTimeText(c.registrationDate, fs));
+    s.setValue(QStringLiteral("registration_date"),
+               dateTimeText(c.registrationDate.value.value_or(TDateTime()), fs));
     s.setValue(QStringLiteral("in_marriage_years"), c.inMarriageYears.value.value_or(0));
     s.setValue(QStringLiteral("salary"), decimalText(c.salary.value.value_or(0), fs));
     s.endGroup();
@@ -90,9 +91,9 @@ TCharacteristic settingsRead(const QString &path)
     c.surname = s.value(QStringLiteral("name")).toString();
     c.givenName = s.value(QStringLiteral("lastname")).toString();
     c.registrationDate =
-        readStoredDateTime(s.value(QStringLiteral("registration_date")).toString(), fs).value_or(TDateTime());
+        readStoredDateTime(s.value(QStringLiteral("registration_date")).toString()).value_or(TDateTime());
     c.inMarriageYears = s.value(QStringLiteral("in_marriage_years"), 2).toInt();
-    c.salary = keptDecimal(readStoredDecimal(s.value(QStringLiteral("salary")).toString(), fs).value_or(0), fs);
+    c.salary = keptDecimal(readStoredDecimal(s.value(QStringLiteral("salary")).toString()).value_or(0), fs);
     s.endGroup();
     for (const auto &[name, list] : {std::pair{"previous_conviction", &c.previousConviction},
                                      std::pair{"previous_administrative", &c.previousAdministrative}}) {
@@ -101,7 +102,7 @@ TCharacteristic settingsRead(const QString &path)
         for (int i = 0; i < count; ++i) {
             const QString n = QString::number(i);
             TLiabilityEntry row;
-            row.date = readStoredDateTime(s.value(QStringLiteral("date") + n).toString(), fs)
+            row.date = readStoredDateTime(s.value(QStringLiteral("date") + n).toString())
                            .value_or(TDateTime())
                            .date();
             row.heaviness = s.value(QStringLiteral("heaviness") + n).toString();

@@ -16,6 +16,23 @@ inline const QStringList severity_names = {QStringLiteral("небольшая т
                                            QStringLiteral("средняя тяжесть"), QStringLiteral("тяжкое"),
                                            QStringLiteral("особо тяжкое")};
 
+// An address date: the pickers' date-time value, or the file's text where no reader can tell
+// it (kept as it stands, see Typed).
+struct AddressDate : Typed<TDateTime>
+{
+    using Typed::Typed;
+    AddressDate(const Typed<TDateTime> &t) : Typed(t) {}
+
+    // Invalid for a kept text.
+    QDate date() const { return value ? value->date() : QDate(); }
+    QTime time() const { return value ? value->time() : QTime(); }
+    // The same time of day on another date; a kept text gives way to the date at the pickers' time.
+    AddressDate withDate(QDate d) const
+    {
+        return value ? value->withDate(d) : TDateTime::fromDate(d, pickerTimeOfDay());
+    }
+};
+
 // One row of the criminal or the administrative liability list.
 struct TLiabilityEntry
 {
@@ -44,9 +61,9 @@ struct TCharacteristic
     QString givenName; // stored under the key "lastname"
     QString patronymic;
     QString registrationAddress;
-    TDateTime registrationDate; // keeps the pickers' time of day, see kPickerTimeOfDay
+    AddressDate registrationDate; // keeps the pickers' time of day, see kPickerTimeOfDay
     QString resideAddress;
-    TDateTime resideDate;
+    AddressDate resideDate;
     QString birthDate; // free text, normally DD/MM/YYYY with ?? and ???? for unknown parts
     int sex = -1;      // 0 male, 1 female, -1 nothing chosen
     bool inMarriage = false;

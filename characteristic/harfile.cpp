@@ -59,18 +59,29 @@ Indexed indexed(const char *stem, int i)
     return Indexed(stem, i);
 }
 
-TDateTime storedDateTime(const IniFile &ini, QStringView section, QStringView key, const FormatSettings &fs)
+// The forms the file is written in, whatever the locale.
+const FormatSettings &fileForms()
+{
+    static const FormatSettings forms = FormatSettings::russian();
+    return forms;
+}
+
+TDateTime storedDateTime(const IniFile &ini, QStringView section, QStringView key)
 {
     const QString text = ini.text(section, key);
     if (text.isEmpty())
         return TDateTime();
-    return readStoredDateTime(text, fs).value_or(TDateTime());
+    return readStoredDateTime(text).value_or(TDateTime());
 }
 
-// The address pickers take only the date of a stored value and keep their own time of day.
-TDateTime storedAddressDate(const IniFile &ini, QStringView key, const FormatSettings &fs)
+// The address pickers take only the date of a stored value and keep their own time of day; a
+// text no reader can tell is kept.
+AddressDate storedAddressDate(const IniFile &ini, QStringView key)
 {
-    QDate date = storedDateTime(ini, kMain, key, fs).date();
+    const QString text = ini.text(kMain, key);
+    if (!isBlankStoredText(text) && !readStoredDateTime(text))
+        return AddressDate::keptText(text);
+    QDate date = storedDateTime(ini, kMain, key).date();
     if (!date.isValid() || date < earliestPickerDate() || date > latestPickerDate())
         date = TDateTime().date();
     return TDateTime::fromDate(date, pickerTimeOfDay());
@@ -91,8 +102,7 @@ bool rowCount(const IniFile &ini, const QString &section, int *count, QString *e
     return true;
 }
 
-bool readLiability(const IniFile &ini, const QString &section, const FormatSettings &fs,
-                   QList<TLiabilityEntry> *rows, QString *error)
+bool readLiability(const IniFile &ini, const QString &section, QList<TLiabilityEntry> *rows, QString *error)
 {
     int count;
     if (!rowCount(ini, section, &count, error))
@@ -100,7 +110,9 @@ bool readLiability(const IniFile &ini, const QString &section, const FormatSetti
     rows->clear();
     for (int i = 0; i < count; ++i) {
         TLiabilityEntry row;
-        row.date = storedDateTime(ini, section, indexed("date", i), fs).date();
+        // a date the reader cannot tell is kept as it stands; a missing one is 30.12.1899
+        const QString date = ini.text(section, indexed("date", i));
+        row.date = isBlankStoredText(date) ? Typed<QDate>(TDateTime().date()) : storedDate(date);
         row.heaviness = ini.text(section, indexed("heaviness", i));
         row.deprivation = ini.boolean(section, indexed("deprivation", i), false);
         row.infancy = ini.boolean(section, indexed("infancy", i), false);
@@ -125,6 +137,10 @@ bool convertLiability(const QList<TLiabilityEntry> &rows, const QString &listNam
 {
     dates->clear();
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows[i].date.value && rows[i].date.kept) {
+            dates->append(rows[i].date.unread); // the file's own text, as it stands
+            continue;
+        }
         QString reason;
         const std::optional<QDate> d =
             rows[i].date.value ? rows[i].date.value : parseShortDate(rows[i].date.unread, fs, &reason);
@@ -137,7 +153,7 @@ bool convertLiability(const QList<TLiabilityEntry> &rows, const QString &listNam
                              .arg(reason);
             return false;
         }
-        dates->append(dateTimeText(TDateTime::fromDate(*d), fs));
+        dates->append(dateTimeText(TDateTime::fromDate(*d), fileForms()));
     }
     return true;
 }
@@ -179,7 +195,7 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
             f.set(c, ini.text(kMain, key));
             break;
         case FieldKind::AddressDate:
-            f.set(c, QVariant::fromValue(storedAddressDate(ini, key, fs)));
+            f.set(c, QVariant::fromValue(storedAddressDate(ini, key)));
             break;
         case FieldKind::Sex:
             f.set(c, std::clamp(ini.integer(kMain, key, 1), -1, 1));
@@ -192,13 +208,13 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
             break;
         case FieldKind::Money: {
             const QString salary = ini.text(kMain, key);
-            const double amount = salary.isEmpty() ? 0.0 : readStoredDecimal(salary, fs).value_or(0.0);
-            f.set(c, QVariant::fromValue(Typed<double>(keptDecimal(amount, fs))));
+            f.set(c, QVariant::fromValue(isBlankStoredText(salary) ? Typed<double>(0.0)
+                                                                   : storedDecimal(salary, fs)));
             break;
         }
         case FieldKind::Liability: {
             QList<TLiabilityEntry> rows;
-            if (!readLiability(ini, key, fs, &rows, error))
+            if (!readLiability(ini, key, &rows, error))
                 return false;
             f.set(c, QVariant::fromValue(rows));
             break;
@@ -450,7 +466,16 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
                 text = v.toString();
                 break;
             case FieldKind::AddressDate:
-                text = dateTimeText(v.value<TDateTime>(), fs);
+                if (const AddressDate d = v.value<AddressDate>(); !d.value) {
+                    text = d.unread; // the file's own text, as it stands
+                    if (text.isEmpty() || !d.kept)
+                        return fail(fieldError(fieldLabel(f.id),
+                                               QCoreApplication::translate("har", "%1 не является датой")
+                                                   .arg(u'«' + d.unread + u'»')),
+                                    f.id);
+                    break;
+                }
+                text = dateTimeText(*v.value<AddressDate>().value, fileForms());
                 if (text.isEmpty())
                     return fail(fieldError(fieldLabel(f.id), QCoreApplication::translate(
                                                                  "har", "дата вне допустимого диапазона")),
@@ -472,10 +497,14 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
             }
             case FieldKind::Money: {
                 const Typed<double> typed = v.value<Typed<double>>();
+                if (!typed.value && typed.kept) {
+                    text = typed.unread; // the file's own text, as it stands
+                    break;
+                }
                 std::optional<double> amount = typed.value.value_or(0.0);
                 if (!typed.unread.isEmpty() && !(amount = parseDecimal(typed.unread, fs, &reason)))
                     return fail(fieldError(fieldLabel(f.id), reason), f.id);
-                text = decimalText(*amount, fs);
+                text = decimalText(*amount, fileForms());
                 break;
             }
             case FieldKind::Liability:
@@ -559,6 +588,95 @@ bool acceptsValue(QStringView section, QStringView key, QStringView value, QStri
                      .arg(kMaxRows)
                      .arg(value.toString());
     return false;
+}
+
+QString keptValuesNote(const TCharacteristic &c)
+{
+    QStringList kept;
+    for (const FieldInfo &f : fields()) {
+        const QVariant v = f.get(c);
+        if (f.kind == FieldKind::Money) {
+            if (const QString why = keptReason(v.value<Typed<double>>()); !why.isEmpty())
+                kept.append(fieldError(fieldLabel(f.id), why));
+        } else if (f.kind == FieldKind::AddressDate) {
+            if (const QString why = keptReason(v.value<AddressDate>()); !why.isEmpty())
+                kept.append(fieldError(fieldLabel(f.id), why));
+        } else if (f.kind == FieldKind::Liability) {
+            const QList<TLiabilityEntry> rows = v.value<QList<TLiabilityEntry>>();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (const QString why = keptReason(rows[i].date); !why.isEmpty())
+                    kept.append(QCoreApplication::translate("har", "%1, строка %2, «Дата осуждения»: %3")
+                                    .arg(fieldLabel(f.id))
+                                    .arg(i + 1)
+                                    .arg(why));
+            }
+        }
+    }
+    if (kept.isEmpty())
+        return QString();
+    return QCoreApplication::translate("har", "Не прочитано однозначно и оставлено в файле как есть — "
+                                              "исправьте, если нужно: %1")
+        .arg(kept.join(QStringLiteral("; ")));
+}
+
+std::optional<QString> fileValue(QStringView section, QStringView key, const QString &value, QString *error)
+{
+    if (!acceptsValue(section, key, value, error))
+        return std::nullopt;
+    const auto refuse = [&](const QString &field, const QString &reason) -> std::optional<QString> {
+        if (error)
+            *error = fieldError(field, reason);
+        return std::nullopt;
+    };
+    const QString trimmed = value.trimmed();
+    QString reason;
+    if (section.compare(kMain, Qt::CaseInsensitive) == 0) {
+        for (const FieldInfo &f : fields()) {
+            if (!inMainSection(f.kind) || key.compare(fieldKey(f.id), Qt::CaseInsensitive) != 0)
+                continue;
+            switch (f.kind) {
+            case FieldKind::AddressDate: {
+                const std::optional<TDateTime> v = readStoredDateTime(trimmed, &reason);
+                if (!v || v->date() < earliestPickerDate() || v->date() > latestPickerDate())
+                    return refuse(fieldLabel(f.id),
+                                  v ? QCoreApplication::translate("har", "дата вне допустимого диапазона")
+                                    : reason);
+                return dateTimeText(*v, fileForms());
+            }
+            case FieldKind::Money: {
+                const std::optional<double> v = readStoredDecimal(trimmed, &reason);
+                if (!v)
+                    return refuse(fieldLabel(f.id), reason);
+                return decimalText(*v, fileForms());
+            }
+            case FieldKind::Years:
+            case FieldKind::Sex:
+            case FieldKind::Flag: {
+                const std::optional<int> v = parseWholeNumber(trimmed, &reason);
+                if (!v)
+                    return refuse(fieldLabel(f.id), reason);
+                return wholeNumberText(*v);
+            }
+            default:
+                return value;
+            }
+        }
+        return value;
+    }
+    // a liability row's date
+    for (const FieldInfo &f : fields()) {
+        if (f.kind != FieldKind::Liability || section.compare(fieldKey(f.id), Qt::CaseInsensitive) != 0 ||
+            !key.startsWith(u"date", Qt::CaseInsensitive))
+            continue;
+        const QStringView index = key.mid(4);
+        if (index.isEmpty() || !std::all_of(index.begin(), index.end(), [](QChar c) { return c.isDigit(); }))
+            continue;
+        const std::optional<TDateTime> v = readStoredDateTime(trimmed, &reason);
+        if (!v)
+            return refuse(fieldLabel(f.id), reason);
+        return dateTimeText(TDateTime::fromDate(v->date()), fileForms());
+    }
+    return value;
 }
 
 bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,

@@ -25,6 +25,11 @@ enum class ReadStatus
     Failed
 };
 
+// The file's texts are read and written in the same forms under every locale (see
+// readStoredDateTime, FormatSettings::russian); `fs` is the window's, in which a text typed
+// into a field is read when it is saved. A stored date or salary the reader cannot read as
+// one value is kept as it stands (Typed::kept) and written back so.
+
 // Reads a characteristic from a document. Missing keys take their defaults; fails only on a
 // list count over kMaxRows, naming the section in *error.
 bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacteristic *out, QString *error);
@@ -66,6 +71,16 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
 // Whether a value for one key is one the reader can honour: a list's row count is a whole
 // number from 0 to kMaxRows (the reader would take any other as 0 and hide the rows).
 bool acceptsValue(QStringView section, QStringView key, QStringView value, QString *error);
+
+// The text to store for one key written alone, in the file's form: a number, a date or a flag
+// of the characteristic as the file writes it (35000.5 becomes 35000,5, 2010-03-15 becomes
+// 15.03.2010); any other key's value as it is. Returns nothing and sets *error when the key's
+// field cannot hold the value or acceptsValue() refuses it.
+std::optional<QString> fileValue(QStringView section, QStringView key, const QString &value, QString *error);
+
+// What the window tells of the values kept as the file's text (Typed::kept): which field, what it
+// holds and why it is no value; "" when there is none.
+QString keptValuesNote(const TCharacteristic &c);
 
 // Whether the document, written as it is, would open again; *error gives the reader's reason.
 bool wouldOpen(const IniFile &ini, QString *error);

@@ -74,7 +74,7 @@ public:
     }
 };
 
-QString isoDate(TDateTime v)
+QString isoDate(const AddressDate &v)
 {
     return v.date().toString(Qt::ISODate);
 }
@@ -108,13 +108,25 @@ bool readBool(const QJsonObject &o, const char *name, bool *out, QString *error)
     return true;
 }
 
-bool readDate(const QJsonObject &o, const char *name, TDateTime *out, QString *error)
+std::optional<QString> keptMember(const QJsonValue &v);
+
+bool readDate(const QJsonObject &o, const char *name, AddressDate *out, QString *error)
 {
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined())
         return true;
-    const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
-    if (!v.isString() || !d.isValid() || d < earliestPickerDate() || d > latestPickerDate())
+    // a kept text the reader can tell after all is the date it tells
+    const std::optional<QString> kept = keptMember(v);
+    const std::optional<TDateTime> told = kept ? readStoredDateTime(*kept) : std::nullopt;
+    if (kept && !told) {
+        if (kept->isEmpty())
+            return kindError(error, QStringLiteral("main.") + QLatin1String(name) + QStringLiteral(".kept"),
+                             "непустой строкой");
+        *out = AddressDate::keptText(*kept);
+        return true;
+    }
+    const QDate d = told ? told->date() : QDate::fromString(v.toString(), Qt::ISODate);
+    if ((!v.isString() && !told) || !d.isValid() || d < earliestPickerDate() || d > latestPickerDate())
         return kindError(error, QStringLiteral("main.") + QLatin1String(name),
                          "датой ГГГГ-ММ-ДД от 1601-01-01 до 9999-12-31");
     *out = out->withDate(d);
@@ -160,14 +172,71 @@ bool readRows(const QJsonObject &root, const char *name, Members members, QList<
     return true;
 }
 
-bool readLiability(const QJsonObject &root, const char *name, const FormatSettings &fs,
+// A value kept as the file's text: {"kept": TEXT}; a text of blanks is no text, as the file reads
+// it. Nothing for any other value.
+std::optional<QString> keptMember(const QJsonValue &v)
+{
+    const QJsonObject o = v.toObject();
+    if (!v.isObject() || o.size() != 1 || !o.value(QLatin1String("kept")).isString())
+        return std::nullopt;
+    const QString text = o.value(QLatin1String("kept")).toString();
+    return isBlankStoredText(text) ? QString() : text;
+}
+
+// What the text of a script or of an old dump reads as; `fs` is the locale of a form 1 dump.
+Typed<QDate> dateFromText(const QString &text, const FormatSettings *fs)
+{
+    if (fs) {
+        if (const std::optional<QDate> d = parseShortDate(text, *fs))
+            return *d;
+    }
+    if (const std::optional<TDateTime> v = readStoredDateTime(text))
+        return v->date();
+    return Typed<QDate>::unreadText(text);
+}
+
+Typed<double> decimalFromText(const QString &text, const FormatSettings *fs)
+{
+    if (text.isEmpty())
+        return {};
+    if (fs) {
+        if (const std::optional<double> d = parseDecimal(text, *fs))
+            return keptDecimal(*d, *fs);
+    }
+    if (const std::optional<double> d = readStoredDecimal(text))
+        return keptDecimal(*d, FormatSettings::iso());
+    return Typed<double>::unreadText(text);
+}
+
+bool readLiability(const QJsonObject &root, const char *name, const FormatSettings *fs,
                    QList<TLiabilityEntry> *rows, QString *error)
 {
-    QList<QStringList> texts;
-    if (!readRows(root, name, kLiabilityMembers, &texts, error))
+    // the date may be kept: take it out before the rows' texts are read
+    QJsonArray array;
+    if (!readArray(root, name, &array, error))
         return false;
-    for (const QStringList &cells : std::as_const(texts))
-        rows->append(liabilityFromCells(cells, fs));
+    QList<std::optional<QString>> kept;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        QJsonObject o = array[i].toObject();
+        kept.append(keptMember(o.value(QLatin1String("date"))));
+        if (kept.last()) {
+            o.remove(QLatin1String("date"));
+            array[i] = o;
+        }
+    }
+    QJsonObject stripped = root;
+    stripped.insert(QLatin1String(name), array);
+    QList<QStringList> texts;
+    if (!readRows(stripped, name, kLiabilityMembers, &texts, error))
+        return false;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        TLiabilityEntry row = liabilityFromCells(texts[i], FormatSettings::russian());
+        // a kept text as the file will read it: a date after all, or for no text the reader's 30.12.1899
+        row.date = !kept[i]             ? dateFromText(texts[i][0], fs)
+                   : kept[i]->isEmpty() ? Typed<QDate>(TDateTime().date())
+                                        : storedDate(*kept[i]);
+        rows->append(row);
+    }
     return true;
 }
 
@@ -199,20 +268,35 @@ template <class Row, class WriteRow> void writeArray(Writer &w, const QList<Row>
     w.out += ']';
 }
 
-// A row that is an object of texts, in the order of `members`.
-void writeObject(Writer &w, Members members, const QStringList &texts)
+// A text kept as the file holds it, in place of a value.
+void writeKept(Writer &w, const QString &text)
+{
+    w.out += "{\"kept\": ";
+    w.string(text);
+    w.out += '}';
+}
+
+// A row that is an object of texts, in the order of `members`; the first one may be kept.
+void writeObject(Writer &w, Members members, const QStringList &texts, bool firstKept = false)
 {
     w.out += '{';
-    for (qsizetype k = 0; k < texts.size(); ++k)
-        w.member(3, members[size_t(k)], k == 0), w.string(texts[k]);
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        w.member(3, members[size_t(k)], k == 0);
+        if (k == 0 && firstKept)
+            writeKept(w, texts[k]);
+        else
+            w.string(texts[k]);
+    }
     w.indent(2);
     w.out += '}';
 }
 
-void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows, const FormatSettings &fs)
+void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows)
 {
-    writeArray(w, rows,
-               [&](const TLiabilityEntry &r) { writeObject(w, kLiabilityMembers, liabilityCells(r, fs)); });
+    writeArray(w, rows, [&](const TLiabilityEntry &r) {
+        writeObject(w, kLiabilityMembers, liabilityCells(r, FormatSettings::iso()),
+                    !r.date.value && r.date.kept);
+    });
 }
 
 void writeStatements(Writer &w, const QList<TDescriptionEntry> &rows)
@@ -245,7 +329,7 @@ bool readLines(const QJsonObject &root, const char *name, QStringList *lines, QS
 namespace {
 
 // The "main" member's object, its members at `level`.
-void writeMain(Writer &w, const TCharacteristic &c, int level, const FormatSettings &fs)
+void writeMain(Writer &w, const TCharacteristic &c, int level)
 {
     w.out += '{';
     const auto text = [&](const char *name, const QString &value, bool first) {
@@ -263,7 +347,12 @@ void writeMain(Writer &w, const TCharacteristic &c, int level, const FormatSetti
         const QVariant v = f.get(c);
         switch (f.kind) {
         case FieldKind::AddressDate:
-            text(f.key, isoDate(v.value<TDateTime>()), first);
+            if (const AddressDate d = v.value<AddressDate>(); !d.value) {
+                w.member(level, f.key, first);
+                writeKept(w, d.unread);
+            } else {
+                text(f.key, isoDate(d), first);
+            }
             break;
         case FieldKind::Sex:
             w.member(level, f.key, first);
@@ -273,8 +362,15 @@ void writeMain(Writer &w, const TCharacteristic &c, int level, const FormatSetti
             flag(f.key, v.toBool(), first);
             break;
         case FieldKind::Years:
+            text(f.key, numberText(f.kind, v, FormatSettings::iso()), first);
+            break;
         case FieldKind::Money:
-            text(f.key, numberText(f.kind, v, fs), first);
+            if (const Typed<double> typed = v.value<Typed<double>>(); !typed.value && typed.kept) {
+                w.member(level, f.key, first);
+                writeKept(w, typed.unread);
+            } else {
+                text(f.key, numberText(f.kind, v, FormatSettings::iso()), first);
+            }
             break;
         default:
             text(f.key, v.toString(), first);
@@ -288,8 +384,7 @@ void writeMain(Writer &w, const TCharacteristic &c, int level, const FormatSetti
 
 } // namespace
 
-QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QString &error,
-                         const FormatSettings &fs)
+QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QString &error)
 {
     Writer w;
     w.out += " {";
@@ -302,7 +397,7 @@ QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QS
         w.string(error);
     } else {
         w.member(2, "main", false);
-        writeMain(w, *c, 3, fs);
+        writeMain(w, *c, 3);
         w.member(2, "counts", false);
         w.out += '{';
         bool first = true;
@@ -323,14 +418,14 @@ QByteArray listEntryJson(const QString &file, const TCharacteristic *c, const QS
     return w.out;
 }
 
-QByteArray toJson(const TCharacteristic &c, const FormatSettings &fs)
+QByteArray toJson(const TCharacteristic &c)
 {
     Writer w;
     w.out += '{';
     w.member(1, "format", true);
     w.out += QByteArray::number(kJsonFormat);
     w.member(1, "main", false);
-    writeMain(w, c, 2, fs);
+    writeMain(w, c, 2);
 
     for (const FieldInfo &f : fields()) {
         if (inMainSection(f.kind))
@@ -339,7 +434,7 @@ QByteArray toJson(const TCharacteristic &c, const FormatSettings &fs)
         const QVariant v = f.get(c);
         switch (f.kind) {
         case FieldKind::Liability:
-            writeLiability(w, v.value<QList<TLiabilityEntry>>(), fs);
+            writeLiability(w, v.value<QList<TLiabilityEntry>>());
             break;
         case FieldKind::Statements:
             writeStatements(w, v.value<QList<TDescriptionEntry>>());
@@ -369,6 +464,7 @@ bool fromJson(const QByteArray &json, QDate today, const FormatSettings &fs, TCh
         return kindError(error, QStringLiteral("верхнего уровня"), "объектом");
     const QJsonObject root = doc.object();
     // A later version's form may mean something this one would get wrong.
+    int form = 1; // a document without it: a script's own, or an old dump's, in the locale's forms
     if (const QJsonValue format = root.value(QLatin1String("format")); !format.isUndefined()) {
         if (!format.isDouble() || format.toDouble() != std::floor(format.toDouble()) || format.toDouble() < 1)
             return kindError(error, QStringLiteral("format"), "целым числом от 1");
@@ -379,7 +475,10 @@ bool fromJson(const QByteArray &json, QDate today, const FormatSettings &fs, TCh
                              .arg(kJsonFormat);
             return false;
         }
+        form = int(format.toDouble());
     }
+    // form 1 was written in the forms of the locale, most likely this one
+    const FormatSettings *localeForms = form == 1 ? &fs : nullptr;
     // A document that holds nothing of a characteristic is a mistake, not a blank characteristic.
     const bool any = root.contains(QLatin1String("main")) ||
                      std::any_of(fields().begin(), fields().end(), [&](const FieldInfo &f) {
@@ -407,16 +506,27 @@ bool fromJson(const QByteArray &json, QDate today, const FormatSettings &fs, TCh
             f.set(c, value);
             break;
         }
-        case FieldKind::Years:
-        case FieldKind::Money: {
+        case FieldKind::Years: {
             QString value;
             if (!readString(m, f.key, where, &value, error))
                 return false;
             f.set(c, numberFromText(f.kind, value, fs));
             break;
         }
+        case FieldKind::Money: {
+            if (const std::optional<QString> kept = keptMember(m.value(QLatin1String(f.key)))) {
+                // as the file will read it: a number after all, or empty
+                f.set(c, QVariant::fromValue(kept->isEmpty() ? Typed<double>() : storedDecimal(*kept, fs)));
+                break;
+            }
+            QString value;
+            if (!readString(m, f.key, where, &value, error))
+                return false;
+            f.set(c, QVariant::fromValue(decimalFromText(value, localeForms)));
+            break;
+        }
         case FieldKind::AddressDate: {
-            TDateTime value = f.get(c).value<TDateTime>();
+            AddressDate value = f.get(c).value<AddressDate>();
             if (!readDate(m, f.key, &value, error))
                 return false;
             f.set(c, QVariant::fromValue(value));
@@ -450,7 +560,7 @@ bool fromJson(const QByteArray &json, QDate today, const FormatSettings &fs, TCh
         switch (f.kind) {
         case FieldKind::Liability: {
             QList<TLiabilityEntry> rows;
-            if (!readLiability(root, f.key, fs, &rows, error))
+            if (!readLiability(root, f.key, localeForms, &rows, error))
                 return false;
             f.set(c, QVariant::fromValue(rows));
             break;

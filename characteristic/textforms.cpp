@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
@@ -485,6 +486,13 @@ FormatSettings FormatSettings::russian()
         QStringLiteral(",")};
 }
 
+FormatSettings FormatSettings::iso()
+{
+    return {
+        QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"), QStringLiteral(":"), QString(), QString(),
+        QStringLiteral(".")};
+}
+
 FormatSettings FormatSettings::fromLocale(const QLocale &locale)
 {
     if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
@@ -639,24 +647,158 @@ std::optional<double> parseDecimal(const QString &text, const FormatSettings &fs
     return v;
 }
 
-std::optional<TDateTime> readStoredDateTime(const QString &text, const FormatSettings &fs)
+namespace {
+
+// A slash date as the US and the British desktops write it, with their times: the numbers
+// before the year, then a time with or without a day-half marker.
+std::optional<TDateTime> slashDateTime(QStringView text, QString *why)
 {
-    if (std::optional<TDateTime> v = dateTimeOf(text, fs))
-        return v;
-    FormatSettings russian = FormatSettings::russian();
-    if (std::optional<TDateTime> v = dateTimeOf(text, russian))
-        return v;
-    russian.shortDatePattern = QStringLiteral("yyyy-MM-dd");
-    return dateTimeOf(text, russian);
+    static const QRegularExpression form(QStringLiteral(
+        "^([0-9]{1,2})/([0-9]{1,2})/"
+        "([0-9]{4})(?:\\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(?:\\s*([AaPp])\\.?[Mm]\\.?)?)?$"));
+    const QRegularExpressionMatch m = form.match(text.toString());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int a = m.capturedView(1).toInt(), b = m.capturedView(2).toInt(), year = m.capturedView(3).toInt();
+    const bool timed = m.hasCaptured(4);
+    const bool marked = m.hasCaptured(7);
+    int hour = timed ? m.capturedView(4).toInt() : 0;
+    const int minute = timed ? m.capturedView(5).toInt() : 0;
+    const int second = m.hasCaptured(6) ? m.capturedView(6).toInt() : 0;
+    if (marked) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + (m.capturedView(7).compare(u"p", Qt::CaseInsensitive) == 0 ? 12 : 0);
+    }
+    const QTime time(hour, minute, second);
+    if (!time.isValid())
+        return std::nullopt;
+    // The US writes a day-half marker with every time, the British a 24-hour time; a date
+    // alone is told only by a number that cannot be a month.
+    bool american;
+    if (marked)
+        american = true;
+    else if (timed || (a > 12 && b <= 12))
+        american = false;
+    else if (b > 12 && a <= 12)
+        american = true;
+    else if (a == b)
+        american = false;
+    else {
+        const QDate us(year, a, b), british(year, b, a);
+        if (why && us.isValid() && british.isValid())
+            *why = QCoreApplication::translate("har", "%1 можно прочесть и как %2, и как %3")
+                       .arg(quoted(text.toString()), shortDateText(british, FormatSettings::russian()),
+                            shortDateText(us, FormatSettings::russian()));
+        return std::nullopt;
+    }
+    const QDate date = american ? QDate(year, a, b) : QDate(year, b, a);
+    if (!date.isValid() || year < 1)
+        return std::nullopt;
+    return TDateTime::fromDate(date, time);
 }
 
-std::optional<double> readStoredDecimal(const QString &text, const FormatSettings &fs)
+// The text as a save writes it: these characters become spaces.
+QString asSaved(const QString &text)
 {
-    if (std::optional<double> v = decimalOf(text, fs.decimalSeparator))
+    QString t = text;
+    for (QChar &c : t) {
+        const char16_t u = c.unicode();
+        if (u == 0 || u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 ||
+            u == 0x2029)
+            c = u' ';
+    }
+    return t;
+}
+
+} // namespace
+
+bool isBlankStoredText(const QString &text)
+{
+    return trimmedBlanks(asSaved(text)).isEmpty();
+}
+
+std::optional<TDateTime> readStoredDateTime(const QString &stored, QString *why)
+{
+    static const FormatSettings russian = FormatSettings::russian();
+    const QString text = asSaved(stored);
+    if (std::optional<TDateTime> v = dateTimeOf(text, russian))
         return v;
-    const QString other =
-        fs.decimalSeparator == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
-    return decimalOf(text, other);
+    static const FormatSettings iso = [] {
+        FormatSettings fs = FormatSettings::russian();
+        fs.shortDatePattern = QStringLiteral("yyyy-MM-dd");
+        return fs;
+    }();
+    QString t = trimmedBlanks(text).toString();
+    if (t.size() > 10 && t[10] == u'T' && t[4] == u'-')
+        t[10] = u' '; // 2010-03-15T05:49:50
+    if (std::optional<TDateTime> v = dateTimeOf(t, iso))
+        return v;
+    QString reason;
+    if (std::optional<TDateTime> v = slashDateTime(t, &reason))
+        return v;
+    if (why)
+        *why = !reason.isEmpty()
+                   ? reason
+                   : QCoreApplication::translate("har", "%1 не читается как дата").arg(quoted(stored));
+    return std::nullopt;
+}
+
+std::optional<double> readStoredDecimal(const QString &stored, QString *why)
+{
+    const QString text = asSaved(stored);
+    if (std::optional<double> v = decimalOf(text, u","))
+        return v;
+    if (std::optional<double> v = decimalOf(text, u"."))
+        return v;
+    if (why)
+        *why = QCoreApplication::translate("har", "%1 не читается как число").arg(quoted(stored));
+    return std::nullopt;
+}
+
+Typed<double> storedDecimal(const QString &text, const FormatSettings &fs)
+{
+    if (text.isEmpty())
+        return {};
+    if (const std::optional<double> v = readStoredDecimal(text))
+        return keptDecimal(*v, fs);
+    return Typed<double>::keptText(text);
+}
+
+Typed<QDate> storedDate(const QString &text)
+{
+    if (const std::optional<TDateTime> v = readStoredDateTime(text))
+        return v->date();
+    return Typed<QDate>::keptText(text);
+}
+
+QString keptReason(const Typed<double> &value)
+{
+    QString why;
+    if (value.kept)
+        readStoredDecimal(value.unread, &why);
+    return why;
+}
+
+QString keptReason(const Typed<TDateTime> &value)
+{
+    QString why;
+    if (value.kept)
+        readStoredDateTime(value.unread, &why);
+    return why;
+}
+
+QString addressDateText(const AddressDate &value, const FormatSettings &fs)
+{
+    return value.value ? shortDateText(value.date(), fs) : value.unread;
+}
+
+QString keptReason(const Typed<QDate> &value)
+{
+    QString why;
+    if (value.kept)
+        readStoredDateTime(value.unread, &why);
+    return why;
 }
 
 double keptDecimal(double value, const FormatSettings &fs)

@@ -27,7 +27,11 @@ struct FormatSettings
     // Russian locales write time as H:mm:ss, as Windows does; the C locale and locales Qt does
     // not know take the Russian conventions, the program's own language.
     static FormatSettings fromLocale(const QLocale &locale);
+    // The forms of the .har file, whatever the locale: those the Windows program writes under
+    // Russian regional settings, which its users' colleagues read the files with.
     static FormatSettings russian();
+    // The forms of what scripts read (the JSON form, the lists): yyyy-MM-dd, HH:mm:ss, ".".
+    static FormatSettings iso();
     // The program's locale: the system one (LC_ALL, LC_TIME, LC_NUMERIC, LANG).
     static FormatSettings system() { return fromLocale(QLocale::system()); }
 
@@ -54,11 +58,16 @@ std::optional<TDateTime> parseDateTime(const QString &text, const FormatSettings
                                        QString *error = nullptr);
 std::optional<double> parseDecimal(const QString &text, const FormatSettings &fs, QString *error = nullptr);
 
-// Reads of stored values: the locale form first, then, so that files written on Windows under a
-// Russian locale open anywhere, d.M.yyyy[ H:mm[:ss]] and ISO yyyy-MM-dd for dates and the other
-// decimal separator for decimals.
-std::optional<TDateTime> readStoredDateTime(const QString &text, const FormatSettings &fs);
-std::optional<double> readStoredDecimal(const QString &text, const FormatSettings &fs);
+// Reads of stored values, the same under every locale: the file's own forms (d.M.yyyy[ H:mm[:ss]],
+// decimal comma), and the forms other desktops wrote: ISO yyyy-MM-dd[ HH:mm:ss], the US
+// M/d/yyyy h:mm:ss AM, the British dd/MM/yyyy HH:mm:ss, a decimal point. A slash date with a
+// day-half marker is American, one with a 24-hour time British; one without a time reads only
+// where its numbers tell day from month. Each returns nothing for a text it cannot read as one
+// value, and *why says so (in Russian) when given.
+// Line breaks, NULs and the other characters a save writes as spaces count as spaces, so that a
+// text reads alike before and after it is saved.
+std::optional<TDateTime> readStoredDateTime(const QString &text, QString *why = nullptr);
+std::optional<double> readStoredDecimal(const QString &text, QString *why = nullptr);
 
 // A decimal as the program keeps it: the value its text (15 significant digits) stands for,
 // so that writing it and reading it back gives the same value.
@@ -70,6 +79,18 @@ double keptDecimal(double value, const FormatSettings &fs);
 Typed<int> typedWholeNumber(const QString &text);
 Typed<double> typedDecimal(const QString &text, const FormatSettings &fs);
 Typed<QDate> typedDate(const QString &text, const FormatSettings &fs);
+// Whether a stored text holds nothing but blanks, once saved.
+bool isBlankStoredText(const QString &text);
+// A stored text as a field's value: empty is empty, a text the stored reader cannot read is
+// kept as it stands.
+Typed<double> storedDecimal(const QString &text, const FormatSettings &fs);
+Typed<QDate> storedDate(const QString &text);
+// Why a kept text is no value, for the window and the status line; empty for any other value.
+QString keptReason(const Typed<double> &value);
+QString keptReason(const Typed<QDate> &value);
+QString keptReason(const Typed<TDateTime> &value);
+// An address date as a document or a list shows it: the short date, or the kept text.
+QString addressDateText(const AddressDate &value, const FormatSettings &fs);
 QString typedText(const Typed<int> &value);
 QString typedText(const Typed<double> &value, const FormatSettings &fs);
 QString typedText(const Typed<QDate> &value, const FormatSettings &fs);

@@ -201,15 +201,18 @@ void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
     if (c.sex == 0 || c.sex == 1)
         field(blocks, fieldName(FieldId::Sex),
               c.sex == 0 ? QStringLiteral("мужской") : QStringLiteral("женский"));
-    // an address with its date, or alone when the file holds no date
-    const auto since = [&](const QString &address, QDate date) {
-        const std::optional<QDate> held = heldDate(date);
+    // an address with its date, or alone when the file holds no date; a date the file holds as
+    // it was typed (no reader could tell it) is given as typed
+    const auto since = [&](const QString &address, const AddressDate &date) {
+        if (!date.value)
+            return date.unread.trimmed().isEmpty() ? address : QStringLiteral("%1 (с %2)").arg(address, date.unread.trimmed());
+        const std::optional<QDate> held = heldDate(date.date());
         return held ? QStringLiteral("%1 (с %2)").arg(address, shortDateText(*held, fs)) : address;
     };
     if (!c.registrationAddress.trimmed().isEmpty())
-        field(blocks, fieldName(FieldId::RegistrationAddress), since(c.registrationAddress, c.registrationDate.date()));
+        field(blocks, fieldName(FieldId::RegistrationAddress), since(c.registrationAddress, c.registrationDate));
     if (!c.resideAddress.trimmed().isEmpty())
-        field(blocks, fieldName(FieldId::ResideAddress), since(c.resideAddress, c.resideDate.date()));
+        field(blocks, fieldName(FieldId::ResideAddress), since(c.resideAddress, c.resideDate));
 
     QString marriage = yesNo(c.inMarriage);
     if (const QString years = typedText(c.inMarriageYears).trimmed(); c.inMarriage && !years.isEmpty())

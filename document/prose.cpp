@@ -50,7 +50,9 @@ QString addresses(const TCharacteristic &c)
     const QString subject =
         nameIn(c, sex, ru::Case::Nominative);
     const QString registered = c.registrationAddress.trimmed(), resides = c.resideAddress.trimmed();
-    const QString since = heldDateText(c.registrationDate.date()), residesSince = heldDateText(c.resideDate.date());
+    // a date the file holds as it was typed (no reader could tell it) is given as typed
+    const auto heldAddressDate = [](const AddressDate &d) { return d.value ? heldDateText(d.date()) : d.unread.trimmed(); };
+    const QString since = heldAddressDate(c.registrationDate), residesSince = heldAddressDate(c.resideDate);
     // "имеет регистрацию" says it without a word of either sex
     const QString isRegistered = sex == ru::Sex::Unknown ? QStringLiteral("имеет регистрацию")
                                                          : agree(sex, u"зарегистрирован", u"зарегистрирована");
@@ -95,7 +97,7 @@ QString family(const TCharacteristic &c, const FormatSettings &fs)
         const QString salary = typedText(c.salary, fs).trimmed();
         // what reads as an amount in either form, as the file's reader takes it
         const std::optional<double> amount =
-            c.salary.value ? c.salary.value : salary.isEmpty() ? std::nullopt : readStoredDecimal(salary, fs);
+            c.salary.value ? c.salary.value : salary.isEmpty() ? std::nullopt : readStoredDecimal(salary);
         // an empty field is stored as 0: no salary anybody stated
         if (salary.isEmpty() || (amount && *amount == 0))
             sentences.append(QStringLiteral("Работает."));

@@ -92,6 +92,9 @@ bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFil
         switch (f.kind) {
         case har::FieldKind::Years:
         case har::FieldKind::Money:
+            // a text kept from the file goes in as the file holds it, and reads back kept
+            if (f.kind == har::FieldKind::Money && v.value<Typed<double>>().kept)
+                break;
             // as typed, an empty field too (the file would hold 0)
             ini.setValue(kSection, har::fieldKey(f.id), har::numberText(f.kind, v, fs));
             f.set(c, har::numberFromText(f.kind, QString(), fs));
@@ -99,7 +102,7 @@ bool RecoveryStore::write(const TCharacteristic &record, const QString &boundFil
         case har::FieldKind::Liability: {
             QList<TLiabilityEntry> rows = v.value<QList<TLiabilityEntry>>();
             for (qsizetype i = 0; i < rows.size(); ++i) {
-                if (rows[i].date.value)
+                if (rows[i].date.value || rows[i].date.kept)
                     continue;
                 ini.setValue(kSection, rowKey(f.id, i), rows[i].date.unread);
                 rows[i].date = har::earliestPickerDate();

@@ -209,6 +209,7 @@ Session::Opened Session::open(const QString &file, Mode mode)
         break;
     case har::ReadStatus::Ok:
         result.status = Opened::Status::Read;
+        result.keptNote = har::keptValuesNote(record);
         break;
     }
     setFile(file, mode, std::move(lock), FileFingerprint::ofRead(stat, bytes));

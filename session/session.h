@@ -74,6 +74,7 @@ public:
         Status status = Status::Failed;
         QString error;
         QString lockNote; // a stale lock of a program that no longer runs was taken over
+        QString keptNote; // values the file holds as texts no reader can tell, kept as they stand
     };
     // Makes `file` the current one: its lock first (nobody writes the file between its reading
     // and its watch), one read, the fingerprint of what was read, the watch, a fresh history.

@@ -17,6 +17,29 @@ namespace {
     std::abort();
 }
 
+// Characters a save writes as spaces, so that a round trip cannot hold for values holding them.
+bool holdsWrittenAsSpace(const TCharacteristic &c)
+{
+    QStringList all = {c.surname, c.givenName, c.patronymic, c.registrationAddress, c.resideAddress, c.birthDate,
+                       c.inMarriageYears.unread, c.salary.unread, c.registrationDate.unread, c.resideDate.unread};
+    for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
+        for (const TLiabilityEntry &r : *list)
+            all << r.heaviness << r.date.unread;
+    }
+    for (const TDescriptionEntry &r : c.description)
+        all << r.title << r.value;
+    all << c.comment;
+    for (const QString &s : all) {
+        for (QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u == 0 || u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 ||
+                u == 0x2029)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Rows beyond these make each input slow without reaching code the smaller lists do not.
 bool small(const TCharacteristic &c)
 {
@@ -39,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!small(c))
         return 0;
     TCharacteristic again;
-    if (!har::fromJson(har::toJson(c, fs), QDate(2000, 1, 1), fs, &again, &error))
+    if (!har::fromJson(har::toJson(c), QDate(2000, 1, 1), fs, &again, &error))
         fail("its own JSON form is refused:", error);
     if (!(again == c))
         fail("the JSON form reads back otherwise");
@@ -51,18 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TCharacteristic back;
     if (!file.parse(ini.toBytes(), &error) || !har::readCharacteristic(file, fs, &back, &error))
         fail("the file written does not read:", error);
-    if (!(har::toJson(back, fs) == har::toJson(c, fs)) && !(back == c)) {
-        // Line breaks and NULs inside a value are written as spaces, and an empty number as 0;
-        // nothing else may change.
-        QByteArray a = har::toJson(c, fs), b = har::toJson(back, fs);
-        a.replace("\"in_marriage_years\": \"\"", "\"in_marriage_years\": \"0\"");
-        a.replace("\"salary\": \"\"", "\"salary\": \"0\"");
-        for (const QByteArray &esc : {QByteArray("\\n"), QByteArray("\\r"), QByteArray("\\u0000"),
-                                      QByteArray("\\u000b"), QByteArray("\\u000c"), QByteArray("\\u0085"),
-                                      QByteArray("\\u2028"), QByteArray("\\u2029")})
-            a.replace(esc, " ");
-        if (a != b)
-            fail("the file written reads back otherwise", QString::fromUtf8(a) + u'\n' + QString::fromUtf8(b));
-    }
+    // What a save writes otherwise than it stands: line breaks and NULs within a value as
+    // spaces (compared only where there are none), an empty number as 0.
+    TCharacteristic expected = c;
+    if (expected.inMarriageYears.isEmpty())
+        expected.inMarriageYears = Typed<int>(0);
+    if (expected.salary.isEmpty())
+        expected.salary = Typed<double>(0.0);
+    if (!holdsWrittenAsSpace(expected) && !(back == expected))
+        fail("the file written reads back otherwise", QString::fromUtf8(har::toJson(expected)) + u'\n' +
+                                                          QString::fromUtf8(har::toJson(back)));
     return 0;
 }

@@ -17,11 +17,19 @@ constexpr int kMaxFuzzRows = 256;
 // Characters a save writes as spaces, so the round trip cannot hold for values holding them.
 bool holdsWrittenAsSpace(const TCharacteristic &c)
 {
-    QStringList all = {c.surname,       c.givenName, c.patronymic, c.registrationAddress,
-                       c.resideAddress, c.birthDate};
+    // texts kept as the file held them are written as texts too
+    QStringList all = {c.surname,
+                       c.givenName,
+                       c.patronymic,
+                       c.registrationAddress,
+                       c.resideAddress,
+                       c.birthDate,
+                       c.registrationDate.unread,
+                       c.resideDate.unread,
+                       c.salary.unread};
     for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
         for (const TLiabilityEntry &r : *list)
-            all << r.heaviness;
+            all << r.heaviness << r.date.unread;
     }
     for (const TDescriptionEntry &r : c.description)
         all << r.title << r.value;
@@ -39,8 +47,8 @@ bool holdsWrittenAsSpace(const TCharacteristic &c)
 [[noreturn]] void fail(const char *what, const TCharacteristic &expected, const TCharacteristic &actual)
 {
     const FormatSettings fs = FormatSettings::russian();
-    std::fprintf(stderr, "%s\nexpected:\n%s\nactual:\n%s\n", what, har::toJson(expected, fs).constData(),
-                 har::toJson(actual, fs).constData());
+    std::fprintf(stderr, "%s\nexpected:\n%s\nactual:\n%s\n", what, har::toJson(expected).constData(),
+                 har::toJson(actual).constData());
     std::abort();
 }
 
@@ -62,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     TCharacteristic fromJson;
-    if (!har::fromJson(har::toJson(c, fs), QDate(2000, 1, 1), fs, &fromJson, &error))
+    if (!har::fromJson(har::toJson(c), QDate(2000, 1, 1), fs, &fromJson, &error))
         fail(qPrintable(error), c, c);
     if (!(fromJson == c))
         fail("the JSON form reads back otherwise", c, fromJson);

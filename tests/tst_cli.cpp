@@ -75,15 +75,18 @@ private Q_SLOTS:
 
         const Result dump = run({"dump", copy});
         QCOMPARE(dump.code, 0);
-        // the form first, then what the fixture holds
-        QJsonObject dumped = QJsonDocument::fromJson(dump.out).object();
-        QVERIFY(dump.out.startsWith("{\n \"format\": 1,"));
-        dumped.remove("format");
-        QCOMPARE(QJsonDocument(dumped), QJsonDocument::fromJson(readAll(data(json))));
+        QVERIFY(dump.out.startsWith("{\n \"format\": 2,"));
         const Result write = run({"write", copy}, dump.out);
         QCOMPARE(write.err, QByteArray());
         QCOMPARE(write.code, 0);
         QCOMPARE(readAll(copy), readAll(data(name)));
+        // the reference, a dump of the first form, holds the same: writing it changes no byte
+        for (const char *locale : {"ru_RU.UTF-8", "en_US.UTF-8"}) {
+            const Result old = run({"write", copy}, readAll(data(json)), locale);
+            QCOMPARE(old.err, QByteArray());
+            QCOMPARE(old.code, 0);
+            QCOMPARE(readAll(copy), readAll(data(name)));
+        }
     }
 
     void writeFillsLeftOutMembers()
@@ -217,9 +220,9 @@ private Q_SLOTS:
         QTest::newRow("bad years") << QStringList{"write", "/nonexistent/a.har"}
                                    << QByteArray(R"({"main": {"in_marriage_years": "x"}})") << 1
                                    << "Сколько лет в браке";
-        QTest::newRow("a later form") << QStringList{"write", "/nonexistent/a.har"}
-                                      << QByteArray(R"({"format": 2, "main": {}})") << 1
-                                      << "JSON в форме 2, а эта версия понимает только форму 1";
+        QTest::newRow("a later form")
+            << QStringList{"write", "/nonexistent/a.har"} << QByteArray(R"({"format": 3, "main": {}})") << 1
+            << "JSON в форме 3, а эта версия понимает только форму 2";
         QTest::newRow("a form that is no number") << QStringList{"write", "/nonexistent/a.har"}
                                                   << QByteArray(R"({"format": "1", "main": {}})") << 1 << "format";
         QTest::newRow("nothing of a characteristic")
@@ -550,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(all.size(), 3);
         const QJsonObject first = all[0].toObject();
         QCOMPARE(first.keys(), QStringList({"counts", "file", "format", "main"}));
-        QCOMPARE(first["format"].toInt(), 1);
+        QCOMPARE(first["format"].toInt(), 2);
         QCOMPARE(first["file"].toString(), "a.HAR");
         const QJsonObject fromDump =
             QJsonDocument::fromJson(run({"dump", dir + "/a.HAR"}).out).object()["main"].toObject();
@@ -797,12 +800,210 @@ private Q_SLOTS:
     }
 #endif
 
-    void followsTheSystemLocale()
+    // The locales a desktop is installed with, each writing and each reading: the files, the
+    // dumps and the lists are the same whichever the locale. The C library's locales are made for
+    // the test, so that its own number and date forms are in force as well as Qt's.
+    void localesReadEachOthersFiles()
     {
-        const Result dump = run({"dump", data("full_cp1251.har")}, {}, "en_US.UTF-8");
-        QCOMPARE(dump.code, 0);
-        QVERIFY(dump.out.contains(R"("salary": "35000.5")"));
-        QVERIFY(dump.out.contains(R"("date": "2/1/2003")"));
+        const QString made = m_dir.filePath("locales");
+        QDir().mkpath(made);
+        qputenv("LOCPATH", QFile::encodeName(made));
+        for (const char *name : {"ru_RU", "en_US", "en_GB", "de_DE"}) {
+            QProcess localedef;
+            localedef.start("localedef", {"-i", name, "-f", "UTF-8", made + "/" + name + ".UTF-8"});
+            QVERIFY2(localedef.waitForFinished(-1) && localedef.exitCode() == 0,
+                     localedef.readAllStandardError().constData());
+        }
+        struct Desktop
+        {
+            const char *locale;
+            const char *salary;                  // as the user types it there
+            QByteArray registration, row0, row1; // as a program that followed the locale wrote them
+                                                 // there (under C: ISO)
+            const char *row0Dump;
+        };
+        const Desktop desktops[] = {
+            {"ru_RU.UTF-8", "1500,25", "15.03.2010 5:49:50", "01.02.2003", "17.11.1997", R"("2003-02-01")"},
+            {"en_US.UTF-8", "1500.25", "3/15/2010 5:49:50 AM", "2/1/2003", "11/17/1997",
+             R"({"kept": "2/1/2003"})"},
+            {"en_GB.UTF-8", "1500.25", "15/03/2010 05:49:50", "01/02/2003", "17/11/1997",
+             R"({"kept": "01/02/2003"})"},
+            {"de_DE.UTF-8", "1500,25", "15.03.2010 05:49:50", "01.02.2003", "17.11.1997", R"("2003-02-01")"},
+            {"C.UTF-8", "1500.25", "2010-03-15 05:49:50", "2003-02-01", "1997-11-17", R"("2003-02-01")"},
+        };
+        QByteArray written;
+        QMap<QByteArray, QByteArray> seen; // what each reading gave under the first reader
+        for (const Desktop &w : desktops) {
+            const QString dir = m_dir.filePath(QStringLiteral("desktops/") + w.locale);
+            QDir().mkpath(dir);
+            // written by this program under the locale
+            const QString file = dir + "/new.har";
+            const Result dump = run({"dump", data("full_cp1251.har")}, {}, w.locale);
+            QCOMPARE(run({"write", file}, dump.out, w.locale).code, 0);
+            const Result set = run({"set", file, "main", "salary", w.salary}, {}, w.locale);
+            QVERIFY2(set.code == 0, set.err.constData());
+            if (written.isEmpty())
+                written = readAll(file);
+            QCOMPARE(readAll(file), written);
+            QVERIFY(written.contains("salary=1500,25\r\n"));
+            // and as a program that followed the locale wrote it there
+            QVERIFY(
+                writeAll(dir + "/old.har", "[main]\r\nregistration_date=" + w.registration +
+                                               "\r\nsalary=35000.5\r\n[previous_conviction]\r\ncount=2\r\n"
+                                               "date0=" +
+                                               w.row0 + "\r\ndate1=" + w.row1 + "\r\n"));
+            for (const Desktop &r : desktops) {
+                const QByteArray what = QByteArray(w.locale) + " in ";
+                const Result ours = run({"dump", file}, {}, r.locale);
+                QCOMPARE(ours.code, 0);
+                QCOMPARE(ours.out, seen.value("new", ours.out));
+                seen["new"] = ours.out;
+                const Result old = run({"dump", dir + "/old.har"}, {}, r.locale);
+                QCOMPARE(old.code, 0);
+                QCOMPARE(old.out, seen.value(what + "old", old.out));
+                seen[what + "old"] = old.out;
+                QVERIFY2(old.out.contains(R"("registration_date": "2010-03-15")") &&
+                             old.out.contains(R"("salary": "35000.5")") &&
+                             old.out.contains(QByteArray(R"("date": )") + w.row0Dump) &&
+                             old.out.contains(R"("date": "1997-11-17")"),
+                         old.out.constData());
+                for (const char *form : {"--json", "--csv", ""}) {
+                    const QStringList args = QByteArray(form).isEmpty() ? QStringList{"list", dir}
+                                                                        : QStringList{"list", dir, form};
+                    const Result list = run(args, {}, r.locale);
+                    QCOMPARE(list.code, 0);
+                    // the rows; a table's header is in the interface's language
+                    const QByteArray rows =
+                        QByteArray(form) == "--json" ? list.out : list.out.mid(list.out.indexOf('\n'));
+                    QVERIFY(rows.contains("new.har") && rows.contains("old.har"));
+                    QCOMPARE(rows, seen.value(what + form, rows));
+                    seen[what + form] = rows;
+                }
+            }
+            // a save keeps what no reader can tell as it stood
+            const Result old = run({"dump", dir + "/old.har"}, {}, w.locale);
+            QCOMPARE(run({"write", dir + "/old.har"}, old.out, "ru_RU.UTF-8").code, 0);
+            const QByteArray resaved = readAll(dir + "/old.har");
+            QVERIFY2(
+                resaved.contains("registration_date=15.03.2010 5:49:50\r\n") &&
+                    resaved.contains("salary=35000,5\r\n") && resaved.contains("date1=17.11.1997\r\n") &&
+                    resaved.contains(
+                        "date0=" + (QByteArray(w.row0Dump).startsWith('"') ? "01.02.2003" : w.row0) + "\r\n"),
+                resaved.constData());
+        }
+    }
+
+    // A value its field cannot hold is refused, and the file stays as it was; one it can is
+    // written in the file's own form.
+    void setTakesOnlyWhatTheFieldHolds_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("message");
+        QTest::newRow("salary, words") << "main"
+                                       << "salary"
+                                       << "abc"
+                                       << ""
+                                       << "поле «Размер зарплаты»: «abc» не читается как число";
+        QTest::newRow("salary, a point") << "main"
+                                         << "salary"
+                                         << "35000.5"
+                                         << "35000,5"
+                                         << "";
+        QTest::newRow("salary, a comma") << "main"
+                                         << "salary"
+                                         << "35000,50"
+                                         << "35000,5"
+                                         << "";
+        QTest::newRow("years, words") << "main"
+                                      << "in_marriage_years"
+                                      << "много"
+                                      << ""
+                                      << "поле «Сколько лет в браке»: «много» не является целым числом";
+        QTest::newRow("years") << "main"
+                               << "in_marriage_years"
+                               << "05"
+                               << "5"
+                               << "";
+        QTest::newRow("a flag, words") << "main"
+                                       << "working"
+                                       << "да"
+                                       << ""
+                                       << "«да» не является целым числом";
+        QTest::newRow("sex") << "main"
+                             << "sex"
+                             << "0"
+                             << "0"
+                             << "";
+        QTest::newRow("address date, ISO") << "main"
+                                           << "registration_date"
+                                           << "2011-04-05"
+                                           << "05.04.2011"
+                                           << "";
+        QTest::newRow("address date with time") << "main"
+                                                << "reside_date"
+                                                << "5.4.2011 5:49:50"
+                                                << "05.04.2011 5:49:50"
+                                                << "";
+        QTest::newRow("address date, US or British")
+            << "main"
+            << "reside_date"
+            << "3/4/2010"
+            << ""
+            << "«3/4/2010» можно прочесть и как 03.04.2010, и как 04.03.2010";
+        QTest::newRow("address date out of the pickers' range") << "main"
+                                                                << "reside_date"
+                                                                << "01.01.1600"
+                                                                << ""
+                                                                << "дата вне допустимого диапазона";
+        QTest::newRow("row date") << "previous_conviction"
+                                  << "date1"
+                                  << "1997-11-17"
+                                  << "17.11.1997"
+                                  << "";
+        QTest::newRow("row date, words") << "previous_administrative"
+                                         << "date0"
+                                         << "вчера"
+                                         << ""
+                                         << "«вчера» не читается как дата";
+        QTest::newRow("free text stays as given") << "main"
+                                                  << "bdate"
+                                                  << " 3/4/2010 "
+                                                  << " 3/4/2010 "
+                                                  << "";
+        QTest::newRow("a row's other key") << "previous_conviction"
+                                           << "dateX"
+                                           << "abc"
+                                           << "abc"
+                                           << "";
+    }
+    void setTakesOnlyWhatTheFieldHolds()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        const QString file = m_dir.filePath("set.har");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(data("full_cp1251.har"), file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray before = readAll(file);
+        const Result set = run({"set", file, section, key, value});
+        if (stored.isEmpty()) {
+            QCOMPARE(set.code, 1);
+            QVERIFY2(
+                QString::fromUtf8(set.err).contains("Не удалось записать файл «" + file + "»: " + message) ||
+                    QString::fromUtf8(set.err).contains(message),
+                set.err.constData());
+            QCOMPARE(readAll(file), before);
+        } else {
+            QCOMPARE(set.err, QByteArray());
+            QCOMPARE(set.code, 0);
+            QCOMPARE(QString::fromUtf8(run({"get", file, section, key}).out), stored + "\n");
+        }
     }
 };
 

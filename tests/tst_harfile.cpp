@@ -9,12 +9,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(FormatSettings)
 
 namespace {
 
@@ -56,30 +59,89 @@ class HarFileTest : public QObject
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private Q_SLOTS:
+    // The references are dumps of the first JSON form, made under a Russian locale: each reads
+    // as the record its file holds, under any locale, and the present form reads back the same.
     void fixtures_data()
     {
         QTest::addColumn<QString>("har");
         QTest::addColumn<QString>("json");
-        QTest::newRow("full, cp1251") << data("full_cp1251.har") << data("full.json");
-        QTest::newRow("full, UTF-16") << data("full_utf16.har") << data("full.json");
-        QTest::newRow("saved over a longer list") << data("resaved_cp1251.har") << data("resaved.json");
-        QTest::newRow("keys missing, bad values") << data("partial_cp1251.har") << data("partial.json");
+        QTest::addColumn<QString>("salary"); // the file's salary where the old dump gave 0
+        QTest::addColumn<FormatSettings>("fs");
+        const FormatSettings us =
+            FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTest::newRow("full, cp1251") << data("full_cp1251.har") << data("full.json") << "" << ru;
+        QTest::newRow("full, UTF-16") << data("full_utf16.har") << data("full.json") << "" << ru;
+        QTest::newRow("full, a US window") << data("full_cp1251.har") << data("full.json") << "" << us;
+        QTest::newRow("saved over a longer list")
+            << data("resaved_cp1251.har") << data("resaved.json") << "" << ru;
+        QTest::newRow("keys missing, bad values")
+            << data("partial_cp1251.har") << data("partial.json") << "abc" << ru;
     }
     void fixtures()
     {
         QFETCH(QString, har);
         QFETCH(QString, json);
+        QFETCH(QString, salary);
+        QFETCH(FormatSettings, fs);
         TCharacteristic c;
         QString error;
-        QCOMPARE(har::readFile(har, ru, &c, &error), har::ReadStatus::Ok);
-        // the form of the JSON, then what the fixture holds
-        QJsonObject written = QJsonDocument::fromJson(har::toJson(c, ru)).object();
-        QCOMPARE(written.take("format").toInt(), har::kJsonFormat);
-        QCOMPARE(QJsonDocument(written), QJsonDocument::fromJson(readAll(json)));
-        // and the JSON form reads back to the same record
+        QCOMPARE(har::readFile(har, fs, &c, &error), har::ReadStatus::Ok);
+        TCharacteristic old;
+        const QDate today(2026, 1, 1);
+        QVERIFY2(har::fromJson(readAll(json), today, fs, &old, &error), qPrintable(error));
+        if (!salary.isEmpty()) {
+            QCOMPARE(old.salary, Typed<double>(0.0)); // what the old reader made of it
+            old.salary = Typed<double>::keptText(salary);
+        }
+        QCOMPARE(old, c);
+        // the present form first, and it reads back to the same record
+        const QByteArray written = har::toJson(c);
+        QVERIFY(written.startsWith("{\n \"format\": 2,"));
         TCharacteristic back;
-        QVERIFY2(har::fromJson(har::toJson(c, ru), QDate(2026, 1, 1), ru, &back, &error), qPrintable(error));
+        QVERIFY2(har::fromJson(written, today, fs, &back, &error), qPrintable(error));
         QCOMPARE(back, c);
+    }
+
+    // A kept text given in the JSON form reads as the file will read it: a value where it is one
+    // once written, else the text, which the file holds with its line breaks as spaces.
+    void jsonKeptTextsAreWhatTheFileReads_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no reader tells it") << "3/4/2010";
+        QTest::newRow("a reader tells it after all") << "2010-03-04";
+        QTest::newRow("an amount after all") << " 1,5 ";
+        QTest::newRow("a line break") << "3/4/2010\n";
+        QTest::newRow("a line break before a date") << "\n2010-03-04";
+        QTest::newRow("words") << "  по договору  ";
+        QTest::newRow("empty") << "";
+    }
+    void jsonKeptTextsAreWhatTheFileReads()
+    {
+        QFETCH(QString, text);
+        QJsonObject kept{{"kept", text}};
+        const QJsonObject json{{"format", 2},
+                               {"main", QJsonObject{{"salary", kept}, {"reside_date", kept}}},
+                               {"previous_conviction", QJsonArray{QJsonObject{{"date", kept}}}}};
+        TCharacteristic c;
+        QString error;
+        if (!har::fromJson(QJsonDocument(json).toJson(), QDate(2026, 1, 1), ru, &c, &error)) {
+            QVERIFY2(error.contains("main.reside_date"), qPrintable(error)); // no text is no date
+            return;
+        }
+        IniFile ini;
+        QVERIFY2(har::storeCharacteristic(c, ru, &ini, &error), qPrintable(error));
+        IniFile again;
+        QVERIFY(again.parse(ini.toBytes(), &error));
+        TCharacteristic back;
+        QVERIFY(har::readCharacteristic(again, ru, &back, &error));
+        const auto written = [](auto typed) {
+            typed.unread.replace(u'\n', u' ');
+            return typed;
+        };
+        if (!c.salary.isEmpty()) // an empty salary is written as 0
+            QCOMPARE(back.salary, written(c.salary));
+        QCOMPARE(back.resideDate, written(c.resideDate));
+        QCOMPARE(back.previousConviction.value(0).date, written(c.previousConviction.value(0).date));
     }
 
     void jsonKeepsEveryCharacter()
@@ -90,7 +152,7 @@ private Q_SLOTS:
         c.comment = {"", "\r\n"};
         TCharacteristic back;
         QString error;
-        QVERIFY2(har::fromJson(har::toJson(c, ru), QDate(2026, 12, 16), ru, &back, &error), qPrintable(error));
+        QVERIFY2(har::fromJson(har::toJson(c), QDate(2026, 12, 16), ru, &back, &error), qPrintable(error));
         QCOMPARE(back, c);
         QVERIFY(!har::fromJson(R"({"main": {"registration_date": "1600-12-31"}})", QDate(2026, 12, 16), ru, &back,
                                &error));
@@ -145,7 +207,16 @@ private Q_SLOTS:
         QTest::newRow("boolean from bad text")
             << QByteArray("[main]\r\nworking=yes\r\n") << R"("working": false)";
         QTest::newRow("salary with a point")
-            << QByteArray("[main]\r\nsalary=1500.5\r\n") << R"("salary": "1500,5")";
+            << QByteArray("[main]\r\nsalary=1500.5\r\n") << R"("salary": "1500.5")";
+        QTest::newRow("salary no reader can read, kept")
+            << QByteArray("[main]\r\nsalary=35 000\r\n") << R"("salary": {"kept": "35 000"})";
+        QTest::newRow("US address date") << QByteArray("[main]\r\nregistration_date=3/15/2010 5:49:50 AM\r\n")
+                                         << R"("registration_date": "2010-03-15")";
+        QTest::newRow("address date no reader can tell, kept")
+            << QByteArray("[main]\r\nregistration_date=March 2010\r\n")
+            << R"("registration_date": {"kept": "March 2010"})";
+        QTest::newRow("British address date") << QByteArray("[main]\r\nreside_date=01/09/2015 05:49:50\r\n")
+                                              << R"("reside_date": "2015-09-01")";
         QTest::newRow("address date before the pickers' range")
             << QByteArray("[main]\r\nregistration_date=01.01.1600\r\n")
             << R"("registration_date": "1899-12-30")";
@@ -156,10 +227,17 @@ private Q_SLOTS:
             << QByteArray("[description]\r\ncount=-2\r\ntitle0=x\r\n") << R"("description": [])";
         QTest::newRow("row read for every index below count")
             << QByteArray("[previous_administrative]\r\ncount=1\r\n")
-            << R"("previous_administrative": [{"date": "30.12.1899", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"}])";
+            << R"("previous_administrative": [{"date": "1899-12-30", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"}])";
         QTest::newRow("a row date with time")
             << QByteArray("[previous_conviction]\r\ncount=1\r\ndate0=2.3.2004 10:00\r\ndeprivation0=7\r\n")
-            << R"("previous_conviction": [{"date": "02.03.2004", "heaviness": "", "deprivation": "Да", "infancy": "Нет", "respite": "Нет"}])";
+            << R"("previous_conviction": [{"date": "2004-03-02", "heaviness": "", "deprivation": "Да", "infancy": "Нет", "respite": "Нет"}])";
+        QTest::newRow("row dates of other desktops; one US or British, kept")
+            << QByteArray("[previous_conviction]\r\ncount=4\r\ndate0=2/13/2003\r\ndate1=2003-02-01\r\n"
+                          "date2=3/4/2010\r\ndate3=13/02/2003\r\n")
+            << R"("previous_conviction": [{"date": "2003-02-13", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"},)"
+               R"({"date": "2003-02-01", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"},)"
+               R"({"date": {"kept": "3/4/2010"}, "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"},)"
+               R"({"date": "2003-02-13", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"}])";
         QTest::newRow("notes are paragraphs")
             << QByteArray("[comment]\r\ncount=3\r\nline0=a\r\nline2=c\r\n") << R"("comment": ["a", "", "c"])";
         QTest::newRow("birth date as typed")
@@ -169,7 +247,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, json);
-        const QJsonObject dump = QJsonDocument::fromJson(har::toJson(read(file), ru)).object();
+        const QJsonObject dump = QJsonDocument::fromJson(har::toJson(read(file))).object();
         const QJsonObject expected = QJsonDocument::fromJson(("{" + json + "}").toUtf8()).object();
         QVERIFY(!expected.isEmpty());
         for (auto it = expected.begin(); it != expected.end(); ++it) {
@@ -394,6 +472,106 @@ private Q_SLOTS:
         const QStringList lines = QString(decoder.decode(bytes)).split("\r\n");
         QCOMPARE(lines.filter(QRegularExpression("^\\s*\\[")).size(), 5);
         QCOMPARE(lines.size(), (1 + 17) + (2 + 2 * 5) + (2 + 5) + (2 + 2 * 2) + (2 + 3) + 1);
+    }
+
+    // Written in a window under one locale, read in one under another: every value, and the
+    // same bytes whichever the writer's locale, those the Windows program writes.
+    void localesReadEachOthersFiles_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("reader");
+        const QStringList locales = {"ru_RU", "en_US", "en_GB", "de_DE", "C"};
+        for (const QString &w : locales) {
+            for (const QString &r : locales)
+                QTest::addRow("%s to %s", qPrintable(w), qPrintable(r)) << w << r;
+        }
+    }
+    void localesReadEachOthersFiles()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, reader);
+        const FormatSettings w = FormatSettings::fromLocale(QLocale(writer));
+        const FormatSettings r = FormatSettings::fromLocale(QLocale(reader));
+        TCharacteristic c = fixture();
+        c.salary = typedDecimal(decimalText(0.1, w), w); // typed in the writer's window
+        c.previousConviction.append(
+            {typedDate(shortDateText(QDate(2010, 3, 4), w), w), "", false, false, false});
+        QVERIFY(c.salary.value && c.previousConviction.last().date.value);
+        const QString file = path("locales.har");
+        QFile::remove(file);
+        QString error;
+        QVERIFY2(har::saveFile(c, file, w, &error), qPrintable(error));
+        const QByteArray bytes = readAll(file);
+        QVERIFY2(bytes.contains("salary=0,1\r\n") && bytes.contains("date2=04.03.2010\r\n") &&
+                     bytes.contains("registration_date=15.03.2010 5:49:50\r\n"),
+                 bytes.constData());
+        TCharacteristic back;
+        QCOMPARE(har::readFile(file, r, &back, &error), har::ReadStatus::Ok);
+        QCOMPARE(back, c);
+    }
+
+    // What the reader cannot tell stays in the file as it stood, through every save; what it
+    // can is written in the file's own forms.
+    void unreadableTextsAreKeptThroughSaves()
+    {
+        const QByteArray written = "[main]\r\nregistration_date=3/15/2010 5:49:50 AM\r\n"
+                                   "reside_date=1.9.15 5:49\r\nsalary=35 000\r\n"
+                                   "[previous_conviction]\r\ncount=2\r\ndate0=3/4/2010\r\n"
+                                   "date1=11/17/1997\r\n";
+        const QString file = path("kept.har");
+        writeAll(file, written);
+        QString error;
+        for (int save = 0; save < 2; ++save) {
+            TCharacteristic c;
+            QCOMPARE(har::readFile(file, ru, &c, &error), har::ReadStatus::Ok);
+            QCOMPARE(c.registrationDate.date(), QDate(2010, 3, 15));
+            QCOMPARE(c.resideDate, AddressDate::keptText("1.9.15 5:49"));
+            QCOMPARE(c.salary, Typed<double>::keptText("35 000"));
+            QCOMPARE(c.previousConviction.value(0).date, Typed<QDate>::keptText("3/4/2010"));
+            QCOMPARE(c.previousConviction.value(1).date, Typed<QDate>(QDate(1997, 11, 17)));
+            QVERIFY2(har::saveFile(c, file, ru, &error), qPrintable(error));
+            const QByteArray bytes = readAll(file);
+            for (const char *line :
+                 {"registration_date=15.03.2010 5:49:50\r\n", "reside_date=1.9.15 5:49\r\n",
+                  "salary=35 000\r\n", "date0=3/4/2010\r\n", "date1=17.11.1997\r\n"})
+                QVERIFY2(bytes.contains(line), line);
+        }
+        // the window tells which values it kept, and why
+        TCharacteristic c;
+        QCOMPARE(har::readFile(file, ru, &c, &error), har::ReadStatus::Ok);
+        const QString note = har::keptValuesNote(c);
+        QVERIFY2(
+            note.contains("«Размер зарплаты»: «35 000» не читается как число") &&
+                note.contains("«Дата проживания»: «1.9.15 5:49» не читается как дата") &&
+                note.contains("строка 1, «Дата осуждения»: «3/4/2010» можно прочесть и как 03.04.2010, и как "
+                              "04.03.2010"),
+            qPrintable(note));
+        QCOMPARE(har::keptValuesNote(fixture()), QString());
+        // a text the user typed over it is refused as before
+        c.salary = typedDecimal("35 000", ru);
+        QVERIFY(!har::saveFile(c, file, ru, &error));
+        QVERIFY2(error.contains("«35 000» не является числом"), qPrintable(error));
+    }
+
+    // The Windows program's file with texts no reader can tell in it saves byte for byte.
+    void keptTextsSaveByteForByte()
+    {
+        QByteArray bytes = readAll(data("full_cp1251.har"));
+        for (const auto &[from, to] :
+             {std::pair<QByteArray, QByteArray>{"date0=01.02.2003", "date0=3/4/2010"},
+              {"salary=35000,5", "salary=35 000"},
+              {"reside_date=01.09.2015 5:49:50", "reside_date=1 Sept 2015"}}) {
+            QVERIFY(bytes.contains(from));
+            bytes.replace(from, to);
+        }
+        const QString file = path("kept-bytes.har");
+        writeAll(file, bytes);
+        TCharacteristic c;
+        QString error;
+        QCOMPARE(har::readFile(file, ru, &c, &error), har::ReadStatus::Ok);
+        QVERIFY(c.salary.kept && c.resideDate.kept && c.previousConviction[0].date.kept);
+        QVERIFY2(har::saveFile(c, file, ru, &error), qPrintable(error));
+        QCOMPARE(readAll(file), bytes);
     }
 
     void savesOverALongerList()

@@ -20,19 +20,18 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QStatusBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <csignal>
@@ -650,6 +649,69 @@ private Q_SLOTS:
         QVERIFY(readAll(file) != original);
         QCOMPARE(readAll(file).size(), original.size() + 2); // the two letters typed
         trigger("N5");
+    }
+
+    // ---- Files of other desktops ------------------------------------------------------------
+
+    // A file from another desktop opens with every value it can tell; what it cannot is shown as
+    // it stands, marked, told on the status line, and saved back unchanged with the user's edits.
+    void valuesNoReaderCanTellAreKept()
+    {
+        const QString file = m_dir.filePath("us.har");
+        QVERIFY(writeAll(file, "[main]\r\nname=Smith\r\nregistration_date=3/15/2010 5:49:50 AM\r\n"
+                               "reside_date=since 2015\r\n"
+                               "working=1\r\nsalary=35 000\r\n[previous_conviction]\r\ncount=2\r\n"
+                               "date0=3/4/2010\r\ndate1=11/17/1997\r\n"));
+        QVERIFY(form()->open_har(file));
+        const QString status = form()->statusBar()->currentMessage();
+        QVERIFY2(status.contains("оставлено в файле как есть") &&
+                     status.contains("«35 000» не читается как число") &&
+                     status.contains("«3/4/2010» можно прочесть и как 03.04.2010, и как 04.03.2010"),
+                 qPrintable(status));
+        QCOMPARE(w<QDateEdit>("DateTimePicker2")->date(), QDate(2010, 3, 15));
+        QDateEdit *reside = w<QDateEdit>("DateTimePicker3");
+        QCOMPARE(reside->text(), "since 2015");
+        QVERIFY(reside->toolTip().contains("«since 2015» не читается как дата"));
+        const auto frameShown = [reside] {
+            const QWidget *frame = reside->findChild<QWidget *>("keptFrame", Qt::FindDirectChildrenOnly);
+            return frame && !frame->isHidden();
+        };
+        QVERIFY(frameShown());
+        QLineEdit *salary = w<QLineEdit>("Edit5");
+        QCOMPARE(salary->text(), "35 000");
+        QVERIFY(!salary->toolTip().isEmpty());
+        QTableWidget *rows = w<QTableWidget>("ListView2");
+        QCOMPARE(rows->item(0, 0)->text(), "3/4/2010");
+        QVERIFY(!rows->item(0, 0)->toolTip().isEmpty());
+        QCOMPARE(rows->item(1, 0)->text(), "17.11.1997");
+        QVERIFY(rows->item(0, 0)->toolTip().contains("можно прочесть и как"));
+        w<QLineEdit>("Edit1")->setText("Smyth");
+        rows->item(1, 0)->setText("18.11.1997"); // another row of the list edited in place
+        // a recovery copy holds them so too
+        const TCharacteristic record = form()->recordFromForm();
+        QVERIFY(record.salary.kept && record.previousConviction[0].date.kept && record.resideDate.kept);
+        RecoveryStore store(m_dir.filePath("copies")); // not the window's own
+        QVERIFY(store.write(record, file));
+        TCharacteristic copy;
+        QString bound, error;
+        QVERIFY2(RecoveryStore::read(store.ownCopy(), &copy, &bound, &error), qPrintable(error));
+        QCOMPARE(copy, record);
+        store.removeOwn();
+        trigger("N3");
+        QVERIFY2(m_run.prompts->saveFailures.isEmpty(), qPrintable(m_run.prompts->saveFailures.join("; ")));
+        const QByteArray saved = readAll(file);
+        for (const char *line :
+             {"name=Smyth\r\n", "registration_date=15.03.2010 5:49:50\r\n", "salary=35 000\r\n",
+              "date0=3/4/2010\r\n", "date1=18.11.1997\r\n", "reside_date=since 2015\r\n"})
+            QVERIFY2(saved.contains(line), line);
+        // a date picked in its place is a date again
+        reside->setFocus();
+        reside->setDate(QDate(2016, 5, 4));
+        QCOMPARE(reside->text(), shortDateText(QDate(2016, 5, 4), FormatSettings::system()));
+        QVERIFY(reside->toolTip().isEmpty());
+        QVERIFY(!frameShown());
+        trigger("N3");
+        QVERIFY(readAll(file).contains("reside_date=04.05.2016 5:49:50\r\n"));
     }
 
     // ---- Changes made outside ---------------------------------------------------------------

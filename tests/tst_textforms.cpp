@@ -217,17 +217,81 @@ private Q_SLOTS:
         }
     }
 
-    void readStoredDateTimeFallbacks()
+    // What other desktops wrote reads the same under every locale; what two of them write
+    // differently is no value, and says why.
+    void readStoredDateTime_data()
     {
-        // A file written on a Russian Windows opens under any locale; typed input does not.
-        const std::optional<TDateTime> windows =
-            readStoredDateTime(QStringLiteral("15.03.2010 5:49:50"), us());
-        QVERIFY(windows);
-        QCOMPARE(windows->date(), QDate(2010, 3, 15));
-        QCOMPARE(windows->time(), QTime(5, 49, 50));
-        QCOMPARE(readStoredDateTime(QStringLiteral("2010-03-15"), ru())->date(), QDate(2010, 3, 15));
-        QVERIFY(!::parseDateTime(QStringLiteral("15.03.2010 5:49:50"), us()));
-        QVERIFY(!readStoredDateTime(QStringLiteral("15/03/2010"), us()));
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected"); // invalid: no value
+        QTest::addColumn<QString>("why");        // a part of the reason
+        const QDateTime none;
+        const auto at = [](int y, int m, int d, int h = 0, int min = 0, int s = 0) {
+            return QDateTime(QDate(y, m, d), QTime(h, min, s));
+        };
+        QTest::newRow("Russian Windows") << "15.03.2010 5:49:50" << at(2010, 3, 15, 5, 49, 50) << "";
+        QTest::newRow("Russian date alone") << "01.02.2003" << at(2003, 2, 1) << "";
+        QTest::newRow("German, hours with zero") << "01.09.2015 05:49:50" << at(2015, 9, 1, 5, 49, 50) << "";
+        QTest::newRow("ISO") << "2010-03-15" << at(2010, 3, 15) << "";
+        QTest::newRow("ISO with time") << "2010-03-15 05:49:50" << at(2010, 3, 15, 5, 49, 50) << "";
+        QTest::newRow("ISO with T") << "2010-03-15T17:49:50" << at(2010, 3, 15, 17, 49, 50) << "";
+        QTest::newRow("US, AM") << "3/15/2010 5:49:50 AM" << at(2010, 3, 15, 5, 49, 50) << "";
+        QTest::newRow("US, PM, day and month both small")
+            << "3/4/2010 5:49:50 PM" << at(2010, 3, 4, 17, 49, 50) << "";
+        QTest::newRow("US, 12 AM is midnight") << "2/1/2003 12:00:00 am" << at(2003, 2, 1) << "";
+        QTest::newRow("US, 12 PM is noon") << "2/1/2003 12:30:00 PM" << at(2003, 2, 1, 12, 30) << "";
+        QTest::newRow("British with time") << "01/09/2015 05:49:50" << at(2015, 9, 1, 5, 49, 50) << "";
+        QTest::newRow("British, day over 12") << "15/03/2010" << at(2010, 3, 15) << "";
+        QTest::newRow("US, day over 12") << "3/15/2010" << at(2010, 3, 15) << "";
+        QTest::newRow("day and month the same") << "04/04/2010" << at(2010, 4, 4) << "";
+        QTest::newRow("US or British") << "3/4/2010" << none << "и как 03.04.2010, и как 04.03.2010";
+        QTest::newRow("US or British, zeros") << "02/01/2003" << none << "и как 02.01.2003, и как 01.02.2003";
+        QTest::newRow("two-digit year") << "3/4/10" << none << "«3/4/10» не читается как дата";
+        QTest::newRow("no such day") << "31.02.2010" << none << "не читается как дата";
+        QTest::newRow("no such US day") << "2/30/2010 5:49:50 AM" << none << "не читается как дата";
+        QTest::newRow("13 with a day half") << "3/4/2010 13:00:00 PM" << none << "не читается как дата";
+        QTest::newRow("words") << "вчера" << none << "«вчера» не читается как дата";
+        QTest::newRow("empty") << "" << none << "не читается как дата";
+        // as a save writes them, spaces: the text reads alike before and after
+        QTest::newRow("a form feed after the date") << "01.02.2003\f" << at(2003, 2, 1) << "";
+        QTest::newRow("a line break before the time")
+            << "01.02.2003\n5:49:50" << at(2003, 2, 1, 5, 49, 50) << "";
+    }
+    void readStoredDateTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QFETCH(QString, why);
+        QString reason;
+        const std::optional<TDateTime> v = ::readStoredDateTime(text, &reason);
+        QCOMPARE(v.has_value(), expected.isValid());
+        if (v) {
+            QCOMPARE(v->toDateTime(), expected);
+            QVERIFY(reason.isEmpty());
+        } else {
+            QVERIFY2(reason.contains(why), qPrintable(reason));
+        }
+        // and the typed input of a Russian window takes only its own form
+        if (!text.contains(u'.'))
+            QVERIFY(!::parseDateTime(text, ru()));
+    }
+
+    // A stored text that reads as no value is kept, and says why; one that reads is a value.
+    void storedValuesKeepWhatTheyCannotRead()
+    {
+        QCOMPARE(storedDate("2/1/2003 12:00:00 AM"), Typed<QDate>(QDate(2003, 2, 1)));
+        const Typed<QDate> date = storedDate("3/4/2010");
+        QCOMPARE(date.unread, "3/4/2010");
+        QVERIFY(date.kept && !date.value);
+        QVERIFY(keptReason(date).contains("и как 03.04.2010, и как 04.03.2010"));
+        QCOMPARE(keptReason(Typed<QDate>(QDate(2010, 3, 4))), QString());
+        QCOMPARE(keptReason(typedDate("3/4/2010", ru())), QString()); // typed: the save tells
+        QCOMPARE(storedDecimal("35000.5", ru()), Typed<double>(35000.5));
+        QCOMPARE(storedDecimal("", ru()), Typed<double>());
+        const Typed<double> salary = storedDecimal("35 000,5", ru());
+        QVERIFY(salary.kept && salary.unread == "35 000,5");
+        QCOMPARE(keptReason(salary), "«35 000,5» не читается как число");
+        QVERIFY(isBlankStoredText("\n\f \t"));
+        QVERIFY(!isBlankStoredText("\n0"));
     }
 
     void decimalText_data()
@@ -310,9 +374,15 @@ private Q_SLOTS:
 
     void readStoredDecimalTakesEitherSeparator()
     {
-        QCOMPARE(readStoredDecimal(QStringLiteral("35000,5"), us()).value_or(0), 35000.5);
-        QCOMPARE(readStoredDecimal(QStringLiteral("35000.5"), ru()).value_or(0), 35000.5);
-        QVERIFY(!readStoredDecimal(QStringLiteral("abc"), ru()));
+        QCOMPARE(readStoredDecimal(QStringLiteral("35000,5")).value_or(0), 35000.5);
+        QCOMPARE(readStoredDecimal(QStringLiteral("35000.5")).value_or(0), 35000.5);
+        QCOMPARE(readStoredDecimal(QStringLiteral("-1E-5")).value_or(0), -1E-5);
+        QString why;
+        QVERIFY(!readStoredDecimal(QStringLiteral("abc"), &why));
+        QCOMPARE(why, "«abc» не читается как число");
+        // no thousands separators: the Windows program writes none, and 1,234.5 is no amount
+        QVERIFY(!readStoredDecimal(QStringLiteral("1,234.5")));
+        QVERIFY(!readStoredDecimal(QStringLiteral("1.234,5")));
     }
 
     void parseWholeNumber_data()

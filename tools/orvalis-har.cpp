@@ -164,11 +164,11 @@ QString withInterruptedSave(const QString &path, const QString &error)
 int dump(const QString &path)
 {
     QString error;
-    const FormatSettings fs = FormatSettings::system();
+    const FormatSettings fs = FormatSettings::iso();
     const std::optional<TCharacteristic> c = readExisting(path, fs, &error);
     if (!c)
         return fail(error);
-    print(stdout, har::toJson(*c, fs));
+    print(stdout, har::toJson(*c));
     return 0;
 }
 
@@ -188,7 +188,8 @@ int write(const QString &path, bool force)
     options.ignoreOthersLock = force;
     if (!takeLock(&lock, force, &error))
         return fail(error);
-    if (!har::saveFile(c, path, fs, &error, options))
+    // what the JSON holds is read above; no text of it is read again in the terminal's forms
+    if (!har::saveFile(c, path, FormatSettings::iso(), &error, options))
         return fail(withInterruptedSave(path, error));
     return 0;
 }
@@ -227,9 +228,10 @@ int set(const QStringList &args, bool force)
     const QString foreign = har::foreignContent(ini);
     if (!foreign.isEmpty())
         return fail(har::foreignFileMessage(path, foreign));
-    if (!har::acceptsValue(args[1], args[2], args[3], &error))
+    const std::optional<QString> value = har::fileValue(args[1], args[2], args[3], &error);
+    if (!value)
         return fail(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, error));
-    if (!ini.setValue(args[1], args[2], args[3], &error))
+    if (!ini.setValue(args[1], args[2], *value, &error))
         return fail(error);
     QString reason;
     if (!har::wouldOpen(ini, &reason))
@@ -333,7 +335,7 @@ int list(const QString &dir, const QString &format)
     QList<archive::FoundFile> files = std::move(found.files); // shared, it would be copied to sort
     archive::sortByPath(&files);
     if (format == u"--json") {
-        const FormatSettings fs = FormatSettings::system();
+        const FormatSettings fs = FormatSettings::iso(); // scripts read it: the same under every locale
         print(stdout, "[");
         printInOrder(files, [&fs](const archive::FoundFile &f, qsizetype i) {
             TCharacteristic c;
@@ -345,14 +347,14 @@ int list(const QString &dir, const QString &format)
                 reason = QCoreApplication::translate("orvalis-har", "файла больше нет");
             return (i ? QByteArrayLiteral(",\n") : QByteArrayLiteral("\n")) +
                    har::listEntryJson(storage::escapedFileName(f.relativePath),
-                                      status == har::ReadStatus::Ok ? &c : nullptr, reason, fs);
+                                      status == har::ReadStatus::Ok ? &c : nullptr, reason);
         });
         print(stdout, files.isEmpty() ? "]\n" : "\n]\n");
         return 0;
     }
     if (format == u"--csv") {
         print(stdout, archive::csvHeader());
-        const FormatSettings fs = FormatSettings::system();
+        const FormatSettings fs = FormatSettings::iso();
         printInOrder(files, [&fs](const archive::FoundFile &f, qsizetype) {
             return archive::csvRow(archive::readEntry(f, false, fs));
         });
@@ -363,7 +365,7 @@ int list(const QString &dir, const QString &format)
                           .join(u'\t')
                           .toUtf8() +
                       '\n');
-    const FormatSettings fs = FormatSettings::system();
+    const FormatSettings fs = FormatSettings::iso();
     printInOrder(files, [&fs](const archive::FoundFile &f, qsizetype) {
         const ArchiveEntry e = archive::readEntry(f, false, fs);
         QStringList cells = archive::listCells(e).mid(0, 10);

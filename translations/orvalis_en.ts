@@ -1361,6 +1361,22 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>рядом с ним лежит «%1», но это не блокировка программы, а %2 (владелец — %3)</source>
         <translation>“%1” lies next to it, but it is not the program&apos;s lock but %2 (owner: %3)</translation>
     </message>
+    <message>
+        <source>Не прочитано однозначно и оставлено в файле как есть — исправьте, если нужно: %1</source>
+        <translation>Not read unambiguously and kept in the file as it stands; correct it if needed: %1</translation>
+    </message>
+    <message>
+        <source>%1 можно прочесть и как %2, и как %3</source>
+        <translation>%1 can be read both as %2 and as %3</translation>
+    </message>
+    <message>
+        <source>%1 не читается как дата</source>
+        <translation>%1 does not read as a date</translation>
+    </message>
+    <message>
+        <source>%1 не читается как число</source>
+        <translation>%1 does not read as a number</translation>
+    </message>
 </context>
 <context>
     <name>ini</name>

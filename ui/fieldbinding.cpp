@@ -212,12 +212,29 @@ void FieldBinding::bind()
              [check](const QVariant &v) { check->setChecked(v.toBool()); }});
         connect(check, &QCheckBox::toggled, this, [this, field] { userChanged(field); });
     };
-    // The pickers show dates only; their time of day is the one the files have always had.
+    // The pickers show dates only; their time of day is the one the files have always had. A
+    // text of the file no reader can tell shows as it stands, marked, until a date is picked.
     const auto date = [this](F field, QDateEdit *picker) {
         add({field, picker, true,
-             [picker] { return QVariant::fromValue(TDateTime::fromDate(picker->date(), pickerTimeOfDay())); },
-             [picker](const QVariant &v) { picker->setDate(v.value<TDateTime>().date()); }});
-        connect(picker, &QDateEdit::dateChanged, this, [this, field] { userChanged(field); });
+             [picker] {
+                 if (!picker->specialValueText().isEmpty() && picker->date() == picker->minimumDate())
+                     return QVariant::fromValue(AddressDate::keptText(picker->specialValueText()));
+                 return QVariant::fromValue(
+                     AddressDate(TDateTime::fromDate(picker->date(), pickerTimeOfDay())));
+             },
+             [picker](const QVariant &v) {
+                 const AddressDate d = v.value<AddressDate>();
+                 picker->setSpecialValueText(d.value ? QString() : d.unread);
+                 fieldcheck::markKept(picker, keptReason(d));
+                 picker->setDate(d.value ? d.date() : picker->minimumDate());
+             }});
+        connect(picker, &QDateEdit::dateChanged, this, [this, field, picker] {
+            if (m_loading == 0 && !picker->specialValueText().isEmpty()) {
+                picker->setSpecialValueText(QString()); // a date picked in its place
+                fieldcheck::markKept(picker, QString());
+            }
+            userChanged(field);
+        });
     };
     const auto liability = [this](F field, QTableWidget *table) {
         add({field, table, false,

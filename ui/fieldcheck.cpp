@@ -2,6 +2,8 @@
 // Help while typing: fields whose text will not convert when saved.
 #include "fieldcheck.h"
 
+#include "listrows.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -81,9 +83,25 @@ void LineEditCheck::update()
                                                          : m_problem + QStringLiteral("; ") + m_description);
 }
 
+void markKept(QWidget *field, const QString &reason)
+{
+    static const QString name = QStringLiteral("keptFrame");
+    QWidget *frame = field->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    if (!frame && reason.isEmpty())
+        return;
+    if (!frame) {
+        frame = new ProblemFrame(field);
+        frame->setObjectName(name);
+    }
+    frame->setVisible(!reason.isEmpty());
+    field->setToolTip(reason);
+}
+
 void markDateCell(QTableWidgetItem *item, const FormatSettings &fs)
 {
-    const QString reason = problem(Kind::Date, item->text(), fs);
+    const bool kept = !item->text().isEmpty() && item->data(kKeptTextRole).toString() == item->text();
+    const QString reason =
+        kept ? keptReason(Typed<QDate>::keptText(item->text())) : problem(Kind::Date, item->text(), fs);
     if (item->toolTip() == reason)
         return; // nothing to change: no itemChanged for nothing
     item->setToolTip(reason);

@@ -45,4 +45,8 @@ private:
 // The same for a liability date in its list: red text and the reason as tooltip.
 void markDateCell(QTableWidgetItem *item, const FormatSettings &fs);
 
+// A field that shows a text kept from the file (an address date no reader can tell): the red
+// frame and the reason as tooltip while `reason` is not empty.
+void markKept(QWidget *field, const QString &reason);
+
 } // namespace fieldcheck

@@ -194,8 +194,10 @@ bool FileCommands::open(const QString &name)
     }
     if (opened.status == Session::Opened::Status::Read) {
         m_recent->add(fileName);
-        if (!opened.lockNote.isEmpty())
-            showMessage(opened.lockNote);
+        QStringList notes = {opened.lockNote, opened.keptNote};
+        notes.removeAll(QString());
+        if (!notes.isEmpty())
+            showMessage(notes.join(u' '));
     }
     return true;
 }

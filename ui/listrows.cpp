@@ -53,6 +53,7 @@ void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows, co
     for (int i = 0; i < rows.size(); ++i) {
         const TLiabilityEntry &r = rows[i];
         setRow(list, i, liabilityCells(r, fs));
+        list->item(i, 0)->setData(kKeptTextRole, r.date.kept ? r.date.unread : QString());
     }
 }
 
@@ -61,6 +62,9 @@ QList<TLiabilityEntry> liabilityRows(const QTableWidget *list, const FormatSetti
     QList<TLiabilityEntry> rows;
     for (int i = 0; i < list->rowCount(); ++i) {
         rows.append(liabilityFromCells(rowCells(list, i), fs));
+        const QTableWidgetItem *date = list->item(i, 0);
+        if (date && !date->text().isEmpty() && date->data(kKeptTextRole).toString() == date->text())
+            rows.last().date = Typed<QDate>::keptText(date->text());
     }
     return rows;
 }

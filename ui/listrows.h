@@ -18,6 +18,10 @@ QStringList rowCells(const QTableWidget *list, int row);
 // The selected row, or -1.
 int selectedRow(const QTableWidget *list);
 
+// A date cell that shows a text kept from the file holds that text under this role too: while
+// the cell shows it, the row's date stays kept (see Typed::kept), under any locale.
+inline constexpr int kKeptTextRole = Qt::UserRole + 1;
+
 // A liability row's date in the form of `fs`, its flags "Да" and "Нет".
 void setLiabilityRows(QTableWidget *list, const QList<TLiabilityEntry> &rows, const FormatSettings &fs);
 QList<TLiabilityEntry> liabilityRows(const QTableWidget *list, const FormatSettings &fs);
