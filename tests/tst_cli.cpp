@@ -9,6 +9,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -445,6 +446,40 @@ private Q_SLOTS:
         QCOMPARE(readAll(folder + "/found"), QByteArray("\xcf\xe5\xf2\xf0.har\n"));
         QVERIFY(readAll(folder + "/listed").contains(QByteArray("\n\xcf\xe5\xf2\xf0.har\tИван\t")));
         QProcess::execute("rm", {"-rf", folder}); // names Qt cannot give back to the system
+    }
+
+    // Bytes are never turned into other bytes: cp1251 given on a UTF-8 command line is refused
+    // by set, and a file whose UTF-8 BOM stands before cp1251 text is read but never rewritten.
+    void bytesThatAreNoText()
+    {
+        const QString utf8 = m_dir.filePath("utf8.har");
+        const QByteArray utf8Text = QStringLiteral("[main]\r\nname=Иванов\r\n").toUtf8();
+        QVERIFY(writeAll(utf8, utf8Text));
+        QProcess p;
+        p.start("bash", {"-c", "\"$1\" set \"$2\" main lastname $'\\xc8\\xe2\\xe0\\xed'", "bash", ORVALIS_HAR, utf8});
+        QVERIFY(p.waitForFinished(-1));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("аргумент «Иван» — не текст UTF-8")), qPrintable(err));
+        QCOMPARE(readAll(utf8), utf8Text);
+
+        const QString lying = m_dir.filePath("bom.har");
+        QStringEncoder cp("windows-1251");
+        const QByteArray lyingText =
+            "\xEF\xBB\xBF" + QByteArray(cp.encode(QStringLiteral("[main]\r\nname=Иванов\r\nlastname=Пётр\r\n")));
+        QVERIFY(writeAll(lying, lyingText));
+        const Result dumped = run({"dump", lying});
+        QCOMPARE(dumped.code, 0);
+        QVERIFY2(dumped.out.contains("\"lastname\": \"Пётр\""), dumped.out.constData());
+        for (const QStringList &args : {QStringList{"set", lying, "main", "sex", "0"}, QStringList{"write", lying}}) {
+            const Result r = run(args, dumped.out);
+            QCOMPARE(r.code, 1);
+            QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("Не удалось записать файл «%1»: файл начинается "
+                                                                      "с метки кодировки UTF-8")
+                                                           .arg(lying)),
+                     r.err.constData());
+            QCOMPARE(readAll(lying), lyingText);
+        }
     }
 
     // A browser's HTTP archive named .har: every command refuses it and leaves it as it was.

@@ -153,9 +153,28 @@ int get(const QStringList &args)
     return 0;
 }
 
+// Bytes of the command line that are no UTF-8 come as lone surrogates (see decodeFileName()):
+// they were never text, and no encoding of the file can give them back as the user meant them.
+bool isText(QStringView s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (s[i].isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 int set(const QStringList &args, bool force)
 {
     const QString &path = args[0];
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (!isText(args[i]))
+            return fail(QStringLiteral("Не удалось записать файл «%1»: аргумент «%2» — не текст UTF-8 (возможно, "
+                                       "он набран в Windows-1251). Передайте его в UTF-8; файл не изменён.")
+                            .arg(path, storage::displayFileName(args[i])));
+    }
     storage::FileLock lock(path);
     IniFile ini;
     QString error;

@@ -1327,6 +1327,14 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Не удалось записать файл «%1»: %2</source>
         <translation>Could not write the file “%1”: %2</translation>
     </message>
+    <message>
+        <source>файл начинается с метки кодировки UTF-8, но текст в нём не в UTF-8 (возможно, в Windows-1251), и записать его, не испортив букв, нельзя. Сохраните файл в одной кодировке (например, уберите метку в текстовом редакторе) и повторите</source>
+        <translation>the file begins with a UTF-8 byte order mark, but its text is not UTF-8 (it may be Windows-1251), and it cannot be written without spoiling its letters. Save the file in one encoding (for example, remove the mark in a text editor) and try again</translation>
+    </message>
+    <message>
+        <source>в тексте есть байты, которые не являются текстом UTF-8, а файл записан в UTF-8</source>
+        <translation>the text holds bytes that are not UTF-8 text, and the file is written in UTF-8</translation>
+    </message>
 </context>
 <context>
     <name>session</name>
