@@ -6,11 +6,16 @@
 #include "filelock.h"
 #include "inifile.h"
 #include "lockmessages.h"
+#include "openfile.h"
+#include "oserror.h"
+#include "safewrite.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <algorithm>
 
@@ -325,11 +330,140 @@ QString incompleteContent(const IniFile &ini)
     return QString();
 }
 
+int settleMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVALIS_SETTLE_MS", &ok);
+    return ok && ms >= 0 ? ms : 500;
+}
+
+bool looksWhole(const IniFile &ini)
+{
+    if (!incompleteContent(ini).isEmpty())
+        return false;
+    for (const FieldInfo &f : fields()) {
+        const QString &key = fieldKey(f.id);
+        if (inMainSection(f.kind)) {
+            if (!ini.value(kMain, key))
+                return false;
+            continue;
+        }
+        const std::optional<QString> count = ini.value(key, u"count");
+        if (!count)
+            return false;
+        const int rows = parseWholeNumber(*count).value_or(0);
+        if (rows <= 0 || rows > kMaxRows)
+            continue;
+        // The last key each save writes for the last row.
+        const char *last = f.kind == FieldKind::Liability    ? "respite"
+                           : f.kind == FieldKind::Statements ? "value"
+                                                             : "line";
+        if (!ini.value(key, indexed(last, rows - 1)))
+            return false;
+    }
+    return true;
+}
+
+QString keepsChangingMessage(const QString &path)
+{
+    return QCoreApplication::translate("har",
+                                       "Файл «%1» всё время меняет другая программа (возможно, программа "
+                                       "«Орвалис» для Windows у коллеги): он не записан. Повторите, когда "
+                                       "она закончит сохранять.")
+        .arg(path);
+}
+
+namespace {
+
+enum class Load
+{
+    Done,
+    Torn, // caught while another program rewrote it
+    Failed
+};
+
+Load loadOnce(IniFile *ini, const QString &path, QByteArray *bytes, QString *error)
+{
+    int err = 0;
+    switch (storage::readWholeFile(path, IniFile::kMaxFileSize, bytes, &err)) {
+    case storage::ReadResult::Missing:
+        *ini = IniFile();
+        *bytes = QByteArray();
+        return Load::Done;
+    case storage::ReadResult::Ok:
+        return ini->parseFile(path, *bytes, error) ? Load::Done : Load::Failed;
+    case storage::ReadResult::Failed:
+        if (err == storage::kChangedWhileRead)
+            return Load::Torn;
+        break;
+    case storage::ReadResult::TooLarge:
+        break;
+    }
+    // The reader's own words for what failed.
+    return ini->load(path, error) ? Load::Done : Load::Failed;
+}
+
+} // namespace
+
+bool loadAtRest(IniFile *ini, const QString &path, QString *error, QByteArray *bytesRead)
+{
+    const int settle = settleMs();
+    const qint64 patience = std::max<qint64>(10000, 20 * qint64(settle));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray bytes;
+    Load load = loadOnce(ini, path, &bytes, error);
+    for (;;) {
+        if (load == Load::Failed)
+            return false;
+        if (load == Load::Done && (!ini->exists() || looksWhole(*ini)))
+            break;
+        if (clock.elapsed() >= patience) {
+            if (error)
+                *error =
+                    QCoreApplication::translate("har", "Не удалось прочитать файл «%1»: его всё время меняет "
+                                                       "другая программа (возможно, программа «Орвалис» для "
+                                                       "Windows у коллеги). Повторите, когда она закончит "
+                                                       "сохранять.")
+                        .arg(path);
+            return false;
+        }
+        QThread::msleep(ulong(settle));
+        QByteArray again;
+        const Load loadAgain = loadOnce(ini, path, &again, error);
+        // Two reads a settle time apart that agree: the file is at rest, whatever it holds.
+        const bool agree = load == Load::Done && loadAgain == Load::Done && again == bytes;
+        load = loadAgain;
+        bytes = std::move(again);
+        if (agree)
+            break;
+    }
+    if (bytesRead)
+        *bytesRead = std::move(bytes);
+    return true;
+}
+
+bool changedSince(const QString &path, const QByteArray &bytes)
+{
+    QByteArray now;
+    int err = 0;
+    switch (storage::readWholeFile(path, IniFile::kMaxFileSize, &now, &err)) {
+    case storage::ReadResult::Ok:
+        return now != bytes;
+    case storage::ReadResult::Missing:
+        return !bytes.isNull();
+    case storage::ReadResult::TooLarge:
+    case storage::ReadResult::Failed:
+        return err == storage::kChangedWhileRead;
+    }
+    return true;
+}
+
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error,
                     bool wholeOnly, QByteArray *bytes)
 {
     IniFile ini;
-    if (!ini.load(path, error, bytes))
+    if (!(wholeOnly ? ini.load(path, error, bytes) : loadAtRest(&ini, path, error, bytes)))
         return ReadStatus::Failed;
     return readDocument(ini, path, fs, out, error, wholeOnly);
 }
@@ -525,23 +659,65 @@ bool saveFile(const TCharacteristic &c, const QString &path, const FormatSetting
             *error = lockHeldMessage(lock);
         return false;
     }
-    IniFile ini;
-    if (!ini.load(path, error))
-        return false;
-    // Another program's file is never written over as if it were a characteristic.
-    const QString foreign = foreignContent(ini);
-    if (!foreign.isEmpty()) {
-        if (error)
-            *error = foreignFileMessage(path, foreign);
-        return false;
+    return rewriteFile(
+        path,
+        [&](IniFile *ini, QString *reason) {
+            if (storeCharacteristic(c, fs, ini, reason, failed))
+                return true;
+            *reason = reason->left(1).toUpper() + reason->mid(1);
+            return false;
+        },
+        error, options.privateFile, written);
+}
+
+namespace {
+
+std::function<void()> &beforeWriteCheck()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void setBeforeWriteCheck(std::function<void()> hook)
+{
+    beforeWriteCheck() = std::move(hook);
+}
+
+bool rewriteFile(const QString &path, const std::function<bool(IniFile *, QString *)> &change, QString *error,
+                 bool privateFile, QByteArray *written)
+{
+    for (int attempt = 0;; ++attempt) {
+        IniFile ini;
+        QByteArray read;
+        if (!loadAtRest(&ini, path, error, &read))
+            return false;
+        // Another program's file is never written over as if it were a characteristic.
+        const QString foreign = foreignContent(ini);
+        if (!foreign.isEmpty()) {
+            if (error)
+                *error = foreignFileMessage(path, foreign);
+            return false;
+        }
+        QString reason;
+        if (!change(&ini, &reason)) {
+            if (error)
+                *error = reason;
+            return false;
+        }
+        if (beforeWriteCheck())
+            beforeWriteCheck()();
+        // The Windows program takes no lock: what it wrote since the read is read again and kept.
+        if (changedSince(path, read)) {
+            if (attempt < 3)
+                continue;
+            if (error)
+                *error = keepsChangingMessage(path);
+            return false;
+        }
+        return ini.save(path, error, privateFile, written);
     }
-    QString reason;
-    if (!storeCharacteristic(c, fs, &ini, &reason, failed)) {
-        if (error)
-            *error = reason.left(1).toUpper() + reason.mid(1);
-        return false;
-    }
-    return ini.save(path, error, options.privateFile, written);
 }
 
 } // namespace har

@@ -6,6 +6,8 @@
 #include "fields.h"
 #include "textforms.h"
 
+#include <functional>
+
 class IniFile;
 class QIODevice;
 
@@ -39,10 +41,47 @@ QString foreignContent(const IniFile &ini);
 // was written (it ends within a line). "" otherwise.
 QString incompleteContent(const IniFile &ini);
 
+// How long a file has to stay as it is to count as at rest: ORVALIS_SETTLE_MS when set (for
+// tests), else 500 ms, longer than the pause between two keys of the Windows program's save on
+// a share.
+int settleMs();
+
+// Whether the document holds what every save of a characteristic writes: the five sections, the
+// keys of [main], and each list's count with its last row. The Windows program rewrites a file
+// in place key by key (truncating it first, then writing it line by line), so a read in between
+// sees it empty or cut, often at a line's end; a file of this program's own making or the
+// Windows program's at rest always holds all of it.
+bool looksWhole(const IniFile &ini);
+
+// Loads a characteristic's file as it is at rest: a read that does not look whole (above) is made
+// again a settle time later until two reads agree, so that a file being rewritten is not taken
+// for an empty or cut one. A file that keeps changing for long (20 settle times, at least 10 s)
+// fails, saying that another program is writing it. Otherwise as IniFile::load().
+bool loadAtRest(IniFile *ini, const QString &path, QString *error, QByteArray *bytes = nullptr);
+
+// Whether the file no longer holds `bytes`, read from it before: checked just before a write
+// replaces it, so that another program's change made meanwhile is not written over.
+bool changedSince(const QString &path, const QByteArray &bytes);
+
+// "Файл «PATH» всё время меняет другая программа…": a write given up because the file kept
+// changing.
+QString keepsChangingMessage(const QString &path);
+
+// A read-modify-write of a file that the caller holds the lock of: reads it at rest, refuses
+// foreign content, lets `change` write into the document (false with *error gives up) and
+// replaces the file with it. When another program changed the file between the read and the
+// write, it starts over from a fresh read (at most three times more, then keepsChangingMessage()),
+// so that the change is kept. `written`, when given, gets the bytes now in the file.
+bool rewriteFile(const QString &path, const std::function<bool(IniFile *, QString *)> &change, QString *error,
+                 bool privateFile = false, QByteArray *written = nullptr);
+// For tests: runs just before rewriteFile() looks at the file again, as another program's write
+// would come in there.
+void setBeforeWriteCheck(std::function<void()> hook);
+
 // Reads a file. Missing gives the characteristic of a file without any key; Failed sets *error
 // to a message naming the file and the reason. `wholeOnly`, for a list of the folder:
-// an empty or cut file fails too, rather than show as a person with empty fields. `bytes`, when
-// given, gets the bytes read.
+// an empty or cut file fails too, rather than show as a person with empty fields; without it the
+// file is read at rest (loadAtRest()). `bytes`, when given, gets the bytes read.
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error,
                     bool wholeOnly = false, QByteArray *bytes = nullptr);
 // The same of a document read already from `path`.
@@ -85,8 +124,10 @@ struct SaveOptions
 };
 
 // Saves into path, keeping the keys and sections the characteristic does not write. The lock
-// beside the file is held from reading the old file to the end of the write. The file is
-// replaced whole and synced to the disk, or left exactly as it was when anything fails.
+// beside the file is held from reading the old file (at rest) to the end of the write. A file
+// that another program changed between that read and the write is read again and the save made
+// over what it holds now; one that keeps changing is left alone, with keepsChangingMessage(). The
+// file is replaced whole and synced to the disk, or left exactly as it was when anything fails.
 // `written`, when given, gets the bytes now in the file.
 bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,
               const SaveOptions &options = {}, FailedValue *failed = nullptr, QByteArray *written = nullptr);

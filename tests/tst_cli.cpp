@@ -456,7 +456,8 @@ private Q_SLOTS:
         const QByteArray utf8Text = QStringLiteral("[main]\r\nname=Иванов\r\n").toUtf8();
         QVERIFY(writeAll(utf8, utf8Text));
         QProcess p;
-        p.start("bash", {"-c", "\"$1\" set \"$2\" main lastname $'\\xc8\\xe2\\xe0\\xed'", "bash", ORVALIS_HAR, utf8});
+        p.start("bash",
+                {"-c", "\"$1\" set \"$2\" main lastname $'\\xc8\\xe2\\xe0\\xed'", "bash", ORVALIS_HAR, utf8});
         QVERIFY(p.waitForFinished(-1));
         QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -466,17 +467,20 @@ private Q_SLOTS:
         const QString lying = m_dir.filePath("bom.har");
         QStringEncoder cp("windows-1251");
         const QByteArray lyingText =
-            "\xEF\xBB\xBF" + QByteArray(cp.encode(QStringLiteral("[main]\r\nname=Иванов\r\nlastname=Пётр\r\n")));
+            "\xEF\xBB\xBF" +
+            QByteArray(cp.encode(QStringLiteral("[main]\r\nname=Иванов\r\nlastname=Пётр\r\n")));
         QVERIFY(writeAll(lying, lyingText));
         const Result dumped = run({"dump", lying});
         QCOMPARE(dumped.code, 0);
         QVERIFY2(dumped.out.contains("\"lastname\": \"Пётр\""), dumped.out.constData());
-        for (const QStringList &args : {QStringList{"set", lying, "main", "sex", "0"}, QStringList{"write", lying}}) {
+        for (const QStringList &args :
+             {QStringList{"set", lying, "main", "sex", "0"}, QStringList{"write", lying}}) {
             const Result r = run(args, dumped.out);
             QCOMPARE(r.code, 1);
-            QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("Не удалось записать файл «%1»: файл начинается "
-                                                                      "с метки кодировки UTF-8")
-                                                           .arg(lying)),
+            QVERIFY2(QString::fromUtf8(r.err).contains(
+                         QStringLiteral("Не удалось записать файл «%1»: файл начинается "
+                                        "с метки кодировки UTF-8")
+                             .arg(lying)),
                      r.err.constData());
             QCOMPARE(readAll(lying), lyingText);
         }

@@ -273,8 +273,9 @@ private Q_SLOTS:
             << bom + QStringLiteral("[main]\r\nname=Иванов\r\n").toUtf8() << QStringLiteral("Иванов") << true
             << bom + QStringLiteral("[main]\r\nname=Петров\r\n").toUtf8();
         QTest::newRow("a second BOM is text")
-            << bom + bom + QStringLiteral("\r\n[main]\r\nname=Иванов\r\n").toUtf8() << QStringLiteral("Иванов")
-            << true << bom + bom + QStringLiteral("\r\n[main]\r\nname=Петров\r\n").toUtf8();
+            << bom + bom + QStringLiteral("\r\n[main]\r\nname=Иванов\r\n").toUtf8()
+            << QStringLiteral("Иванов") << true
+            << bom + bom + QStringLiteral("\r\n[main]\r\nname=Петров\r\n").toUtf8();
         QTest::newRow("UTF-16LE of odd size")
             << utf16(QStringLiteral("[main]\r\nname=Иванов\r\n")) + "\x41" << QStringLiteral("Иванов") << true
             << utf16(QStringLiteral("[main]\r\nname=Петров\r\n")) + "\x41";

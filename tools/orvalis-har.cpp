@@ -139,7 +139,7 @@ int get(const QStringList &args)
 {
     IniFile ini;
     QString error;
-    if (!ini.load(args[0], &error))
+    if (!har::loadAtRest(&ini, args[0], &error))
         return fail(error);
     if (!ini.exists())
         return fail(QStringLiteral("файл «%1» не найден").arg(args[0]));
@@ -171,26 +171,30 @@ int set(const QStringList &args, bool force)
     const QString &path = args[0];
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (!isText(args[i]))
-            return fail(QStringLiteral("Не удалось записать файл «%1»: аргумент «%2» — не текст UTF-8 (возможно, "
-                                       "он набран в Windows-1251). Передайте его в UTF-8; файл не изменён.")
-                            .arg(path, storage::displayFileName(args[i])));
+            return fail(
+                QStringLiteral("Не удалось записать файл «%1»: аргумент «%2» — не текст UTF-8 (возможно, "
+                               "он набран в Windows-1251). Передайте его в UTF-8; файл не изменён.")
+                    .arg(path, storage::displayFileName(args[i])));
     }
     storage::FileLock lock(path);
-    IniFile ini;
     QString error;
-    if (!takeLock(&lock, force, &error) || !ini.load(path, &error))
+    if (!takeLock(&lock, force, &error))
         return fail(error);
-    const QString foreign = har::foreignContent(ini);
-    if (!foreign.isEmpty())
-        return fail(har::foreignFileMessage(path, foreign));
-    if (!har::acceptsValue(args[1], args[2], args[3], &error))
-        return fail(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, error));
-    if (!ini.setValue(args[1], args[2], args[3], &error))
-        return fail(error);
-    QString reason;
-    if (!har::wouldOpen(ini, &reason))
-        return fail(QStringLiteral("Не удалось записать файл «%1»: после записи %2").arg(path, reason));
-    if (!ini.save(path, &error))
+    const auto change = [&](IniFile *ini, QString *reason) {
+        QString why;
+        if (!har::acceptsValue(args[1], args[2], args[3], &why)) {
+            *reason = QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, why);
+            return false;
+        }
+        if (!ini->setValue(args[1], args[2], args[3], reason))
+            return false;
+        if (!har::wouldOpen(*ini, &why)) {
+            *reason = QStringLiteral("Не удалось записать файл «%1»: после записи %2").arg(path, why);
+            return false;
+        }
+        return true;
+    };
+    if (!har::rewriteFile(path, change, &error))
         return fail(error);
     return 0;
 }

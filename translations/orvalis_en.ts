@@ -1284,6 +1284,14 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>рядом с ним лежит «%1», но это не блокировка программы, а %2 (владелец — %3)</source>
         <translation>“%1” lies next to it, but it is not the program&apos;s lock but %2 (owner: %3)</translation>
     </message>
+    <message>
+        <source>Файл «%1» всё время меняет другая программа (возможно, программа «Орвалис» для Windows у коллеги): он не записан. Повторите, когда она закончит сохранять.</source>
+        <translation>The file “%1” keeps being changed by another program (perhaps a colleague’s Orvalis for Windows): it was not written. Try again when that program has finished saving.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл «%1»: его всё время меняет другая программа (возможно, программа «Орвалис» для Windows у коллеги). Повторите, когда она закончит сохранять.</source>
+        <translation>Could not read the file “%1”: another program keeps changing it (perhaps a colleague’s Orvalis for Windows). Try again when that program has finished saving.</translation>
+    </message>
 </context>
 <context>
     <name>ini</name>
