@@ -511,7 +511,8 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
     };
     // The reader's bound on rows, before anything is written.
     for (const FieldInfo &f : fields()) {
-        const qsizetype rows = listSize(f, c);
+        const qsizetype rows =
+            f.kind == FieldKind::Lines ? notesLinesToWrite(f.get(c).toStringList()).size() : listSize(f, c);
         const QString *section = &fieldKey(f.id);
         if (rows > kMaxRows)
             return fail(QCoreApplication::translate(
@@ -606,7 +607,7 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
             break;
         }
         case FieldKind::Lines: {
-            const QStringList lines = v.toStringList();
+            const QStringList lines = notesLinesToWrite(v.toStringList());
             ini->setValue(section, QStringLiteral("count"), QString::number(lines.size()));
             for (qsizetype i = 0; i < lines.size(); ++i)
                 ini->setValue(section, indexed("line", int(i)), lines[i]);
@@ -617,6 +618,77 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
         }
     }
     return true;
+}
+
+QStringList notesLinesToWrite(const QStringList &lines)
+{
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString &line : lines) {
+        QStringView rest(line);
+        while (rest.size() > kWindowsValueLength) {
+            qsizetype cut = rest.left(kWindowsValueLength + 1).lastIndexOf(u' ');
+            qsizetype next = cut + 1;
+            if (cut <= 0) {
+                cut = next = kWindowsValueLength;
+                if (rest[cut - 1].isHighSurrogate())
+                    cut = next = cut - 1; // a character is never cut in two
+            }
+            out.append(rest.left(cut).toString());
+            rest = rest.mid(next);
+        }
+        out.append(rest.toString());
+    }
+    return out;
+}
+
+QStringList valuesCutForWindows(const TCharacteristic &c)
+{
+    QStringList cut;
+    const auto tooLong = [](const QString &v) { return v.size() > kWindowsValueLength; };
+    const auto row = [](FieldId id, qsizetype i) {
+        return QCoreApplication::translate("har", "«%1», строка %2").arg(fieldLabel(id)).arg(i + 1);
+    };
+    for (const FieldInfo &f : fields()) {
+        const QVariant v = f.get(c);
+        switch (f.kind) {
+        case FieldKind::Text:
+            if (tooLong(v.toString()))
+                cut.append(QCoreApplication::translate("har", "«%1»").arg(fieldLabel(f.id)));
+            break;
+        case FieldKind::Liability: {
+            const QList<TLiabilityEntry> rows = v.value<QList<TLiabilityEntry>>();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (tooLong(rows[i].heaviness))
+                    cut.append(row(f.id, i));
+            }
+            break;
+        }
+        case FieldKind::Statements: {
+            const QList<TDescriptionEntry> rows = v.value<QList<TDescriptionEntry>>();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (tooLong(rows[i].title) || tooLong(rows[i].value))
+                    cut.append(row(f.id, i));
+            }
+            break;
+        }
+        default:
+            break; // numbers, dates and flags are short; the notes are split
+        }
+    }
+    return cut;
+}
+
+QString cutForWindowsWarning(const QStringList &values)
+{
+    if (values.isEmpty())
+        return QString();
+    return QCoreApplication::translate("har",
+                                       "программа для Windows читает только первые %1 знаков значения, а "
+                                       "эти значения длиннее и записаны целиком: %2. Коллеги в ней увидят "
+                                       "их обрезанными, а сохранив там файл, потеряют остальное")
+        .arg(kWindowsValueLength)
+        .arg(values.join(QStringLiteral(", ")));
 }
 
 bool wouldOpen(const IniFile &ini, QString *error)

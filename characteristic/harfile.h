@@ -88,6 +88,22 @@ ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacterist
 ReadStatus readDocument(const IniFile &ini, const QString &path, const FormatSettings &fs,
                         TCharacteristic *out, QString *error, bool wholeOnly = false);
 
+// The Windows program reads at most this many characters of a value (its buffer holds 2,048
+// with the closing NUL); what stands beyond it is lost at the next save there.
+inline constexpr int kWindowsValueLength = 2047;
+
+// The notes' lines as the file writes them: a line longer than the Windows program reads is
+// split into several, at the last space within the bound (the space itself going, as a wrap in
+// the notes box does), or where no space is, at the bound itself.
+QStringList notesLinesToWrite(const QStringList &lines);
+
+// The values other than the notes that the Windows program would read cut, each as "«LABEL»" or
+// "«LABEL», строка N" for a row of a list, in the order of the file.
+QStringList valuesCutForWindows(const TCharacteristic &c);
+// The warning for them ("программа для Windows читает только первые 2047 знаков…"), "" when
+// there are none.
+QString cutForWindowsWarning(const QStringList &values);
+
 // The value that stopped a save, for the window to show it.
 struct FailedValue
 {
@@ -98,7 +114,7 @@ struct FailedValue
 // Converts every value first and then writes all keys into the document. Returns false and
 // leaves the document unchanged when a value does not convert or a list is longer than the
 // reader takes, with *error naming the field or row and the text. Empty years in marriage and
-// salary are written as 0.
+// salary are written as 0; the notes as notesLinesToWrite() gives them.
 bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, IniFile *ini, QString *error,
                          FailedValue *failed = nullptr);
 

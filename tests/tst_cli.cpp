@@ -486,6 +486,32 @@ private Q_SLOTS:
         }
     }
 
+    // A value longer than the Windows program reads is written whole, with a warning that says
+    // so; long notes are split into lines it reads whole, without one.
+    void longValuesWarn()
+    {
+        const QString file = copyOfFullSample(m_dir.filePath("long.har"));
+        const Result s = run({"set", file, "main", "reside_address", QString(2048, u'я')});
+        QCOMPARE(s.code, 0);
+        QVERIFY2(
+            QString::fromUtf8(s.err).startsWith(QStringLiteral("orvalis-har: предупреждение: программа для "
+                                                               "Windows читает только первые 2047 знаков")) &&
+                s.err.contains("[main] reside_address"),
+            s.err.constData());
+        QCOMPARE(run({"get", file, "main", "reside_address"}).out, QString(2048, u'я').toUtf8() + '\n');
+        QVERIFY(run({"set", file, "main", "reside_address", QString(2047, u'я')}).err.isEmpty());
+
+        QJsonObject o = QJsonDocument::fromJson(run({"dump", file}).out).object();
+        QJsonObject main = o.value("main").toObject();
+        main.insert("name", QString(3000, u'я'));
+        o.insert("main", main);
+        o.insert("comment", QJsonArray({QString(3000, u'я')}));
+        const Result w = run({"write", file}, QJsonDocument(o).toJson());
+        QCOMPARE(w.code, 0);
+        QVERIFY2(w.err.contains("«Фамилия»") && !w.err.contains("Заметки"), w.err.constData());
+        QCOMPARE(run({"get", file, "comment", "count"}).out, QByteArray("2\n"));
+    }
+
     // A browser's HTTP archive named .har: every command refuses it and leaves it as it was.
     void foreignFileIsRefused()
     {

@@ -103,6 +103,14 @@ bool takeLock(storage::FileLock *lock, bool force, QString *error)
     return false;
 }
 
+// Written whole, but read cut by the Windows program: a warning, the file is the user's.
+void warnCutForWindows(const QStringList &values)
+{
+    const QString warning = har::cutForWindowsWarning(values);
+    if (!warning.isEmpty())
+        print(stderr, "orvalis-har: предупреждение: " + warning.toUtf8() + '\n');
+}
+
 int dump(const QString &path)
 {
     QString error;
@@ -130,6 +138,7 @@ int write(const QString &path, bool force)
     options.ignoreOthersLock = force;
     if (!takeLock(&lock, force, &error) || !har::saveFile(c, path, fs, &error, options))
         return fail(error);
+    warnCutForWindows(har::valuesCutForWindows(c));
     return 0;
 }
 
@@ -196,6 +205,8 @@ int set(const QStringList &args, bool force)
     };
     if (!har::rewriteFile(path, change, &error))
         return fail(error);
+    if (args[3].size() > har::kWindowsValueLength)
+        warnCutForWindows({QStringLiteral("[%1] %2").arg(args[1], args[2])});
     return 0;
 }
 

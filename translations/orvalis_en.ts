@@ -1292,6 +1292,18 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Не удалось прочитать файл «%1»: его всё время меняет другая программа (возможно, программа «Орвалис» для Windows у коллеги). Повторите, когда она закончит сохранять.</source>
         <translation>Could not read the file “%1”: another program keeps changing it (perhaps a colleague’s Orvalis for Windows). Try again when that program has finished saving.</translation>
     </message>
+    <message>
+        <source>«%1», строка %2</source>
+        <translation>“%1”, row %2</translation>
+    </message>
+    <message>
+        <source>«%1»</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>программа для Windows читает только первые %1 знаков значения, а эти значения длиннее и записаны целиком: %2. Коллеги в ней увидят их обрезанными, а сохранив там файл, потеряют остальное</source>
+        <translation>the program for Windows reads only the first %1 characters of a value, and these values are longer and were written whole: %2. Colleagues will see them cut there, and lose the rest if they save the file there</translation>
+    </message>
 </context>
 <context>
     <name>ini</name>
