@@ -19,8 +19,10 @@ inline constexpr int kChangedWhileRead = 0x10002; // rewritten by another progra
 // that others can write (its group or everybody has write permission) a link is followed only
 // when it belongs to this user or to the folder's owner: the rule Linux applies in sticky
 // world-writable folders, here for every such folder, since a colleague's link there may point
-// at any file of ours. On a share the server's owners mean nothing here, and links are followed.
-// A dangling link gives the path of its missing target. False with *err set when refused.
+// at any file of ours. The same rule holds for every folder link on the way, and on the way to
+// each link's target: a colleague's `sub -> /home/us` would lead a save to our own files just
+// as well. On a share the server's owners mean nothing here, and links are followed. A dangling
+// link gives the path of its missing target. False with *err set when refused.
 bool resolveLinks(const QByteArray &path, QByteArray *resolved, int *err);
 
 // Opens the file `path` names (through trusted links) for reading, without waiting on a FIFO or
