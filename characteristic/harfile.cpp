@@ -23,6 +23,7 @@ namespace har {
 namespace {
 
 const QString kMain = QStringLiteral("main");
+constexpr qsizetype kMinRowLength = 7;
 
 // A section of the lists (rows under "count"), the others being [main]'s keys.
 bool isListSection(QStringView name)
@@ -93,6 +94,10 @@ bool rowCount(const IniFile &ini, const QString &section, int *count, QString *e
                          .arg(kMaxRows);
         return false;
     }
+    // A row that either writer wrote takes a line of at least "line0=" and its break: rows past
+    // what the text can hold were never written, and a count of 100,000 in a file of a few
+    // hundred bytes costs no more than the rows it can have.
+    *count = int(std::min<qsizetype>(*count, ini.textSize() / kMinRowLength + 1));
     return true;
 }
 

@@ -13,7 +13,9 @@ class QIODevice;
 
 namespace har {
 
-// Rows or lines beyond this in any list mean a damaged file.
+// Rows or lines beyond this in any list mean a damaged file. Below it, a list's count is read
+// only as far as the file's text could hold its rows (seven characters a row, "line0=" and a
+// line break): the rows past that were never written.
 inline constexpr int kMaxRows = 100000;
 
 // The date pickers show dates in this range; a stored address date outside it reads as missing.

@@ -539,6 +539,14 @@ bool IniFile::boolean(QStringView section, QStringView key, bool fallback) const
     return integer(section, key, fallback ? 1 : 0) != 0;
 }
 
+qsizetype IniFile::textSize() const
+{
+    qsizetype size = m_text.size();
+    for (const QString &chunk : m_chunks)
+        size += chunk.size();
+    return size;
+}
+
 std::pair<int, qsizetype> IniFile::store(QStringView text)
 {
     constexpr qsizetype kChunk = 64 * 1024;

@@ -105,6 +105,8 @@ public:
 
     // Sections and keys that lookups find, the figure kMaxEntries bounds.
     qsizetype entryCount() const { return qsizetype(m_lines.size() + m_sections.size()); }
+    // Characters of the text as it stands: the file's and those written since.
+    qsizetype textSize() const;
 
 private:
     // A key line that lookups find: the first of its name in the first section of a name.

@@ -7,6 +7,7 @@
 #include "inifile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -188,7 +189,44 @@ private Q_SLOTS:
         QVERIFY(error.contains("[description]"));
         QVERIFY(ini.parse("[comment]\r\ncount=100000\r\n", nullptr));
         QVERIFY(har::readCharacteristic(ini, ru, &c, &error));
+        QCOMPARE(c.comment.size(), 4); // as many as its 25 characters could hold
+        QByteArray lines = "[comment]\r\ncount=100000\r\n";
+        for (int i = 0; i < 100000; ++i)
+            lines += "line" + QByteArray::number(i) + "=\r\n";
+        QVERIFY(ini.parse(lines, nullptr));
+        QVERIFY(har::readCharacteristic(ini, ru, &c, &error));
         QCOMPARE(c.comment.size(), 100000);
+    }
+
+    // A row needs bytes: a small file's huge counts give no more rows than it could hold, and
+    // the rows it does hold, a count past them as the Windows program leaves it, all read.
+    void rowsBoundedByTheFileSize()
+    {
+        QByteArray hostile;
+        for (const char *section :
+             {"previous_conviction", "previous_administrative", "description", "comment"})
+            hostile += "[" + QByteArray(section) + "]\r\ncount=100000\r\n";
+        hostile += "[main]\r\nname=x\r\n";
+        QCOMPARE(hostile.size(), 148);
+        QElapsedTimer clock;
+        clock.start();
+        const TCharacteristic c = read(hostile);
+        for (qsizetype rows : {c.previousConviction.size(), c.previousAdministrative.size(),
+                               c.description.size(), c.comment.size()})
+            QCOMPARE(rows, 148 / 7 + 1);
+        qInfo("a 148-byte file with four counts of 100000 read in %lld ms", clock.elapsed());
+        IniFile ini;
+        QVERIFY(ini.parse(hostile, nullptr));
+        TCharacteristic json;
+        QString error;
+        QVERIFY(har::fromJson(har::toJson(c, ru), QDate(2026, 1, 1), ru, &json, &error));
+        QCOMPARE(json.comment.size(), 22);
+
+        const TCharacteristic sample = read(readAll(data("full_cp1251.har")));
+        QCOMPARE(sample.previousConviction.size(), 2);
+        QCOMPARE(sample.comment.size(), 3);
+        QCOMPARE(read("[comment]\r\ncount=5\r\nline0=a\r\nline1=b\r\n").comment,
+                 QStringList({"a", "b", "", "", ""}));
     }
 
     // The writer refuses, before touching the file, what the reader would call damaged.
