@@ -9,9 +9,15 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -510,6 +516,80 @@ private Q_SLOTS:
         QCOMPARE(w.code, 0);
         QVERIFY2(w.err.contains("«Фамилия»") && !w.err.contains("Заметки"), w.err.constData());
         QCOMPARE(run({"get", file, "comment", "count"}).out, QByteArray("2\n"));
+    }
+
+    // Folders deeper than the system's bound on a path cannot be listed by name: list and find
+    // say which, rather than leave them out without a word.
+    void foldersPastPathMaxAreReported()
+    {
+        const QString folder = m_dir.filePath("deep");
+        QVERIFY(QDir().mkpath(folder));
+        // deeper than Qt can remove, also when the test fails
+        const auto removed = qScopeGuard([&] { QProcess::execute("rm", {"-rf", folder}); });
+        QVERIFY(QFile::copy(data("full_cp1251.har"), folder + "/top.har"));
+        // made from descriptors: by name the deepest of them cannot be reached
+        int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        for (int i = 0; i < 2200; ++i) {
+            QVERIFY(::mkdirat(fd, "d", 0755) == 0);
+            const int sub = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = sub;
+            QVERIFY(fd >= 0);
+        }
+        const QByteArray sample = readAll(data("full_cp1251.har"));
+        const int file = ::openat(fd, "deepest.har", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ::close(fd);
+        QVERIFY(file >= 0);
+        QCOMPARE(::write(file, sample.constData(), size_t(sample.size())), ssize_t(sample.size()));
+        ::close(file);
+        for (const QStringList &args :
+             {QStringList{"list", folder}, QStringList{"find", folder, "Кузнецов"}}) {
+            const Result r = run(args);
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.out.contains("top.har"), r.out.constData());
+            const QString err = QString::fromUtf8(r.err);
+            QVERIFY2(err.startsWith(
+                         QStringLiteral("orvalis-har: предупреждение: не просмотрены папки, путь к которым "
+                                        "длиннее 4096 байт, и всё, что в них: d/d/d/")),
+                     qPrintable(err.left(200)));
+        }
+    }
+
+    // A file past the reader's 64 MiB is refused by find after its first buffer, as by the
+    // other commands, not after 64 MiB of it: counted in the bytes the process reads.
+    void findRefusesAHugeFileUnread()
+    {
+        if (QStandardPaths::findExecutable("strace").isEmpty())
+            QSKIP("strace is not installed");
+        const QString folder = m_dir.filePath("huge");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(data("full_cp1251.har"), folder + "/small.har"));
+        QFile huge(folder + "/huge.har");
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write(readAll(data("full_cp1251.har")));
+        QVERIFY(huge.resize(qint64(2) << 30)); // sparse: costs the disk nothing
+        huge.close();
+        const QString log = m_dir.filePath("huge.log");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+        p.setProcessEnvironment(env);
+        p.start("strace", {"-f", "-qq", "-e", "trace=read", "-e", "signal=none", "-o", log, ORVALIS_HAR,
+                           "find", folder, "Кузнецов"});
+        QVERIFY(p.waitForFinished(-1));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("small.har\n"));
+        qint64 total = 0;
+        const QRegularExpression returned(QStringLiteral("= (\\d+)$"));
+        for (const QByteArray &line : readAll(log).split('\n')) {
+            const QRegularExpressionMatch m = returned.match(QString::fromLatin1(line));
+            if (m.hasMatch())
+                total += m.captured(1).toLongLong();
+        }
+        qInfo("find read %lld bytes beside a 2 GiB file", total);
+        QVERIFY2(total < 8 << 20, qPrintable(QString::number(total)));
+        QFile::remove(huge.fileName());
     }
 
     // A browser's HTTP archive named .har: every command refuses it and leaves it as it was.

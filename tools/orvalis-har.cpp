@@ -29,6 +29,7 @@
 #include <thread>
 
 #include <cerrno>
+#include <climits>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,6 +225,17 @@ bool archiveFolder(const QString &dir, QString *error)
 
 void warnLeftOut(const QString &dir, const archive::Found &found)
 {
+    if (!found.tooDeep.isEmpty()) {
+        QStringList names = found.tooDeep;
+        names.sort();
+        for (QString &n : names)
+            n = storage::displayFileName(n);
+        print(stderr,
+              QStringLiteral("orvalis-har: предупреждение: не просмотрены папки, путь к которым длиннее "
+                             "%1 байт, и всё, что в них: %2\n")
+                  .arg(QString::number(PATH_MAX), names.join(QStringLiteral(", ")))
+                  .toUtf8());
+    }
     if (found.leftOut.isEmpty())
         return;
     QStringList names = found.leftOut;
