@@ -4,6 +4,7 @@
 
 #include "fields.h"
 #include "filelock.h"
+#include "filename.h"
 #include "inifile.h"
 #include "lockmessages.h"
 #include "openfile.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -342,6 +344,13 @@ int settleMs()
     return ok && ms >= 0 ? ms : 500;
 }
 
+int shareSettleMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVALIS_SHARE_SETTLE_MS", &ok);
+    return ok && ms >= 0 ? ms : 3000;
+}
+
 bool looksWhole(const IniFile &ini)
 {
     if (!incompleteContent(ini).isEmpty())
@@ -413,9 +422,15 @@ Load loadOnce(IniFile *ini, const QString &path, QByteArray *bytes, QString *err
 bool loadAtRest(IniFile *ini, const QString &path, QString *error, QByteArray *bytesRead)
 {
     const int settle = settleMs();
-    const qint64 patience = std::max<qint64>(10000, 20 * qint64(settle));
-    QElapsedTimer clock;
+    // What a share's client shows of a file may lag behind the server for the time it keeps the
+    // file's size (a second or more with gvfs and smbnetfs): an emptied or cut state seen there has
+    // to stay as it is for longer before it is taken for the file at rest.
+    const QByteArray folder = storage::encodeFileName(QFileInfo(path).absolutePath());
+    const qint64 needed = storage::isForeignFileSystem(folder) ? std::max(settle, shareSettleMs()) : settle;
+    const qint64 patience = std::max<qint64>(10000, 20 * needed);
+    QElapsedTimer clock, unchanged;
     clock.start();
+    unchanged.start();
     QByteArray bytes;
     Load load = loadOnce(ini, path, &bytes, error);
     for (;;) {
@@ -436,11 +451,14 @@ bool loadAtRest(IniFile *ini, const QString &path, QString *error, QByteArray *b
         QThread::msleep(ulong(settle));
         QByteArray again;
         const Load loadAgain = loadOnce(ini, path, &again, error);
-        // Two reads a settle time apart that agree: the file is at rest, whatever it holds.
-        const bool agree = load == Load::Done && loadAgain == Load::Done && again == bytes;
+        // Reads that agree for the settle time (on a share, the longer one): the file is at rest,
+        // whatever it holds.
+        const bool same = load == Load::Done && loadAgain == Load::Done && again == bytes;
+        if (!same)
+            unchanged.restart();
         load = loadAgain;
         bytes = std::move(again);
-        if (agree)
+        if (same && unchanged.elapsed() >= needed)
             break;
     }
     if (bytesRead)

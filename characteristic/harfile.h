@@ -47,6 +47,9 @@ QString incompleteContent(const IniFile &ini);
 // tests), else 500 ms, longer than the pause between two keys of the Windows program's save on
 // a share.
 int settleMs();
+// The same on a share, whose client may show an older state of the file for a while:
+// ORVALIS_SHARE_SETTLE_MS, else 3 s. It holds only for reads that do not look whole.
+int shareSettleMs();
 
 // Whether the document holds what every save of a characteristic writes: the five sections, the
 // keys of [main], and each list's count with its last row. The Windows program rewrites a file
@@ -56,9 +59,10 @@ int settleMs();
 bool looksWhole(const IniFile &ini);
 
 // Loads a characteristic's file as it is at rest: a read that does not look whole (above) is made
-// again a settle time later until two reads agree, so that a file being rewritten is not taken
-// for an empty or cut one. A file that keeps changing for long (20 settle times, at least 10 s)
-// fails, saying that another program is writing it. Otherwise as IniFile::load().
+// again, a settle time apart, until the reads have agreed for the settle time (on a share, the
+// share's), so that a file being rewritten is not taken for an empty or cut one. A file that
+// keeps changing for long (20 such times, at least 10 s) fails, saying that another program is
+// writing it. Otherwise as IniFile::load().
 bool loadAtRest(IniFile *ini, const QString &path, QString *error, QByteArray *bytes = nullptr);
 
 // Whether the file no longer holds `bytes`, read from it before: checked just before a write
