@@ -193,8 +193,14 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
         if (cancelled())
             return;
         struct stat st;
-        if (::stat(dir.path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        const int failed = ::stat(dir.path.constData(), &st) != 0 ? errno : 0;
+        if (failed || !S_ISDIR(st.st_mode)) {
+            if (failed == ENAMETOOLONG) {
+                const std::lock_guard<std::mutex> guard(mutex);
+                found.tooDeep.append(dir.relative);
+            }
             return;
+        }
         QString folderName;
         struct statfs fs;
         if (::statfs(dir.path.constData(), &fs) == 0 &&
@@ -389,16 +395,24 @@ bool readInto(const FoundFile &f, QByteArray *buffer, struct stat *read = nullpt
     if (buffer->size() < 65536)
         buffer->resize(65536);
     qsizetype done = 0;
+    bool sized = false;
+    int interrupted = 0;
     for (;;) {
         if (done == buffer->size()) {
-            if (done > IniFile::kMaxFileSize) {
+            // A file larger than the buffer is asked its size, once, before more of it is read:
+            // a 2 GiB file is refused after the buffer's worth, not after 64 MiB.
+            struct stat st;
+            const bool tooLarge = done > IniFile::kMaxFileSize ||
+                                  (!sized && ::fstat(fd, &st) == 0 && st.st_size > IniFile::kMaxFileSize);
+            sized = true;
+            if (tooLarge) {
                 ::close(fd);
                 return false;
             }
             buffer->resize(buffer->size() * 2);
         }
         const ssize_t n = ::read(fd, buffer->data() + done, size_t(buffer->size() - done));
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR && ++interrupted < storage::kMaxInterruptions)
             continue;
         if (n < 0 && errno == EAGAIN) {
             struct stat st;

@@ -32,6 +32,9 @@ struct Found
     // Links to folders that were not followed: outside the folder walked, or into the system's
     // own (/proc, /sys, /dev); relative paths.
     QStringList leftOut;
+    // Folders whose path is longer than the system takes (PATH_MAX), which nothing can list
+    // by their names; relative paths.
+    QStringList tooDeep;
 };
 
 // What a walk saw in one folder, so that a later walk can take it as it was while the folder's

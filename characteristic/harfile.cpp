@@ -4,13 +4,20 @@
 
 #include "fields.h"
 #include "filelock.h"
+#include "filename.h"
 #include "inifile.h"
 #include "lockmessages.h"
+#include "openfile.h"
+#include "oserror.h"
+#include "safewrite.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <algorithm>
 
@@ -18,6 +25,7 @@ namespace har {
 namespace {
 
 const QString kMain = QStringLiteral("main");
+constexpr qsizetype kMinRowLength = 7;
 
 // A section of the lists (rows under "count"), the others being [main]'s keys.
 bool isListSection(QStringView name)
@@ -99,6 +107,10 @@ bool rowCount(const IniFile &ini, const QString &section, int *count, QString *e
                          .arg(kMaxRows);
         return false;
     }
+    // A row that either writer wrote takes a line of at least "line0=" and its break: rows past
+    // what the text can hold were never written, and a count of 100,000 in a file of a few
+    // hundred bytes costs no more than the rows it can have.
+    *count = int(std::min<qsizetype>(*count, ini.textSize() / kMinRowLength + 1));
     return true;
 }
 
@@ -388,11 +400,156 @@ QString incompleteContent(const IniFile &ini)
     return QString();
 }
 
+int settleMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVALIS_SETTLE_MS", &ok);
+    return ok && ms >= 0 ? ms : 500;
+}
+
+int shareSettleMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVALIS_SHARE_SETTLE_MS", &ok);
+    return ok && ms >= 0 ? ms : 3000;
+}
+
+bool looksWhole(const IniFile &ini)
+{
+    if (!incompleteContent(ini).isEmpty())
+        return false;
+    for (const FieldInfo &f : fields()) {
+        const QString &key = fieldKey(f.id);
+        if (inMainSection(f.kind)) {
+            if (!ini.value(kMain, key))
+                return false;
+            continue;
+        }
+        const std::optional<QString> count = ini.value(key, u"count");
+        if (!count)
+            return false;
+        const int rows = parseWholeNumber(*count).value_or(0);
+        if (rows <= 0 || rows > kMaxRows)
+            continue;
+        // The last key each save writes for the last row.
+        const char *last = f.kind == FieldKind::Liability    ? "respite"
+                           : f.kind == FieldKind::Statements ? "value"
+                                                             : "line";
+        if (!ini.value(key, indexed(last, rows - 1)))
+            return false;
+    }
+    return true;
+}
+
+QString keepsChangingMessage(const QString &path)
+{
+    return QCoreApplication::translate("har",
+                                       "Файл «%1» всё время меняет другая программа (возможно, программа "
+                                       "«Орвалис» для Windows у коллеги): он не записан. Повторите, когда "
+                                       "она закончит сохранять.")
+        .arg(path);
+}
+
+namespace {
+
+enum class Load
+{
+    Done,
+    Torn, // caught while another program rewrote it
+    Failed
+};
+
+Load loadOnce(IniFile *ini, const QString &path, QByteArray *bytes, QString *error)
+{
+    int err = 0;
+    switch (storage::readWholeFile(path, IniFile::kMaxFileSize, bytes, &err)) {
+    case storage::ReadResult::Missing:
+        *ini = IniFile();
+        *bytes = QByteArray();
+        return Load::Done;
+    case storage::ReadResult::Ok:
+        return ini->parseFile(path, *bytes, error) ? Load::Done : Load::Failed;
+    case storage::ReadResult::Failed:
+        if (err == storage::kChangedWhileRead)
+            return Load::Torn;
+        break;
+    case storage::ReadResult::TooLarge:
+        break;
+    }
+    // The reader's own words for what failed.
+    return ini->load(path, error) ? Load::Done : Load::Failed;
+}
+
+} // namespace
+
+bool loadAtRest(IniFile *ini, const QString &path, QString *error, QByteArray *bytesRead)
+{
+    const int settle = settleMs();
+    // What a share's client shows of a file may lag behind the server for the time it keeps the
+    // file's size (a second or more with gvfs and smbnetfs): an emptied or cut state seen there has
+    // to stay as it is for longer before it is taken for the file at rest.
+    const QByteArray folder = storage::encodeFileName(QFileInfo(path).absolutePath());
+    const qint64 needed = storage::isForeignFileSystem(folder) ? std::max(settle, shareSettleMs()) : settle;
+    const qint64 patience = std::max<qint64>(10000, 20 * needed);
+    QElapsedTimer clock, unchanged;
+    clock.start();
+    unchanged.start();
+    QByteArray bytes;
+    Load load = loadOnce(ini, path, &bytes, error);
+    for (;;) {
+        if (load == Load::Failed)
+            return false;
+        if (load == Load::Done && (!ini->exists() || looksWhole(*ini)))
+            break;
+        if (clock.elapsed() >= patience) {
+            if (error)
+                *error =
+                    QCoreApplication::translate("har", "Не удалось прочитать файл «%1»: его всё время меняет "
+                                                       "другая программа (возможно, программа «Орвалис» для "
+                                                       "Windows у коллеги). Повторите, когда она закончит "
+                                                       "сохранять.")
+                        .arg(path);
+            return false;
+        }
+        QThread::msleep(ulong(settle));
+        QByteArray again;
+        const Load loadAgain = loadOnce(ini, path, &again, error);
+        // Reads that agree for the settle time (on a share, the longer one): the file is at rest,
+        // whatever it holds.
+        const bool same = load == Load::Done && loadAgain == Load::Done && again == bytes;
+        if (!same)
+            unchanged.restart();
+        load = loadAgain;
+        bytes = std::move(again);
+        if (same && unchanged.elapsed() >= needed)
+            break;
+    }
+    if (bytesRead)
+        *bytesRead = std::move(bytes);
+    return true;
+}
+
+bool changedSince(const QString &path, const QByteArray &bytes)
+{
+    QByteArray now;
+    int err = 0;
+    switch (storage::readWholeFile(path, IniFile::kMaxFileSize, &now, &err)) {
+    case storage::ReadResult::Ok:
+        return now != bytes;
+    case storage::ReadResult::Missing:
+        return !bytes.isNull();
+    case storage::ReadResult::TooLarge:
+    case storage::ReadResult::Failed:
+        return err == storage::kChangedWhileRead;
+    }
+    return true;
+}
+
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error,
                     bool wholeOnly, QByteArray *bytes)
 {
     IniFile ini;
-    if (!ini.load(path, error, bytes))
+    if (!(wholeOnly ? ini.load(path, error, bytes) : loadAtRest(&ini, path, error, bytes)))
         return ReadStatus::Failed;
     return readDocument(ini, path, fs, out, error, wholeOnly);
 }
@@ -440,7 +597,8 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
     };
     // The reader's bound on rows, before anything is written.
     for (const FieldInfo &f : fields()) {
-        const qsizetype rows = listSize(f, c);
+        const qsizetype rows =
+            f.kind == FieldKind::Lines ? notesLinesToWrite(f.get(c).toStringList()).size() : listSize(f, c);
         const QString *section = &fieldKey(f.id);
         if (rows > kMaxRows)
             return fail(QCoreApplication::translate(
@@ -548,7 +706,7 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
             break;
         }
         case FieldKind::Lines: {
-            const QStringList lines = v.toStringList();
+            const QStringList lines = notesLinesToWrite(v.toStringList());
             ini->setValue(section, QStringLiteral("count"), QString::number(lines.size()));
             for (qsizetype i = 0; i < lines.size(); ++i)
                 ini->setValue(section, indexed("line", int(i)), lines[i]);
@@ -559,6 +717,77 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
         }
     }
     return true;
+}
+
+QStringList notesLinesToWrite(const QStringList &lines)
+{
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString &line : lines) {
+        QStringView rest(line);
+        while (rest.size() > kWindowsValueLength) {
+            qsizetype cut = rest.left(kWindowsValueLength + 1).lastIndexOf(u' ');
+            qsizetype next = cut + 1;
+            if (cut <= 0) {
+                cut = next = kWindowsValueLength;
+                if (rest[cut - 1].isHighSurrogate())
+                    cut = next = cut - 1; // a character is never cut in two
+            }
+            out.append(rest.left(cut).toString());
+            rest = rest.mid(next);
+        }
+        out.append(rest.toString());
+    }
+    return out;
+}
+
+QStringList valuesCutForWindows(const TCharacteristic &c)
+{
+    QStringList cut;
+    const auto tooLong = [](const QString &v) { return v.size() > kWindowsValueLength; };
+    const auto row = [](FieldId id, qsizetype i) {
+        return QCoreApplication::translate("har", "«%1», строка %2").arg(fieldLabel(id)).arg(i + 1);
+    };
+    for (const FieldInfo &f : fields()) {
+        const QVariant v = f.get(c);
+        switch (f.kind) {
+        case FieldKind::Text:
+            if (tooLong(v.toString()))
+                cut.append(QCoreApplication::translate("har", "«%1»").arg(fieldLabel(f.id)));
+            break;
+        case FieldKind::Liability: {
+            const QList<TLiabilityEntry> rows = v.value<QList<TLiabilityEntry>>();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (tooLong(rows[i].heaviness))
+                    cut.append(row(f.id, i));
+            }
+            break;
+        }
+        case FieldKind::Statements: {
+            const QList<TDescriptionEntry> rows = v.value<QList<TDescriptionEntry>>();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (tooLong(rows[i].title) || tooLong(rows[i].value))
+                    cut.append(row(f.id, i));
+            }
+            break;
+        }
+        default:
+            break; // numbers, dates and flags are short; the notes are split
+        }
+    }
+    return cut;
+}
+
+QString cutForWindowsWarning(const QStringList &values)
+{
+    if (values.isEmpty())
+        return QString();
+    return QCoreApplication::translate("har",
+                                       "программа для Windows читает только первые %1 знаков значения, а "
+                                       "эти значения длиннее и записаны целиком: %2. Коллеги в ней увидят "
+                                       "их обрезанными, а сохранив там файл, потеряют остальное")
+        .arg(kWindowsValueLength)
+        .arg(values.join(QStringLiteral(", ")));
 }
 
 bool wouldOpen(const IniFile &ini, QString *error)
@@ -690,23 +919,65 @@ bool saveFile(const TCharacteristic &c, const QString &path, const FormatSetting
             *error = lockHeldMessage(lock);
         return false;
     }
-    IniFile ini;
-    if (!ini.load(path, error))
-        return false;
-    // Another program's file is never written over as if it were a characteristic.
-    const QString foreign = foreignContent(ini);
-    if (!foreign.isEmpty()) {
-        if (error)
-            *error = foreignFileMessage(path, foreign);
-        return false;
+    return rewriteFile(
+        path,
+        [&](IniFile *ini, QString *reason) {
+            if (storeCharacteristic(c, fs, ini, reason, failed))
+                return true;
+            *reason = reason->left(1).toUpper() + reason->mid(1);
+            return false;
+        },
+        error, options.privateFile, written);
+}
+
+namespace {
+
+std::function<void()> &beforeWriteCheck()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void setBeforeWriteCheck(std::function<void()> hook)
+{
+    beforeWriteCheck() = std::move(hook);
+}
+
+bool rewriteFile(const QString &path, const std::function<bool(IniFile *, QString *)> &change, QString *error,
+                 bool privateFile, QByteArray *written)
+{
+    for (int attempt = 0;; ++attempt) {
+        IniFile ini;
+        QByteArray read;
+        if (!loadAtRest(&ini, path, error, &read))
+            return false;
+        // Another program's file is never written over as if it were a characteristic.
+        const QString foreign = foreignContent(ini);
+        if (!foreign.isEmpty()) {
+            if (error)
+                *error = foreignFileMessage(path, foreign);
+            return false;
+        }
+        QString reason;
+        if (!change(&ini, &reason)) {
+            if (error)
+                *error = reason;
+            return false;
+        }
+        if (beforeWriteCheck())
+            beforeWriteCheck()();
+        // The Windows program takes no lock: what it wrote since the read is read again and kept.
+        if (changedSince(path, read)) {
+            if (attempt < 3)
+                continue;
+            if (error)
+                *error = keepsChangingMessage(path);
+            return false;
+        }
+        return ini.save(path, error, privateFile, written);
     }
-    QString reason;
-    if (!storeCharacteristic(c, fs, &ini, &reason, failed)) {
-        if (error)
-            *error = reason.left(1).toUpper() + reason.mid(1);
-        return false;
-    }
-    return ini.save(path, error, options.privateFile, written);
 }
 
 } // namespace har

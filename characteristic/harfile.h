@@ -6,12 +6,16 @@
 #include "fields.h"
 #include "textforms.h"
 
+#include <functional>
+
 class IniFile;
 class QIODevice;
 
 namespace har {
 
-// Rows or lines beyond this in any list mean a damaged file.
+// Rows or lines beyond this in any list mean a damaged file. Below it, a list's count is read
+// only as far as the file's text could hold its rows (seven characters a row, "line0=" and a
+// line break): the rows past that were never written.
 inline constexpr int kMaxRows = 100000;
 
 // The date pickers show dates in this range; a stored address date outside it reads as missing.
@@ -44,15 +48,72 @@ QString foreignContent(const IniFile &ini);
 // was written (it ends within a line). "" otherwise.
 QString incompleteContent(const IniFile &ini);
 
+// How long a file has to stay as it is to count as at rest: ORVALIS_SETTLE_MS when set (for
+// tests), else 500 ms, longer than the pause between two keys of the Windows program's save on
+// a share.
+int settleMs();
+// The same on a share, whose client may show an older state of the file for a while:
+// ORVALIS_SHARE_SETTLE_MS, else 3 s. It holds only for reads that do not look whole.
+int shareSettleMs();
+
+// Whether the document holds what every save of a characteristic writes: the five sections, the
+// keys of [main], and each list's count with its last row. The Windows program rewrites a file
+// in place key by key (truncating it first, then writing it line by line), so a read in between
+// sees it empty or cut, often at a line's end; a file of this program's own making or the
+// Windows program's at rest always holds all of it.
+bool looksWhole(const IniFile &ini);
+
+// Loads a characteristic's file as it is at rest: a read that does not look whole (above) is made
+// again, a settle time apart, until the reads have agreed for the settle time (on a share, the
+// share's), so that a file being rewritten is not taken for an empty or cut one. A file that
+// keeps changing for long (20 such times, at least 10 s) fails, saying that another program is
+// writing it. Otherwise as IniFile::load().
+bool loadAtRest(IniFile *ini, const QString &path, QString *error, QByteArray *bytes = nullptr);
+
+// Whether the file no longer holds `bytes`, read from it before: checked just before a write
+// replaces it, so that another program's change made meanwhile is not written over.
+bool changedSince(const QString &path, const QByteArray &bytes);
+
+// "Файл «PATH» всё время меняет другая программа…": a write given up because the file kept
+// changing.
+QString keepsChangingMessage(const QString &path);
+
+// A read-modify-write of a file that the caller holds the lock of: reads it at rest, refuses
+// foreign content, lets `change` write into the document (false with *error gives up) and
+// replaces the file with it. When another program changed the file between the read and the
+// write, it starts over from a fresh read (at most three times more, then keepsChangingMessage()),
+// so that the change is kept. `written`, when given, gets the bytes now in the file.
+bool rewriteFile(const QString &path, const std::function<bool(IniFile *, QString *)> &change, QString *error,
+                 bool privateFile = false, QByteArray *written = nullptr);
+// For tests: runs just before rewriteFile() looks at the file again, as another program's write
+// would come in there.
+void setBeforeWriteCheck(std::function<void()> hook);
+
 // Reads a file. Missing gives the characteristic of a file without any key; Failed sets *error
 // to a message naming the file and the reason. `wholeOnly`, for a list of the folder:
-// an empty or cut file fails too, rather than show as a person with empty fields. `bytes`, when
-// given, gets the bytes read.
+// an empty or cut file fails too, rather than show as a person with empty fields; without it the
+// file is read at rest (loadAtRest()). `bytes`, when given, gets the bytes read.
 ReadStatus readFile(const QString &path, const FormatSettings &fs, TCharacteristic *out, QString *error,
                     bool wholeOnly = false, QByteArray *bytes = nullptr);
 // The same of a document read already from `path`.
 ReadStatus readDocument(const IniFile &ini, const QString &path, const FormatSettings &fs,
                         TCharacteristic *out, QString *error, bool wholeOnly = false);
+
+// The Windows program reads at most this many characters of a value (its buffer holds 2,048
+// with the closing NUL); what stands beyond it is lost at the next save there.
+inline constexpr int kWindowsValueLength = 2047;
+
+// The notes' lines as the file writes them: a line longer than the Windows program reads is
+// split into several, at the last space within the bound (the space itself going, as a wrap in
+// the notes box does), or where no space is, at the bound itself.
+QStringList notesLinesToWrite(const QStringList &lines);
+
+// The values other than the notes that the Windows program would read cut, each as "«LABEL»" or
+// "«LABEL», строка N" for a row of a list, in the order of the file.
+QStringList valuesCutForWindows(const TCharacteristic &c);
+// The warning for them ("программа для Windows читает только первые 2047 знаков…"), "" when
+// there are none.
+QString cutForWindowsWarning(const QStringList &values);
 
 // The value that stopped a save, for the window to show it.
 struct FailedValue
@@ -64,7 +125,7 @@ struct FailedValue
 // Converts every value first and then writes all keys into the document. Returns false and
 // leaves the document unchanged when a value does not convert or a list is longer than the
 // reader takes, with *error naming the field or row and the text. Empty years in marriage and
-// salary are written as 0.
+// salary are written as 0; the notes as notesLinesToWrite() gives them.
 bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, IniFile *ini, QString *error,
                          FailedValue *failed = nullptr);
 
@@ -100,8 +161,10 @@ struct SaveOptions
 };
 
 // Saves into path, keeping the keys and sections the characteristic does not write. The lock
-// beside the file is held from reading the old file to the end of the write. The file is
-// replaced whole and synced to the disk, or left exactly as it was when anything fails.
+// beside the file is held from reading the old file (at rest) to the end of the write. A file
+// that another program changed between that read and the write is read again and the save made
+// over what it holds now; one that keeps changing is left alone, with keepsChangingMessage(). The
+// file is replaced whole and synced to the disk, or left exactly as it was when anything fails.
 // `written`, when given, gets the bytes now in the file.
 bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,
               const SaveOptions &options = {}, FailedValue *failed = nullptr, QByteArray *written = nullptr);

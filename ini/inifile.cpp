@@ -126,6 +126,17 @@ bool isLineBreak(QChar c)
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+bool hasLoneSurrogate(QStringView s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (s[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<QByteArray> IniFile::cp1251Bytes(QStringView text)
@@ -263,7 +274,8 @@ bool IniFile::parse(const QByteArray &bytes, QString *error)
     return parse(QByteArray(bytes), error);
 }
 
-bool IniFile::decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error)
+bool IniFile::decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error,
+                     QString *notRewritable)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -293,21 +305,48 @@ bool IniFile::decode(const QByteArray &bytes, QString *text, Encoding *encoding,
         }
     }
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+    const auto asCp1251 = [&] {
+        const Cp1251 &cp = cp1251();
+        text->resize(body.size());
+        char16_t *out = reinterpret_cast<char16_t *>(text->data());
+        for (qsizetype i = 0; i < body.size(); ++i)
+            out[i] = cp.toUnicode[uchar(body[i])];
+    };
     if (bom || nonAscii) {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QString decoded = decoder.decode(QByteArrayView(bytes).sliced(bom ? 3 : 0));
-        if (bom || !decoder.hasError()) {
+        // ConvertInitialBom: a second BOM after the first is text of the file, kept as it is.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QString decoded = decoder.decode(body);
+        if (!decoder.hasError()) {
             *encoding = bom ? Encoding::Utf8Bom : Encoding::Utf8;
             *text = std::move(decoded);
             return true;
         }
+        if (bom) {
+            // A BOM that lies about the text (a cp1251 file given a UTF-8 BOM by some editor):
+            // read as the text most likely is, but never written back, which would put U+FFFD
+            // or the wrong letters over every name in it.
+            *encoding = Encoding::Utf8Bom;
+            qsizetype upper = 0, replaced = 0;
+            for (char c : body)
+                upper += uchar(c) >= 0x80 ? 1 : 0;
+            for (QChar c : std::as_const(decoded))
+                replaced += c == QChar::ReplacementCharacter ? 1 : 0;
+            if (replaced * 2 >= upper)
+                asCp1251();
+            else
+                *text = std::move(decoded);
+            if (notRewritable)
+                *notRewritable = QCoreApplication::translate(
+                    "ini", "файл начинается с метки кодировки UTF-8, но текст в нём не в UTF-8 (возможно, "
+                           "в Windows-1251), и записать его, не испортив букв, нельзя. Сохраните файл "
+                           "в одной кодировке (например, уберите метку в текстовом редакторе) и повторите");
+            return true;
+        }
     }
-    const Cp1251 &cp = cp1251();
     *encoding = Encoding::Cp1251;
-    text->resize(bytes.size());
-    char16_t *out = reinterpret_cast<char16_t *>(text->data());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = cp.toUnicode[uchar(bytes[i])];
+    asCp1251();
     return true;
 }
 
@@ -315,10 +354,12 @@ bool IniFile::parse(QByteArray &&input, QString *error)
 {
     *this = IniFile();
     QByteArray bytes = std::move(input);
-    if (!decode(bytes, &m_text, &m_encoding, error)) {
+    if (!decode(bytes, &m_text, &m_encoding, error, &m_notRewritable)) {
         *this = IniFile();
         return false;
     }
+    if (m_encoding == Encoding::Utf16Le && bytes.size() % 2 != 0)
+        m_oddByte = bytes.right(1);
     bytes = QByteArray(); // the text is all that is needed from here on
     QString reason;
     if (!index(&reason)) {
@@ -498,6 +539,14 @@ bool IniFile::boolean(QStringView section, QStringView key, bool fallback) const
     return integer(section, key, fallback ? 1 : 0) != 0;
 }
 
+qsizetype IniFile::textSize() const
+{
+    qsizetype size = m_text.size();
+    for (const QString &chunk : m_chunks)
+        size += chunk.size();
+    return size;
+}
+
 std::pair<int, qsizetype> IniFile::store(QStringView text)
 {
     constexpr qsizetype kChunk = 64 * 1024;
@@ -530,6 +579,12 @@ bool IniFile::setValue(QStringView section, QStringView key, const QString &valu
     if (hasBreakOrNul(key) || key.contains(u'=') || trimmedBlanks(key).size() != key.size() ||
         key.isEmpty() || key.front() == u';' || key.front() == u'[')
         return fail(QCoreApplication::translate("ini", "недопустимое имя ключа «%1»").arg(key));
+    // UTF-16 holds any code unit as it is; UTF-8 has no bytes for half a pair, and the text would
+    // be written as "?" in their place.
+    if ((m_encoding == Encoding::Utf8 || m_encoding == Encoding::Utf8Bom) &&
+        (hasLoneSurrogate(section) || hasLoneSurrogate(key) || hasLoneSurrogate(value)))
+        return fail(QCoreApplication::translate(
+            "ini", "в тексте есть байты, которые не являются текстом UTF-8, а файл записан в UTF-8"));
 
     // A value can never add lines to the file.
     QString v = value;
@@ -671,6 +726,7 @@ QByteArray IniFile::toBytes() const
         p[1] = 0xFE;
         for (qsizetype i = 0; i < out.size(); ++i)
             qToLittleEndian<quint16>(out.at(i).unicode(), p + 2 + 2 * i);
+        bytes += m_oddByte;
         break;
     }
     case Encoding::Utf8Bom:
@@ -688,6 +744,11 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::bytesToWrite(QByteArray *bytes, QString *error) const
 {
+    if (!m_notRewritable.isEmpty()) {
+        if (error)
+            *error = m_notRewritable;
+        return false;
+    }
     // What the reader would refuse is never written: the next open would call the file damaged.
     if (entryCount() > kMaxEntries) {
         if (error)

@@ -59,8 +59,11 @@ public:
     // Takes the bytes over, so that their memory is given back once they are decoded.
     bool parse(QByteArray &&bytes, QString *error);
     // The text of a file's bytes as parse() reads it: UTF-16LE after FF FE, UTF-8 with a BOM or
-    // when valid, cp1251 otherwise; false for NUL bytes or a file over 64 MiB.
-    static bool decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error);
+    // when valid, cp1251 otherwise; false for NUL bytes or a file over 64 MiB. A UTF-8 BOM before
+    // bytes that are no UTF-8 (cp1251 text most often) reads as well as it can, and
+    // *notRewritable, when given, gets why such a file must not be written back.
+    static bool decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error,
+                       QString *notRewritable = nullptr);
     // The text in cp1251, or nothing when a character of it has no byte there.
     static std::optional<QByteArray> cp1251Bytes(QStringView text);
 
@@ -68,6 +71,9 @@ public:
     // The file's text as read, decoded; the keys written since are not in it.
     QStringView fileText() const { return m_text; }
     Encoding encoding() const { return m_encoding; }
+    // Why the file cannot be written back without losing bytes of it (a BOM that does not fit
+    // its text); "" when it can. Every write of such a document fails with this reason.
+    const QString &notRewritable() const { return m_notRewritable; }
 
     // The value as read, or nothing when the section or key is missing.
     std::optional<QString> value(QStringView section, QStringView key) const;
@@ -79,14 +85,16 @@ public:
 
     // Creates or replaces one key. Line breaks in the value become spaces, and a value that
     // would not read back as written (outer blanks or quotes) is written in one more pair of
-    // double quotes. Returns false and sets *error when a name could change the file's structure.
+    // double quotes. Returns false and sets *error when a name could change the file's structure,
+    // or when a name or the value holds a lone surrogate (bytes that were no text, kept as
+    // storage::decodeFileName() keeps them) that a UTF-8 file cannot hold.
     bool setValue(QStringView section, QStringView key, const QString &value, QString *error = nullptr);
 
     // The document's bytes in its encoding: cp1251 unless the file was UTF-16LE or UTF-8, and
     // UTF-16LE with a BOM once a value holds a character cp1251 lacks.
     QByteArray toBytes() const;
     // The bytes to write, or false with the reason when the reader would refuse them (over
-    // 64 MiB, more than kMaxEntries sections and keys).
+    // 64 MiB, more than kMaxEntries sections and keys) or the file is notRewritable().
     bool bytesToWrite(QByteArray *bytes, QString *error) const;
     bool write(QIODevice *device, QString *error) const;
     // Replaces the file (see storage::replaceFile): either all of it is written and on the
@@ -97,6 +105,8 @@ public:
 
     // Sections and keys that lookups find, the figure kMaxEntries bounds.
     qsizetype entryCount() const { return qsizetype(m_lines.size() + m_sections.size()); }
+    // Characters of the text as it stands: the file's and those written since.
+    qsizetype textSize() const;
 
 private:
     // A key line that lookups find: the first of its name in the first section of a name.
@@ -162,6 +172,10 @@ private:
 
     QString m_text;
     Encoding m_encoding = Encoding::Cp1251;
+    QString m_notRewritable;
+    // The last byte of a UTF-16LE file of odd size, which is half of no character: written
+    // back where it was, at the end.
+    QByteArray m_oddByte;
     bool m_exists = false;
     bool m_needsUnicode = false;
     QList<Line> m_lines; // grown in place: a large index is never held twice

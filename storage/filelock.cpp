@@ -223,9 +223,9 @@ LockHolder unknownHolder()
 bool writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
-    while (done < bytes.size()) {
+    for (int interrupted = 0; done < bytes.size();) {
         const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR && ++interrupted < kMaxInterruptions)
             continue;
         if (n <= 0)
             return false;
@@ -288,9 +288,9 @@ Seen look(const QByteArray &lockPath)
         return s;
     s.regular = true;
     char buffer[4096];
-    for (off_t offset = 0; s.bytes.size() < 65536;) {
+    for (off_t offset = 0, interrupted = 0; s.bytes.size() < 65536;) {
         const ssize_t n = ::pread(s.fd.get(), buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR && ++interrupted < kMaxInterruptions)
             continue;
         if (n <= 0)
             break;

@@ -34,12 +34,61 @@ bool trusted(const QByteArray &link, const struct stat &linkStat)
     return isForeignFileSystem(folder);
 }
 
+constexpr int kMaxLinks = 40; // as the kernel's own bound (ELOOP)
+
+// Whether each folder link on the way to the last part of `path` may be followed (see trusted()),
+// and each link on the way to its target, as the kernel would follow them. `links` counts the
+// links met, against a loop.
+bool foldersTrusted(const QByteArray &path, int *links, int *err)
+{
+    qsizetype pos = path.startsWith('/') ? 1 : 0;
+    for (;;) {
+        const qsizetype slash = path.indexOf('/', pos);
+        if (slash < 0)
+            return true;
+        const QByteArray folder = path.left(slash);
+        pos = slash + 1;
+        if (folder.endsWith('/'))
+            continue; // "a//b": the same folder again
+        struct stat st;
+        if (::lstat(folder.constData(), &st) != 0)
+            return true; // nothing beyond it to follow: the open itself fails as it will
+        if (!S_ISLNK(st.st_mode))
+            continue;
+        if (++*links > kMaxLinks) {
+            *err = ELOOP;
+            return false;
+        }
+        if (!trusted(folder, st)) {
+            *err = kUntrustedLink;
+            return false;
+        }
+        std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(folder.constData(), buffer.data(), buffer.size());
+        if (n < 0 || size_t(n) >= buffer.size()) {
+            *err = n < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        QByteArray target(buffer.data(), n);
+        if (!target.startsWith('/')) {
+            const qsizetype up = folder.lastIndexOf('/');
+            target = (up < 0 ? QByteArray() : folder.left(up + 1)) + target;
+        }
+        // The target's own last part is a folder on the way too.
+        if (!foldersTrusted(target + '/', links, err))
+            return false;
+    }
+}
+
 } // namespace
 
 bool resolveLinks(const QByteArray &path, QByteArray *resolved, int *err)
 {
     QByteArray p = path;
-    for (int depth = 0; depth < 40; ++depth) {
+    int links = 0;
+    if (!foldersTrusted(p, &links, err))
+        return false;
+    for (int depth = 0; depth < kMaxLinks; ++depth) {
         struct stat st;
         if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             *resolved = p;
@@ -60,6 +109,8 @@ bool resolveLinks(const QByteArray &path, QByteArray *resolved, int *err)
             const qsizetype slash = p.lastIndexOf('/');
             link = (slash < 0 ? QByteArray() : p.left(slash + 1)) + link;
         }
+        if (!foldersTrusted(link, &links, err))
+            return false;
         p = link;
     }
     *err = ELOOP;

@@ -44,11 +44,12 @@ QByteArray encoded(const QString &path)
 bool writeAll(int fd, const char *data, qint64 size, off_t offset, int *err)
 {
     qint64 done = 0;
+    int interrupted = 0;
     while (done < size) {
         const size_t chunk = size_t(std::min<qint64>(size - done, qint64(1) << 30));
         const ssize_t n = ::pwrite(fd, data + done, chunk, offset + off_t(done));
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR && ++interrupted < kMaxInterruptions)
                 continue;
             *err = errno;
             return false;
@@ -69,10 +70,10 @@ bool readAll(const QByteArray &path, QByteArray *out, int *err)
         return false;
     out->clear();
     char buffer[65536];
-    for (;;) {
+    for (int interrupted = 0;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR && ++interrupted < kMaxInterruptions)
                 continue;
             *err = errno;
             return false;
@@ -640,7 +641,7 @@ ReadResult readOnce(const QString &path, qint64 maxSize, QByteArray *bytes, int 
         // One byte past the size, so that a file growing meanwhile is caught as well.
         bytes->resize(qsizetype(before.st_size) + 1);
         qsizetype done = 0;
-        for (;;) {
+        for (int interrupted = 0;;) {
             if (done == bytes->size()) {
                 if (done > maxSize) {
                     bytes->clear();
@@ -650,7 +651,7 @@ ReadResult readOnce(const QString &path, qint64 maxSize, QByteArray *bytes, int 
             }
             const ssize_t n = ::pread(fd.get(), bytes->data() + done, size_t(bytes->size() - done), off_t(done));
             if (n < 0) {
-                if (errno == EINTR)
+                if (errno == EINTR && ++interrupted < kMaxInterruptions)
                     continue;
                 *err = errno;
                 bytes->clear();

@@ -353,6 +353,40 @@ check "put back, the victim's own save" test "$CODE" -eq 0
 check "removes the copy" test ! -e "${bak:-/nonexistent}"
 row "failed rewrite in place: the named copy kept"
 
+# 8. A colleague's link to the victim's home as a folder on the way, directly or behind a link
+# of the victim's own: every command refuses the path; the victim's own folder link is followed.
+for via in direct behind; do
+    fresh
+    as "$OTHER" ln -s "$W/home-$VICTIM" "$W/group/sub"
+    path="$W/group/sub"
+    if [ "$via" = behind ]; then
+        as "$VICTIM" ln -s "$W/group/sub" "$W/sticky/mine"
+        path="$W/sticky/mine"
+    fi
+    for cmd in set dump write; do
+        case "$cmd" in
+        set) run_victim set "$path/f.har" main name Анна ;;
+        dump) run_victim dump "$path/private.txt" ;;
+        write) as "$VICTIM" "$HAR" write "$path/f.har" <<<'{"main": {"name": "Анна"}}' >/dev/null 2>"$W/err"
+            CODE=$?
+            ERR="$(cat "$W/err")" ;;
+        esac
+        check "$cmd refused" test "$CODE" -eq 1
+        check "$cmd says why" contains "$ERR" "символическая ссылка другого пользователя"
+    done
+    check "nothing written in the victim's home" test ! -e "$W/home-$VICTIM/f.har"
+    check "nothing of the home read out" test "${OUT#*secret}" = "$OUT"
+    check "secret unchanged" secret_kept
+    row "another user's folder link on the way ($via)"
+done
+fresh
+as "$VICTIM" ln -s "$W/home-$VICTIM" "$W/group/own"
+run_victim set "$W/group/own/f.har" main name Anna
+check "the victim's own folder link is followed" test "$CODE" -eq 0
+check "the file is in the victim's home" grep -q 'name=Anna' "$W/home-$VICTIM/f.har"
+rm -f "$W/home-$VICTIM/f.har"
+row "the victim's own folder link in a shared folder"
+
 # 2. A file that holds no characteristic is never written.
 fresh
 cp /etc/passwd "$W/group/p.har"

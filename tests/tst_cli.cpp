@@ -9,8 +9,15 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -475,6 +482,144 @@ private Q_SLOTS:
             files << v.toObject()["file"].toString();
         QCOMPARE(files, QStringList({"\\xCF\\xE5\\xF2\\xF0.har"}));
         QProcess::execute("rm", {"-rf", folder}); // names Qt cannot give back to the system
+    }
+
+    // Bytes are never turned into other bytes: cp1251 given on a UTF-8 command line is refused
+    // by set, and a file whose UTF-8 BOM stands before cp1251 text is read but never rewritten.
+    void bytesThatAreNoText()
+    {
+        const QString utf8 = m_dir.filePath("utf8.har");
+        const QByteArray utf8Text = QStringLiteral("[main]\r\nname=Иванов\r\n").toUtf8();
+        QVERIFY(writeAll(utf8, utf8Text));
+        QProcess p;
+        p.start("bash",
+                {"-c", "\"$1\" set \"$2\" main lastname $'\\xc8\\xe2\\xe0\\xed'", "bash", ORVALIS_HAR, utf8});
+        QVERIFY(p.waitForFinished(-1));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("аргумент «Иван» — не текст UTF-8")), qPrintable(err));
+        QCOMPARE(readAll(utf8), utf8Text);
+
+        const QString lying = m_dir.filePath("bom.har");
+        QStringEncoder cp("windows-1251");
+        const QByteArray lyingText =
+            "\xEF\xBB\xBF" +
+            QByteArray(cp.encode(QStringLiteral("[main]\r\nname=Иванов\r\nlastname=Пётр\r\n")));
+        QVERIFY(writeAll(lying, lyingText));
+        const Result dumped = run({"dump", lying});
+        QCOMPARE(dumped.code, 0);
+        QVERIFY2(dumped.out.contains("\"lastname\": \"Пётр\""), dumped.out.constData());
+        for (const QStringList &args :
+             {QStringList{"set", lying, "main", "sex", "0"}, QStringList{"write", lying}}) {
+            const Result r = run(args, dumped.out);
+            QCOMPARE(r.code, 1);
+            QVERIFY2(QString::fromUtf8(r.err).contains(
+                         QStringLiteral("Не удалось записать файл «%1»: файл начинается "
+                                        "с метки кодировки UTF-8")
+                             .arg(lying)),
+                     r.err.constData());
+            QCOMPARE(readAll(lying), lyingText);
+        }
+    }
+
+    // A value longer than the Windows program reads is written whole, with a warning that says
+    // so; long notes are split into lines it reads whole, without one.
+    void longValuesWarn()
+    {
+        const QString file = copyOfFullSample(m_dir.filePath("long.har"));
+        const Result s = run({"set", file, "main", "reside_address", QString(2048, u'я')});
+        QCOMPARE(s.code, 0);
+        QVERIFY2(
+            QString::fromUtf8(s.err).startsWith(QStringLiteral("orvalis-har: предупреждение: программа для "
+                                                               "Windows читает только первые 2047 знаков")) &&
+                s.err.contains("[main] reside_address"),
+            s.err.constData());
+        QCOMPARE(run({"get", file, "main", "reside_address"}).out, QString(2048, u'я').toUtf8() + '\n');
+        QVERIFY(run({"set", file, "main", "reside_address", QString(2047, u'я')}).err.isEmpty());
+
+        QJsonObject o = QJsonDocument::fromJson(run({"dump", file}).out).object();
+        QJsonObject main = o.value("main").toObject();
+        main.insert("name", QString(3000, u'я'));
+        o.insert("main", main);
+        o.insert("comment", QJsonArray({QString(3000, u'я')}));
+        const Result w = run({"write", file}, QJsonDocument(o).toJson());
+        QCOMPARE(w.code, 0);
+        QVERIFY2(w.err.contains("«Фамилия»") && !w.err.contains("Заметки"), w.err.constData());
+        QCOMPARE(run({"get", file, "comment", "count"}).out, QByteArray("2\n"));
+    }
+
+    // Folders deeper than the system's bound on a path cannot be listed by name: list and find
+    // say which, rather than leave them out without a word.
+    void foldersPastPathMaxAreReported()
+    {
+        const QString folder = m_dir.filePath("deep");
+        QVERIFY(QDir().mkpath(folder));
+        // deeper than Qt can remove, also when the test fails
+        const auto removed = qScopeGuard([&] { QProcess::execute("rm", {"-rf", folder}); });
+        QVERIFY(QFile::copy(data("full_cp1251.har"), folder + "/top.har"));
+        // made from descriptors: by name the deepest of them cannot be reached
+        int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        for (int i = 0; i < 2200; ++i) {
+            QVERIFY(::mkdirat(fd, "d", 0755) == 0);
+            const int sub = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = sub;
+            QVERIFY(fd >= 0);
+        }
+        const QByteArray sample = readAll(data("full_cp1251.har"));
+        const int file = ::openat(fd, "deepest.har", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ::close(fd);
+        QVERIFY(file >= 0);
+        QCOMPARE(::write(file, sample.constData(), size_t(sample.size())), ssize_t(sample.size()));
+        ::close(file);
+        for (const QStringList &args :
+             {QStringList{"list", folder}, QStringList{"find", folder, "Кузнецов"}}) {
+            const Result r = run(args);
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.out.contains("top.har"), r.out.constData());
+            const QString err = QString::fromUtf8(r.err);
+            QVERIFY2(err.startsWith(
+                         QStringLiteral("orvalis-har: предупреждение: не просмотрены папки, путь к которым "
+                                        "длиннее 4096 байт, и всё, что в них: d/d/d/")),
+                     qPrintable(err.left(200)));
+        }
+    }
+
+    // A file past the reader's 64 MiB is refused by find after its first buffer, as by the
+    // other commands, not after 64 MiB of it: counted in the bytes the process reads.
+    void findRefusesAHugeFileUnread()
+    {
+        if (QStandardPaths::findExecutable("strace").isEmpty())
+            QSKIP("strace is not installed");
+        const QString folder = m_dir.filePath("huge");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(data("full_cp1251.har"), folder + "/small.har"));
+        QFile huge(folder + "/huge.har");
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write(readAll(data("full_cp1251.har")));
+        QVERIFY(huge.resize(qint64(2) << 30)); // sparse: costs the disk nothing
+        huge.close();
+        const QString log = m_dir.filePath("huge.log");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+        p.setProcessEnvironment(env);
+        p.start("strace", {"-f", "-qq", "-e", "trace=read", "-e", "signal=none", "-o", log, ORVALIS_HAR,
+                           "find", folder, "Кузнецов"});
+        QVERIFY(p.waitForFinished(-1));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("small.har\n"));
+        qint64 total = 0;
+        const QRegularExpression returned(QStringLiteral("= (\\d+)$"));
+        for (const QByteArray &line : readAll(log).split('\n')) {
+            const QRegularExpressionMatch m = returned.match(QString::fromLatin1(line));
+            if (m.hasMatch())
+                total += m.captured(1).toLongLong();
+        }
+        qInfo("find read %lld bytes beside a 2 GiB file", total);
+        QVERIFY2(total < 8 << 20, qPrintable(QString::number(total)));
+        QFile::remove(huge.fileName());
     }
 
     // A browser's HTTP archive named .har: every command refuses it and leaves it as it was.

@@ -8,6 +8,7 @@
 #include "merge.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -267,7 +268,44 @@ private Q_SLOTS:
         QVERIFY(error.contains("[description]"));
         QVERIFY(ini.parse("[comment]\r\ncount=100000\r\n", nullptr));
         QVERIFY(har::readCharacteristic(ini, ru, &c, &error));
+        QCOMPARE(c.comment.size(), 4); // as many as its 25 characters could hold
+        QByteArray lines = "[comment]\r\ncount=100000\r\n";
+        for (int i = 0; i < 100000; ++i)
+            lines += "line" + QByteArray::number(i) + "=\r\n";
+        QVERIFY(ini.parse(lines, nullptr));
+        QVERIFY(har::readCharacteristic(ini, ru, &c, &error));
         QCOMPARE(c.comment.size(), 100000);
+    }
+
+    // A row needs bytes: a small file's huge counts give no more rows than it could hold, and
+    // the rows it does hold, a count past them as the Windows program leaves it, all read.
+    void rowsBoundedByTheFileSize()
+    {
+        QByteArray hostile;
+        for (const char *section :
+             {"previous_conviction", "previous_administrative", "description", "comment"})
+            hostile += "[" + QByteArray(section) + "]\r\ncount=100000\r\n";
+        hostile += "[main]\r\nname=x\r\n";
+        QCOMPARE(hostile.size(), 148);
+        QElapsedTimer clock;
+        clock.start();
+        const TCharacteristic c = read(hostile);
+        for (qsizetype rows : {c.previousConviction.size(), c.previousAdministrative.size(),
+                               c.description.size(), c.comment.size()})
+            QCOMPARE(rows, 148 / 7 + 1);
+        qInfo("a 148-byte file with four counts of 100000 read in %lld ms", clock.elapsed());
+        IniFile ini;
+        QVERIFY(ini.parse(hostile, nullptr));
+        TCharacteristic json;
+        QString error;
+        QVERIFY(har::fromJson(har::toJson(c, ru), QDate(2026, 1, 1), ru, &json, &error));
+        QCOMPARE(json.comment.size(), 22);
+
+        const TCharacteristic sample = read(readAll(data("full_cp1251.har")));
+        QCOMPARE(sample.previousConviction.size(), 2);
+        QCOMPARE(sample.comment.size(), 3);
+        QCOMPARE(read("[comment]\r\ncount=5\r\nline0=a\r\nline1=b\r\n").comment,
+                 QStringList({"a", "b", "", "", ""}));
     }
 
     // The writer refuses, before touching the file, what the reader would call damaged.
@@ -589,6 +627,85 @@ private Q_SLOTS:
         QVERIFY(ini.load(file, &error));
         QCOMPARE(ini.text(u"previous_conviction", u"count"), "3");
         QCOMPARE(ini.text(u"previous_conviction", u"date4"), "11.11.2011"); // stale rows stay
+        TCharacteristic back;
+        QCOMPARE(har::readFile(file, ru, &back, &error), har::ReadStatus::Ok);
+        QCOMPARE(back, c);
+    }
+
+    // The Windows program reads 2,047 characters of a value: longer note lines are written as
+    // several, split between words, and nothing of them is lost.
+    void longNoteLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QList<int>>("sizes"); // of the lines written
+        QString words;
+        while (words.size() < 5000)
+            words += QStringLiteral("слово%1 ").arg(words.size());
+        words = words.trimmed();
+        QTest::newRow("short") << QStringLiteral("коротко") << QList<int>{7};
+        QTest::newRow("2,047 characters") << QString(2047, u'я') << QList<int>{2047};
+        QTest::newRow("2,048 characters") << QString(2048, u'я') << QList<int>{2047, 1};
+        QTest::newRow("no space: cut at the bound") << QString(3000, u'я') << QList<int>{2047, 953};
+        QTest::newRow("a space just past the bound")
+            << QString(2047, u'я') + u' ' + QStringLiteral("ещё") << QList<int>{2047, 3};
+        QString pair = QString(2046, u'я') + QStringLiteral("😀") + QStringLiteral("хвост");
+        QTest::newRow("a pair at the bound stays whole") << pair << QList<int>{2046, 7};
+        QList<int> sizes;
+        for (const QString &l : har::notesLinesToWrite({words}))
+            sizes.append(int(l.size()));
+        QTest::newRow("words") << words << sizes;
+    }
+    void longNoteLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QList<int>, sizes);
+        TCharacteristic c = fixture();
+        c.comment = QStringList{QStringLiteral("до"), line, QStringLiteral("после")};
+        IniFile ini;
+        QString error;
+        QVERIFY2(har::storeCharacteristic(c, ru, &ini, &error), qPrintable(error));
+        QCOMPARE(ini.integer(u"comment", u"count", -1), int(sizes.size() + 2));
+        QCOMPARE(ini.text(u"comment", u"line0"), QStringLiteral("до"));
+        QString joined;
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            const QString written = ini.text(u"comment", QStringLiteral("line%1").arg(i + 1));
+            QCOMPARE(int(written.size()), sizes[i]);
+            QVERIFY(written.size() <= har::kWindowsValueLength);
+            joined += written;
+        }
+        QCOMPARE(ini.text(u"comment", QStringLiteral("line%1").arg(sizes.size() + 1)),
+                 QStringLiteral("после"));
+        // every character kept; a split at a space takes that space
+        QString bare = line;
+        bare.remove(u' ');
+        joined.remove(u' ');
+        QCOMPARE(joined, bare);
+        QVERIFY(har::valuesCutForWindows(c).isEmpty());
+    }
+
+    // Other values are written whole, and named as the ones Windows colleagues see cut.
+    void valuesCutForWindows()
+    {
+        TCharacteristic c = fixture();
+        QVERIFY(har::valuesCutForWindows(c).isEmpty());
+        QVERIFY(har::cutForWindowsWarning({}).isEmpty());
+        c.surname = QString(2048, u'я');
+        c.resideAddress = QString(2047, u'я');
+        c.description[1].value = QString(3000, u'я');
+        c.previousConviction[0].heaviness = QString(2100, u'я');
+        const QStringList cut = har::valuesCutForWindows(c);
+        QCOMPARE(cut,
+                 QStringList(
+                     {QStringLiteral("«Фамилия»"),
+                      QStringLiteral("«%1», строка 1").arg(har::fieldLabel(har::FieldId::PreviousConviction)),
+                      QStringLiteral("«%1», строка 2").arg(har::fieldLabel(har::FieldId::Description))}));
+        const QString warning = har::cutForWindowsWarning(cut);
+        QVERIFY2(warning.contains(QStringLiteral("только первые 2047 знаков")) && warning.contains(cut[0]),
+                 qPrintable(warning));
+        const QString file = path("long.har");
+        QFile::remove(file);
+        QString error;
+        QVERIFY2(har::saveFile(c, file, ru, &error), qPrintable(error));
         TCharacteristic back;
         QCOMPARE(har::readFile(file, ru, &back, &error), har::ReadStatus::Ok);
         QCOMPARE(back, c);

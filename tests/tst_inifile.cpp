@@ -257,6 +257,85 @@ private Q_SLOTS:
         }
     }
 
+    // Bytes that no rewrite may lose: a file whose BOM lies about its text reads, but is never
+    // written back; an odd last byte of UTF-16 stays where it was.
+    void bytesKept_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name"); // [main] name as read
+        QTest::addColumn<bool>("rewritable");
+        QTest::addColumn<QByteArray>("expected"); // after name=Петров, when rewritable
+        const QByteArray bom("\xEF\xBB\xBF");
+        QTest::newRow("UTF-8 BOM before cp1251")
+            << bom + cp1251(QStringLiteral("[main]\r\nname=Иванов\r\npatronymic=Петрович\r\n"))
+            << QStringLiteral("Иванов") << false << QByteArray();
+        QTest::newRow("UTF-8 BOM with one bad byte")
+            << bom + QStringLiteral("[main]\r\nname=Иванов\r\nx=ё").toUtf8() + "\xC0\r\n"
+            << QStringLiteral("Иванов") << false << QByteArray();
+        QTest::newRow("UTF-8 BOM before UTF-8")
+            << bom + QStringLiteral("[main]\r\nname=Иванов\r\n").toUtf8() << QStringLiteral("Иванов") << true
+            << bom + QStringLiteral("[main]\r\nname=Петров\r\n").toUtf8();
+        QTest::newRow("a second BOM is text")
+            << bom + bom + QStringLiteral("\r\n[main]\r\nname=Иванов\r\n").toUtf8()
+            << QStringLiteral("Иванов") << true
+            << bom + bom + QStringLiteral("\r\n[main]\r\nname=Петров\r\n").toUtf8();
+        QTest::newRow("UTF-16LE of odd size")
+            << utf16(QStringLiteral("[main]\r\nname=Иванов\r\n")) + "\x41" << QStringLiteral("Иванов") << true
+            << utf16(QStringLiteral("[main]\r\nname=Петров\r\n")) + "\x41";
+        QTest::newRow("UTF-16LE of odd size, a key added")
+            << utf16(QStringLiteral("[main]\r\nsex=1\r\n")) + "\x0A" << QString() << true
+            << utf16(QStringLiteral("[main]\r\nsex=1\r\nname=Петров\r\n")) + "\x0A";
+    }
+    void bytesKept()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QFETCH(bool, rewritable);
+        QFETCH(QByteArray, expected);
+        IniFile ini;
+        QString error;
+        QVERIFY2(ini.parse(file, &error), qPrintable(error));
+        QCOMPARE(ini.text(u"main", u"name"), name);
+        QCOMPARE(ini.notRewritable().isEmpty(), rewritable);
+        QVERIFY(ini.setValue(u"main", u"name", QStringLiteral("Петров"), &error));
+        QByteArray bytes;
+        QCOMPARE(ini.bytesToWrite(&bytes, &error), rewritable);
+        if (rewritable) {
+            QCOMPARE(bytes, expected);
+            return;
+        }
+        QVERIFY(bytes.isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("метки кодировки UTF-8")), qPrintable(error));
+        QBuffer device;
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        QVERIFY(!ini.write(&device, &error));
+        QVERIFY(device.data().isEmpty());
+    }
+
+    // Half a surrogate pair (a byte of the command line that was no UTF-8) has no UTF-8 bytes:
+    // refused there, while UTF-16 keeps every code unit as it is.
+    void textThatIsNoText()
+    {
+        const QString lone = QStringLiteral("Ива") + QChar(0xDCCD);
+        for (const QByteArray &file : {QByteArray("[a]\nk=") + QStringLiteral("ё").toUtf8() + "\n",
+                                       QByteArray("\xEF\xBB\xBF[a]\r\n")}) {
+            IniFile ini;
+            QVERIFY(ini.parse(file, nullptr));
+            QString error;
+            QVERIFY(!ini.setValue(u"a", u"k", lone, &error));
+            QVERIFY2(error.contains(QStringLiteral("не являются текстом UTF-8")), qPrintable(error));
+            QVERIFY(!ini.setValue(u"a", lone, QStringLiteral("1"), &error));
+            QVERIFY(!ini.setValue(lone, u"k", QStringLiteral("1"), &error));
+            QCOMPARE(ini.toBytes(), file);
+            // a whole pair is text
+            QVERIFY(ini.setValue(u"a", u"k", QStringLiteral("😀"), &error));
+        }
+        IniFile wide;
+        QVERIFY(wide.parse(utf16(QStringLiteral("[a]\r\n")), nullptr));
+        QVERIFY(wide.setValue(u"a", u"k", lone));
+        QCOMPARE(wide.toBytes(), utf16(QStringLiteral("[a]\r\nk=") + lone + QStringLiteral("\r\n")));
+    }
+
     void namesThatWouldChangeTheStructure_data()
     {
         QTest::addColumn<QString>("section");

@@ -197,6 +197,8 @@ private Q_SLOTS:
                                 << "только для чтения";
         QTest::newRow("rename: the share's connection lost") << "rename:error=ENOTCONN"
                                                              << "нет связи с сервером общей папки";
+        QTest::newRow("write: interrupted every time") << "pwrite64:error=EINTR"
+                                                       << "системная ошибка 4";
     }
     void injectedErrors()
     {
@@ -212,6 +214,26 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains("Не удалось записать файл") && r.err.contains(message), qPrintable(r.err));
         QCOMPARE(readAll(file), before);
         QCOMPARE(QDir(m_dir.path()).entryList({".injected*"}, QDir::Hidden | QDir::Files), QStringList());
+    }
+
+    // A read interrupted every time gives up with the reason instead of trying for ever.
+    void persistentInterruptionOfReads()
+    {
+        const QString file = m_dir.filePath("interrupted.har");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(data("full_cp1251.har"), file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray before = readAll(file);
+        for (const QStringList &args :
+             {QStringList{"set", file, "main", "name", "Другой"}, QStringList{"dump", file}}) {
+            const Run r = run("strace", QStringList{"-f", "-o", "/dev/null", "-P", file, "-e",
+                                                    "inject=pread64:error=EINTR", ORVALIS_HAR} +
+                                            args);
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains("Не удалось прочитать файл") && r.err.contains("системная ошибка 4"),
+                     qPrintable(r.err));
+        }
+        QCOMPARE(readAll(file), before);
     }
 
     // After the rename the folder must reach the disk too, or the old name may come back.

@@ -6,6 +6,8 @@
 #include "cardindex.h"
 #include "filelock.h"
 #include "files.h"
+#include "harfile.h"
+#include "inifile.h"
 #include "main.h"
 #include "runningprogram.h"
 #include "safewrite.h"
@@ -15,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStatusBar>
@@ -688,6 +693,62 @@ private Q_SLOTS:
         }
         QCOMPARE(lost, 0);
         QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // The Windows program on the server's side rewrites the file in place, key by key, while set
+    // and dump run here through the client: every value set stays, and no dump is an empty or
+    // cut record without an error. The settle time is the program's own.
+    void aColleagueRewritingInPlace_data() { eachShare(); }
+    void aColleagueRewritingInPlace()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "w.har");
+        const QString stop = f.server + "/stop";
+        QProcess writer;
+        writer.start(QStringLiteral(INPLACE_WRITER),
+                     {f.server + "/w.har", stop, "main/name", "main/patronymic", "comment/line2",
+                      "description/value2"});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForReadyRead(-1));
+        const QByteArray settle = qgetenv("ORVALIS_SETTLE_MS");
+        qunsetenv("ORVALIS_SETTLE_MS");
+        QMap<QString, QString> set;
+        int dumps = 0, refused = 0;
+        for (int i = 0; i < 10; ++i) {
+            const QString key = QStringLiteral("ours%1").arg(i % 4);
+            const QString value = QStringLiteral("значение %1").arg(i);
+            const Run s = tool({"set", file, "main", key, value});
+            if (s.code == 0)
+                set[key] = value;
+            else
+                ++refused;
+            QVERIFY2(s.code == 0 || !s.err.isEmpty(), "a set failed without a word");
+            const Run d = tool({"dump", file});
+            if (d.code != 0) {
+                QVERIFY2(!d.err.isEmpty(), "a dump failed without a word");
+                ++refused;
+                continue;
+            }
+            ++dumps;
+            const QJsonObject o = QJsonDocument::fromJson(d.out.toUtf8()).object();
+            QVERIFY2(!o.value("main").toObject().value("name").toString().isEmpty(), qPrintable(d.out));
+            QCOMPARE(o.value("main").toObject().value("lastname").toString(), QStringLiteral("Пётр"));
+            QCOMPARE(o.value("comment").toArray().size(), 3);
+            QCOMPARE(o.value("description").toArray().size(), 3);
+        }
+        qputenv("ORVALIS_SETTLE_MS", settle);
+        QVERIFY(writeAll(stop, "1"));
+        QVERIFY(writer.waitForFinished(-1));
+        QCOMPARE(writer.exitCode(), 0);
+        qInfo("%s: %d dumps whole, %d refused with a message, %d keys set", qPrintable(share.client), dumps,
+              refused, int(set.size()));
+        IniFile after;
+        QVERIFY(after.load(f.server + "/w.har", nullptr));
+        QVERIFY(har::looksWhole(after));
+        for (auto it = set.cbegin(); it != set.cend(); ++it)
+            QCOMPARE(after.value(u"main", it.key()), std::optional<QString>(it.value()));
+        QCOMPARE(after.text(u"main", u"lastname"), QStringLiteral("Пётр"));
     }
 
     // A characteristic a colleague adds on the other computer shows in the card index here:

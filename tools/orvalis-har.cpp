@@ -29,6 +29,7 @@
 #include <thread>
 
 #include <cerrno>
+#include <climits>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,7 +107,7 @@ QString notFound(const QString &path)
 bool readInput(const QString &path, IniFile *ini, QString *error)
 {
     if (path != u"-")
-        return ini->load(path, error);
+        return har::loadAtRest(ini, path, error); // never a file half-written by another program
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
         *error = QCoreApplication::translate("orvalis-har", "не удалось прочитать стандартный ввод");
@@ -161,6 +162,14 @@ QString withInterruptedSave(const QString &path, const QString &error)
                : QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, note);
 }
 
+// Written whole, but read cut by the Windows program: a warning, the file is the user's.
+void warnCutForWindows(const QStringList &values)
+{
+    const QString warning = har::cutForWindowsWarning(values);
+    if (!warning.isEmpty())
+        print(stderr, "orvalis-har: предупреждение: " + warning.toUtf8() + '\n');
+}
+
 int dump(const QString &path)
 {
     QString error;
@@ -191,6 +200,7 @@ int write(const QString &path, bool force)
     // what the JSON holds is read above; no text of it is read again in the terminal's forms
     if (!har::saveFile(c, path, FormatSettings::iso(), &error, options))
         return fail(withInterruptedSave(path, error));
+    warnCutForWindows(har::valuesCutForWindows(c));
     return 0;
 }
 
@@ -215,29 +225,52 @@ int get(const QStringList &args)
     return 0;
 }
 
+// Bytes of the command line that are no UTF-8 come as lone surrogates (see decodeFileName()):
+// they were never text, and no encoding of the file can give them back as the user meant them.
+bool isText(QStringView s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (s[i].isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 int set(const QStringList &args, bool force)
 {
     const QString &path = args[0];
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (!isText(args[i]))
+            return fail(
+                QStringLiteral("Не удалось записать файл «%1»: аргумент «%2» — не текст UTF-8 (возможно, "
+                               "он набран в Windows-1251). Передайте его в UTF-8; файл не изменён.")
+                    .arg(path, storage::displayFileName(args[i])));
+    }
     storage::FileLock lock(path);
-    IniFile ini;
     QString error;
     if (!takeLock(&lock, force, &error))
         return fail(error);
-    if (!ini.load(path, &error))
+    const auto change = [&](IniFile *ini, QString *reason) {
+        QString why;
+        const std::optional<QString> value = har::fileValue(args[1], args[2], args[3], &why);
+        if (!value) {
+            *reason = QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, why);
+            return false;
+        }
+        if (!ini->setValue(args[1], args[2], *value, reason))
+            return false;
+        if (!har::wouldOpen(*ini, &why)) {
+            *reason = QStringLiteral("Не удалось записать файл «%1»: после записи %2").arg(path, why);
+            return false;
+        }
+        return true;
+    };
+    if (!har::rewriteFile(path, change, &error))
         return fail(withInterruptedSave(path, error));
-    const QString foreign = har::foreignContent(ini);
-    if (!foreign.isEmpty())
-        return fail(har::foreignFileMessage(path, foreign));
-    const std::optional<QString> value = har::fileValue(args[1], args[2], args[3], &error);
-    if (!value)
-        return fail(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, error));
-    if (!ini.setValue(args[1], args[2], *value, &error))
-        return fail(error);
-    QString reason;
-    if (!har::wouldOpen(ini, &reason))
-        return fail(QStringLiteral("Не удалось записать файл «%1»: после записи %2").arg(path, reason));
-    if (!ini.save(path, &error))
-        return fail(error);
+    if (args[3].size() > har::kWindowsValueLength)
+        warnCutForWindows({QStringLiteral("[%1] %2").arg(args[1], args[2])});
     return 0;
 }
 
@@ -255,6 +288,17 @@ bool archiveFolder(const QString &dir, QString *error)
 
 void warnLeftOut(const QString &dir, const archive::Found &found)
 {
+    if (!found.tooDeep.isEmpty()) {
+        QStringList names = found.tooDeep;
+        names.sort();
+        for (QString &n : names)
+            n = storage::displayFileName(n);
+        print(stderr,
+              QStringLiteral("orvalis-har: предупреждение: не просмотрены папки, путь к которым длиннее "
+                             "%1 байт, и всё, что в них: %2\n")
+                  .arg(QString::number(PATH_MAX), names.join(QStringLiteral(", ")))
+                  .toUtf8());
+    }
     if (found.leftOut.isEmpty())
         return;
     QStringList names = found.leftOut;

@@ -1374,6 +1374,26 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>%1 does not read as a date</translation>
     </message>
     <message>
+        <source>Файл «%1» всё время меняет другая программа (возможно, программа «Орвалис» для Windows у коллеги): он не записан. Повторите, когда она закончит сохранять.</source>
+        <translation>The file “%1” keeps being changed by another program (perhaps a colleague’s Orvalis for Windows): it was not written. Try again when that program has finished saving.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл «%1»: его всё время меняет другая программа (возможно, программа «Орвалис» для Windows у коллеги). Повторите, когда она закончит сохранять.</source>
+        <translation>Could not read the file “%1”: another program keeps changing it (perhaps a colleague’s Orvalis for Windows). Try again when that program has finished saving.</translation>
+    </message>
+    <message>
+        <source>«%1», строка %2</source>
+        <translation>“%1”, row %2</translation>
+    </message>
+    <message>
+        <source>«%1»</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>программа для Windows читает только первые %1 знаков значения, а эти значения длиннее и записаны целиком: %2. Коллеги в ней увидят их обрезанными, а сохранив там файл, потеряют остальное</source>
+        <translation>the program for Windows reads only the first %1 characters of a value, and these values are longer and were written whole: %2. Colleagues will see them cut there, and lose the rest if they save the file there</translation>
+    </message>
+    <message>
         <source>%1 не читается как число</source>
         <translation>%1 does not read as a number</translation>
     </message>
@@ -1419,6 +1439,14 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>Не удалось записать файл «%1»: %2</source>
         <translation>Could not write the file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>файл начинается с метки кодировки UTF-8, но текст в нём не в UTF-8 (возможно, в Windows-1251), и записать его, не испортив букв, нельзя. Сохраните файл в одной кодировке (например, уберите метку в текстовом редакторе) и повторите</source>
+        <translation>the file begins with a UTF-8 byte order mark, but its text is not UTF-8 (it may be Windows-1251), and it cannot be written without spoiling its letters. Save the file in one encoding (for example, remove the mark in a text editor) and try again</translation>
+    </message>
+    <message>
+        <source>в тексте есть байты, которые не являются текстом UTF-8, а файл записан в UTF-8</source>
+        <translation>the text holds bytes that are not UTF-8 text, and the file is written in UTF-8</translation>
     </message>
 </context>
 <context>
