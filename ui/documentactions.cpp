@@ -4,6 +4,7 @@
 
 #include "blank.h"
 #include "blankdialog.h"
+#include "dialogplaces.h"
 #include "prompts.h"
 #include "settings.h"
 #include "shortcuts.h"
@@ -16,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextDocument>
 
 namespace {
@@ -46,9 +48,9 @@ void preparePrinter(QPrinter *printer, const QTextDocument &document)
 } // namespace
 
 DocumentCommands::DocumentCommands(QWidget *window, Prompts *prompts, std::function<TCharacteristic()> record,
-                                   std::function<QString()> file)
+                                   std::function<QString()> file, DialogPlaces *places)
     : QObject(window), m_window(window), m_prompts(prompts), m_record(std::move(record)), m_file(std::move(file)),
-      m_kind(savedKind(orvalis::userSettings()))
+      m_places(places), m_kind(savedKind(orvalis::userSettings()))
 {
 }
 
@@ -130,6 +132,12 @@ void DocumentCommands::print()
     const auto document = doc::characteristicDocument(m_record(), *o, FormatSettings::system());
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(&printer, *document);
+    // Printing to a file proposes a whole name that every share takes (the document's title
+    // has a colon), also where the dialog would propose only a folder; a real printer, when
+    // there is one, stays the choice.
+    printer.setOutputFileName(m_places->proposedFile(m_record(), QStringLiteral("pdf")));
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog dialog(&printer, m_window);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (m_prompts->execDialog(&dialog) != QDialog::Accepted)
@@ -169,9 +177,12 @@ void DocumentCommands::exportDocument()
         });
         m_exportDialog = d;
     }
+    const qsizetype chosenKind = exportFilters().indexOf(m_exportDialog->selectedNameFilter());
+    m_exportDialog->selectFile(m_places->proposedFile(m_record(), kSuffixes.value(chosenKind < 0 ? 0 : chosenKind)));
     QString fileName = m_prompts->chooseFile(m_exportDialog);
     if (fileName.isEmpty())
         return;
+    m_places->used(fileName);
     doc::Format format = doc::formatOf(fileName);
     if (format == doc::Format::Unknown) {
         // the kind chosen in the dialog decides, as its extension

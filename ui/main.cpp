@@ -6,6 +6,7 @@
 #include "ABOUT.h"
 #include "Unit2.h"
 #include "addedit_unit.h"
+#include "dialogplaces.h"
 #include "documentactions.h"
 #include "fieldbinding.h"
 #include "filecommands.h"
@@ -35,11 +36,12 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     setAcceptDrops(true);
     ui->RadioGroup1->adoptButtons();
     m_session = new Session(RecoveryStore::defaultFolder(), this);
+    m_places = new DialogPlaces([this] { return m_session->fileName(); });
     m_fields = new FieldBinding(this, ui, m_session);
     m_lists = new ListVerbs(this, m_prompts, m_fields);
     m_helpLinks = new HelpLinks(this, m_prompts);
     setUpMenus();
-    m_files = new FileCommands(this, m_prompts, m_session, m_fields, m_recent);
+    m_files = new FileCommands(this, m_prompts, m_session, m_fields, m_recent, m_places);
     m_status->setObjectName(QStringLiteral("StatusLabel"));
     statusBar()->addWidget(m_status, 1);
     connect(m_session, &Session::stateChanged, this, &TForm1::updateStatus);
@@ -71,6 +73,7 @@ TForm1::~TForm1()
     delete m_files;
     delete m_lists;
     delete m_helpLinks;
+    delete m_places;
     delete ui;
 }
 
@@ -86,7 +89,8 @@ void TForm1::setUpMenus()
     });
     // Printing and export, above "Выход".
     m_documents = new DocumentCommands(
-        this, m_prompts, [this] { return recordFromForm(); }, [this] { return m_session->fileName(); });
+        this, m_prompts, [this] { return recordFromForm(); }, [this] { return m_session->fileName(); },
+        m_places);
     m_documents->addTo(ui->N1, ui->N4);
 
     connect(ui->N5, &QAction::triggered, this, &TForm1::N5Click);

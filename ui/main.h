@@ -25,6 +25,7 @@
 
 #include <QMainWindow>
 
+class DialogPlaces;
 class DocumentCommands;
 class FieldBinding;
 class FileCommands;
@@ -86,6 +87,8 @@ public:
     bool save_har(const QString &fileName);
 
     RecentFiles *recentFiles() const { return m_recent; }
+    // Where the file dialogs start and what a save proposes.
+    DialogPlaces *places() const { return m_places; }
 
 Q_SIGNALS:
     // "Файл → Картотека...": the program opens the card index beside the window.
@@ -136,6 +139,7 @@ private:
     HelpLinks *m_helpLinks;
     DocumentCommands *m_documents = nullptr;
     RecentFiles *m_recent = nullptr;
+    DialogPlaces *m_places;
     StatusLabel *m_status;
     QString m_shownState; // what the status line last said of the file, to tell a change of it
     bool m_shownBefore = false;

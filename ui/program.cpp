@@ -3,6 +3,7 @@
 #include "program.h"
 
 #include "cardindexwindow.h"
+#include "dialogplaces.h"
 #include "icon.h"
 #include "language.h"
 #include "prompts.h"
@@ -33,6 +34,7 @@ Program::Program(Prompts *prompts)
     form1.setWindows({&editFrm, &editFrm2, &form2, &aboutBox});
     form1.setWindowIcon(programIcon());
     QObject::connect(&form1, &TForm1::cardIndexAsked, &form1, [this] { openCardIndex(QString()); });
+    form1.places()->setCardIndexFolder([this] { return m_cardIndex ? m_cardIndex->folder() : QString(); });
     // A saved file's row at once, not at the card index's next look at the folder.
     QObject::connect(form1.session(), &Session::saved, &form1, [this](const QString &file) {
         if (m_cardIndex)

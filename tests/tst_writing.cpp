@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a characteristic fast: the names and folders the window proposes, birth dates as
+// people type them, a family written once, completion from the archive, spelling before a
+// document leaves, the keys.
+#include "conveniences.h"
+#include "dialogplaces.h"
+#include "runningprogram.h"
+#include "session.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+using Answer = Prompts::Answer;
+
+class WritingTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    RunningProgram m_run;
+
+    TForm1 *form() const { return &m_run.program->form1; }
+    template <class T> T *child(const char *name) const
+    {
+        T *w = form()->findChild<T *>(QString::fromLatin1(name));
+        Q_ASSERT(w);
+        return w;
+    }
+    // A copy of the full fixture (Кузнецов Пётр Ильич) in `folder` of the test's folder.
+    QString fixture(const QString &name, const QString &folder = QString()) const
+    {
+        const QString dir = folder.isEmpty() ? m_dir.path() : m_dir.filePath(folder);
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(name);
+        if (!QFile::exists(path))
+            QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+    // The name the save dialog proposes, and the folder it starts in, when Save As is asked.
+    std::pair<QString, QString> saveDialogProposal()
+    {
+        QString proposed, folder;
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("N6")->trigger();
+        auto *dialog = form()->findChild<QFileDialog *>("SD");
+        proposed = dialog->selectedFiles().value(0);
+        folder = dialog->directory().absolutePath();
+        return {proposed, folder};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QFile::remove(UserSettings::defaultPath());
+        m_run.start();
+    }
+    void cleanup() { m_run.stop(); }
+
+    void safeFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("plain") << "Кузнецова Анна Сергеевна"
+                               << "Кузнецова Анна Сергеевна";
+        QTest::newRow("colon") << "Характеристика: Кузнецова Анна"
+                               << "Характеристика Кузнецова Анна";
+        QTest::newRow("every refused one") << "a\\b/c:d*e?f\"g<h>i|j"
+                                           << "a b c d e f g h i j";
+        QTest::newRow("control characters") << QString("Анна\tБ\nВ") + QChar(0x01) << "Анна Б В";
+        QTest::newRow("trailing dots and spaces") << "Иванов И. И. . "
+                                                  << "Иванов И. И";
+        QTest::newRow("runs of spaces") << "  Иванов   Иван "
+                                        << "Иванов Иван";
+        QTest::newRow("nothing left") << "?:*."
+                                      << "";
+        QTest::newRow("ё and Latin kept") << "Семёнов O'Neil"
+                                          << "Семёнов O'Neil";
+    }
+    void safeFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, safe);
+        QCOMPARE(har::safeFileName(name), safe);
+    }
+
+    void proposedFileName_data()
+    {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("patronymic");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("whole name") << "Кузнецов"
+                                    << "Пётр"
+                                    << "Ильич"
+                                    << "Кузнецов Пётр Ильич.har";
+        QTest::newRow("no patronymic") << "Кузнецов"
+                                       << "Пётр"
+                                       << ""
+                                       << "Кузнецов Пётр.har";
+        QTest::newRow("refused characters") << "Кузнецов/Петров"
+                                            << "Пётр?"
+                                            << "Ильич."
+                                            << "Кузнецов Петров Пётр Ильич.har";
+        QTest::newRow("no name yet") << ""
+                                     << " "
+                                     << ""
+                                     << "Характеристика.har";
+    }
+    void proposedFileName()
+    {
+        QFETCH(QString, surname);
+        QFETCH(QString, given);
+        QFETCH(QString, patronymic);
+        QFETCH(QString, proposed);
+        TCharacteristic c = TCharacteristic::blank(QDate(2024, 1, 1));
+        c.surname = surname;
+        c.givenName = given;
+        c.patronymic = patronymic;
+        QCOMPARE(har::proposedFileName(c), proposed);
+    }
+
+    void freeFileName()
+    {
+        const QString taken = fixture("Кузнецов Пётр Ильич.har", "free");
+        QCOMPARE(har::freeFileName(m_dir.filePath("free/Иванов.har")), m_dir.filePath("free/Иванов.har"));
+        QCOMPARE(har::freeFileName(taken), m_dir.filePath("free/Кузнецов Пётр Ильич (2).har"));
+        fixture("Кузнецов Пётр Ильич (2).har", "free");
+        QCOMPARE(har::freeFileName(taken), m_dir.filePath("free/Кузнецов Пётр Ильич (3).har"));
+    }
+
+    // Save As after "Новый" proposes the new person's own name in the folder of the last
+    // file, never the previous person's file.
+    void saveAsProposesTheRecordsName()
+    {
+        const QString first = fixture("Кузнецов Пётр Ильич.har", "archive");
+        QVERIFY(form()->open_har(first));
+        // the open file's own name is taken: a copy gets a name of its own
+        auto [proposed, folder] = saveDialogProposal();
+        QCOMPARE(proposed, m_dir.filePath("archive/Кузнецов Пётр Ильич (2).har"));
+
+        form()->findChild<QAction *>("N5")->trigger();
+        child<QLineEdit>("Edit1")->setText("Кузнецова");
+        child<QLineEdit>("Edit2")->setText("Анна: мать");
+        child<QLineEdit>("Edit3")->setText("Сергеевна");
+        std::tie(proposed, folder) = saveDialogProposal();
+        QCOMPARE(proposed, m_dir.filePath("archive/Кузнецова Анна мать Сергеевна.har"));
+        QCOMPARE(folder, m_dir.filePath("archive"));
+
+        // the name of an existing file is never proposed
+        child<QLineEdit>("Edit2")->setText("Пётр");
+        child<QLineEdit>("Edit1")->setText("Кузнецов");
+        child<QLineEdit>("Edit3")->setText("Ильич");
+        std::tie(proposed, folder) = saveDialogProposal();
+        QCOMPARE(proposed, m_dir.filePath("archive/Кузнецов Пётр Ильич (2).har"));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // Every file dialog starts in the folder of the open file, else of the card index, else
+    // the last one used, else the home folder.
+    void dialogsStartWhereTheWorkIs()
+    {
+        auto *open = [this] {
+            m_run.prompts->files = {QString()};
+            form()->findChild<QAction *>("N2")->trigger();
+            return form()->findChild<QFileDialog *>("OD");
+        }();
+        QCOMPARE(open->directory().absolutePath(), QDir::homePath());
+
+        const QString file = fixture("a.har", "work");
+        m_run.prompts->files = {file};
+        form()->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(form()->currentFileName(), file);
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(open->directory().absolutePath(), m_dir.filePath("work"));
+
+        // a new one: the card index's folder
+        QDir().mkpath(m_dir.filePath("index"));
+        m_run.program->openCardIndex(m_dir.filePath("index"));
+        m_run.program->form1.startNewIn(m_dir.filePath("index"));
+        form()->findChild<QAction *>("N5")->trigger();
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(open->directory().absolutePath(), m_dir.filePath("work")); // the last file's
+        m_run.stop();
+
+        // the next start: nothing open, no card index, the folder last used
+        m_run.start();
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(form()->findChild<QFileDialog *>("OD")->directory().absolutePath(), m_dir.filePath("work"));
+        m_run.program->openCardIndex(m_dir.filePath("index"));
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(form()->findChild<QFileDialog *>("OD")->directory().absolutePath(), m_dir.filePath("index"));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // Printing to a file and exporting propose the person's name with a share's characters
+    // only, as a whole file name (not the document's title with its colon).
+    void documentsProposeASafeName()
+    {
+        QVERIFY(form()->open_har(fixture("Кузнецов.har", "docs")));
+        QString offered, shown;
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            auto *dialog = qobject_cast<QPrintDialog *>(d);
+            offered = dialog->printer()->outputFileName();
+            if (auto *edit = dialog->findChild<QLineEdit *>("filename"))
+                shown = edit->text();
+            return int(QDialog::Rejected);
+        }};
+        form()->findChild<QAction *>("PrintAction")->trigger();
+        QCOMPARE(offered, m_dir.filePath("docs/Кузнецов Пётр Ильич.pdf"));
+        QCOMPARE(shown, offered);
+
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("ExportAction")->trigger();
+        auto *dialog = form()->findChild<QFileDialog *>("ExportDialog");
+        QCOMPARE(dialog->selectedFiles().value(0), m_dir.filePath("docs/Кузнецов Пётр Ильич.pdf"));
+    }
+};
+
+QTEST_MAIN(WritingTest)
+#include "tst_writing.moc"
