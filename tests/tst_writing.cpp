@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -137,6 +138,120 @@ private Q_SLOTS:
         QCOMPARE(har::freeFileName(taken), m_dir.filePath("free/Кузнецов Пётр Ильич (2).har"));
         fixture("Кузнецов Пётр Ильич (2).har", "free");
         QCOMPARE(har::freeFileName(taken), m_dir.filePath("free/Кузнецов Пётр Ильич (3).har"));
+    }
+
+    void birthDateFromTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept"); // empty: stays as typed
+        QTest::newRow("whole") << "12.05.1980"
+                               << "12/05/1980";
+        QTest::newRow("one digit") << "2.5.1980"
+                                   << "02/05/1980";
+        QTest::newRow("month and year") << "05.1980"
+                                        << "??/05/1980";
+        QTest::newRow("year") << "1980"
+                              << "??/??/1980";
+        QTest::newRow("unknown day") << "??.05.1980"
+                                     << "??/05/1980";
+        QTest::newRow("one mark") << "?.5.1980"
+                                  << "??/05/1980";
+        QTest::newRow("unknown month") << "12.??.1980"
+                                       << "12/??/1980";
+        QTest::newRow("unknown year") << "12.05.????"
+                                      << "12/05/????";
+        QTest::newRow("dashes, spaces around") << " 12-05-1980 "
+                                               << "12/05/1980";
+        QTest::newRow("the file's form") << "12/05/1980"
+                                         << "12/05/1980";
+        QTest::newRow("the file's partial form") << "??/05/1980"
+                                                 << "??/05/1980";
+        QTest::newRow("leap day") << "29.02.1980"
+                                  << "29/02/1980";
+        QTest::newRow("no leap day") << "29.02.1981"
+                                     << "";
+        QTest::newRow("30 February") << "30.02.1980"
+                                     << "";
+        QTest::newRow("13th month") << "13.1980"
+                                    << "";
+        QTest::newRow("two-digit year") << "12.05.80"
+                                        << "";
+        QTest::newRow("words") << "весной 1980"
+                               << "";
+        QTest::newRow("nothing known") << "??.??.????"
+                                       << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void birthDateFromTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QCOMPARE(har::birthDateFromTyped(typed).value_or(QString()), kept);
+    }
+
+    // The field shows the file's form on leaving it, as the step of its typing; a save while
+    // the field has the focus keeps that form too; the dialog opens on what the field holds.
+    void birthDateTakesTheFilesFormOnLeaving()
+    {
+        auto *edit = child<QLineEdit>("Edit8");
+        QUndoStack *undo = form()->session()->undoStack();
+        edit->setFocus();
+        QTest::keyClicks(edit, "12.05.1980");
+        QCOMPARE(edit->text(), "12.05.1980"); // never changed under the user's hands
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(edit->text(), "12/05/1980");
+        QCOMPARE(form()->recordFromForm().birthDate, "12/05/1980");
+        QCOMPARE(undo->count(), 1);
+        undo->undo();
+        QCOMPARE(edit->text(), "");
+
+        // words stay as typed
+        edit->setFocus();
+        edit->insert("весной 1980");
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->text(), "весной 1980");
+
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, "05.1980");
+        const QString file = m_dir.filePath("typed.har");
+        QVERIFY(form()->save_har(file));
+        QCOMPARE(edit->text(), "??/05/1980");
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("bdate=??/05/1980\r\n"));
+
+        edit->setFocus();
+        edit->setText("1979");
+        QString year, month;
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            d->show(); // it reads the result text as it shows
+            year = d->findChild<QLineEdit *>("Edit2")->text();
+            month = d->findChild<QLineEdit *>("Edit3")->text();
+            d->hide();
+            return int(QDialog::Rejected);
+        }};
+        child<QPushButton>("Button7")->click();
+        QCOMPARE(year, "1979");
+        QCOMPARE(month, "??");
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // Digits typed after a click in a date picker replace the part clicked, as after Tab.
+    void pickerTakesDigitsAfterAClick()
+    {
+        auto *picker = child<QDateEdit>("DateTimePicker2");
+        picker->setDate(QDate(2010, 3, 15));
+        auto *text = picker->findChild<QLineEdit *>();
+        text->setCursorPosition(8); // within the year
+        const QPoint year = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        text->setCursorPosition(0);
+        QTest::mouseClick(text, Qt::LeftButton, {}, year);
+        QTest::keyClicks(picker, "1999");
+        QCOMPARE(picker->date(), QDate(1999, 3, 15));
+        QCOMPARE(form()->recordFromForm().registrationDate.date(), QDate(1999, 3, 15));
     }
 
     // Save As after "Новый" proposes the new person's own name in the folder of the last

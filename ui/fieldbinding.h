@@ -78,6 +78,7 @@ private:
     int pageOf(const QWidget *widget) const;
     void showPageOf(const QWidget *widget);
     void userChanged(har::FieldId field);
+    void finishBirthDate();
     void showRecord();
     void showValue(har::FieldId field);
     const Binding *bindingOf(QObject *widget) const;

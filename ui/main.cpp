@@ -6,6 +6,7 @@
 #include "ABOUT.h"
 #include "Unit2.h"
 #include "addedit_unit.h"
+#include "conveniences.h"
 #include "dialogplaces.h"
 #include "documentactions.h"
 #include "fieldbinding.h"
@@ -358,7 +359,9 @@ void TForm1::Button2Click()
 void TForm1::Button7Click()
 {
     TForm2 *dialog = m_windows.form2->get();
-    dialog->setResult(ui->Edit8->text());
+    // the dialog opens on the date the field holds, however it was typed
+    const QString typed = ui->Edit8->text();
+    dialog->setResult(har::birthDateFromTyped(typed).value_or(typed));
     if (m_prompts->execDialog(dialog) == QDialog::Accepted)
         ui->Edit8->setText(dialog->result()); // a changed date marks the characteristic unsaved
 }
