@@ -254,6 +254,82 @@ private Q_SLOTS:
         QCOMPARE(form()->recordFromForm().registrationDate.date(), QDate(1999, 3, 15));
     }
 
+    // "Адрес проживания совпадает с адресом регистрации": the address and its date, one step.
+    void residenceFromRegistration()
+    {
+        auto *registration = child<QLineEdit>("Edit6");
+        auto *residence = child<QLineEdit>("Edit7");
+        auto *registered = child<QDateEdit>("DateTimePicker2");
+        registration->setFocus();
+        QTest::keyClicks(registration, "Tver, Sovetskaya 12-4");
+        registered->setDate(QDate(2010, 3, 15));
+        child<QDateEdit>("DateTimePicker3")->setDate(QDate(2020, 1, 1));
+        QUndoStack *undo = form()->session()->undoStack();
+        const int steps = undo->count();
+        const TCharacteristic before = form()->recordFromForm();
+
+        QAction *same = form()->findChild<QAction *>("SameAddressAction");
+        QCOMPARE(same->shortcut(), QKeySequence("Ctrl+Shift+A"));
+        QTest::keySequence(registration, same->shortcut()); // the key, with the focus in a field
+        QCOMPARE(residence->text(), "Tver, Sovetskaya 12-4");
+        QCOMPARE(child<QDateEdit>("DateTimePicker3")->date(), QDate(2010, 3, 15));
+        const TCharacteristic after = form()->recordFromForm();
+        QCOMPARE(after.resideAddress, after.registrationAddress);
+        QCOMPARE(after.resideDate, after.registrationDate);
+        QCOMPARE(undo->count(), steps + 1);
+
+        form()->findChild<QAction *>("UndoAction")->trigger();
+        QCOMPARE(residence->text(), "");
+        QCOMPARE(form()->recordFromForm(), before);
+        form()->findChild<QAction *>("RedoAction")->trigger();
+        QCOMPARE(form()->recordFromForm(), after);
+        same->trigger(); // nothing to copy: no step
+        QCOMPARE(undo->count(), steps + 1);
+    }
+
+    // "Новая на основе текущей": the family's addresses, their dates and the surname, unsaved,
+    // without a file, one step.
+    void newFromCurrent()
+    {
+        const QString file = fixture("Кузнецов.har", "family");
+        QVERIFY(form()->open_har(file));
+        const TCharacteristic current = form()->recordFromForm();
+        child<QLineEdit>("Edit2")->setText("Пётр изменён");
+        QAction *action = form()->findChild<QAction *>("NewFromCurrentAction");
+        QCOMPARE(action->shortcut(), QKeySequence("Ctrl+Shift+N"));
+        m_run.prompts->answers = {Answer::Cancel};
+        action->trigger();
+        QCOMPARE(m_run.prompts->asked, QStringList({"askSave"}));
+        QCOMPARE(form()->currentFileName(), file); // cancelled
+        m_run.prompts->answers = {Answer::No};
+        action->trigger();
+
+        QVERIFY(form()->currentFileName().isEmpty());
+        QVERIFY(!form()->isSaved());
+        const TCharacteristic made = form()->recordFromForm();
+        TCharacteristic expected = TCharacteristic::blank(QDate::currentDate());
+        expected.surname = current.surname;
+        expected.registrationAddress = current.registrationAddress;
+        expected.registrationDate = current.registrationDate;
+        expected.resideAddress = current.resideAddress;
+        expected.resideDate = current.resideDate;
+        QCOMPARE(made, expected);
+        QCOMPARE(child<QLineEdit>("Edit1")->text(), current.surname);
+        QCOMPARE(child<QLineEdit>("Edit2")->text(), "");
+        QCOMPARE(child<QLineEdit>("Edit7")->text(), current.resideAddress);
+        QCOMPARE(form()->session()->undoStack()->count(), 1);
+        form()->findChild<QAction *>("UndoAction")->trigger();
+        QCOMPARE(form()->recordFromForm(), TCharacteristic::blank(QDate::currentDate()));
+        QCOMPARE(child<QLineEdit>("Edit1")->text(), "");
+        form()->findChild<QAction *>("RedoAction")->trigger();
+
+        // its Save As goes beside the family's file
+        child<QLineEdit>("Edit2")->setText("Анна");
+        const auto [proposed, folder] = saveDialogProposal();
+        QCOMPARE(proposed, m_dir.filePath("family/Кузнецов Анна.har"));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
     // Save As after "Новый" proposes the new person's own name in the folder of the last
     // file, never the previous person's file.
     void saveAsProposesTheRecordsName()

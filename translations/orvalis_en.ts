@@ -967,6 +967,22 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Как характеризуется</source>
         <translation>Assessment</translation>
     </message>
+    <message>
+        <source>Новая на основе &amp;текущей</source>
+        <translation>New from &amp;Current</translation>
+    </message>
+    <message>
+        <source>&amp;Адрес проживания совпадает с адресом регистрации</source>
+        <translation>Residence &amp;Address Same as Registration</translation>
+    </message>
+    <message>
+        <source>Новая на основе текущей</source>
+        <translation>New from current</translation>
+    </message>
+    <message>
+        <source>Адрес проживания совпадает с адресом регистрации</source>
+        <translation>Residence address same as registration</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

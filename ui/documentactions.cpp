@@ -61,8 +61,10 @@ void DocumentCommands::addTo(QMenu *menu, QAction *before)
     setStandardShortcut(printAction, QKeySequence::Print, Qt::CTRL | Qt::Key_P);
     auto *previewAction = new QAction(tr("Пр&едварительный просмотр..."), this);
     previewAction->setObjectName(QStringLiteral("PreviewAction"));
+    previewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     auto *exportAction = new QAction(tr("&Экспорт..."), this);
     exportAction->setObjectName(QStringLiteral("ExportAction"));
+    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 
     auto *kindMenu = new QMenu(tr("Вид доку&мента"), menu);
     kindMenu->setObjectName(QStringLiteral("KindMenu"));

@@ -88,6 +88,28 @@ void FieldBinding::changeList(QTableWidget *list, const std::function<void()> &c
     userChanged(bindingOf(list)->field); // a row that gets its own texts back is no change
 }
 
+void FieldBinding::changeValues(const QString &step, const QList<std::pair<har::FieldId, QVariant>> &values)
+{
+    flush();
+    QList<std::pair<har::FieldId, QVariant>> changes;
+    for (const auto &[field, value] : values) {
+        if (har::field(field).get(m_session->record()) != value)
+            changes.append({field, value});
+    }
+    if (changes.isEmpty())
+        return;
+    QUndoStack *history = m_session->undoStack();
+    history->beginMacro(step);
+    for (const auto &[field, value] : changes) {
+        {
+            const CountingGuard showing(&m_loading); // the value itself is the change, not the control's reading
+            m_bindings[int(field)].show(value);
+        }
+        m_session->change(field, value);
+    }
+    history->endMacro();
+}
+
 void FieldBinding::flush()
 {
     finishBirthDate();

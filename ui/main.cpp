@@ -101,6 +101,8 @@ void TForm1::setUpMenus()
     connect(ui->N3, &QAction::triggered, this, &TForm1::N3Click);
     connect(ui->N6, &QAction::triggered, this, &TForm1::N6Click);
     connect(ui->N4, &QAction::triggered, this, &TForm1::N4Click);
+    connect(ui->NewFromCurrentAction, &QAction::triggered, this, &TForm1::NewFromCurrentClick);
+    connect(ui->SameAddressAction, &QAction::triggered, this, &TForm1::SameAddressClick);
     connect(ui->UndoAction, &QAction::triggered, m_fields, &FieldBinding::undo);
     connect(ui->RedoAction, &QAction::triggered, m_fields, &FieldBinding::redo);
     connect(ui->N11, &QAction::triggered, this, &TForm1::N11Click);
@@ -238,6 +240,34 @@ void TForm1::N5Click()
 {
     if (m_files->offerSave())
         m_files->startNew();
+}
+
+// A family member: the same flat and surname, written once.
+void TForm1::NewFromCurrentClick()
+{
+    const TCharacteristic current = recordFromForm();
+    if (!m_files->offerSave())
+        return;
+    m_files->startNew();
+    using F = har::FieldId;
+    m_fields->changeValues(tr("Новая на основе текущей"),
+                           {{F::Surname, current.surname},
+                            {F::RegistrationAddress, current.registrationAddress},
+                            {F::RegistrationDate, QVariant::fromValue(current.registrationDate)},
+                            {F::ResideAddress, current.resideAddress},
+                            {F::ResideDate, QVariant::fromValue(current.resideDate)}});
+}
+
+void TForm1::SameAddressClick()
+{
+    if (m_session->mode() == Session::Mode::ReadOnly)
+        return;
+    m_fields->flush(); // what is being typed into the registration counts
+    const TCharacteristic c = recordFromForm();
+    using F = har::FieldId;
+    m_fields->changeValues(tr("Адрес проживания совпадает с адресом регистрации"),
+                           {{F::ResideAddress, c.registrationAddress},
+                            {F::ResideDate, QVariant::fromValue(c.registrationDate)}});
 }
 
 void TForm1::N2Click()

@@ -112,6 +112,8 @@ private:
     void N3Click();
     void N6Click();
     void N4Click();
+    void NewFromCurrentClick();
+    void SameAddressClick();
     void N11Click();
     void N13Click();
     void N14Click();
