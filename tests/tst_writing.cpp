@@ -7,6 +7,7 @@
 #include "runningprogram.h"
 #include "session.h"
 #include "settings.h"
+#include "spelling.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -61,6 +63,13 @@ class WritingTest : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // a small dictionary of its own: the fixture's statements and notes are "misspelt" in it
+        Spelling::setDictionaryFolders({QStringLiteral(ORVALIS_TEST_DATA "/spelling")});
+        Spelling::instance()->waitForDictionary();
+        QVERIFY(Spelling::instance()->checker()->hasDictionary());
+    }
     void init()
     {
         QFile::remove(UserSettings::defaultPath());
@@ -403,6 +412,7 @@ private Q_SLOTS:
     void documentsProposeASafeName()
     {
         QVERIFY(form()->open_har(fixture("Кузнецов.har", "docs")));
+        m_run.prompts->misspeltAnswers = {true, true};
         QString offered, shown;
         m_run.prompts->dialogs = {[&](QDialog *d) {
             auto *dialog = qobject_cast<QPrintDialog *>(d);
@@ -419,6 +429,41 @@ private Q_SLOTS:
         form()->findChild<QAction *>("ExportAction")->trigger();
         auto *dialog = form()->findChild<QFileDialog *>("ExportDialog");
         QCOMPARE(dialog->selectedFiles().value(0), m_dir.filePath("docs/Кузнецов Пётр Ильич.pdf"));
+        QVERIFY(m_run.prompts->misspeltAnswers.empty());
+    }
+
+    // Printing and exporting with words the spelling check marks wrong ask first, naming them.
+    void misspeltWordsAskBeforeTheDocumentLeaves()
+    {
+        using F = har::FieldId;
+        auto *notes = child<QPlainTextEdit>("Memo1");
+        notes->setPlainText("Сосед: работает хорошо, в дом састоит.\nПо дом вадителем, састоит.");
+        form()->session()->change(
+            F::Description, QVariant::fromValue(QList<TDescriptionEntry>{{"По месту", "отзыв хорошо"}}));
+        const QString pdf = m_dir.filePath("spelt.pdf");
+        m_run.prompts->misspeltAnswers = {false};
+        form()->findChild<QAction *>("ExportAction")->trigger();
+        QCOMPARE(m_run.prompts->asked, QStringList({"confirmMisspelt"})); // no file chosen
+        QCOMPARE(m_run.prompts->misspelt, QStringList({"месту састоит вадителем"}));
+        QVERIFY(m_run.prompts->questions.last().contains("«састоит», «вадителем»"));
+
+        m_run.prompts->misspeltAnswers = {true};
+        m_run.prompts->files = {pdf};
+        form()->findChild<QAction *>("ExportAction")->trigger();
+        QVERIFY(QFile::exists(pdf));
+
+        m_run.prompts->misspeltAnswers = {false};
+        form()->findChild<QAction *>("PrintAction")->trigger();
+        QCOMPARE(m_run.prompts->asked.last(), "confirmMisspelt"); // no print dialog
+
+        // mended: nothing is asked
+        notes->setPlainText("Сосед работает хорошо.");
+        form()->session()->change(F::Description, QVariant::fromValue(QList<TDescriptionEntry>{}));
+        m_run.prompts->asked.clear();
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("ExportAction")->trigger();
+        QCOMPARE(m_run.prompts->asked, QStringList({"ExportDialog"}));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
     }
 };
 

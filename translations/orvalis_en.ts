@@ -193,6 +193,34 @@
         <source>Орвалис</source>
         <translation>Orvalis</translation>
     </message>
+    <message>
+        <source>&amp;Экспортировать</source>
+        <translation>&amp;Export</translation>
+    </message>
+    <message>
+        <source>&amp;Печатать</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>&amp;Исправить</source>
+        <translation>&amp;Correct</translation>
+    </message>
+    <message>
+        <source> и ещё %1</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>Экспортировать всё равно?</source>
+        <translation>Export all the same?</translation>
+    </message>
+    <message>
+        <source>Печатать всё равно?</source>
+        <translation>Print all the same?</translation>
+    </message>
+    <message>
+        <source>Проверка орфографии отмечает в характеристике слова с ошибками: %1. Они подчёркнуты в заметках и в списке характеристик. %2</source>
+        <translation>The spelling check marks words in the characteristic as misspelt: %1. They are underlined in the notes and in the list of statements. %2</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>

@@ -8,6 +8,7 @@
 #include "prompts.h"
 #include "settings.h"
 #include "shortcuts.h"
+#include "spelling.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -36,6 +37,33 @@ const QString kKindKey = QStringLiteral("kind");
 doc::Kind savedKind(const UserSettings &settings)
 {
     return doc::kindFromName(settings.value(kSection, kKindKey)).value_or(doc::Kind::Characteristic);
+}
+
+// The words of the notes and the statements that the spelling check marks wrong, each once, in
+// the order they come in the document.
+QStringList misspeltWords(const TCharacteristic &c)
+{
+    Spelling *spelling = Spelling::instance();
+    if (!spelling->checker())
+        spelling->waitForDictionary();
+    const SpellChecker *checker = spelling->checker();
+    QStringList words;
+    if (!checker || !checker->hasDictionary())
+        return words;
+    const auto check = [&](const QString &text) {
+        for (const SpellChecker::Range &r : checker->misspelt(text)) {
+            const QString word = text.mid(r.start, r.length);
+            if (!words.contains(word))
+                words << word;
+        }
+    };
+    for (const TDescriptionEntry &e : c.description) {
+        check(e.title);
+        check(e.value);
+    }
+    for (const QString &line : c.comment)
+        check(line);
+    return words;
 }
 
 void preparePrinter(QPrinter *printer, const QTextDocument &document)
@@ -126,8 +154,16 @@ void DocumentCommands::setKind(doc::Kind kind)
     settings.setValue(kSection, kKindKey, doc::kindName(kind)); // a choice not kept is no loss worth a message
 }
 
+bool DocumentCommands::spellingAllows(bool exporting) const
+{
+    const QStringList words = misspeltWords(m_record());
+    return words.isEmpty() || m_prompts->confirmMisspelt(m_window, words, exporting);
+}
+
 void DocumentCommands::print()
 {
+    if (!spellingAllows(false))
+        return;
     const std::optional<doc::Options> o = options();
     if (!o)
         return;
@@ -165,6 +201,8 @@ void DocumentCommands::preview()
 
 void DocumentCommands::exportDocument()
 {
+    if (!spellingAllows(true))
+        return;
     const std::optional<doc::Options> o = options();
     if (!o)
         return;

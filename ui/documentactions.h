@@ -48,6 +48,8 @@ public:
 
 private:
     void setKind(doc::Kind kind);
+    // A document with words the spelling check marks wrong leaves only when the user says so.
+    bool spellingAllows(bool exporting) const;
 
     QWidget *m_window;
     Prompts *m_prompts;
