@@ -2,15 +2,22 @@
 // Writing a characteristic fast: the names and folders the window proposes, birth dates as
 // people type them, a family written once, completion from the archive, spelling before a
 // document leaves, the keys.
+#include "cardindex.h"
+#include "completion.h"
+#include "completions.h"
 #include "conveniences.h"
 #include "dialogplaces.h"
+#include "inifile.h"
 #include "runningprogram.h"
 #include "session.h"
 #include "settings.h"
 #include "spelling.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -22,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using Answer = Prompts::Answer;
 
@@ -60,6 +70,40 @@ class WritingTest : public QObject
         proposed = dialog->selectedFiles().value(0);
         folder = dialog->directory().absolutePath();
         return {proposed, folder};
+    }
+
+    // The full fixture with its registration address, and its residence, replaced.
+    static QString writeWithAddress(const QString &path, const QString &registration,
+                                    const QString &residence)
+    {
+        QFile fixture(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        if (!fixture.open(QIODevice::ReadOnly))
+            return QString();
+        QString text;
+        IniFile::Encoding encoding;
+        QString error;
+        IniFile::decode(fixture.readAll(), &text, &encoding, &error);
+        text.replace("г. Тверь, ул. Советская, д. 12, кв. 4", registration);
+        text.replace("г. Тверь, пр-т Чайковского, д. 7", residence);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(*IniFile::cp1251Bytes(text)) < 0)
+            return QString();
+        return path;
+    }
+    // Types `text` key by key, as a user does (Cyrillic letters too).
+    static void type(QWidget *widget, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    static QStringList shown(QCompleter *completer)
+    {
+        QStringList rows;
+        if (!completer->popup()->isVisible())
+            return rows;
+        for (int r = 0; r < completer->completionModel()->rowCount(); ++r)
+            rows << completer->completionModel()->index(r, 0).data().toString();
+        return rows;
     }
 
 private Q_SLOTS:
@@ -336,6 +380,164 @@ private Q_SLOTS:
         child<QLineEdit>("Edit2")->setText("Анна");
         const auto [proposed, folder] = saveDialogProposal();
         QCOMPARE(proposed, m_dir.filePath("family/Кузнецов Анна.har"));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // Offered from the second letter, whatever the case and ё, most frequent first, then what
+    // has a word beginning so; never the very value typed.
+    void completionsOffered()
+    {
+        using F = archive::CompletionField;
+        archive::Completions c;
+        c.count(F::Surname, "Семёнов", 3);
+        c.count(F::Surname, "Семенова");
+        c.count(F::Surname, "Сергеев", 2);
+        c.count(F::Surname, "  ");
+        c.count(F::Address, "г. Тверь, ул. Садовая, д. 5");
+        c.count(F::Address, "Садовый пер., д. 1");
+        QCOMPARE(c.offered(F::Surname, "С"), QStringList());
+        QCOMPARE(c.offered(F::Surname, "се"), QStringList({"Семёнов", "Сергеев", "Семенова"}));
+        QCOMPARE(c.offered(F::Surname, "СЕМЕ"), QStringList({"Семёнов", "Семенова"}));
+        QCOMPARE(c.offered(F::Surname, "семёнов"), QStringList({"Семенова"})); // not the value typed
+        QCOMPARE(c.offered(F::GivenName, "се"), QStringList());                // each field its own values
+        QCOMPARE(c.offered(F::Address, "сад"),
+                 QStringList({"Садовый пер., д. 1", "г. Тверь, ул. Садовая, д. 5"}));
+        QCOMPARE(c.offered(F::Address, "ад"), QStringList()); // within a word: no
+        c.count(F::Surname, "Семёнов", -3);                   // its file gone
+        QCOMPARE(c.offered(F::Surname, "се"), QStringList({"Сергеев", "Семенова"}));
+        QCOMPARE(c.offered(F::Surname, "се", 1), QStringList({"Сергеев"}));
+
+        c.countShippedPhrases();
+        QVERIFY(c.offered(F::StatementTitle, "по").contains("По месту жительства"));
+        QVERIFY(c.offered(F::Severity, "ко").contains("ст. 20.1 КоАП РФ (мелкое хулиганство)"));
+    }
+
+    // The office's phrase file beside бланк.ini: the nearest one above the folder, in the
+    // Windows encoding too.
+    void phraseFile()
+    {
+        using F = archive::CompletionField;
+        QDir().mkpath(m_dir.filePath("office/district/2024"));
+        const QString path = m_dir.filePath("office/фразы.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(*IniFile::cp1251Bytes(
+            QString("; the office's phrases\r\n[Как характеризуется]\r\nхарактеризуется "
+                    "посредственно\r\n\r\n[тяжесть]\r\nст. 20.25 КоАП РФ\r\n[другое]\r\n"
+                    "ничего\r\n")));
+        file.close();
+        QCOMPARE(archive::Completions::findPhraseFile(m_dir.filePath("office/district/2024")), path);
+        QCOMPARE(archive::Completions::findPhraseFile(m_dir.filePath("free")), QString());
+        archive::Completions c;
+        QString error;
+        QVERIFY(c.countPhraseFile(path, &error));
+        QCOMPARE(c.offered(F::StatementValue, "хар"), QStringList({"характеризуется посредственно"}));
+        QCOMPARE(c.offered(F::Severity, "ст"), QStringList({"ст. 20.25 КоАП РФ"}));
+        QCOMPARE(c.offered(F::StatementValue, "ни"), QStringList());
+        QVERIFY(c.countPhraseFile(m_dir.filePath("office/none.ini"), &error));
+    }
+
+    // An address of another file of the folder is offered after two letters and taken with the
+    // arrows and Enter; on the next opening it comes from the records kept, and a file deleted
+    // meanwhile offers nothing.
+    void addressOfAnotherFileOffered()
+    {
+        QDir().mkpath(m_dir.filePath("flats"));
+        const QString other = writeWithAddress(m_dir.filePath("flats/other.har"),
+                                               "г. Тверь, ул. Садовая, д. 5", "г. Тверь, ул. Садовая, д. 5");
+        const QString gone = writeWithAddress(m_dir.filePath("flats/gone.har"), "г. Тверь, пр-т Мира, д. 1",
+                                              "г. Тверь, пр-т Мира, д. 1");
+        QVERIFY(!other.isEmpty() && !gone.isEmpty());
+        QVERIFY(form()->open_har(fixture("mine.har", "flats")));
+        ArchiveCompletion *completion = form()->completion();
+        QCOMPARE(completion->folder(), m_dir.filePath("flats"));
+        QVERIFY(!completion->index()); // opening a file reads no folder
+
+        auto *residence = child<QLineEdit>("Edit7");
+        auto *completer = residence->findChild<QCompleter *>();
+        QVERIFY(completer);
+        residence->setFocus();
+        residence->clear();
+        type(residence, "г"); // the folder is read from the first letter typed
+        QVERIFY(completion->index());
+        QTRY_VERIFY(!completion->index()->isScanning());
+        QCOMPARE(shown(completer), QStringList());
+        type(residence, ".");
+        // every address of the folder, the two that two addresses of a file share first
+        QCOMPARE(shown(completer),
+                 QStringList({"г. Тверь, пр-т Мира, д. 1", "г. Тверь, ул. Садовая, д. 5",
+                              "г. Тверь, пр-т Чайковского, д. 7", "г. Тверь, ул. Советская, д. 12, кв. 4"}));
+        residence->clear();
+        type(residence, "са");
+        QCOMPARE(shown(completer), QStringList({"г. Тверь, ул. Садовая, д. 5"}));
+        QCOMPARE(residence->text(), "са"); // only offered
+        QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QCOMPARE(residence->text(), "са");
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        QCOMPARE(residence->text(), "г. Тверь, ул. Садовая, д. 5");
+        QVERIFY(!completer->popup()->isVisible());
+        QCOMPARE(form()->recordFromForm().resideAddress, "г. Тверь, ул. Садовая, д. 5");
+        m_run.prompts->answers = {Answer::No};
+        m_run.stop();
+
+        // the next opening: the other file changed without its size or time changing, so only
+        // the kept record can offer its old address; the deleted one offers nothing
+        struct stat before;
+        QVERIFY(::stat(QFile::encodeName(other).constData(), &before) == 0);
+        QVERIFY(
+            !writeWithAddress(other, "г. Тверь, ул. Садовое, д. 5", "г. Тверь, ул. Садовое, д. 5").isEmpty());
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0) == 0);
+        QVERIFY(QFile::remove(gone));
+        m_run.start();
+        QVERIFY(form()->open_har(fixture("mine.har", "flats")));
+        residence = child<QLineEdit>("Edit7");
+        completer = residence->findChild<QCompleter *>();
+        residence->setFocus();
+        residence->clear();
+        type(residence, "г");
+        QTRY_VERIFY(!form()->completion()->index()->isScanning());
+        type(residence, ".");
+        QVERIFY(shown(completer).contains("г. Тверь, ул. Садовая, д. 5"));
+        QVERIFY(!shown(completer).contains("г. Тверь, ул. Садовое, д. 5"));
+        QVERIFY(!shown(completer).contains("г. Тверь, пр-т Мира, д. 1"));
+    }
+
+    // The entry dialogs offer the office's phrases, from its file beside the characteristics;
+    // the severity box types nothing for the user.
+    void entryDialogsOfferThePhrases()
+    {
+        QDir().mkpath(m_dir.filePath("phrases"));
+        QFile file(m_dir.filePath("phrases/фразы.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[как характеризуется]\nхарактеризуется посредственно\n");
+        file.close();
+        QVERIFY(form()->open_har(fixture("a.har", "phrases")));
+
+        QStringList values, severities;
+        QString severityText;
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            auto *how = d->findChild<QLineEdit *>("Edit2");
+            how->setFocus();
+            type(how, "ха");
+            values = shown(how->findChild<QCompleter *>());
+            return int(QDialog::Rejected);
+        }};
+        child<QPushButton>("Button1")->click(); // "Добавить" a statement
+        QCOMPARE(values, QStringList({"характеризуется посредственно"}));
+
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            auto *severity = d->findChild<QComboBox *>("ComboBox1");
+            severity->lineEdit()->clear();
+            severity->setFocus();
+            type(severity->lineEdit(), "ст. 20.2");
+            severityText = severity->lineEdit()->text();
+            severities = shown(severity->lineEdit()->findChild<QCompleter *>());
+            return int(QDialog::Rejected);
+        }};
+        child<QPushButton>("Button4")->click(); // "Добавить" a criminal liability row
+        QCOMPARE(severityText, "ст. 20.2");
+        QCOMPARE(severities.value(0), "ст. 20.20 КоАП РФ (потребление алкоголя в общественных местах)");
         QVERIFY(m_run.prompts->unexpected.isEmpty());
     }
 

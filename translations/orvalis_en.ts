@@ -1011,6 +1011,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Адрес проживания совпадает с адресом регистрации</source>
         <translation>Residence address same as registration</translation>
     </message>
+    <message>
+        <source>Файл фраз «%1» не прочитан: %2</source>
+        <translation>The phrase file “%1” was not read: %2</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -1108,6 +1112,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>файла больше нет</source>
         <translation>the file is gone</translation>
+    </message>
+    <message>
+        <source>файл больше 4 МиБ</source>
+        <translation>the file is larger than 4 MiB</translation>
     </message>
 </context>
 <context>

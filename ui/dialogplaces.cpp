@@ -39,6 +39,13 @@ QString DialogPlaces::startFolder() const
     return QDir::homePath();
 }
 
+QString DialogPlaces::archiveFolder() const
+{
+    if (const QString file = m_openFile(); !file.isEmpty())
+        return QFileInfo(file).absolutePath();
+    return m_cardIndex ? m_cardIndex() : QString();
+}
+
 QString DialogPlaces::proposedFile(const TCharacteristic &record, const QString &suffix) const
 {
     return har::freeFileName(QDir(startFolder()).filePath(har::proposedFileName(record, suffix)));

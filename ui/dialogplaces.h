@@ -21,6 +21,9 @@ public:
     void setNewFileFolder(const QString &folder) { m_newFileFolder = folder; }
 
     QString startFolder() const;
+    // The archive the work belongs to: the open file's folder, else the card index's; empty
+    // when there is neither.
+    QString archiveFolder() const;
     // The whole name a save of `record` proposes with `suffix`: in startFolder(), named after the
     // person, never an existing file's name.
     QString proposedFile(const TCharacteristic &record, const QString &suffix) const;

@@ -6,6 +6,7 @@
 #include "ABOUT.h"
 #include "Unit2.h"
 #include "addedit_unit.h"
+#include "completion.h"
 #include "conveniences.h"
 #include "dialogplaces.h"
 #include "documentactions.h"
@@ -38,6 +39,7 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     ui->RadioGroup1->adoptButtons();
     m_session = new Session(RecoveryStore::defaultFolder(), this);
     m_places = new DialogPlaces([this] { return m_session->fileName(); });
+    m_completion = new ArchiveCompletion(this);
     m_fields = new FieldBinding(this, ui, m_session);
     m_lists = new ListVerbs(this, m_prompts, m_fields);
     m_helpLinks = new HelpLinks(this, m_prompts);
@@ -46,6 +48,17 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     m_status->setObjectName(QStringLiteral("StatusLabel"));
     statusBar()->addWidget(m_status, 1);
     connect(m_session, &Session::stateChanged, this, &TForm1::updateStatus);
+    connect(m_session, &Session::stateChanged, this, &TForm1::followArchive);
+    using archive::CompletionField;
+    for (const auto &[edit, field] : {std::pair{ui->Edit1, CompletionField::Surname},
+                                      std::pair{ui->Edit2, CompletionField::GivenName},
+                                      std::pair{ui->Edit3, CompletionField::Patronymic},
+                                      std::pair{ui->Edit6, CompletionField::Address},
+                                      std::pair{ui->Edit7, CompletionField::Address}})
+        m_completion->attach(edit, field);
+    connect(m_completion, &ArchiveCompletion::phrasesUnreadable, this, [this](const QString &file, const QString &why) {
+        statusBar()->showMessage(tr("Файл фраз «%1» не прочитан: %2").arg(QDir::toNativeSeparators(file), why));
+    });
     connect(Spelling::instance(), &Spelling::personalWordNotKept, this,
             [this](const QString &word, const QString &why) {
                 statusBar()->showMessage(
@@ -288,6 +301,11 @@ void TForm1::N6Click()
 void TForm1::N4Click()
 {
     close();
+}
+
+void TForm1::followArchive()
+{
+    m_completion->setFolder(m_places->archiveFolder());
 }
 
 bool TForm1::isSaved() const

@@ -25,6 +25,7 @@
 
 #include <QMainWindow>
 
+class ArchiveCompletion;
 class DialogPlaces;
 class DocumentCommands;
 class FieldBinding;
@@ -89,6 +90,9 @@ public:
     RecentFiles *recentFiles() const { return m_recent; }
     // Where the file dialogs start and what a save proposes.
     DialogPlaces *places() const { return m_places; }
+    // What the fields offer as the user types; followArchive() after the card index's folder changed.
+    ArchiveCompletion *completion() const { return m_completion; }
+    void followArchive();
 
 Q_SIGNALS:
     // "Файл → Картотека...": the program opens the card index beside the window.
@@ -142,6 +146,7 @@ private:
     DocumentCommands *m_documents = nullptr;
     RecentFiles *m_recent = nullptr;
     DialogPlaces *m_places;
+    ArchiveCompletion *m_completion;
     StatusLabel *m_status;
     QString m_shownState; // what the status line last said of the file, to tell a change of it
     bool m_shownBefore = false;

@@ -3,6 +3,7 @@
 #include "program.h"
 
 #include "cardindexwindow.h"
+#include "completion.h"
 #include "dialogplaces.h"
 #include "icon.h"
 #include "language.h"
@@ -10,7 +11,9 @@
 #include "session.h"
 #include "settings.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -25,9 +28,20 @@ Program::Program(Prompts *prompts)
     : form1(prompts), editFrm([this] {
           auto dialog = std::make_unique<TEdit_frm>(&form1);
           dialog->setSeverityNames(severity_names);
+          // offered below the field, never typed into it as the box's own completion would
+          auto *severity = dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+          severity->setCompleter(nullptr);
+          form1.completion()->attach(severity->lineEdit(), archive::CompletionField::Severity);
           return dialog;
       }),
-      editFrm2([this] { return std::make_unique<TEdit_frm2>(&form1); }),
+      editFrm2([this] {
+          auto dialog = std::make_unique<TEdit_frm2>(&form1);
+          form1.completion()->attach(dialog->findChild<QLineEdit *>(QStringLiteral("Edit1")),
+                                     archive::CompletionField::StatementTitle);
+          form1.completion()->attach(dialog->findChild<QLineEdit *>(QStringLiteral("Edit2")),
+                                     archive::CompletionField::StatementValue);
+          return dialog;
+      }),
       form2([this, prompts] { return std::make_unique<TForm2>(prompts, &form1); }),
       aboutBox([this] { return std::make_unique<TAboutBox>(&form1); }), m_prompts(prompts)
 {
@@ -102,6 +116,7 @@ TCardIndex *Program::openCardIndex(const QString &folder)
     }
     if (m_cardIndex->folder() != QFileInfo(chosen).absoluteFilePath())
         m_cardIndex->setFolder(chosen);
+    form1.followArchive();
     m_cardIndex->show();
     m_cardIndex->raise();
     m_cardIndex->activateWindow();
