@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -539,6 +541,32 @@ private Q_SLOTS:
         QCOMPARE(severityText, "ст. 20.2");
         QCOMPARE(severities.value(0), "ст. 20.20 КоАП РФ (потребление алкоголя в общественных местах)");
         QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // The guide lists the key of every menu command, as the menus show it.
+    void theGuideListsEveryKey()
+    {
+        QFile guide(QStringLiteral(ORVALIS_TEST_DATA "/../../resources/guide.html"));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(guide.readAll());
+        QStringList missing;
+        int keys = 0;
+        const std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+            for (QAction *a : menu->actions()) {
+                if (a->menu())
+                    walk(a->menu());
+                for (const QKeySequence &key : a->shortcuts()) {
+                    ++keys;
+                    const QString shown = "<kbd>" + key.toString(QKeySequence::PortableText) + "</kbd>";
+                    if (!text.contains(shown))
+                        missing << a->objectName() + " " + shown;
+                }
+            }
+        };
+        for (QAction *a : form()->menuBar()->actions())
+            walk(a->menu());
+        QVERIFY(keys >= 19);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
     // Save As after "Новый" proposes the new person's own name in the folder of the last
