@@ -569,6 +569,27 @@ private Q_SLOTS:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
+    // Each use of an entry dialog begins at its first field, wherever the last one ended.
+    void entryDialogsBeginAtTheFirstField()
+    {
+        QStringList focused;
+        const auto endOnTheButton = [&](QDialog *d) {
+            d->show();
+            focused << (d->focusWidget() ? d->focusWidget()->objectName() : QString());
+            d->findChild<QPushButton *>("Button2")->setFocus();
+            d->hide();
+            return int(QDialog::Rejected);
+        };
+        m_run.prompts->dialogs = {endOnTheButton, endOnTheButton, endOnTheButton, endOnTheButton};
+        child<QPushButton>("Button1")->click(); // a statement
+        form()->findChild<QDialog *>("TEdit_frm2")->findChild<QPushButton *>("Button2")->setFocus();
+        child<QPushButton>("Button1")->click();
+        child<QPushButton>("Button4")->click(); // a liability row
+        child<QPushButton>("Button4")->click();
+        QCOMPARE(focused, QStringList({"Edit1", "Edit1", "DateTimePicker1", "DateTimePicker1"}));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
     // Save As after "Новый" proposes the new person's own name in the folder of the last
     // file, never the previous person's file.
     void saveAsProposesTheRecordsName()

@@ -43,6 +43,8 @@ void TEdit_frm::setEntry(QDate date, const QString &severity, bool deprivation, 
     ui->CheckBox1->setChecked(deprivation);
     ui->CheckBox2->setChecked(infancy);
     ui->CheckBox3->setChecked(respite);
+    // each use begins at the first field, not at the button the last one ended on
+    ui->DateTimePicker1->setFocus(Qt::OtherFocusReason);
 }
 
 QDate TEdit_frm::date() const
