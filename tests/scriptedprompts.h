@@ -32,6 +32,8 @@ public:
     std::deque<RecoveryChoice> recoveryAnswers;
     std::deque<ReplaceChoice> replaceAnswers;
     QStringList questions; // the texts of the lock, outside-change and recovery questions
+    std::deque<bool> misspeltAnswers;
+    QStringList misspelt; // the words of each spelling question
 
     Answer askSave(QWidget *) override
     {
@@ -120,6 +122,12 @@ public:
     {
         questions << recoveryText(file, changed, fileChangedSince);
         return next(recoveryAnswers, "askRecovery", RecoveryChoice::Later);
+    }
+    bool confirmMisspelt(QWidget *, const QStringList &words, bool exporting) override
+    {
+        questions << misspeltText(words, exporting);
+        misspelt << words.join(u' ');
+        return next(misspeltAnswers, "confirmMisspelt", false);
     }
     ReplaceChoice askReplaceDocuments(QWidget *, int existing, int count) override
     {

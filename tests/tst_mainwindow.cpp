@@ -131,7 +131,7 @@ private Q_SLOTS:
         for (QAction *a : w<QMenu>("N1")->actions())
             file << (a->isSeparator() ? "-" : a->menu() ? a->menu()->objectName() : a->objectName());
         QCOMPARE(file,
-                 QStringList({"N5", "-", "N2", "CardIndexAction", "RecentMenu", "-", "ReloadAction", "-",
+                 QStringList({"N5", "NewFromCurrentAction", "-", "N2", "CardIndexAction", "RecentMenu", "-", "ReloadAction", "-",
                               "N3", "N6", "-", "PrintAction", "PreviewAction", "ExportAction", "KindMenu", "BlankAction", "-", "N4"}));
         QVERIFY(w<QTableWidget>("ListView2")->showGrid());
         QVERIFY(!w<QTableWidget>("ListView1")->showGrid());
@@ -357,6 +357,11 @@ private Q_SLOTS:
         QTest::newRow("copy") << "copyAction" << QKeySequence(Qt::CTRL | Qt::Key_C);
         QTest::newRow("guide") << "N11" << QKeySequence(Qt::Key_F1);
         QTest::newRow("reload") << "ReloadAction" << QKeySequence(Qt::Key_F5);
+        QTest::newRow("preview") << "PreviewAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+        QTest::newRow("export") << "ExportAction" << QKeySequence(Qt::CTRL | Qt::Key_E);
+        QTest::newRow("card index") << "CardIndexAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+        QTest::newRow("new from current") << "NewFromCurrentAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+        QTest::newRow("same address") << "SameAddressAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A);
     }
     void everyMenuCommandHasItsKey()
     {

@@ -244,6 +244,34 @@ its subfolders.
         <translation>Changed both there and here (yours stays): %1.</translation>
     </message>
     <message>
+        <source>&amp;Экспортировать</source>
+        <translation>&amp;Export</translation>
+    </message>
+    <message>
+        <source>&amp;Печатать</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>&amp;Исправить</source>
+        <translation>&amp;Correct</translation>
+    </message>
+    <message>
+        <source> и ещё %1</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>Экспортировать всё равно?</source>
+        <translation>Export all the same?</translation>
+    </message>
+    <message>
+        <source>Печатать всё равно?</source>
+        <translation>Print all the same?</translation>
+    </message>
+    <message>
+        <source>Проверка орфографии отмечает в характеристике слова с ошибками: %1. Они подчёркнуты в заметках и в списке характеристик. %2</source>
+        <translation>The spelling check marks words in the characteristic as misspelt: %1. They are underlined in the notes and in the list of statements. %2</translation>
+    </message>
+    <message>
         <source>&amp;Взять их изменения и сохранить свои</source>
         <translation>&amp;Take their changes and save yours</translation>
     </message>
@@ -1040,6 +1068,26 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Как характеризуется</source>
         <translation>Assessment</translation>
     </message>
+    <message>
+        <source>Новая на основе &amp;текущей</source>
+        <translation>New from &amp;Current</translation>
+    </message>
+    <message>
+        <source>&amp;Адрес проживания совпадает с адресом регистрации</source>
+        <translation>Residence &amp;Address Same as Registration</translation>
+    </message>
+    <message>
+        <source>Новая на основе текущей</source>
+        <translation>New from current</translation>
+    </message>
+    <message>
+        <source>Адрес проживания совпадает с адресом регистрации</source>
+        <translation>Residence address same as registration</translation>
+    </message>
+    <message>
+        <source>Файл фраз «%1» не прочитан: %2</source>
+        <translation>The phrase file “%1” was not read: %2</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -1137,6 +1185,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>файла больше нет</source>
         <translation>the file is gone</translation>
+    </message>
+    <message>
+        <source>файл больше 4 МиБ</source>
+        <translation>the file is larger than 4 MiB</translation>
     </message>
 </context>
 <context>

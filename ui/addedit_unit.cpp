@@ -3,6 +3,7 @@
 #include "addedit_unit.h"
 #include "ui_addedit_unit.h"
 
+#include "datetyping.h"
 #include "harfile.h"
 
 #include <QLineEdit>
@@ -12,6 +13,7 @@ TEdit_frm::TEdit_frm(QWidget *parent) : TFixedDialog(FirstPlace::OnParent, paren
     ui->setupUi(this);
     ui->DateTimePicker1->setDisplayFormat(FormatSettings::system().shortDatePattern);
     ui->DateTimePicker1->setDateRange(har::earliestPickerDate(), har::latestPickerDate());
+    selectPartOnClick(ui->DateTimePicker1);
     // The text field inside the drop-down box is what takes the typing: it is named as the box.
     ui->ComboBox1->lineEdit()->setAccessibleName(tr("Тяжесть преступления"));
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
@@ -41,6 +43,8 @@ void TEdit_frm::setEntry(QDate date, const QString &severity, bool deprivation, 
     ui->CheckBox1->setChecked(deprivation);
     ui->CheckBox2->setChecked(infancy);
     ui->CheckBox3->setChecked(respite);
+    // each use begins at the first field, not at the button the last one ended on
+    ui->DateTimePicker1->setFocus(Qt::OtherFocusReason);
 }
 
 QDate TEdit_frm::date() const

@@ -25,6 +25,8 @@ void TEdit_frm2::setEntry(const QString &title, const QString &value)
 {
     ui->Edit1->setText(title);
     ui->Edit2->setText(value);
+    // each use begins at the first field, not at the button the last one ended on
+    ui->Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 QString TEdit_frm2::title() const

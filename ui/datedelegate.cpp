@@ -2,6 +2,7 @@
 // In-place editing of a liability date.
 #include "datedelegate.h"
 
+#include "datetyping.h"
 #include "harfile.h"
 
 #include <QDateEdit>
@@ -12,6 +13,7 @@ QWidget *TDateDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     editor->setDisplayFormat(FormatSettings::system().shortDatePattern);
     editor->setDateRange(har::earliestPickerDate(), har::latestPickerDate());
     editor->setCalendarPopup(true);
+    selectPartOnClick(editor);
     return editor;
 }
 

@@ -4,9 +4,11 @@
 
 #include "blank.h"
 #include "blankdialog.h"
+#include "dialogplaces.h"
 #include "prompts.h"
 #include "settings.h"
 #include "shortcuts.h"
+#include "spelling.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -16,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextDocument>
 
 namespace {
@@ -36,6 +39,33 @@ doc::Kind savedKind(const UserSettings &settings)
     return doc::kindFromName(settings.value(kSection, kKindKey)).value_or(doc::Kind::Characteristic);
 }
 
+// The words of the notes and the statements that the spelling check marks wrong, each once, in
+// the order they come in the document.
+QStringList misspeltWords(const TCharacteristic &c)
+{
+    Spelling *spelling = Spelling::instance();
+    if (!spelling->checker())
+        spelling->waitForDictionary();
+    const SpellChecker *checker = spelling->checker();
+    QStringList words;
+    if (!checker || !checker->hasDictionary())
+        return words;
+    const auto check = [&](const QString &text) {
+        for (const SpellChecker::Range &r : checker->misspelt(text)) {
+            const QString word = text.mid(r.start, r.length);
+            if (!words.contains(word))
+                words << word;
+        }
+    };
+    for (const TDescriptionEntry &e : c.description) {
+        check(e.title);
+        check(e.value);
+    }
+    for (const QString &line : c.comment)
+        check(line);
+    return words;
+}
+
 void preparePrinter(QPrinter *printer, const QTextDocument &document)
 {
     printer->setDocName(document.metaInformation(QTextDocument::DocumentTitle));
@@ -46,9 +76,9 @@ void preparePrinter(QPrinter *printer, const QTextDocument &document)
 } // namespace
 
 DocumentCommands::DocumentCommands(QWidget *window, Prompts *prompts, std::function<TCharacteristic()> record,
-                                   std::function<QString()> file)
+                                   std::function<QString()> file, DialogPlaces *places)
     : QObject(window), m_window(window), m_prompts(prompts), m_record(std::move(record)), m_file(std::move(file)),
-      m_kind(savedKind(orvalis::userSettings()))
+      m_places(places), m_kind(savedKind(orvalis::userSettings()))
 {
 }
 
@@ -59,8 +89,10 @@ void DocumentCommands::addTo(QMenu *menu, QAction *before)
     setStandardShortcut(printAction, QKeySequence::Print, Qt::CTRL | Qt::Key_P);
     auto *previewAction = new QAction(tr("Пр&едварительный просмотр..."), this);
     previewAction->setObjectName(QStringLiteral("PreviewAction"));
+    previewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     auto *exportAction = new QAction(tr("&Экспорт..."), this);
     exportAction->setObjectName(QStringLiteral("ExportAction"));
+    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 
     auto *kindMenu = new QMenu(tr("Вид доку&мента"), menu);
     kindMenu->setObjectName(QStringLiteral("KindMenu"));
@@ -122,14 +154,28 @@ void DocumentCommands::setKind(doc::Kind kind)
     settings.setValue(kSection, kKindKey, doc::kindName(kind)); // a choice not kept is no loss worth a message
 }
 
+bool DocumentCommands::spellingAllows(bool exporting) const
+{
+    const QStringList words = misspeltWords(m_record());
+    return words.isEmpty() || m_prompts->confirmMisspelt(m_window, words, exporting);
+}
+
 void DocumentCommands::print()
 {
+    if (!spellingAllows(false))
+        return;
     const std::optional<doc::Options> o = options();
     if (!o)
         return;
     const auto document = doc::characteristicDocument(m_record(), *o, FormatSettings::system());
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(&printer, *document);
+    // Printing to a file proposes a whole name that every share takes (the document's title
+    // has a colon), also where the dialog would propose only a folder; a real printer, when
+    // there is one, stays the choice.
+    printer.setOutputFileName(m_places->proposedFile(m_record(), QStringLiteral("pdf")));
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog dialog(&printer, m_window);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (m_prompts->execDialog(&dialog) != QDialog::Accepted)
@@ -155,6 +201,8 @@ void DocumentCommands::preview()
 
 void DocumentCommands::exportDocument()
 {
+    if (!spellingAllows(true))
+        return;
     const std::optional<doc::Options> o = options();
     if (!o)
         return;
@@ -169,9 +217,12 @@ void DocumentCommands::exportDocument()
         });
         m_exportDialog = d;
     }
+    const qsizetype chosenKind = exportFilters().indexOf(m_exportDialog->selectedNameFilter());
+    m_exportDialog->selectFile(m_places->proposedFile(m_record(), kSuffixes.value(chosenKind < 0 ? 0 : chosenKind)));
     QString fileName = m_prompts->chooseFile(m_exportDialog);
     if (fileName.isEmpty())
         return;
+    m_places->used(fileName);
     doc::Format format = doc::formatOf(fileName);
     if (format == doc::Format::Unknown) {
         // the kind chosen in the dialog decides, as its extension

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class DialogPlaces;
 class Prompts;
 class QAction;
 class QActionGroup;
@@ -25,8 +26,9 @@ class DocumentCommands : public QObject
 public:
     // `record` gives the open characteristic, `file` its file (empty when it has none yet): a
     // department's blank is looked for beside it.
+    // `places` gives the folder a document file goes to and its name.
     DocumentCommands(QWidget *window, Prompts *prompts, std::function<TCharacteristic()> record,
-                     std::function<QString()> file);
+                     std::function<QString()> file, DialogPlaces *places);
 
     // Печать..., Предварительный просмотр..., Экспорт..., the kind of document and
     // "Бланк документа...", put into `menu` before `before`.
@@ -46,11 +48,14 @@ public:
 
 private:
     void setKind(doc::Kind kind);
+    // A document with words the spelling check marks wrong leaves only when the user says so.
+    bool spellingAllows(bool exporting) const;
 
     QWidget *m_window;
     Prompts *m_prompts;
     std::function<TCharacteristic()> m_record;
     std::function<QString()> m_file;
+    DialogPlaces *m_places;
     doc::Kind m_kind;
     QDate m_issued; // a date of issue other than today, for this run only
     QFileDialog *m_exportDialog = nullptr;

@@ -2,7 +2,9 @@
 #include "fieldbinding.h"
 #include "ui_main.h"
 
+#include "conveniences.h"
 #include "datedelegate.h"
+#include "datetyping.h"
 #include "fieldcheck.h"
 #include "guard.h"
 #include "listkeys.h"
@@ -28,6 +30,7 @@ void FieldBinding::setUpControls()
     for (QDateEdit *picker : {ui->DateTimePicker2, ui->DateTimePicker3}) {
         picker->setDisplayFormat(fs.shortDatePattern);
         picker->setDateRange(har::earliestPickerDate(), har::latestPickerDate());
+        selectPartOnClick(picker);
     }
     setupList(ui->ListView2, {98, 129, 129, 116, 91}, true);
     setupList(ui->ListView3, {98, 129, 103, 116, 76}, true);
@@ -85,11 +88,45 @@ void FieldBinding::changeList(QTableWidget *list, const std::function<void()> &c
     userChanged(bindingOf(list)->field); // a row that gets its own texts back is no change
 }
 
+void FieldBinding::changeValues(const QString &step, const QList<std::pair<har::FieldId, QVariant>> &values)
+{
+    flush();
+    QList<std::pair<har::FieldId, QVariant>> changes;
+    for (const auto &[field, value] : values) {
+        if (har::field(field).get(m_session->record()) != value)
+            changes.append({field, value});
+    }
+    if (changes.isEmpty())
+        return;
+    QUndoStack *history = m_session->undoStack();
+    history->beginMacro(step);
+    for (const auto &[field, value] : changes) {
+        {
+            const CountingGuard showing(&m_loading); // the value itself is the change, not the control's reading
+            m_bindings[int(field)].show(value);
+        }
+        m_session->change(field, value);
+    }
+    history->endMacro();
+}
+
 void FieldBinding::flush()
 {
+    finishBirthDate();
     // what is typed from now on is a step of its own
     if (m_visited)
         m_visit = ++m_visits;
+}
+
+// A birth date typed as people write it («12.05.1980», «1980») takes the form the file keeps
+// when the user leaves the field, within the step of its typing.
+void FieldBinding::finishBirthDate()
+{
+    if (!m_visited || m_visited->widget != ui->Edit8 || m_readOnly)
+        return;
+    if (const std::optional<QString> date = har::birthDateFromTyped(ui->Edit8->text());
+        date && *date != ui->Edit8->text())
+        ui->Edit8->setText(*date);
 }
 
 void FieldBinding::undo()
@@ -139,8 +176,10 @@ bool FieldBinding::eventFilter(QObject *watched, QEvent *event)
         // A menu or a context menu, or the date picker's calendar, is still the same visit.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (bindingOf(watched) == m_visited && reason != Qt::PopupFocusReason &&
-            reason != Qt::MenuBarFocusReason)
+            reason != Qt::MenuBarFocusReason) {
+            finishBirthDate();
             m_visited = nullptr;
+        }
         break;
     }
     default:

@@ -34,6 +34,9 @@ public:
 
     // A change the program makes for the user (a row from a dialog): one step of the history.
     void changeList(QTableWidget *list, const std::function<void()> &change);
+    // Values the program sets for the user (an address copied, a family member's): shown in
+    // their controls and one step of the history, named `step`; values already so are left.
+    void changeValues(const QString &step, const QList<std::pair<har::FieldId, QVariant>> &values);
     // Ends the typing under way as a step: before a save, an undo or a command.
     void flush();
     void undo();
@@ -78,6 +81,7 @@ private:
     int pageOf(const QWidget *widget) const;
     void showPageOf(const QWidget *widget);
     void userChanged(har::FieldId field);
+    void finishBirthDate();
     void showRecord();
     void showValue(har::FieldId field);
     const Binding *bindingOf(QObject *widget) const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filecommands.h"
 
+#include "dialogplaces.h"
 #include "fieldbinding.h"
 #include "lockmessages.h"
 #include "prompts.h"
@@ -29,8 +30,9 @@ Prompts::OutsideFields outsideFields(const Session::OutsideChange &outside)
 } // namespace
 
 FileCommands::FileCommands(QMainWindow *window, Prompts *prompts, Session *session, FieldBinding *fields,
-                           RecentFiles *recent)
-    : m_window(window), m_prompts(prompts), m_session(session), m_fields(fields), m_recent(recent)
+                           RecentFiles *recent, DialogPlaces *places)
+    : m_window(window), m_prompts(prompts), m_session(session), m_fields(fields), m_recent(recent),
+      m_places(places)
 {
     followSession();
 }
@@ -67,10 +69,17 @@ QFileDialog *FileCommands::fileDialog(bool open)
     return *dialog;
 }
 
-// Each dialog opens showing the file last chosen in it.
+// The open dialog starts in the folder the work is in; the save dialog proposes a name of the
+// person's own there, never one a file has: one "Да" must not put this person over another.
 QString FileCommands::chooseFile(bool open)
 {
     QFileDialog *d = fileDialog(open);
+    if (open) {
+        d->setDirectory(m_places->startFolder());
+        d->selectFile(QString());
+    } else {
+        d->selectFile(m_places->proposedFile(m_session->record(), QStringLiteral("har")));
+    }
     const QString fileName = m_prompts->chooseFile(d);
     // A name the dialog spoiled (bytes that are no UTF-8) and that could not be found again is
     // said to be so: opening it would begin a new characteristic under a name nobody chose.
@@ -81,8 +90,7 @@ QString FileCommands::chooseFile(bool open)
                                              .arg(QFileInfo(fileName).fileName()));
         return QString();
     }
-    if (!fileName.isEmpty())
-        d->selectFile(fileName);
+    m_places->used(fileName);
     return fileName;
 }
 
@@ -159,6 +167,7 @@ bool FileCommands::saveAs()
 void FileCommands::startNew()
 {
     m_session->startNew();
+    m_places->setNewFileFolder(QString());
 }
 
 void FileCommands::startNewIn(const QString &folder)
@@ -166,7 +175,7 @@ void FileCommands::startNewIn(const QString &folder)
     if (!offerSave())
         return;
     startNew();
-    fileDialog(false)->setDirectory(folder); // its first save lands in the folder
+    m_places->setNewFileFolder(folder); // its first save lands in the folder
 }
 
 bool FileCommands::open(const QString &name)
@@ -192,6 +201,7 @@ bool FileCommands::open(const QString &name)
         m_prompts->reportError(m_window, opened.error);
         return false;
     }
+    m_places->opened(fileName);
     if (opened.status == Session::Opened::Status::Read) {
         m_recent->add(fileName);
         QStringList notes = {opened.lockNote, opened.keptNote};
@@ -228,6 +238,7 @@ bool FileCommands::save(const QString &name)
         return false;
     }
     m_recent->add(fileName);
+    m_places->used(fileName);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+class DialogPlaces;
 class FieldBinding;
 class Prompts;
 class QFileDialog;
@@ -20,7 +21,7 @@ class FileCommands
 
 public:
     FileCommands(QMainWindow *window, Prompts *prompts, Session *session, FieldBinding *fields,
-                 RecentFiles *recent);
+                 RecentFiles *recent, DialogPlaces *places);
 
     // Reads the whole file first; on failure reports it and changes nothing.
     bool open(const QString &name);
@@ -55,6 +56,7 @@ private:
     Session *m_session;
     FieldBinding *m_fields;
     RecentFiles *m_recent;
+    DialogPlaces *m_places;
     QFileDialog *OD = nullptr; // made at their first use: making one costs more than the window
     QFileDialog *SD = nullptr;
 };

@@ -6,6 +6,9 @@
 #include "ABOUT.h"
 #include "Unit2.h"
 #include "addedit_unit.h"
+#include "completion.h"
+#include "conveniences.h"
+#include "dialogplaces.h"
 #include "documentactions.h"
 #include "fieldbinding.h"
 #include "filecommands.h"
@@ -35,14 +38,27 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     setAcceptDrops(true);
     ui->RadioGroup1->adoptButtons();
     m_session = new Session(RecoveryStore::defaultFolder(), this);
+    m_places = new DialogPlaces([this] { return m_session->fileName(); });
+    m_completion = new ArchiveCompletion(this);
     m_fields = new FieldBinding(this, ui, m_session);
     m_lists = new ListVerbs(this, m_prompts, m_fields);
     m_helpLinks = new HelpLinks(this, m_prompts);
     setUpMenus();
-    m_files = new FileCommands(this, m_prompts, m_session, m_fields, m_recent);
+    m_files = new FileCommands(this, m_prompts, m_session, m_fields, m_recent, m_places);
     m_status->setObjectName(QStringLiteral("StatusLabel"));
     statusBar()->addWidget(m_status, 1);
     connect(m_session, &Session::stateChanged, this, &TForm1::updateStatus);
+    connect(m_session, &Session::stateChanged, this, &TForm1::followArchive);
+    using archive::CompletionField;
+    for (const auto &[edit, field] : {std::pair{ui->Edit1, CompletionField::Surname},
+                                      std::pair{ui->Edit2, CompletionField::GivenName},
+                                      std::pair{ui->Edit3, CompletionField::Patronymic},
+                                      std::pair{ui->Edit6, CompletionField::Address},
+                                      std::pair{ui->Edit7, CompletionField::Address}})
+        m_completion->attach(edit, field);
+    connect(m_completion, &ArchiveCompletion::phrasesUnreadable, this, [this](const QString &file, const QString &why) {
+        statusBar()->showMessage(tr("Файл фраз «%1» не прочитан: %2").arg(QDir::toNativeSeparators(file), why));
+    });
     connect(Spelling::instance(), &Spelling::personalWordNotKept, this,
             [this](const QString &word, const QString &why) {
                 statusBar()->showMessage(
@@ -71,6 +87,7 @@ TForm1::~TForm1()
     delete m_files;
     delete m_lists;
     delete m_helpLinks;
+    delete m_places;
     delete ui;
 }
 
@@ -86,7 +103,8 @@ void TForm1::setUpMenus()
     });
     // Printing and export, above "Выход".
     m_documents = new DocumentCommands(
-        this, m_prompts, [this] { return recordFromForm(); }, [this] { return m_session->fileName(); });
+        this, m_prompts, [this] { return recordFromForm(); }, [this] { return m_session->fileName(); },
+        m_places);
     m_documents->addTo(ui->N1, ui->N4);
 
     connect(ui->N5, &QAction::triggered, this, &TForm1::N5Click);
@@ -96,6 +114,8 @@ void TForm1::setUpMenus()
     connect(ui->N3, &QAction::triggered, this, &TForm1::N3Click);
     connect(ui->N6, &QAction::triggered, this, &TForm1::N6Click);
     connect(ui->N4, &QAction::triggered, this, &TForm1::N4Click);
+    connect(ui->NewFromCurrentAction, &QAction::triggered, this, &TForm1::NewFromCurrentClick);
+    connect(ui->SameAddressAction, &QAction::triggered, this, &TForm1::SameAddressClick);
     connect(ui->UndoAction, &QAction::triggered, m_fields, &FieldBinding::undo);
     connect(ui->RedoAction, &QAction::triggered, m_fields, &FieldBinding::redo);
     connect(ui->N11, &QAction::triggered, this, &TForm1::N11Click);
@@ -235,6 +255,34 @@ void TForm1::N5Click()
         m_files->startNew();
 }
 
+// A family member: the same flat and surname, written once.
+void TForm1::NewFromCurrentClick()
+{
+    const TCharacteristic current = recordFromForm();
+    if (!m_files->offerSave())
+        return;
+    m_files->startNew();
+    using F = har::FieldId;
+    m_fields->changeValues(tr("Новая на основе текущей"),
+                           {{F::Surname, current.surname},
+                            {F::RegistrationAddress, current.registrationAddress},
+                            {F::RegistrationDate, QVariant::fromValue(current.registrationDate)},
+                            {F::ResideAddress, current.resideAddress},
+                            {F::ResideDate, QVariant::fromValue(current.resideDate)}});
+}
+
+void TForm1::SameAddressClick()
+{
+    if (m_session->mode() == Session::Mode::ReadOnly)
+        return;
+    m_fields->flush(); // what is being typed into the registration counts
+    const TCharacteristic c = recordFromForm();
+    using F = har::FieldId;
+    m_fields->changeValues(tr("Адрес проживания совпадает с адресом регистрации"),
+                           {{F::ResideAddress, c.registrationAddress},
+                            {F::ResideDate, QVariant::fromValue(c.registrationDate)}});
+}
+
 void TForm1::N2Click()
 {
     m_files->chooseAndOpen();
@@ -253,6 +301,11 @@ void TForm1::N6Click()
 void TForm1::N4Click()
 {
     close();
+}
+
+void TForm1::followArchive()
+{
+    m_completion->setFolder(m_places->archiveFolder());
 }
 
 bool TForm1::isSaved() const
@@ -354,7 +407,9 @@ void TForm1::Button2Click()
 void TForm1::Button7Click()
 {
     TForm2 *dialog = m_windows.form2->get();
-    dialog->setResult(ui->Edit8->text());
+    // the dialog opens on the date the field holds, however it was typed
+    const QString typed = ui->Edit8->text();
+    dialog->setResult(har::birthDateFromTyped(typed).value_or(typed));
     if (m_prompts->execDialog(dialog) == QDialog::Accepted)
         ui->Edit8->setText(dialog->result()); // a changed date marks the characteristic unsaved
 }

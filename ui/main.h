@@ -25,6 +25,8 @@
 
 #include <QMainWindow>
 
+class ArchiveCompletion;
+class DialogPlaces;
 class DocumentCommands;
 class FieldBinding;
 class FileCommands;
@@ -86,6 +88,11 @@ public:
     bool save_har(const QString &fileName);
 
     RecentFiles *recentFiles() const { return m_recent; }
+    // Where the file dialogs start and what a save proposes.
+    DialogPlaces *places() const { return m_places; }
+    // What the fields offer as the user types; followArchive() after the card index's folder changed.
+    ArchiveCompletion *completion() const { return m_completion; }
+    void followArchive();
 
 Q_SIGNALS:
     // "Файл → Картотека...": the program opens the card index beside the window.
@@ -109,6 +116,8 @@ private:
     void N3Click();
     void N6Click();
     void N4Click();
+    void NewFromCurrentClick();
+    void SameAddressClick();
     void N11Click();
     void N13Click();
     void N14Click();
@@ -136,6 +145,8 @@ private:
     HelpLinks *m_helpLinks;
     DocumentCommands *m_documents = nullptr;
     RecentFiles *m_recent = nullptr;
+    DialogPlaces *m_places;
+    ArchiveCompletion *m_completion;
     StatusLabel *m_status;
     QString m_shownState; // what the status line last said of the file, to tell a change of it
     bool m_shownBefore = false;

@@ -4,6 +4,8 @@
 
 #include "cardindexwindow.h"
 #include "endsignals.h"
+#include "completion.h"
+#include "dialogplaces.h"
 #include "icon.h"
 #include "language.h"
 #include "prompts.h"
@@ -11,7 +13,9 @@
 #include "settings.h"
 #include "windowplace.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -26,15 +30,27 @@ Program::Program(Prompts *prompts)
     : form1(prompts), editFrm([this] {
           auto dialog = std::make_unique<TEdit_frm>(&form1);
           dialog->setSeverityNames(severity_names);
+          // offered below the field, never typed into it as the box's own completion would
+          auto *severity = dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+          severity->setCompleter(nullptr);
+          form1.completion()->attach(severity->lineEdit(), archive::CompletionField::Severity);
           return dialog;
       }),
-      editFrm2([this] { return std::make_unique<TEdit_frm2>(&form1); }),
+      editFrm2([this] {
+          auto dialog = std::make_unique<TEdit_frm2>(&form1);
+          form1.completion()->attach(dialog->findChild<QLineEdit *>(QStringLiteral("Edit1")),
+                                     archive::CompletionField::StatementTitle);
+          form1.completion()->attach(dialog->findChild<QLineEdit *>(QStringLiteral("Edit2")),
+                                     archive::CompletionField::StatementValue);
+          return dialog;
+      }),
       form2([this, prompts] { return std::make_unique<TForm2>(prompts, &form1); }),
       aboutBox([this] { return std::make_unique<TAboutBox>(&form1); }), m_prompts(prompts)
 {
     form1.setWindows({&editFrm, &editFrm2, &form2, &aboutBox});
     form1.setWindowIcon(programIcon());
     QObject::connect(&form1, &TForm1::cardIndexAsked, &form1, [this] { openCardIndex(QString()); });
+    form1.places()->setCardIndexFolder([this] { return m_cardIndex ? m_cardIndex->folder() : QString(); });
     // A saved file's row at once, not at the card index's next look at the folder.
     QObject::connect(form1.session(), &Session::saved, &form1, [this](const QString &file) {
         if (m_cardIndex)
@@ -113,6 +129,7 @@ TCardIndex *Program::openCardIndex(const QString &folder)
     }
     if (m_cardIndex->folder() != QFileInfo(chosen).absoluteFilePath())
         m_cardIndex->setFolder(chosen);
+    form1.followArchive();
     m_cardIndex->show();
     m_cardIndex->raise();
     m_cardIndex->activateWindow();

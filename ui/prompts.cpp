@@ -234,6 +234,37 @@ QString replaceDocumentsText(int existing, int count)
         .arg(count);
 }
 
+bool DesktopPrompts::confirmMisspelt(QWidget *parent, const QStringList &words, bool exporting)
+{
+    QMessageBox box(QMessageBox::Question, programName(), misspeltText(words, exporting), QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("MisspeltBox"));
+    QPushButton *go = box.addButton(exporting ? DesktopPrompts::tr("&Экспортировать") : DesktopPrompts::tr("&Печатать"),
+                                    QMessageBox::AcceptRole);
+    QPushButton *back = box.addButton(DesktopPrompts::tr("&Исправить"), QMessageBox::RejectRole);
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == go;
+}
+
+QString misspeltText(const QStringList &words, bool exporting)
+{
+    // a long list is cut: the words are underlined in the window, where they are mended
+    constexpr int kShown = 12;
+    QStringList quoted;
+    for (const QString &word : words.mid(0, kShown))
+        quoted << u'«' + word + u'»';
+    QString list = quoted.join(QStringLiteral(", "));
+    if (words.size() > kShown)
+        list += DesktopPrompts::tr(" и ещё %1").arg(words.size() - kShown);
+    const QString question = exporting ? DesktopPrompts::tr("Экспортировать всё равно?")
+                                       : DesktopPrompts::tr("Печатать всё равно?");
+    return DesktopPrompts::tr("Проверка орфографии отмечает в характеристике слова с ошибками: %1. "
+                              "Они подчёркнуты в заметках и в списке характеристик. %2")
+        .arg(list, question);
+}
+
 void DesktopPrompts::report(QWidget *parent, const QString &text, const QString &details, bool problems)
 {
     QMessageBox box(problems ? QMessageBox::Warning : QMessageBox::Information, programName(), text,

@@ -91,6 +91,10 @@ public:
     };
     // Before documents are exported: `existing` of the `count` documents are there already.
     virtual ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) = 0;
+
+    // Before a document is printed or exported: the spelling check marks `words` wrong. True
+    // when the user goes on all the same (the default is to go back to the text).
+    virtual bool confirmMisspelt(QWidget *parent, const QStringList &words, bool exporting) = 0;
 };
 
 // The real dialogs and message boxes.
@@ -113,6 +117,7 @@ public:
     RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed,
                                bool fileChangedSince) override;
     ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) override;
+    bool confirmMisspelt(QWidget *parent, const QStringList &words, bool exporting) override;
 };
 
 // The texts of those questions, the same wherever they are asked.
@@ -124,6 +129,7 @@ QString changedOutsideText(const QString &file);
 QString outsideFieldsText(const Prompts::OutsideFields &fields);
 QString recoveryText(const QString &file, const QDateTime &changed, bool fileChangedSince);
 QString replaceDocumentsText(int existing, int count);
+QString misspeltText(const QStringList &words, bool exporting);
 
 // The text of an error report ends with a full stop, as the program's messages always have.
 QString withFullStop(const QString &text);

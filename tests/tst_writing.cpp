@@ -1,0 +1,722 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a characteristic fast: the names and folders the window proposes, birth dates as
+// people type them, a family written once, completion from the archive, spelling before a
+// document leaves, the keys.
+#include "cardindex.h"
+#include "completion.h"
+#include "completions.h"
+#include "conveniences.h"
+#include "dialogplaces.h"
+#include "inifile.h"
+#include "runningprogram.h"
+#include "session.h"
+#include "settings.h"
+#include "spelling.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using Answer = Prompts::Answer;
+
+class WritingTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    RunningProgram m_run;
+
+    TForm1 *form() const { return &m_run.program->form1; }
+    template <class T> T *child(const char *name) const
+    {
+        T *w = form()->findChild<T *>(QString::fromLatin1(name));
+        Q_ASSERT(w);
+        return w;
+    }
+    // A copy of the full fixture (Кузнецов Пётр Ильич) in `folder` of the test's folder.
+    QString fixture(const QString &name, const QString &folder = QString()) const
+    {
+        const QString dir = folder.isEmpty() ? m_dir.path() : m_dir.filePath(folder);
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(name);
+        if (!QFile::exists(path))
+            QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+    // The name the save dialog proposes, and the folder it starts in, when Save As is asked.
+    std::pair<QString, QString> saveDialogProposal()
+    {
+        QString proposed, folder;
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("N6")->trigger();
+        auto *dialog = form()->findChild<QFileDialog *>("SD");
+        proposed = dialog->selectedFiles().value(0);
+        folder = dialog->directory().absolutePath();
+        return {proposed, folder};
+    }
+
+    // The full fixture with its registration address, and its residence, replaced.
+    static QString writeWithAddress(const QString &path, const QString &registration,
+                                    const QString &residence)
+    {
+        QFile fixture(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        if (!fixture.open(QIODevice::ReadOnly))
+            return QString();
+        QString text;
+        IniFile::Encoding encoding;
+        QString error;
+        IniFile::decode(fixture.readAll(), &text, &encoding, &error);
+        text.replace("г. Тверь, ул. Советская, д. 12, кв. 4", registration);
+        text.replace("г. Тверь, пр-т Чайковского, д. 7", residence);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(*IniFile::cp1251Bytes(text)) < 0)
+            return QString();
+        return path;
+    }
+    // Types `text` key by key, as a user does (Cyrillic letters too).
+    static void type(QWidget *widget, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    static QStringList shown(QCompleter *completer)
+    {
+        QStringList rows;
+        if (!completer->popup()->isVisible())
+            return rows;
+        for (int r = 0; r < completer->completionModel()->rowCount(); ++r)
+            rows << completer->completionModel()->index(r, 0).data().toString();
+        return rows;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // a small dictionary of its own: the fixture's statements and notes are "misspelt" in it
+        Spelling::setDictionaryFolders({QStringLiteral(ORVALIS_TEST_DATA "/spelling")});
+        Spelling::instance()->waitForDictionary();
+        QVERIFY(Spelling::instance()->checker()->hasDictionary());
+    }
+    void init()
+    {
+        QFile::remove(UserSettings::defaultPath());
+        m_run.start();
+    }
+    void cleanup() { m_run.stop(); }
+
+    void safeFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("plain") << "Кузнецова Анна Сергеевна"
+                               << "Кузнецова Анна Сергеевна";
+        QTest::newRow("colon") << "Характеристика: Кузнецова Анна"
+                               << "Характеристика Кузнецова Анна";
+        QTest::newRow("every refused one") << "a\\b/c:d*e?f\"g<h>i|j"
+                                           << "a b c d e f g h i j";
+        QTest::newRow("control characters") << QString("Анна\tБ\nВ") + QChar(0x01) << "Анна Б В";
+        QTest::newRow("trailing dots and spaces") << "Иванов И. И. . "
+                                                  << "Иванов И. И";
+        QTest::newRow("runs of spaces") << "  Иванов   Иван "
+                                        << "Иванов Иван";
+        QTest::newRow("nothing left") << "?:*."
+                                      << "";
+        QTest::newRow("ё and Latin kept") << "Семёнов O'Neil"
+                                          << "Семёнов O'Neil";
+    }
+    void safeFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, safe);
+        QCOMPARE(har::safeFileName(name), safe);
+    }
+
+    void proposedFileName_data()
+    {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("patronymic");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("whole name") << "Кузнецов"
+                                    << "Пётр"
+                                    << "Ильич"
+                                    << "Кузнецов Пётр Ильич.har";
+        QTest::newRow("no patronymic") << "Кузнецов"
+                                       << "Пётр"
+                                       << ""
+                                       << "Кузнецов Пётр.har";
+        QTest::newRow("refused characters") << "Кузнецов/Петров"
+                                            << "Пётр?"
+                                            << "Ильич."
+                                            << "Кузнецов Петров Пётр Ильич.har";
+        QTest::newRow("no name yet") << ""
+                                     << " "
+                                     << ""
+                                     << "Характеристика.har";
+    }
+    void proposedFileName()
+    {
+        QFETCH(QString, surname);
+        QFETCH(QString, given);
+        QFETCH(QString, patronymic);
+        QFETCH(QString, proposed);
+        TCharacteristic c = TCharacteristic::blank(QDate(2024, 1, 1));
+        c.surname = surname;
+        c.givenName = given;
+        c.patronymic = patronymic;
+        QCOMPARE(har::proposedFileName(c), proposed);
+    }
+
+    void freeFileName()
+    {
+        const QString taken = fixture("Кузнецов Пётр Ильич.har", "free");
+        QCOMPARE(har::freeFileName(m_dir.filePath("free/Иванов.har")), m_dir.filePath("free/Иванов.har"));
+        QCOMPARE(har::freeFileName(taken), m_dir.filePath("free/Кузнецов Пётр Ильич (2).har"));
+        fixture("Кузнецов Пётр Ильич (2).har", "free");
+        QCOMPARE(har::freeFileName(taken), m_dir.filePath("free/Кузнецов Пётр Ильич (3).har"));
+    }
+
+    void birthDateFromTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept"); // empty: stays as typed
+        QTest::newRow("whole") << "12.05.1980"
+                               << "12/05/1980";
+        QTest::newRow("one digit") << "2.5.1980"
+                                   << "02/05/1980";
+        QTest::newRow("month and year") << "05.1980"
+                                        << "??/05/1980";
+        QTest::newRow("year") << "1980"
+                              << "??/??/1980";
+        QTest::newRow("unknown day") << "??.05.1980"
+                                     << "??/05/1980";
+        QTest::newRow("one mark") << "?.5.1980"
+                                  << "??/05/1980";
+        QTest::newRow("unknown month") << "12.??.1980"
+                                       << "12/??/1980";
+        QTest::newRow("unknown year") << "12.05.????"
+                                      << "12/05/????";
+        QTest::newRow("dashes, spaces around") << " 12-05-1980 "
+                                               << "12/05/1980";
+        QTest::newRow("the file's form") << "12/05/1980"
+                                         << "12/05/1980";
+        QTest::newRow("the file's partial form") << "??/05/1980"
+                                                 << "??/05/1980";
+        QTest::newRow("leap day") << "29.02.1980"
+                                  << "29/02/1980";
+        QTest::newRow("no leap day") << "29.02.1981"
+                                     << "";
+        QTest::newRow("30 February") << "30.02.1980"
+                                     << "";
+        QTest::newRow("13th month") << "13.1980"
+                                    << "";
+        QTest::newRow("two-digit year") << "12.05.80"
+                                        << "";
+        QTest::newRow("words") << "весной 1980"
+                               << "";
+        QTest::newRow("nothing known") << "??.??.????"
+                                       << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void birthDateFromTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QCOMPARE(har::birthDateFromTyped(typed).value_or(QString()), kept);
+    }
+
+    // The field shows the file's form on leaving it, as the step of its typing; a save while
+    // the field has the focus keeps that form too; the dialog opens on what the field holds.
+    void birthDateTakesTheFilesFormOnLeaving()
+    {
+        auto *edit = child<QLineEdit>("Edit8");
+        QUndoStack *undo = form()->session()->undoStack();
+        edit->setFocus();
+        QTest::keyClicks(edit, "12.05.1980");
+        QCOMPARE(edit->text(), "12.05.1980"); // never changed under the user's hands
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(edit->text(), "12/05/1980");
+        QCOMPARE(form()->recordFromForm().birthDate, "12/05/1980");
+        QCOMPARE(undo->count(), 1);
+        undo->undo();
+        QCOMPARE(edit->text(), "");
+
+        // words stay as typed
+        edit->setFocus();
+        edit->insert("весной 1980");
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->text(), "весной 1980");
+
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, "05.1980");
+        const QString file = m_dir.filePath("typed.har");
+        QVERIFY(form()->save_har(file));
+        QCOMPARE(edit->text(), "??/05/1980");
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("bdate=??/05/1980\r\n"));
+
+        edit->setFocus();
+        edit->setText("1979");
+        QString year, month;
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            d->show(); // it reads the result text as it shows
+            year = d->findChild<QLineEdit *>("Edit2")->text();
+            month = d->findChild<QLineEdit *>("Edit3")->text();
+            d->hide();
+            return int(QDialog::Rejected);
+        }};
+        child<QPushButton>("Button7")->click();
+        QCOMPARE(year, "1979");
+        QCOMPARE(month, "??");
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // Digits typed after a click in a date picker replace the part clicked, as after Tab.
+    void pickerTakesDigitsAfterAClick()
+    {
+        auto *picker = child<QDateEdit>("DateTimePicker2");
+        picker->setDate(QDate(2010, 3, 15));
+        auto *text = picker->findChild<QLineEdit *>();
+        text->setCursorPosition(8); // within the year
+        const QPoint year = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        text->setCursorPosition(0);
+        QTest::mouseClick(text, Qt::LeftButton, {}, year);
+        QTest::keyClicks(picker, "1999");
+        QCOMPARE(picker->date(), QDate(1999, 3, 15));
+        QCOMPARE(form()->recordFromForm().registrationDate.date(), QDate(1999, 3, 15));
+    }
+
+    // "Адрес проживания совпадает с адресом регистрации": the address and its date, one step.
+    void residenceFromRegistration()
+    {
+        auto *registration = child<QLineEdit>("Edit6");
+        auto *residence = child<QLineEdit>("Edit7");
+        auto *registered = child<QDateEdit>("DateTimePicker2");
+        registration->setFocus();
+        QTest::keyClicks(registration, "Tver, Sovetskaya 12-4");
+        registered->setDate(QDate(2010, 3, 15));
+        child<QDateEdit>("DateTimePicker3")->setDate(QDate(2020, 1, 1));
+        QUndoStack *undo = form()->session()->undoStack();
+        const int steps = undo->count();
+        const TCharacteristic before = form()->recordFromForm();
+
+        QAction *same = form()->findChild<QAction *>("SameAddressAction");
+        QCOMPARE(same->shortcut(), QKeySequence("Ctrl+Shift+A"));
+        QTest::keySequence(registration, same->shortcut()); // the key, with the focus in a field
+        QCOMPARE(residence->text(), "Tver, Sovetskaya 12-4");
+        QCOMPARE(child<QDateEdit>("DateTimePicker3")->date(), QDate(2010, 3, 15));
+        const TCharacteristic after = form()->recordFromForm();
+        QCOMPARE(after.resideAddress, after.registrationAddress);
+        QCOMPARE(after.resideDate, after.registrationDate);
+        QCOMPARE(undo->count(), steps + 1);
+
+        form()->findChild<QAction *>("UndoAction")->trigger();
+        QCOMPARE(residence->text(), "");
+        QCOMPARE(form()->recordFromForm(), before);
+        form()->findChild<QAction *>("RedoAction")->trigger();
+        QCOMPARE(form()->recordFromForm(), after);
+        same->trigger(); // nothing to copy: no step
+        QCOMPARE(undo->count(), steps + 1);
+    }
+
+    // "Новая на основе текущей": the family's addresses, their dates and the surname, unsaved,
+    // without a file, one step.
+    void newFromCurrent()
+    {
+        const QString file = fixture("Кузнецов.har", "family");
+        QVERIFY(form()->open_har(file));
+        const TCharacteristic current = form()->recordFromForm();
+        child<QLineEdit>("Edit2")->setText("Пётр изменён");
+        QAction *action = form()->findChild<QAction *>("NewFromCurrentAction");
+        QCOMPARE(action->shortcut(), QKeySequence("Ctrl+Shift+N"));
+        m_run.prompts->answers = {Answer::Cancel};
+        action->trigger();
+        QCOMPARE(m_run.prompts->asked, QStringList({"askSave"}));
+        QCOMPARE(form()->currentFileName(), file); // cancelled
+        m_run.prompts->answers = {Answer::No};
+        action->trigger();
+
+        QVERIFY(form()->currentFileName().isEmpty());
+        QVERIFY(!form()->isSaved());
+        const TCharacteristic made = form()->recordFromForm();
+        TCharacteristic expected = TCharacteristic::blank(QDate::currentDate());
+        expected.surname = current.surname;
+        expected.registrationAddress = current.registrationAddress;
+        expected.registrationDate = current.registrationDate;
+        expected.resideAddress = current.resideAddress;
+        expected.resideDate = current.resideDate;
+        QCOMPARE(made, expected);
+        QCOMPARE(child<QLineEdit>("Edit1")->text(), current.surname);
+        QCOMPARE(child<QLineEdit>("Edit2")->text(), "");
+        QCOMPARE(child<QLineEdit>("Edit7")->text(), current.resideAddress);
+        QCOMPARE(form()->session()->undoStack()->count(), 1);
+        form()->findChild<QAction *>("UndoAction")->trigger();
+        QCOMPARE(form()->recordFromForm(), TCharacteristic::blank(QDate::currentDate()));
+        QCOMPARE(child<QLineEdit>("Edit1")->text(), "");
+        form()->findChild<QAction *>("RedoAction")->trigger();
+
+        // its Save As goes beside the family's file
+        child<QLineEdit>("Edit2")->setText("Анна");
+        const auto [proposed, folder] = saveDialogProposal();
+        QCOMPARE(proposed, m_dir.filePath("family/Кузнецов Анна.har"));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // Offered from the second letter, whatever the case and ё, most frequent first, then what
+    // has a word beginning so; never the very value typed.
+    void completionsOffered()
+    {
+        using F = archive::CompletionField;
+        archive::Completions c;
+        c.count(F::Surname, "Семёнов", 3);
+        c.count(F::Surname, "Семенова");
+        c.count(F::Surname, "Сергеев", 2);
+        c.count(F::Surname, "  ");
+        c.count(F::Address, "г. Тверь, ул. Садовая, д. 5");
+        c.count(F::Address, "Садовый пер., д. 1");
+        QCOMPARE(c.offered(F::Surname, "С"), QStringList());
+        QCOMPARE(c.offered(F::Surname, "се"), QStringList({"Семёнов", "Сергеев", "Семенова"}));
+        QCOMPARE(c.offered(F::Surname, "СЕМЕ"), QStringList({"Семёнов", "Семенова"}));
+        QCOMPARE(c.offered(F::Surname, "семёнов"), QStringList({"Семенова"})); // not the value typed
+        QCOMPARE(c.offered(F::GivenName, "се"), QStringList());                // each field its own values
+        QCOMPARE(c.offered(F::Address, "сад"),
+                 QStringList({"Садовый пер., д. 1", "г. Тверь, ул. Садовая, д. 5"}));
+        QCOMPARE(c.offered(F::Address, "ад"), QStringList()); // within a word: no
+        c.count(F::Surname, "Семёнов", -3);                   // its file gone
+        QCOMPARE(c.offered(F::Surname, "се"), QStringList({"Сергеев", "Семенова"}));
+        QCOMPARE(c.offered(F::Surname, "се", 1), QStringList({"Сергеев"}));
+
+        c.countShippedPhrases();
+        QVERIFY(c.offered(F::StatementTitle, "по").contains("По месту жительства"));
+        QVERIFY(c.offered(F::Severity, "ко").contains("ст. 20.1 КоАП РФ (мелкое хулиганство)"));
+    }
+
+    // The office's phrase file beside бланк.ini: the nearest one above the folder, in the
+    // Windows encoding too.
+    void phraseFile()
+    {
+        using F = archive::CompletionField;
+        QDir().mkpath(m_dir.filePath("office/district/2024"));
+        const QString path = m_dir.filePath("office/фразы.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(*IniFile::cp1251Bytes(
+            QString("; the office's phrases\r\n[Как характеризуется]\r\nхарактеризуется "
+                    "посредственно\r\n\r\n[тяжесть]\r\nст. 20.25 КоАП РФ\r\n[другое]\r\n"
+                    "ничего\r\n")));
+        file.close();
+        QCOMPARE(archive::Completions::findPhraseFile(m_dir.filePath("office/district/2024")), path);
+        QCOMPARE(archive::Completions::findPhraseFile(m_dir.filePath("free")), QString());
+        archive::Completions c;
+        QString error;
+        QVERIFY(c.countPhraseFile(path, &error));
+        QCOMPARE(c.offered(F::StatementValue, "хар"), QStringList({"характеризуется посредственно"}));
+        QCOMPARE(c.offered(F::Severity, "ст"), QStringList({"ст. 20.25 КоАП РФ"}));
+        QCOMPARE(c.offered(F::StatementValue, "ни"), QStringList());
+        QVERIFY(c.countPhraseFile(m_dir.filePath("office/none.ini"), &error));
+    }
+
+    // An address of another file of the folder is offered after two letters and taken with the
+    // arrows and Enter; on the next opening it comes from the records kept, and a file deleted
+    // meanwhile offers nothing.
+    void addressOfAnotherFileOffered()
+    {
+        QDir().mkpath(m_dir.filePath("flats"));
+        const QString other = writeWithAddress(m_dir.filePath("flats/other.har"),
+                                               "г. Тверь, ул. Садовая, д. 5", "г. Тверь, ул. Садовая, д. 5");
+        const QString gone = writeWithAddress(m_dir.filePath("flats/gone.har"), "г. Тверь, пр-т Мира, д. 1",
+                                              "г. Тверь, пр-т Мира, д. 1");
+        QVERIFY(!other.isEmpty() && !gone.isEmpty());
+        QVERIFY(form()->open_har(fixture("mine.har", "flats")));
+        ArchiveCompletion *completion = form()->completion();
+        QCOMPARE(completion->folder(), m_dir.filePath("flats"));
+        QVERIFY(!completion->index()); // opening a file reads no folder
+
+        auto *residence = child<QLineEdit>("Edit7");
+        auto *completer = residence->findChild<QCompleter *>();
+        QVERIFY(completer);
+        residence->setFocus();
+        residence->clear();
+        type(residence, "г"); // the folder is read from the first letter typed
+        QVERIFY(completion->index());
+        QTRY_VERIFY(!completion->index()->isScanning());
+        QCOMPARE(shown(completer), QStringList());
+        type(residence, ".");
+        // every address of the folder, the two that two addresses of a file share first
+        QCOMPARE(shown(completer),
+                 QStringList({"г. Тверь, пр-т Мира, д. 1", "г. Тверь, ул. Садовая, д. 5",
+                              "г. Тверь, пр-т Чайковского, д. 7", "г. Тверь, ул. Советская, д. 12, кв. 4"}));
+        residence->clear();
+        type(residence, "са");
+        QCOMPARE(shown(completer), QStringList({"г. Тверь, ул. Садовая, д. 5"}));
+        QCOMPARE(residence->text(), "са"); // only offered
+        QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QCOMPARE(residence->text(), "са");
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        QCOMPARE(residence->text(), "г. Тверь, ул. Садовая, д. 5");
+        QVERIFY(!completer->popup()->isVisible());
+        QCOMPARE(form()->recordFromForm().resideAddress, "г. Тверь, ул. Садовая, д. 5");
+        m_run.prompts->answers = {Answer::No};
+        m_run.stop();
+
+        // the next opening: the other file changed without its size or time changing, so only
+        // the kept record can offer its old address; the deleted one offers nothing
+        struct stat before;
+        QVERIFY(::stat(QFile::encodeName(other).constData(), &before) == 0);
+        QVERIFY(
+            !writeWithAddress(other, "г. Тверь, ул. Садовое, д. 5", "г. Тверь, ул. Садовое, д. 5").isEmpty());
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0) == 0);
+        QVERIFY(QFile::remove(gone));
+        m_run.start();
+        QVERIFY(form()->open_har(fixture("mine.har", "flats")));
+        residence = child<QLineEdit>("Edit7");
+        completer = residence->findChild<QCompleter *>();
+        residence->setFocus();
+        residence->clear();
+        type(residence, "г");
+        QTRY_VERIFY(!form()->completion()->index()->isScanning());
+        type(residence, ".");
+        QVERIFY(shown(completer).contains("г. Тверь, ул. Садовая, д. 5"));
+        QVERIFY(!shown(completer).contains("г. Тверь, ул. Садовое, д. 5"));
+        QVERIFY(!shown(completer).contains("г. Тверь, пр-т Мира, д. 1"));
+    }
+
+    // The entry dialogs offer the office's phrases, from its file beside the characteristics;
+    // the severity box types nothing for the user.
+    void entryDialogsOfferThePhrases()
+    {
+        QDir().mkpath(m_dir.filePath("phrases"));
+        QFile file(m_dir.filePath("phrases/фразы.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[как характеризуется]\nхарактеризуется посредственно\n");
+        file.close();
+        QVERIFY(form()->open_har(fixture("a.har", "phrases")));
+
+        QStringList values, severities;
+        QString severityText;
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            auto *how = d->findChild<QLineEdit *>("Edit2");
+            how->setFocus();
+            type(how, "ха");
+            values = shown(how->findChild<QCompleter *>());
+            return int(QDialog::Rejected);
+        }};
+        child<QPushButton>("Button1")->click(); // "Добавить" a statement
+        QCOMPARE(values, QStringList({"характеризуется посредственно"}));
+
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            auto *severity = d->findChild<QComboBox *>("ComboBox1");
+            severity->lineEdit()->clear();
+            severity->setFocus();
+            type(severity->lineEdit(), "ст. 20.2");
+            severityText = severity->lineEdit()->text();
+            severities = shown(severity->lineEdit()->findChild<QCompleter *>());
+            return int(QDialog::Rejected);
+        }};
+        child<QPushButton>("Button4")->click(); // "Добавить" a criminal liability row
+        QCOMPARE(severityText, "ст. 20.2");
+        QCOMPARE(severities.value(0), "ст. 20.20 КоАП РФ (потребление алкоголя в общественных местах)");
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // The guide lists the key of every menu command, as the menus show it.
+    void theGuideListsEveryKey()
+    {
+        QFile guide(QStringLiteral(ORVALIS_TEST_DATA "/../../resources/guide.html"));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(guide.readAll());
+        QStringList missing;
+        int keys = 0;
+        const std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+            for (QAction *a : menu->actions()) {
+                if (a->menu())
+                    walk(a->menu());
+                for (const QKeySequence &key : a->shortcuts()) {
+                    ++keys;
+                    const QString shown = "<kbd>" + key.toString(QKeySequence::PortableText) + "</kbd>";
+                    if (!text.contains(shown))
+                        missing << a->objectName() + " " + shown;
+                }
+            }
+        };
+        for (QAction *a : form()->menuBar()->actions())
+            walk(a->menu());
+        QVERIFY(keys >= 19);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+
+    // Each use of an entry dialog begins at its first field, wherever the last one ended.
+    void entryDialogsBeginAtTheFirstField()
+    {
+        QStringList focused;
+        const auto endOnTheButton = [&](QDialog *d) {
+            d->show();
+            focused << (d->focusWidget() ? d->focusWidget()->objectName() : QString());
+            d->findChild<QPushButton *>("Button2")->setFocus();
+            d->hide();
+            return int(QDialog::Rejected);
+        };
+        m_run.prompts->dialogs = {endOnTheButton, endOnTheButton, endOnTheButton, endOnTheButton};
+        child<QPushButton>("Button1")->click(); // a statement
+        form()->findChild<QDialog *>("TEdit_frm2")->findChild<QPushButton *>("Button2")->setFocus();
+        child<QPushButton>("Button1")->click();
+        child<QPushButton>("Button4")->click(); // a liability row
+        child<QPushButton>("Button4")->click();
+        QCOMPARE(focused, QStringList({"Edit1", "Edit1", "DateTimePicker1", "DateTimePicker1"}));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // Save As after "Новый" proposes the new person's own name in the folder of the last
+    // file, never the previous person's file.
+    void saveAsProposesTheRecordsName()
+    {
+        const QString first = fixture("Кузнецов Пётр Ильич.har", "archive");
+        QVERIFY(form()->open_har(first));
+        // the open file's own name is taken: a copy gets a name of its own
+        auto [proposed, folder] = saveDialogProposal();
+        QCOMPARE(proposed, m_dir.filePath("archive/Кузнецов Пётр Ильич (2).har"));
+
+        form()->findChild<QAction *>("N5")->trigger();
+        child<QLineEdit>("Edit1")->setText("Кузнецова");
+        child<QLineEdit>("Edit2")->setText("Анна: мать");
+        child<QLineEdit>("Edit3")->setText("Сергеевна");
+        std::tie(proposed, folder) = saveDialogProposal();
+        QCOMPARE(proposed, m_dir.filePath("archive/Кузнецова Анна мать Сергеевна.har"));
+        QCOMPARE(folder, m_dir.filePath("archive"));
+
+        // the name of an existing file is never proposed
+        child<QLineEdit>("Edit2")->setText("Пётр");
+        child<QLineEdit>("Edit1")->setText("Кузнецов");
+        child<QLineEdit>("Edit3")->setText("Ильич");
+        std::tie(proposed, folder) = saveDialogProposal();
+        QCOMPARE(proposed, m_dir.filePath("archive/Кузнецов Пётр Ильич (2).har"));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // Every file dialog starts in the folder of the open file, else of the card index, else
+    // the last one used, else the home folder.
+    void dialogsStartWhereTheWorkIs()
+    {
+        auto *open = [this] {
+            m_run.prompts->files = {QString()};
+            form()->findChild<QAction *>("N2")->trigger();
+            return form()->findChild<QFileDialog *>("OD");
+        }();
+        QCOMPARE(open->directory().absolutePath(), QDir::homePath());
+
+        const QString file = fixture("a.har", "work");
+        m_run.prompts->files = {file};
+        form()->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(form()->currentFileName(), file);
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(open->directory().absolutePath(), m_dir.filePath("work"));
+
+        // a new one: the card index's folder
+        QDir().mkpath(m_dir.filePath("index"));
+        m_run.program->openCardIndex(m_dir.filePath("index"));
+        m_run.program->form1.startNewIn(m_dir.filePath("index"));
+        form()->findChild<QAction *>("N5")->trigger();
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(open->directory().absolutePath(), m_dir.filePath("work")); // the last file's
+        m_run.stop();
+
+        // the next start: nothing open, no card index, the folder last used
+        m_run.start();
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(form()->findChild<QFileDialog *>("OD")->directory().absolutePath(), m_dir.filePath("work"));
+        m_run.program->openCardIndex(m_dir.filePath("index"));
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("N2")->trigger();
+        QCOMPARE(form()->findChild<QFileDialog *>("OD")->directory().absolutePath(), m_dir.filePath("index"));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // Printing to a file and exporting propose the person's name with a share's characters
+    // only, as a whole file name (not the document's title with its colon).
+    void documentsProposeASafeName()
+    {
+        QVERIFY(form()->open_har(fixture("Кузнецов.har", "docs")));
+        m_run.prompts->misspeltAnswers = {true, true};
+        QString offered, shown;
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            auto *dialog = qobject_cast<QPrintDialog *>(d);
+            offered = dialog->printer()->outputFileName();
+            if (auto *edit = dialog->findChild<QLineEdit *>("filename"))
+                shown = edit->text();
+            return int(QDialog::Rejected);
+        }};
+        form()->findChild<QAction *>("PrintAction")->trigger();
+        QCOMPARE(offered, m_dir.filePath("docs/Кузнецов Пётр Ильич.pdf"));
+        QCOMPARE(shown, offered);
+
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("ExportAction")->trigger();
+        auto *dialog = form()->findChild<QFileDialog *>("ExportDialog");
+        QCOMPARE(dialog->selectedFiles().value(0), m_dir.filePath("docs/Кузнецов Пётр Ильич.pdf"));
+        QVERIFY(m_run.prompts->misspeltAnswers.empty());
+    }
+
+    // Printing and exporting with words the spelling check marks wrong ask first, naming them.
+    void misspeltWordsAskBeforeTheDocumentLeaves()
+    {
+        using F = har::FieldId;
+        auto *notes = child<QPlainTextEdit>("Memo1");
+        notes->setPlainText("Сосед: работает хорошо, в дом састоит.\nПо дом вадителем, састоит.");
+        form()->session()->change(
+            F::Description, QVariant::fromValue(QList<TDescriptionEntry>{{"По месту", "отзыв хорошо"}}));
+        const QString pdf = m_dir.filePath("spelt.pdf");
+        m_run.prompts->misspeltAnswers = {false};
+        form()->findChild<QAction *>("ExportAction")->trigger();
+        QCOMPARE(m_run.prompts->asked, QStringList({"confirmMisspelt"})); // no file chosen
+        QCOMPARE(m_run.prompts->misspelt, QStringList({"месту састоит вадителем"}));
+        QVERIFY(m_run.prompts->questions.last().contains("«састоит», «вадителем»"));
+
+        m_run.prompts->misspeltAnswers = {true};
+        m_run.prompts->files = {pdf};
+        form()->findChild<QAction *>("ExportAction")->trigger();
+        QVERIFY(QFile::exists(pdf));
+
+        m_run.prompts->misspeltAnswers = {false};
+        form()->findChild<QAction *>("PrintAction")->trigger();
+        QCOMPARE(m_run.prompts->asked.last(), "confirmMisspelt"); // no print dialog
+
+        // mended: nothing is asked
+        notes->setPlainText("Сосед работает хорошо.");
+        form()->session()->change(F::Description, QVariant::fromValue(QList<TDescriptionEntry>{}));
+        m_run.prompts->asked.clear();
+        m_run.prompts->files = {QString()};
+        form()->findChild<QAction *>("ExportAction")->trigger();
+        QCOMPARE(m_run.prompts->asked, QStringList({"ExportDialog"}));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+};
+
+QTEST_MAIN(WritingTest)
+#include "tst_writing.moc"
