@@ -111,6 +111,23 @@ const Cp1251 &cp1251()
     return table;
 }
 
+// Whether bytes with something beyond ASCII would be read as UTF-8 (see decode()).
+bool readsAsUtf8(QByteArrayView bytes)
+{
+    bool nonAscii = false;
+    for (char c : bytes) {
+        if (uchar(c) >= 0x80) {
+            nonAscii = true;
+            break;
+        }
+    }
+    if (!nonAscii)
+        return false;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
 QStringView unquoted(QStringView v)
 {
     if (v.size() >= 2 && v.front() == v.back() && (v.front() == u'"' || v.front() == u'\''))
@@ -715,11 +732,7 @@ QByteArray IniFile::toBytes() const
     }
 
     QByteArray bytes;
-    Encoding encoding = m_encoding;
-    if (encoding == Encoding::Cp1251 && m_needsUnicode)
-        encoding = Encoding::Utf16Le;
-    switch (encoding) {
-    case Encoding::Utf16Le: {
+    const auto utf16 = [&] {
         bytes.resize(2 + out.size() * 2);
         uchar *p = reinterpret_cast<uchar *>(bytes.data());
         p[0] = 0xFF;
@@ -727,8 +740,14 @@ QByteArray IniFile::toBytes() const
         for (qsizetype i = 0; i < out.size(); ++i)
             qToLittleEndian<quint16>(out.at(i).unicode(), p + 2 + 2 * i);
         bytes += m_oddByte;
+    };
+    Encoding encoding = m_encoding;
+    if (encoding == Encoding::Cp1251 && m_needsUnicode)
+        encoding = Encoding::Utf16Le;
+    switch (encoding) {
+    case Encoding::Utf16Le:
+        utf16();
         break;
-    }
     case Encoding::Utf8Bom:
         bytes = "\xEF\xBB\xBF" + out.toUtf8();
         break;
@@ -737,6 +756,11 @@ QByteArray IniFile::toBytes() const
         break;
     case Encoding::Cp1251:
         bytes = cp1251().encode(out);
+        // A reader takes valid UTF-8 for UTF-8: cp1251 bytes that happen to be so ("Пё" is
+        // CF B8, which UTF-8 reads as "ϸ") would read back as other letters. Such a text goes
+        // out as UTF-16LE, which every reader of the file, the Windows program's too, takes.
+        if (readsAsUtf8(bytes))
+            utf16();
         break;
     }
     return bytes;

@@ -216,6 +216,9 @@ private Q_SLOTS:
         QTest::newRow("cp1251 gains a character it lacks: UTF-16")
             << cp1251(QStringLiteral("[a]\r\nk=Пётр\n")) << QStringList{"a", "j", QStringLiteral("日本")}
             << utf16(QStringLiteral("[a]\r\nk=Пётр\nj=日本\r\n"));
+        QTest::newRow("cp1251 that would read as UTF-8: UTF-16") // "Пё" is CF B8, UTF-8's "ϸ"
+            << QByteArray("[a]\r\nk=1\r\n") << QStringList{"a", "k", QStringLiteral("Пё")}
+            << utf16(QStringLiteral("[a]\r\nk=Пё\r\n"));
         QTest::newRow("UTF-16 stays UTF-16")
             << utf16(QStringLiteral("[a]\r\nk=1\r\n")) << QStringList{"a", "k", QStringLiteral("Пётр")}
             << utf16(QStringLiteral("[a]\r\nk=Пётр\r\n"));
