@@ -9,6 +9,7 @@
 #include "partialdate.h"
 #include "prose.h"
 #include "safewrite.h"
+#include "typography.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -26,6 +27,7 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <functional>
 
 namespace doc {
 namespace {
@@ -50,12 +52,7 @@ void field(QList<Block> *blocks, const QString &label, const QString &value)
 // A heading, never the last line of a page.
 Paragraph heading(const QString &t)
 {
-    Paragraph p;
-    p.runs = {{t, true}};
-    p.spaceBefore = 12;
-    p.spaceAfter = 4;
-    p.keepWithNext = true;
-    return p;
+    return styled(Paragraph::Style::Heading1, t);
 }
 
 // A table with lines and a header row; its texts in the smaller size tables may have.
@@ -166,11 +163,7 @@ void signature(QList<Block> *blocks, const Blank &b)
 
 void title(QList<Block> *blocks, const QString &name, const QString &subject)
 {
-    Paragraph h;
-    h.runs = {{name, true}};
-    h.align = Align::Center;
-    h.spaceBefore = 24;
-    blocks->append(h);
+    blocks->append(styled(Paragraph::Style::Title, name));
     if (!subject.isEmpty()) {
         Paragraph s = paragraph(subject, Align::Center);
         s.spaceAfter = 18;
@@ -182,8 +175,7 @@ void proseBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
 {
     title(blocks, QStringLiteral("ХАРАКТЕРИСТИКА"), subjectLine(c));
     for (const QString &t : bodyParagraphs(c, fs)) {
-        Paragraph p = paragraph(t, Align::Justify);
-        p.indent = true;
+        Paragraph p = styled(Paragraph::Style::BodyText, t);
         p.keepWithNext = t.endsWith(u':'); // a lead-in stays with what it leads to
         blocks->append(p);
     }
@@ -298,6 +290,23 @@ QTextBlock lastRowOnANewPage(QTextTable *table)
     return own->cellAt(0, 0).firstCursorPosition().block();
 }
 
+// Each run of a block's paragraphs, a table's too.
+void forEachRun(Block *block, const std::function<void(Run *)> &f)
+{
+    const auto inParagraph = [&](Paragraph *p) {
+        for (Run &r : p->runs)
+            f(&r);
+    };
+    if (auto *p = std::get_if<Paragraph>(block)) {
+        inParagraph(p);
+        return;
+    }
+    for (auto &row : std::get<Table>(*block).rows)
+        for (auto &cell : row)
+            for (Paragraph &p : cell)
+                inParagraph(&p);
+}
+
 Blank dated(const Blank &b)
 {
     Blank d = b;
@@ -365,6 +374,8 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
     else
         std::get<Table>(page.blocks.last()).keepWithNext = true;
     signature(&page.blocks, blank);
+    for (Block &b : page.blocks)
+        forEachRun(&b, [](Run *r) { r->text = ru::withNoBreakSpaces(r->text); });
 
     const QString fullName =
         nameIn(c, ru::Sex::Unknown, ru::Case::Nominative);
@@ -422,7 +433,15 @@ QString documentHtml(const TCharacteristic &c, const Options &options, const For
 std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const Options &options,
                                                       const FormatSettings &fs)
 {
-    const Page page = composePage(c, options, fs);
+    Page page = composePage(c, options, fs);
+    // Qt's layout does not hyphenate: the justified body gets soft hyphens where Russian words
+    // may break (the office formats have their programs' hyphenation switched on instead)
+    for (Block &b : page.blocks) {
+        if (auto *p = std::get_if<Paragraph>(&b); p && p->align == Align::Justify) {
+            for (Run &r : p->runs)
+                r.text = ru::hyphenated(r.text);
+        }
+    }
     auto document = std::make_unique<QTextDocument>();
     QFont font(fontFamily());
     font.setStyleHint(QFont::Serif);

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -81,13 +82,24 @@ Pages wordsOf(const QString &pdf)
     return pages;
 }
 
+// The words of the pages, sorted; a word hyphenated at a line's end made whole again, and
+// hyphens taken out of all words alike, as two layouts hyphenate at different places.
 QStringList sortedWords(const Pages &pages, bool withNumbers)
 {
     QStringList out;
+    bool broken = false; // the last word ended with a hyphen
     for (qsizetype i = 0; i < pages.size(); ++i) {
         for (const Word &w : pages[i]) {
-            if (withNumbers || w.box.bottom() > 20 / 25.4 * 72)
-                out.append(w.text);
+            if (!withNumbers && w.box.bottom() <= 20 / 25.4 * 72)
+                continue;
+            QString word = w.text;
+            const bool breaks = word.size() > 1 && (word.endsWith(u'-') || word.endsWith(QChar(0x00AD)));
+            word.remove(u'-').remove(QChar(0x00AD));
+            if (broken && !out.isEmpty())
+                out.last() += word;
+            else
+                out.append(word);
+            broken = breaks;
         }
     }
     out.sort();
@@ -131,7 +143,9 @@ QString documentText(const TCharacteristic &c, const doc::Options &options, doc:
     }
     case doc::Format::Html:
     case doc::Format::Unknown:
-        text = plain(doc::documentHtml(c, options, ruFormat).replace(QRegularExpression("<br */?>|</p>|</td>"), " "))
+        text = plain(doc::documentHtml(c, options, ruFormat)
+                         .remove(QRegularExpression("<style>.*</style>", QRegularExpression::DotMatchesEverythingOption))
+                         .replace(QRegularExpression("<br */?>|</p>|</td>"), " "))
                    .replace("&#39;", "'")
                    .replace("&nbsp;", " ");
         break;
@@ -209,7 +223,7 @@ private Q_SLOTS:
     void htmlHoldsEveryValue()
     {
         const TCharacteristic c = fixture("full_cp1251.har");
-        const QString text = plain(doc::documentHtml(c, sheet, ruFormat));
+        const QString text = plain(doc::documentHtml(c, sheet, ruFormat)).replace(QChar(0x00A0), u' ');
         QStringList values = {"СВЕДЕНИЯ",
                               "о Кузнецове Петре Ильиче",
                               "Дата рождения: май 1980 г.",
@@ -610,7 +624,8 @@ private Q_SLOTS:
     void docxElementsInTheSchemasOrder()
     {
         const QHash<QString, QStringList> orders = {
-            {"pPr", {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "widowControl", "spacing", "ind", "jc", "rPr"}},
+            {"pPr", {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "widowControl", "suppressAutoHyphens", "spacing",
+                     "ind", "jc", "outlineLvl", "rPr"}},
             {"rPr", {"rStyle", "rFonts", "b", "bCs", "i", "iCs", "sz", "szCs", "lang"}},
             {"tblPr", {"tblStyle", "tblW", "jc", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook"}},
             {"tcPr", {"tcW", "gridSpan", "vMerge", "tcBorders", "shd", "noWrap", "tcMar", "vAlign"}},
@@ -871,6 +886,126 @@ private Q_SLOTS:
         QVERIFY(moved > 0); // some lengths did cross a page
     }
 
+    // Words a line must not part stay together in every format (no-break spaces after initials
+    // and abbreviations, inside numbers, before a dash); the justified body is hyphenated in
+    // Russian: by soft hyphens in our PDF and print, by the office program's hyphenation in ODF
+    // and DOCX (switched on, the language Russian), by the browser's in HTML.
+    void typesetInEveryFormat()
+    {
+        TCharacteristic c = fixture("full_cp1251.har");
+        c.working = true;
+        c.salary = 99999999.99;
+        const doc::Options options{doc::Kind::Characteristic, officeBlank()};
+        const QString nb(QChar(0x00A0));
+        const QStringList kept = {"г." + nb + "Тверь", "ул." + nb + "Советская", "д." + nb + "12", "кв." + nb + "4",
+                                  "99" + nb + "999" + nb + "999,99" + nb + "руб.", "платы" + nb + "—",
+                                  "ст." + nb + "20.1", "П." + nb + "И." + nb + "Сидоров", "№" + nb + "1"};
+        QTemporaryDir dir;
+        const auto part = [&](const char *suffix, const char *name) {
+            const QString file = dir.filePath(QStringLiteral("typeset.") + QLatin1String(suffix));
+            [&] { QVERIFY(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ruFormat, nullptr)); }();
+            return QString::fromUtf8(name ? run("unzip", {"-p", file, name}) : readAll(file));
+        };
+        const QString odt = part("odt", "content.xml"), docx = part("docx", "word/document.xml"),
+                      html = part("html", nullptr);
+        const std::unique_ptr<QTextDocument> printed = doc::characteristicDocument(c, options, ruFormat);
+        const QString print = printed->toRawText(); // no-break spaces as they are
+        for (const QString &words : kept) {
+            for (const auto &[format, text] : {std::pair{"odt", &odt}, {"docx", &docx}, {"html", &html}, {"print", &print}})
+                QVERIFY2(QString(*text).remove(QChar(0x00AD)).contains(words),
+                         qPrintable(QStringLiteral("%1: «%2»").arg(format, QString(words).replace(nb, "~"))));
+        }
+        // hyphenation: where each format says it
+        const QString styles = part("odt", "styles.xml");
+        QVERIFY(styles.contains(QRegularExpression("style:name=\"Text_20_body\"[^>]*>.*?<style:text-properties[^>]*"
+                                                   "fo:hyphenate=\"true\"",
+                                                   QRegularExpression::DotMatchesEverythingOption)));
+        QVERIFY(styles.contains("fo:language=\"ru\"") && styles.contains("fo:country=\"RU\""));
+        QVERIFY(part("docx", "word/settings.xml").contains("<w:autoHyphenation/>"));
+        QVERIFY(part("docx", "word/styles.xml").contains("<w:lang w:val=\"ru-RU\""));
+        QVERIFY(html.contains("hyphens: auto") && html.contains("<html lang=\"ru\">"));
+        QVERIFY(!odt.contains(QChar(0x00AD)) && !docx.contains(QChar(0x00AD)) && !html.contains(QChar(0x00AD)));
+        QVERIFY(print.contains(QString("удовле") + QChar(0x00AD) + "тво"));
+        // our PDF breaks a word at a line's end with a hyphen a reader sees, and only a word in
+        // lower case: a proper name is never broken
+        const QString pdf = dir.filePath("typeset.pdf");
+        QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, options, ruFormat, nullptr));
+        const QString lines = QString::fromUtf8(run("pdftotext", {"-raw", "-enc", "UTF-8", pdf, "-"}));
+        static const QRegularExpression broken("(\\p{L}+)-\n(\\p{Ll}+)", QRegularExpression::UseUnicodePropertiesOption);
+        int breaks = 0;
+        for (auto it = broken.globalMatch(lines); it.hasNext(); ++breaks) {
+            const auto m = it.next();
+            QVERIFY2(m.captured(1).front().isLower(), qPrintable(m.captured()));
+            QVERIFY2(m.captured(1).size() >= 2 && m.captured(2).size() >= 2, qPrintable(m.captured()));
+        }
+        QVERIFY2(breaks > 0, qPrintable(lines));
+    }
+
+    // The office formats carry real styles, and LibreOffice reads them so: the title in Title,
+    // the headings in Heading 1 with their outline level (the navigator's outline), the body in
+    // the body text style, which holds the face's size, the indent of 1.25 cm and the spacing, so
+    // that a reader restyles the document in one place.
+    void officeStylesAsLibreOfficeReadsThem()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(), "soffice (libreoffice-writer-nogui) is needed");
+        QTemporaryDir dir;
+        const TCharacteristic c = fixture("full_cp1251.har");
+        for (const char *format : {"odt", "docx"}) {
+            for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
+                const QString name = QStringLiteral("%1-%2").arg(kind == doc::Kind::Sheet ? "sheet" : "prose", format);
+                const QString file = dir.filePath(name + "." + format);
+                QVERIFY(doc::exportCharacteristic(c, file, doc::formatOf(file), {kind, officeBlank()}, ruFormat, nullptr));
+                const QString out = dir.filePath(name);
+                run(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless", "--convert-to",
+                              "odt", "--outdir", out, file},
+                    dir.path());
+                const QString read = out + "/" + name + ".odt";
+                const QString content = QString::fromUtf8(run("unzip", {"-p", read, "content.xml"}));
+                const QString styles = QString::fromUtf8(run("unzip", {"-p", read, "styles.xml"}));
+                const auto where = [&](const QString &what) { return (name + ": " + what).toUtf8(); };
+                QVERIFY2(!content.isEmpty() && !styles.isEmpty(), where("not read").constData());
+                // the outline
+                QStringList outline;
+                static const QRegularExpression heading("<text:h text:style-name=\"([^\"]*)\" text:outline-level=\"1\">([^<]*)<");
+                for (auto it = heading.globalMatch(content); it.hasNext();) {
+                    const auto m = it.next();
+                    QCOMPARE(m.captured(1), QString("Heading_20_1"));
+                    outline << m.captured(2);
+                }
+                const QStringList headings = {"Уголовная ответственность", "Административная ответственность",
+                                              "Характеризуется", "Заметки"};
+                QCOMPARE(outline, kind == doc::Kind::Sheet ? headings : QStringList());
+                QVERIFY2(content.contains(QRegularExpression("<text:p text:style-name=\"Title\">(<[^>]*>)*(ХАРАКТЕРИСТИКА|СВЕДЕНИЯ)<")),
+                         where("no title in Title").constData());
+                if (kind == doc::Kind::Sheet)
+                    continue;
+                // the body: its paragraphs of LibreOffice's own body text style, directly or by an
+                // automatic style of its own; the style with the indent, the justification,
+                // hyphenation
+                const QString body = "Text_20_body";
+                static const QRegularExpression paragraph("<text:p text:style-name=\"([^\"]*)\">По месту жительства");
+                const QString used = paragraph.match(content).captured(1);
+                QVERIFY2(used == body || content.contains(QRegularExpression(
+                                             "style:name=\"" + used + "\"[^>]*style:parent-style-name=\"" + body + "\"")),
+                         where("the body in " + used).constData());
+                const QRegularExpressionMatch style =
+                    QRegularExpression("<style:style style:name=\"" + body + "\".*?</style:style>",
+                                       QRegularExpression::DotMatchesEverythingOption)
+                        .match(styles);
+                QVERIFY2(style.hasMatch(), where("no body text style").constData());
+                for (const char *property : {"fo:text-align=\"justify\"", "fo:hyphenate=\"true\""})
+                    QVERIFY2(style.captured().contains(QLatin1String(property)), where(property).constData());
+                // 1.25 cm in the unit LibreOffice writes
+                const QRegularExpressionMatch indent =
+                    QRegularExpression("fo:text-indent=\"([0-9.]+)(cm|in|mm)\"").match(style.captured());
+                const double cm = indent.captured(1).toDouble() *
+                                  (indent.captured(2) == "in" ? 2.54 : indent.captured(2) == "mm" ? 0.1 : 1);
+                QVERIFY2(qAbs(cm - 1.25) < 0.01, where("indent " + indent.captured()).constData());
+            }
+        }
+    }
+
     // The HTML printed from a browser keeps to the page as the other formats do; in DOCX two
     // tables never meet, or Word and LibreOffice join them into one grid.
     void pageRulesInHtmlAndDocx()
@@ -950,7 +1085,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("kept.pdf");
         int moved = 0;
-        for (int notes = 14; notes <= 34; ++notes) {
+        for (int notes = 8; notes <= 34; ++notes) {
             const TCharacteristic c = longCharacteristic(notes);
             QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, {doc::Kind::Characteristic, officeBlank()}, ruFormat,
                                               nullptr));
