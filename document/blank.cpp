@@ -8,7 +8,9 @@
 #include "usersettings.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -34,7 +36,19 @@ struct Key
     QString Blank::*text;
 };
 const Key kKeys[] = {{"addressee", &Blank::addressee}, {"place", &Blank::place},   {"position", &Blank::position},
-                     {"rank", &Blank::rank},           {"signer", &Blank::signer}, {"number", &Blank::number}};
+                     {"rank", &Blank::rank},           {"signer", &Blank::signer}, {"number", &Blank::number},
+                     {"address", &Blank::address},     {"phone", &Blank::phone},   {"executor", &Blank::executor},
+                     {"executor_phone", &Blank::executorPhone}};
+const QString kStampKey = QStringLiteral("stamp");
+// Keys the blank's dialog does not show yet: written when given, and otherwise left as the
+// settings hold them, so that storing what the dialog shows never clears them.
+const char *const kKeptUnlessGiven[] = {"address", "phone", "executor", "executor_phone"};
+
+bool isYes(const QString &value)
+{
+    const QString v = value.trimmed().toLower();
+    return v == u"1" || v == u"true" || v == u"yes" || v == u"да";
+}
 
 // From the keys of the section as `value(key)` gives them; "\n" in a value starts a new line.
 Blank blankFrom(const std::function<QString(const QString &key)> &value)
@@ -50,6 +64,7 @@ Blank blankFrom(const std::function<QString(const QString &key)> &value)
         line = line.trimmed();
     for (const Key &k : kKeys)
         b.*k.text = lines(QLatin1String(k.name));
+    b.stamp = isYes(value(kStampKey));
     return b;
 }
 
@@ -57,8 +72,16 @@ Blank blankFrom(const std::function<QString(const QString &key)> &value)
 QList<std::pair<QString, QString>> blankValues(const Blank &blank)
 {
     QList<std::pair<QString, QString>> values{{QStringLiteral("organization"), escaped(blank.organization.join(u'\n'))}};
-    for (const Key &k : kKeys)
-        values.append({QLatin1String(k.name), escaped(blank.*k.text)});
+    for (const Key &k : kKeys) {
+        const QString value = escaped(blank.*k.text);
+        if (value.isEmpty() && std::find_if(std::begin(kKeptUnlessGiven), std::end(kKeptUnlessGiven), [&](const char *n) {
+                                   return qstrcmp(n, k.name) == 0;
+                               }) != std::end(kKeptUnlessGiven))
+            continue;
+        values.append({QLatin1String(k.name), value});
+    }
+    if (blank.stamp)
+        values.append({kStampKey, QStringLiteral("1")});
     return values;
 }
 
@@ -75,7 +98,20 @@ Blank Blank::filledFrom(const Blank &other) const
     }
     if (!b.date.isValid())
         b.date = other.date;
+    b.stamp = b.stamp || other.stamp;
     return b;
+}
+
+QString numberText(const QString &typed)
+{
+    // the signs users type before a number, any number of times
+    static const QRegularExpression sign(QStringLiteral("^(\\s*(№|N[o°º]?\\.?(?=[\\s\\d])|#))+\\s*"),
+                                         QRegularExpression::UseUnicodePropertiesOption |
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString n = typed.trimmed();
+    n.remove(sign);
+    n = n.trimmed();
+    return n.isEmpty() ? QString() : QStringLiteral("№ ") + n;
 }
 
 QString blankFileName()

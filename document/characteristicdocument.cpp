@@ -120,8 +120,9 @@ QStringList linesOf(const QString &t)
     return t.trimmed().isEmpty() ? QStringList() : t.trimmed().split(u'\n');
 }
 
-// The issuing organisation, the date and number, the place; the addressee to the right.
-void requisitesTop(QList<Block> *blocks, const Blank &b)
+// The issuing organisation with its address and telephone, the date and number, the request
+// answered, the place; the addressee to the right.
+void requisitesTop(QList<Block> *blocks, const Blank &b, const Requisites &r)
 {
     QList<Paragraph> left;
     if (!b.organization.isEmpty()) {
@@ -129,36 +130,71 @@ void requisitesTop(QList<Block> *blocks, const Blank &b)
         org.spaceAfter = 12;
         left.append(org);
     }
+    QStringList reference = linesOf(b.address);
+    if (!b.phone.trimmed().isEmpty())
+        reference.append(QStringLiteral("тел. ") + b.phone.trimmed());
+    if (!reference.isEmpty()) {
+        if (!left.isEmpty())
+            left.last().spaceAfter = 0;
+        Paragraph data = lines(reference, Align::Center);
+        data.size = kTablePt;
+        data.spaceAfter = 12;
+        left.append(data);
+    }
     QString issued = b.date.toString(QStringLiteral("dd.MM.yyyy"));
-    if (!b.number.trimmed().isEmpty())
-        issued += QStringLiteral(" № ") + b.number.trimmed();
+    if (const QString n = numberText(r.number.trimmed().isEmpty() ? b.number : r.number); !n.isEmpty())
+        issued += u' ' + n;
     left.append(paragraph(issued));
+    QStringList request;
+    if (const QString n = numberText(r.requestNumber); !n.isEmpty())
+        request.append(n);
+    if (r.requestDate.isValid())
+        request.append(QStringLiteral("от ") + r.requestDate.toString(QStringLiteral("dd.MM.yyyy")));
+    if (!request.isEmpty())
+        left.append(paragraph(QStringLiteral("На ") + request.join(u' ')));
     if (!b.place.trimmed().isEmpty())
         left.append(lines(linesOf(b.place)));
-    if (b.addressee.trimmed().isEmpty()) {
+    const QString addressee = r.addressee.trimmed().isEmpty() ? b.addressee : r.addressee;
+    if (addressee.trimmed().isEmpty()) {
         for (const Paragraph &p : left)
             blocks->append(p);
         return;
     }
     Table t;
     t.widths = {50, 5, 45};
-    t.rows.append({left, {paragraph(QString())}, {lines(linesOf(b.addressee))}});
+    t.rows.append({left, {paragraph(QString())}, {lines(linesOf(addressee))}});
     blocks->append(t);
 }
 
-// Position and rank to the left, a place for the signature, initials and surname to the right.
+// Position and rank to the left, a place for the signature, initials and surname to the right;
+// under them «М. П.» when the blank asks for the seal, and last the executor with the telephone
+// in a smaller size, as an answer's last page has them: rows of one table, which no page breaks.
 void signature(QList<Block> *blocks, const Blank &b)
 {
     const QStringList who = linesOf(b.position) + linesOf(b.rank);
-    if (who.isEmpty() && b.signer.trimmed().isEmpty())
-        return;
+    QString executor = b.executor.trimmed();
+    if (!b.executorPhone.trimmed().isEmpty())
+        executor += (executor.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("тел. ") +
+                    b.executorPhone.trimmed();
     Table t;
-    t.widths = {50, 20, 30};
+    t.widths = {55, 15, 30};
     t.keepTogether = true;
     t.valign = Table::VAlign::Bottom;
     t.spaceBefore = 28; // two lines below the text: room for the signature
-    t.rows.append({{lines(who)}, {paragraph(QString())}, {paragraph(b.signer.trimmed(), Align::Right)}});
-    blocks->append(t);
+    if (!who.isEmpty() || !b.signer.trimmed().isEmpty())
+        t.rows.append({{lines(who)}, {paragraph(QString())}, {paragraph(b.signer.trimmed(), Align::Right)}});
+    const auto below = [&](const QString &text, double size, double space) {
+        Paragraph p = paragraph(text);
+        p.size = size;
+        p.spaceBefore = t.rows.isEmpty() ? 0 : space;
+        t.rows.append({{p}, {paragraph(QString())}, {paragraph(QString())}});
+    };
+    if (b.stamp)
+        below(QStringLiteral("М. П."), 0, 12);
+    if (!executor.isEmpty())
+        below(QStringLiteral("Исп. ") + executor, 10, 24);
+    if (!t.rows.isEmpty())
+        blocks->append(t);
 }
 
 void title(QList<Block> *blocks, const QString &name, const QString &subject)
@@ -360,13 +396,21 @@ std::optional<Kind> kindFromName(QStringView name)
 
 Page composePage(const TCharacteristic &c, const Options &options, const FormatSettings &fs)
 {
-    const Blank blank = dated(options.blank);
+    Blank blank = options.blank;
+    if (options.requisites.date.isValid())
+        blank.date = options.requisites.date;
+    blank = dated(blank);
     Page page;
-    requisitesTop(&page.blocks, blank);
+    requisitesTop(&page.blocks, blank, options.requisites);
     if (options.kind == Kind::Characteristic)
         proseBody(&page.blocks, c, fs);
     else
         sheetBody(&page.blocks, c, fs);
+    if (const QString purpose = purposeSentence(options.kind, options.requisites.purpose); !purpose.isEmpty()) {
+        Paragraph p = styled(Paragraph::Style::BodyText, purpose);
+        p.spaceBefore = options.kind == Kind::Sheet ? 12 : 0;
+        page.blocks.append(p);
+    }
     // the signature never stands alone on a page: it goes over with the last paragraph or the
     // last row of a table
     if (auto *last = std::get_if<Paragraph>(&page.blocks.last()))
@@ -383,6 +427,26 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
     kind[0] = kind[0].toUpper();
     page.title = fullName.isEmpty() ? kind : kind + QStringLiteral(": ") + fullName;
     return page;
+}
+
+QString purposeSentence(Kind kind, const QString &purpose)
+{
+    QString p = purpose.simplified();
+    while (p.endsWith(u'.'))
+        p.chop(1);
+    if (p.isEmpty())
+        return QString();
+    const QString issued = kind == Kind::Sheet ? QStringLiteral("Сведения выданы") : QStringLiteral("Характеристика выдана");
+    const auto starts = [&](const char16_t *word) { return p.startsWith(QStringView(word), Qt::CaseInsensitive); };
+    if (starts(u"Характеристика ") || starts(u"Сведения ") || starts(u"Выдан"))
+        p[0] = p[0].toUpper();
+    else if (starts(u"для "))
+        p = issued + u' ' + p;
+    else if (starts(u"в ") || starts(u"во "))
+        p = issued + QStringLiteral(" для представления ") + p;
+    else
+        p = issued + QStringLiteral(" для представления в ") + p;
+    return p + u'.';
 }
 
 QStringList documentWarnings(const TCharacteristic &c, const FormatSettings &fs)

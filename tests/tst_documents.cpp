@@ -6,6 +6,7 @@
 #include "harfile.h"
 #include "files.h"
 #include "prose.h"
+#include "usersettings.h"
 
 #include <QFile>
 #include <QRectF>
@@ -1105,6 +1106,179 @@ private Q_SLOTS:
             moved += pages.size() > 1 && pages[signer].size() < 40; // little more than the signature over the page
         }
         QVERIFY(moved > 0); // some lengths did put the signature at a page's top
+    }
+
+    // A number is printed with one sign, whatever was typed with it.
+    void numberText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("bare") << "14/2-318" << "№ 14/2-318";
+        QTest::newRow("the sign") << "№14/2-318" << "№ 14/2-318";
+        QTest::newRow("the sign twice") << " № № 14/2-318 " << "№ 14/2-318";
+        QTest::newRow("a Latin N") << "N 77" << "№ 77";
+        QTest::newRow("No.") << "No.77" << "№ 77";
+        QTest::newRow("a hash") << "#77" << "№ 77";
+        QTest::newRow("a word beginning with N") << "Nord-5" << "№ Nord-5";
+        QTest::newRow("the sign alone") << "№" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void numberText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, printed);
+        QCOMPARE(doc::numberText(typed), printed);
+    }
+
+    void purposeSentence_data()
+    {
+        QTest::addColumn<doc::Kind>("kind");
+        QTest::addColumn<QString>("purpose");
+        QTest::addColumn<QString>("sentence");
+        const auto prose = doc::Kind::Characteristic;
+        QTest::newRow("a place") << prose << "военный комиссариат г. Твери"
+                                 << "Характеристика выдана для представления в военный комиссариат г. Твери.";
+        QTest::newRow("with its preposition") << prose << "во ФКУ ИК-1."
+                                              << "Характеристика выдана для представления во ФКУ ИК-1.";
+        QTest::newRow("for what") << prose << "для представления в суд"
+                                  << "Характеристика выдана для представления в суд.";
+        QTest::newRow("the sentence typed whole") << prose << "характеристика выдана по месту требования"
+                                                  << "Характеристика выдана по месту требования.";
+        QTest::newRow("the data sheet") << doc::Kind::Sheet << "суд" << "Сведения выданы для представления в суд.";
+        QTest::newRow("nothing") << prose << "  " << "";
+    }
+    void purposeSentence()
+    {
+        QFETCH(doc::Kind, kind);
+        QFETCH(QString, purpose);
+        QFETCH(QString, sentence);
+        QCOMPARE(doc::purposeSentence(kind, purpose), sentence);
+    }
+
+    // The requisites of an answer, each where a reader looks for it, in all four formats: the
+    // organisation with its address and telephone, the number and the date, the request
+    // answered, the place and the addressee above the title; the purpose clause after the
+    // body; the signature, «М. П.» and the executor with the telephone last. A number typed
+    // with its sign has the sign once.
+    void requisitesOfAnAnswer()
+    {
+        doc::Blank blank = officeBlank();
+        blank.address = "ул. Советская, д. 5, г. Тверь, 170100";
+        blank.phone = "8 (4822) 12-34-56";
+        blank.executor = "Петров А. В.";
+        blank.executorPhone = "8 (4822) 12-34-57";
+        blank.stamp = true;
+        doc::Requisites own;
+        own.number = "№ №14/2-318";
+        own.date = QDate(2026, 12, 18);
+        own.requestNumber = "№ 77/5";
+        own.requestDate = QDate(2026, 12, 1);
+        own.addressee = "Военному комиссару\nг. Твери";
+        own.purpose = "военный комиссариат г. Твери";
+        const TCharacteristic c = fixture("full_cp1251.har");
+        for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
+            const QString issued = kind == doc::Kind::Sheet ? "Сведения выданы" : "Характеристика выдана";
+            // in the order a reader meets them; the addressee stands beside the left column
+            const QStringList order = {"Отдел полиции № 1", "ул. Советская, д. 5, г. Тверь, 170100",
+                                       "тел. 8 (4822) 12-34-56", "18.12.2026 № 14/2-318", "На № 77/5 от 01.12.2026",
+                                       kind == doc::Kind::Sheet ? "СВЕДЕНИЯ" : "ХАРАКТЕРИСТИКА",
+                                       issued + " для представления в военный комиссариат г. Твери.",
+                                       "П. И. Сидоров", "М. П.", "Исп. Петров А. В., тел. 8 (4822) 12-34-57"};
+            for (doc::Format format : {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
+                const QString text = documentText(c, {kind, blank, own}, format);
+                const auto where = [&](const QString &what) {
+                    return QStringLiteral("format %1, %2: %3\n in: %4").arg(int(format)).arg(int(kind)).arg(what, text).toUtf8();
+                };
+                qsizetype at = -1;
+                for (const QString &phrase : order) {
+                    const qsizetype found = text.indexOf(phrase, at + 1);
+                    QVERIFY2(found > at, where("«" + phrase + "» not after what comes before it").constData());
+                    at = found;
+                }
+                QVERIFY2(text.contains("Военному комиссару г. Твери") && !text.contains("Начальнику отдела кадров"),
+                         where("the document's own addressee").constData());
+                QVERIFY2(!text.contains("45/12"), where("the blank's number").constData()); // the document's own instead
+                QVERIFY2(!text.contains("17.12.2026"), where("the blank's date").constData());
+                QVERIFY2(!text.contains(QRegularExpression("№\\s*№")), where("«№ №»").constData());
+                // the purpose is the last paragraph of the text, the signature right after it
+                QVERIFY2(text.indexOf(issued) < text.indexOf("Участковый уполномоченный"), where("the purpose").constData());
+            }
+        }
+        // without them: none of their words, and the blank's number and addressee
+        doc::Blank bare = officeBlank();
+        bare.number = "№ 45/12";
+        for (doc::Format format : {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
+            const QString text = documentText(c, {doc::Kind::Characteristic, bare}, format);
+            QVERIFY2(text.contains("17.12.2026 № 45/12") && text.contains("Начальнику отдела кадров"), qPrintable(text));
+            for (const char *absent : {"На №", "выдана", "М. П.", "Исп.", "тел.", "№ №"})
+                QVERIFY2(!text.contains(QString::fromUtf8(absent)), absent);
+        }
+    }
+
+    // orvalis-har export takes the document's own requisites as options; a request's date not
+    // in the form DD.MM.YYYY is refused before anything is written.
+    void requisitesFromTheCommandLine()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("ответ.html");
+        const auto exportWith = [&](const QStringList &options) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", dir.path());
+            env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+            p.setProcessEnvironment(env);
+            p.start(ORVALIS_HAR, QStringList{"export"} + options +
+                                     QStringList{QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), out});
+            p.waitForFinished(-1);
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QCOMPARE(exportWith({"--date", "18.12.2026", "--number", "№ 14/2-318", "--request-number", "77/5", "--request-date",
+                             "01.12.2026", "--addressee", "Военному комиссару\\nг. Твери", "--purpose", "военкомат"}),
+                 0);
+        const QString text = plain(QString::fromUtf8(readAll(out))).replace(QChar(0x00A0), u' ');
+        for (const char *shown : {"18.12.2026 № 14/2-318", "На № 77/5 от 01.12.2026", "Военному комиссару",
+                                  "г. Твери", "Характеристика выдана для представления в военкомат."})
+            QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
+        QVERIFY(!text.contains("№ №") && !text.contains("\\n"));
+        QVERIFY(QFile::remove(out));
+        QCOMPARE(exportWith({"--request-date", "1.12.26"}), 2);
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // The blank's new requisites are read from a department's file and kept in the user's
+    // settings; storing a blank that leaves them empty (as the blank's dialog does, which does
+    // not show them) keeps what the settings hold.
+    void blankRequisitesReadAndKept()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("бланк.ini");
+        QVERIFY(writeAll(file, "[blank]\naddress=ул. Советская, д. 5\\nг. Тверь\nphone=12-34-56\nexecutor=Петров А. В.\n"
+                               "executor_phone=12-34-57\nstamp=1\n"));
+        doc::Blank b;
+        QString error;
+        QVERIFY2(doc::readBlankFile(file, &b, &error), qPrintable(error));
+        QCOMPARE(b.address, QString("ул. Советская, д. 5\nг. Тверь"));
+        QCOMPARE(b.phone, QString("12-34-56"));
+        QCOMPARE(b.executor, QString("Петров А. В."));
+        QCOMPARE(b.executorPhone, QString("12-34-57"));
+        QVERIFY(b.stamp);
+        QVERIFY(doc::Blank().filledFrom(b).stamp);
+
+        const QString settingsFile = dir.filePath("settings.ini");
+        UserSettings settings(settingsFile);
+        QVERIFY2(doc::storeUserBlank(&settings, b, &error), qPrintable(error));
+        QCOMPARE(doc::userBlank(settings), b);
+        doc::Blank shown = b; // what the dialog gives back: the fields it shows
+        shown.address.clear();
+        shown.phone.clear();
+        shown.executor.clear();
+        shown.executorPhone.clear();
+        shown.stamp = false;
+        shown.signer = "И. И. Иванов";
+        QVERIFY2(doc::storeUserBlank(&settings, shown, &error), qPrintable(error));
+        doc::Blank kept = b;
+        kept.signer = shown.signer;
+        QCOMPARE(doc::userBlank(UserSettings(settingsFile)), kept);
     }
 
     void exports_data()
