@@ -209,6 +209,17 @@ public:
                                                {"fo:keep-with-next", QStringLiteral("always")}});
         x.empty("style:text-properties", {{"fo:font-size", QStringLiteral("1pt")}});
         x.end();
+        // the same after a table that ends the text, where LibreOffice would put a paragraph of
+        // the body's size, which takes a page of its own when the table ends at the page's foot
+        x.start("style:style");
+        x.attr("style:name", "End");
+        x.attr("style:family", "paragraph");
+        x.attr("style:parent-style-name", "Standard");
+        x.empty("style:paragraph-properties", {{"fo:margin-top", QStringLiteral("0pt")},
+                                               {"fo:margin-bottom", QStringLiteral("0pt")},
+                                               {"fo:line-height", QStringLiteral("0.5pt")}});
+        x.empty("style:text-properties", {{"fo:font-size", QStringLiteral("1pt")}});
+        x.end();
         x.end();
     }
 
@@ -378,6 +389,8 @@ QByteArray odfContent(const Page &page)
         }
         first = false;
     }
+    if (previous)
+        x.empty("text:p", {{"text:style-name", QStringLiteral("End")}});
     x.end();
     x.end();
     x.end();

@@ -877,6 +877,9 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1: «%2» on page %3, the signature on %4 and %5")
                                     .arg(c.pdf, c.last).arg(last + 1).arg(position + 1).arg(signer + 1)));
             moved += pages.size() > 1 && pages[signer].size() < 60; // little more than the signature went over
+            // nothing after the signature: no blank last page holding its number alone
+            QVERIFY2(signer == pages.size() - 1,
+                     qPrintable(QStringLiteral("%1: %2 pages, the signature on %3").arg(c.pdf).arg(pages.size()).arg(signer + 1)));
             for (qsizetype i = 0; i + 1 < pages.size(); ++i) {
                 QVERIFY(!pages[i].isEmpty());
                 const QString end = pages[i].last().text;
