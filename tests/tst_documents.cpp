@@ -1019,6 +1019,7 @@ private Q_SLOTS:
         const doc::Options options{doc::Kind::Sheet, officeBlank()};
         const QString html = doc::documentHtml(c, options, ruFormat);
         for (const char *rule : {"@page { size: A4; margin: 20mm 10mm 20mm 20mm; }", "margin: 0;",
+                                 "@top-center { content: counter(page);", "@page :first { @top-center { content: none; } }",
                                  "tr { page-break-inside: avoid; break-inside: avoid; }", "break-after: avoid"})
             QVERIFY2(html.contains(QLatin1String(rule)), rule);
         // the signature's table not split, the statements' last row kept with it
