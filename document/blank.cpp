@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -42,7 +41,14 @@ const Key kKeys[] = {{"addressee", &Blank::addressee}, {"place", &Blank::place},
 const QString kStampKey = QStringLiteral("stamp");
 // Keys the blank's dialog does not show yet: written when given, and otherwise left as the
 // settings hold them, so that storing what the dialog shows never clears them.
-const char *const kKeptUnlessGiven[] = {"address", "phone", "executor", "executor_phone"};
+bool keptUnlessGiven(const char *key)
+{
+    for (const char *name : {"address", "phone", "executor", "executor_phone"}) {
+        if (qstrcmp(name, key) == 0)
+            return true;
+    }
+    return false;
+}
 
 bool isYes(const QString &value)
 {
@@ -74,9 +80,7 @@ QList<std::pair<QString, QString>> blankValues(const Blank &blank)
     QList<std::pair<QString, QString>> values{{QStringLiteral("organization"), escaped(blank.organization.join(u'\n'))}};
     for (const Key &k : kKeys) {
         const QString value = escaped(blank.*k.text);
-        if (value.isEmpty() && std::find_if(std::begin(kKeptUnlessGiven), std::end(kKeptUnlessGiven), [&](const char *n) {
-                                   return qstrcmp(n, k.name) == 0;
-                               }) != std::end(kKeptUnlessGiven))
+        if (value.isEmpty() && keptUnlessGiven(k.name))
             continue;
         values.append({QLatin1String(k.name), value});
     }

@@ -49,7 +49,8 @@ QList<Rule> noBreakRules()
         // year's and goes with the number instead
         rule(QStringLiteral("(?<![\\p{L}\\d-])(?:ул|д|кв|ст|ч|п|пр|пер|корп|стр|обл|тел)\\."),
              QStringLiteral("[\\d\\p{Lu}«\"]"), true),
-        rule(QStringLiteral("(?<!\\d[ \\x{00A0}])(?<![\\p{L}\\d-])г\\."), QStringLiteral("[\\d\\p{Lu}«\"]"), true),
+        rule(QStringLiteral("(?<!\\d[ \\x{00A0}])(?<![\\p{L}\\d-])г\\."), QStringLiteral("[\\d\\p{Lu}«\"]"),
+             true),
         rule(QStringLiteral("№"), QStringLiteral("\\S")),
         // what follows a number: «1980 г.», «35 000 руб.», «5 %»
         rule(QStringLiteral("\\d"), QStringLiteral("(?:г|гг|руб|коп|тыс|млн|млрд)\\.|%"), true),
@@ -139,8 +140,9 @@ QString hyphenatedWord(const QString &word, const Patterns &patterns)
     QByteArray hyphens(bytes.size() + 5, '\0');
     char **rep = nullptr;
     int *pos = nullptr, *cut = nullptr;
-    const int failed = hnj_hyphen_hyphenate3(patterns.dictionary(), bytes.constData(), int(bytes.size()), hyphens.data(),
-                                             nullptr, &rep, &pos, &cut, kMin, kMin, kMin, kMin);
+    const int failed =
+        hnj_hyphen_hyphenate3(patterns.dictionary(), bytes.constData(), int(bytes.size()), hyphens.data(),
+                              nullptr, &rep, &pos, &cut, kMin, kMin, kMin, kMin);
     // non-standard breaks, which Russian patterns do not have: not used
     if (rep) {
         for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -181,8 +183,9 @@ QString hyphenated(const QString &text)
     const Patterns &patterns = Patterns::instance();
     if (!patterns.dictionary())
         return text;
-    static const QRegularExpression word(QStringLiteral("(?<![\\p{L}\\d\\x{00AD}-])\\p{L}{5,}(?![\\p{L}\\d\\x{00AD}-])"),
-                                         QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression word(
+        QStringLiteral("(?<![\\p{L}\\d\\x{00AD}-])\\p{L}{5,}(?![\\p{L}\\d\\x{00AD}-])"),
+        QRegularExpression::UseUnicodePropertiesOption);
     QString out;
     qsizetype from = 0;
     for (auto it = word.globalMatch(text); it.hasNext();) {
