@@ -407,7 +407,8 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
     else
         sheetBody(&page.blocks, c, fs);
     if (const QString purpose = purposeSentence(options.kind, options.requisites.purpose); !purpose.isEmpty()) {
-        Paragraph p = styled(Paragraph::Style::BodyText, purpose);
+        // the last paragraph of the prose; under the data sheet's values, a line of its own
+        Paragraph p = options.kind == Kind::Sheet ? paragraph(purpose) : styled(Paragraph::Style::BodyText, purpose);
         p.spaceBefore = options.kind == Kind::Sheet ? 12 : 0;
         page.blocks.append(p);
     }
