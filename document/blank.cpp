@@ -8,6 +8,7 @@
 #include "usersettings.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 #include <utility>
@@ -34,7 +35,26 @@ struct Key
     QString Blank::*text;
 };
 const Key kKeys[] = {{"addressee", &Blank::addressee}, {"place", &Blank::place},   {"position", &Blank::position},
-                     {"rank", &Blank::rank},           {"signer", &Blank::signer}, {"number", &Blank::number}};
+                     {"rank", &Blank::rank},           {"signer", &Blank::signer}, {"number", &Blank::number},
+                     {"address", &Blank::address},     {"phone", &Blank::phone},   {"executor", &Blank::executor},
+                     {"executor_phone", &Blank::executorPhone}};
+const QString kStampKey = QStringLiteral("stamp");
+// Keys the blank's dialog does not show yet: written when given, and otherwise left as the
+// settings hold them, so that storing what the dialog shows never clears them.
+bool keptUnlessGiven(const char *key)
+{
+    for (const char *name : {"address", "phone", "executor", "executor_phone"}) {
+        if (qstrcmp(name, key) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isYes(const QString &value)
+{
+    const QString v = value.trimmed().toLower();
+    return v == u"1" || v == u"true" || v == u"yes" || v == u"да";
+}
 
 // From the keys of the section as `value(key)` gives them; "\n" in a value starts a new line.
 Blank blankFrom(const std::function<QString(const QString &key)> &value)
@@ -50,6 +70,7 @@ Blank blankFrom(const std::function<QString(const QString &key)> &value)
         line = line.trimmed();
     for (const Key &k : kKeys)
         b.*k.text = lines(QLatin1String(k.name));
+    b.stamp = isYes(value(kStampKey));
     return b;
 }
 
@@ -57,8 +78,14 @@ Blank blankFrom(const std::function<QString(const QString &key)> &value)
 QList<std::pair<QString, QString>> blankValues(const Blank &blank)
 {
     QList<std::pair<QString, QString>> values{{QStringLiteral("organization"), escaped(blank.organization.join(u'\n'))}};
-    for (const Key &k : kKeys)
-        values.append({QLatin1String(k.name), escaped(blank.*k.text)});
+    for (const Key &k : kKeys) {
+        const QString value = escaped(blank.*k.text);
+        if (value.isEmpty() && keptUnlessGiven(k.name))
+            continue;
+        values.append({QLatin1String(k.name), value});
+    }
+    if (blank.stamp)
+        values.append({kStampKey, QStringLiteral("1")});
     return values;
 }
 
@@ -75,7 +102,20 @@ Blank Blank::filledFrom(const Blank &other) const
     }
     if (!b.date.isValid())
         b.date = other.date;
+    b.stamp = b.stamp || other.stamp;
     return b;
+}
+
+QString numberText(const QString &typed)
+{
+    // the signs users type before a number, any number of times
+    static const QRegularExpression sign(QStringLiteral("^(\\s*(№|N[o°º]?\\.?(?=[\\s\\d])|#))+\\s*"),
+                                         QRegularExpression::UseUnicodePropertiesOption |
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString n = typed.trimmed();
+    n.remove(sign);
+    n = n.trimmed();
+    return n.isEmpty() ? QString() : QStringLiteral("№ ") + n;
 }
 
 QString blankFileName()

@@ -15,6 +15,8 @@ namespace doc {
 struct Blank
 {
     QStringList organization; // the issuing organisation, a line each
+    QString address;          // its reference data under its name: the postal address (lines)
+    QString phone;            // and the telephone
     QString addressee;        // may hold several lines
     QString place;            // "г. Тверь"
     QString position;         // the signer's position, may hold several lines
@@ -22,12 +24,19 @@ struct Blank
     QString signer;           // initials and surname: "П. И. Сидоров"
     QString number;           // the outgoing number
     QDate date;               // the date of issue; today when not valid
+    QString executor;         // who prepared the document, «Петров А. В.»: «Исп.» at its foot
+    QString executorPhone;
+    bool stamp = false;       // «М. П.» under the signature, where the seal goes
 
     // What this blank leaves empty, taken from `other`.
     Blank filledFrom(const Blank &other) const;
 
     friend bool operator==(const Blank &, const Blank &) = default;
 };
+
+// An outgoing or a request's number as a document prints it: "№ 45/12" whatever sign was typed
+// with it ("№45/12", "№ № 45/12", "N 45/12", "No. 45/12"); empty when nothing but a sign was.
+QString numberText(const QString &typed);
 
 // The name a department's blank has in a folder.
 QString blankFileName();

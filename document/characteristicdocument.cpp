@@ -9,6 +9,7 @@
 #include "partialdate.h"
 #include "prose.h"
 #include "safewrite.h"
+#include "typography.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -26,6 +27,7 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <functional>
 
 namespace doc {
 namespace {
@@ -50,12 +52,7 @@ void field(QList<Block> *blocks, const QString &label, const QString &value)
 // A heading, never the last line of a page.
 Paragraph heading(const QString &t)
 {
-    Paragraph p;
-    p.runs = {{t, true}};
-    p.spaceBefore = 12;
-    p.spaceAfter = 4;
-    p.keepWithNext = true;
-    return p;
+    return styled(Paragraph::Style::Heading1, t);
 }
 
 // A table with lines and a header row; its texts in the smaller size tables may have.
@@ -123,8 +120,9 @@ QStringList linesOf(const QString &t)
     return t.trimmed().isEmpty() ? QStringList() : t.trimmed().split(u'\n');
 }
 
-// The issuing organisation, the date and number, the place; the addressee to the right.
-void requisitesTop(QList<Block> *blocks, const Blank &b)
+// The issuing organisation with its address and telephone, the date and number, the request
+// answered, the place; the addressee to the right.
+void requisitesTop(QList<Block> *blocks, const Blank &b, const Requisites &r)
 {
     QList<Paragraph> left;
     if (!b.organization.isEmpty()) {
@@ -132,45 +130,76 @@ void requisitesTop(QList<Block> *blocks, const Blank &b)
         org.spaceAfter = 12;
         left.append(org);
     }
+    QStringList reference = linesOf(b.address);
+    if (!b.phone.trimmed().isEmpty())
+        reference.append(QStringLiteral("тел. ") + b.phone.trimmed());
+    if (!reference.isEmpty()) {
+        if (!left.isEmpty())
+            left.last().spaceAfter = 0;
+        Paragraph data = lines(reference, Align::Center);
+        data.size = kTablePt;
+        data.spaceAfter = 12;
+        left.append(data);
+    }
     QString issued = b.date.toString(QStringLiteral("dd.MM.yyyy"));
-    if (!b.number.trimmed().isEmpty())
-        issued += QStringLiteral(" № ") + b.number.trimmed();
+    if (const QString n = numberText(r.number.trimmed().isEmpty() ? b.number : r.number); !n.isEmpty())
+        issued += u' ' + n;
     left.append(paragraph(issued));
+    QStringList request;
+    if (const QString n = numberText(r.requestNumber); !n.isEmpty())
+        request.append(n);
+    if (r.requestDate.isValid())
+        request.append(QStringLiteral("от ") + r.requestDate.toString(QStringLiteral("dd.MM.yyyy")));
+    if (!request.isEmpty())
+        left.append(paragraph(QStringLiteral("На ") + request.join(u' ')));
     if (!b.place.trimmed().isEmpty())
         left.append(lines(linesOf(b.place)));
-    if (b.addressee.trimmed().isEmpty()) {
+    const QString addressee = r.addressee.trimmed().isEmpty() ? b.addressee : r.addressee;
+    if (addressee.trimmed().isEmpty()) {
         for (const Paragraph &p : left)
             blocks->append(p);
         return;
     }
     Table t;
     t.widths = {50, 5, 45};
-    t.rows.append({left, {paragraph(QString())}, {lines(linesOf(b.addressee))}});
+    t.rows.append({left, {paragraph(QString())}, {lines(linesOf(addressee))}});
     blocks->append(t);
 }
 
-// Position and rank to the left, a place for the signature, initials and surname to the right.
+// Position and rank to the left, a place for the signature, initials and surname to the right;
+// under them «М. П.» when the blank asks for the seal, and last the executor with the telephone
+// in a smaller size, as an answer's last page has them: rows of one table, which no page breaks.
 void signature(QList<Block> *blocks, const Blank &b)
 {
     const QStringList who = linesOf(b.position) + linesOf(b.rank);
-    if (who.isEmpty() && b.signer.trimmed().isEmpty())
-        return;
+    QString executor = b.executor.trimmed();
+    if (!b.executorPhone.trimmed().isEmpty())
+        executor += (executor.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("тел. ") +
+                    b.executorPhone.trimmed();
     Table t;
-    t.widths = {50, 20, 30};
+    t.widths = {55, 15, 30};
     t.keepTogether = true;
     t.valign = Table::VAlign::Bottom;
     t.spaceBefore = 28; // two lines below the text: room for the signature
-    t.rows.append({{lines(who)}, {paragraph(QString())}, {paragraph(b.signer.trimmed(), Align::Right)}});
-    blocks->append(t);
+    if (!who.isEmpty() || !b.signer.trimmed().isEmpty())
+        t.rows.append({{lines(who)}, {paragraph(QString())}, {paragraph(b.signer.trimmed(), Align::Right)}});
+    const auto below = [&](const QString &text, double size, double space) {
+        Paragraph p = paragraph(text);
+        p.size = size;
+        p.spaceBefore = t.rows.isEmpty() ? 0 : space;
+        t.rows.append({{p}, {paragraph(QString())}, {paragraph(QString())}});
+    };
+    if (b.stamp)
+        below(QStringLiteral("М. П."), 0, 12);
+    if (!executor.isEmpty())
+        below(QStringLiteral("Исп. ") + executor, 10, 24);
+    if (!t.rows.isEmpty())
+        blocks->append(t);
 }
 
 void title(QList<Block> *blocks, const QString &name, const QString &subject)
 {
-    Paragraph h;
-    h.runs = {{name, true}};
-    h.align = Align::Center;
-    h.spaceBefore = 24;
-    blocks->append(h);
+    blocks->append(styled(Paragraph::Style::Title, name));
     if (!subject.isEmpty()) {
         Paragraph s = paragraph(subject, Align::Center);
         s.spaceAfter = 18;
@@ -182,8 +211,7 @@ void proseBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSetti
 {
     title(blocks, QStringLiteral("ХАРАКТЕРИСТИКА"), subjectLine(c));
     for (const QString &t : bodyParagraphs(c, fs)) {
-        Paragraph p = paragraph(t, Align::Justify);
-        p.indent = true;
+        Paragraph p = styled(Paragraph::Style::BodyText, t);
         p.keepWithNext = t.endsWith(u':'); // a lead-in stays with what it leads to
         blocks->append(p);
     }
@@ -301,6 +329,23 @@ QTextBlock lastRowOnANewPage(QTextTable *table)
     return own->cellAt(0, 0).firstCursorPosition().block();
 }
 
+// Each run of a block's paragraphs, a table's too.
+void forEachRun(Block *block, const std::function<void(Run *)> &f)
+{
+    const auto inParagraph = [&](Paragraph *p) {
+        for (Run &r : p->runs)
+            f(&r);
+    };
+    if (auto *p = std::get_if<Paragraph>(block)) {
+        inParagraph(p);
+        return;
+    }
+    for (auto &row : std::get<Table>(*block).rows)
+        for (auto &cell : row)
+            for (Paragraph &p : cell)
+                inParagraph(&p);
+}
+
 Blank dated(const Blank &b)
 {
     Blank d = b;
@@ -354,13 +399,22 @@ std::optional<Kind> kindFromName(QStringView name)
 
 Page composePage(const TCharacteristic &c, const Options &options, const FormatSettings &fs)
 {
-    const Blank blank = dated(options.blank);
+    Blank blank = options.blank;
+    if (options.requisites.date.isValid())
+        blank.date = options.requisites.date;
+    blank = dated(blank);
     Page page;
-    requisitesTop(&page.blocks, blank);
+    requisitesTop(&page.blocks, blank, options.requisites);
     if (options.kind == Kind::Characteristic)
         proseBody(&page.blocks, c, fs);
     else
         sheetBody(&page.blocks, c, fs);
+    if (const QString purpose = purposeSentence(options.kind, options.requisites.purpose); !purpose.isEmpty()) {
+        // the last paragraph of the prose; under the data sheet's values, a line of its own
+        Paragraph p = options.kind == Kind::Sheet ? paragraph(purpose) : styled(Paragraph::Style::BodyText, purpose);
+        p.spaceBefore = options.kind == Kind::Sheet ? 12 : 0;
+        page.blocks.append(p);
+    }
     // the signature never stands alone on a page: it goes over with the last paragraph or the
     // last row of a table
     if (auto *last = std::get_if<Paragraph>(&page.blocks.last()))
@@ -368,6 +422,8 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
     else
         std::get<Table>(page.blocks.last()).keepWithNext = true;
     signature(&page.blocks, blank);
+    for (Block &b : page.blocks)
+        forEachRun(&b, [](Run *r) { r->text = ru::withNoBreakSpaces(r->text); });
 
     const QString fullName =
         nameIn(c, ru::Sex::Unknown, ru::Case::Nominative);
@@ -375,6 +431,26 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
     kind[0] = kind[0].toUpper();
     page.title = fullName.isEmpty() ? kind : kind + QStringLiteral(": ") + fullName;
     return page;
+}
+
+QString purposeSentence(Kind kind, const QString &purpose)
+{
+    QString p = purpose.simplified();
+    while (p.endsWith(u'.'))
+        p.chop(1);
+    if (p.isEmpty())
+        return QString();
+    const QString issued = kind == Kind::Sheet ? QStringLiteral("Сведения выданы") : QStringLiteral("Характеристика выдана");
+    const auto starts = [&](const char16_t *word) { return p.startsWith(QStringView(word), Qt::CaseInsensitive); };
+    if (starts(u"Характеристика ") || starts(u"Сведения ") || starts(u"Выдан"))
+        p[0] = p[0].toUpper();
+    else if (starts(u"для "))
+        p = issued + u' ' + p;
+    else if (starts(u"в ") || starts(u"во "))
+        p = issued + QStringLiteral(" для представления ") + p;
+    else
+        p = issued + QStringLiteral(" для представления в ") + p;
+    return p + u'.';
 }
 
 QStringList documentWarnings(const TCharacteristic &c, const FormatSettings &fs)
@@ -425,7 +501,15 @@ QString documentHtml(const TCharacteristic &c, const Options &options, const For
 std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const Options &options,
                                                       const FormatSettings &fs)
 {
-    const Page page = composePage(c, options, fs);
+    Page page = composePage(c, options, fs);
+    // Qt's layout does not hyphenate: the justified body gets soft hyphens where Russian words
+    // may break (the office formats have their programs' hyphenation switched on instead)
+    for (Block &b : page.blocks) {
+        if (auto *p = std::get_if<Paragraph>(&b); p && p->align == Align::Justify) {
+            for (Run &r : p->runs)
+                r.text = ru::hyphenated(r.text);
+        }
+    }
     auto document = std::make_unique<QTextDocument>();
     QFont font(fontFamily());
     font.setStyleHint(QFont::Serif);

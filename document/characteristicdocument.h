@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -41,11 +42,36 @@ QString kindName(Kind kind);
 // The same names in any case, or their English ones "characteristic" and "sheet".
 std::optional<Kind> kindFromName(QStringView name);
 
+// What each document has of its own, as the window's dialog or orvalis-har's options give it;
+// what is left empty here is the blank's.
+struct Requisites
+{
+    QString number;        // the outgoing number, with its sign «№» or without
+    QDate date;            // of issue: when not valid, the blank's, else today's
+    QString requestNumber; // the request answered: «На № … от …»
+    QDate requestDate;
+    QString addressee;     // may hold several lines; the blank's when empty
+    QString purpose;       // where the document is to be presented: «в военный комиссариат г. Твери»
+
+    friend bool operator==(const Requisites &, const Requisites &) = default;
+};
+
 struct Options
 {
-    Kind kind = Kind::Characteristic;
+    // {kind} or {kind, blank}: a document without requisites of its own
+    Options(Kind k = Kind::Characteristic, Blank b = {}, Requisites r = {})
+        : kind(k), blank(std::move(b)), requisites(std::move(r))
+    {
+    }
+    Kind kind;
     Blank blank; // its date, when not valid, is today's
+    Requisites requisites;
 };
+
+// The sentence a characteristic ends with, of where it is to be presented: "Характеристика
+// выдана для представления в военный комиссариат г. Твери." from "военный комиссариат г.
+// Твери" (or "в …", "для …"); a sentence typed whole is kept. Empty for an empty purpose.
+QString purposeSentence(Kind kind, const QString &purpose);
 
 // The page of Russian organisational documents: A4, margins of 20 mm left, top and bottom and
 // 10 mm right; the body in a serif face at 14 pt, paragraphs indented 1.25 cm.
@@ -58,7 +84,9 @@ QString fontFamily();
 Format formatOf(const QString &fileName);
 
 // The document as paragraphs and tables, which every format is written from: the blank's
-// requisites, the body of its kind, the signature. In the data sheet nothing empty is given a
+// requisites (the organisation with its address and telephone, the number and date, the
+// request answered, the place, the addressee), the body of its kind, the purpose clause, the
+// signature, «М. П.», and the executor with the telephone last. In the data sheet nothing empty is given a
 // label.
 Page composePage(const TCharacteristic &c, const Options &options, const FormatSettings &fs);
 

@@ -128,22 +128,41 @@ QString odfAlign(Paragraph::Align a)
     return QLatin1String(names[int(a)]);
 }
 
+// A named style's internal name in ODF, its spaces written as "_20_"; LibreOffice's own body
+// text is "Text body".
+QString odfStyleName(Paragraph::Style style)
+{
+    if (style == Paragraph::Style::BodyText)
+        return QStringLiteral("Text_20_body");
+    return styleName(style).replace(u' ', QStringLiteral("_20_"));
+}
+
+// The outline level of a heading style; 0 for another.
+int outlineLevel(Paragraph::Style style)
+{
+    return style == Paragraph::Style::Heading1 ? 1 : style == Paragraph::Style::Heading2 ? 2 : 0;
+}
+
 // What a paragraph's automatic style sets; paragraphs alike share one style.
 struct OdfParagraphStyle
 {
+    Paragraph::Style style;
     Paragraph::Align align;
     bool indent;
     double spaceBefore, spaceAfter, size;
     bool keepWithNext;
     bool first; // opens the first page, which has no number
 
-    auto key() const { return std::tuple(int(align), indent, spaceBefore, spaceAfter, size, keepWithNext, first); }
+    auto key() const
+    {
+        return std::tuple(int(style), int(align), indent, spaceBefore, spaceAfter, size, keepWithNext, first);
+    }
     bool operator<(const OdfParagraphStyle &o) const { return key() < o.key(); }
 };
 
 OdfParagraphStyle odfStyleOf(const Paragraph &p, bool first)
 {
-    return {p.align, p.indent, p.spaceBefore, p.spaceAfter, p.size, p.keepWithNext, first};
+    return {p.style, p.align, p.indent, p.spaceBefore, p.spaceAfter, p.size, p.keepWithNext, first};
 }
 
 // The automatic styles of content.xml, named on a first walk over the page so that the second,
@@ -190,6 +209,17 @@ public:
                                                {"fo:keep-with-next", QStringLiteral("always")}});
         x.empty("style:text-properties", {{"fo:font-size", QStringLiteral("1pt")}});
         x.end();
+        // the same after a table that ends the text, where LibreOffice would put a paragraph of
+        // the body's size, which takes a page of its own when the table ends at the page's foot
+        x.start("style:style");
+        x.attr("style:name", "End");
+        x.attr("style:family", "paragraph");
+        x.attr("style:parent-style-name", "Standard");
+        x.empty("style:paragraph-properties", {{"fo:margin-top", QStringLiteral("0pt")},
+                                               {"fo:margin-bottom", QStringLiteral("0pt")},
+                                               {"fo:line-height", QStringLiteral("0.5pt")}});
+        x.empty("style:text-properties", {{"fo:font-size", QStringLiteral("1pt")}});
+        x.end();
         x.end();
     }
 
@@ -208,21 +238,30 @@ private:
         m_order.append(s);
     }
 
+    // Of a paragraph of a named style only what differs from the style: the rest is the
+    // style's, for the reader to change in one place.
     static void writeParagraph(Xml &x, const OdfParagraphStyle &s, const QString &name)
     {
+        const Paragraph base = styled(s.style);
+        const bool plain = s.style == Paragraph::Style::Plain;
         x.start("style:style");
         x.attr("style:name", name);
         x.attr("style:family", "paragraph");
-        x.attr("style:parent-style-name", "Standard");
+        x.attr("style:parent-style-name", odfStyleName(s.style));
         if (s.first)
             x.attr("style:master-page-name", "First_20_Page");
         x.start("style:paragraph-properties");
-        x.attr("fo:text-align", odfAlign(s.align));
-        if (s.indent)
+        if (plain || s.align != base.align)
+            x.attr("fo:text-align", odfAlign(s.align));
+        if (s.indent && (plain || !base.indent))
             x.attr("fo:text-indent", QStringLiteral("%1cm").arg(kIndentCm));
-        x.attr("fo:margin-top", number(s.spaceBefore) + QStringLiteral("pt"));
-        x.attr("fo:margin-bottom", number(s.spaceAfter) + QStringLiteral("pt"));
-        if (s.keepWithNext)
+        else if (!s.indent && base.indent)
+            x.attr("fo:text-indent", "0cm");
+        if (plain || s.spaceBefore != base.spaceBefore)
+            x.attr("fo:margin-top", number(s.spaceBefore) + QStringLiteral("pt"));
+        if (plain || s.spaceAfter != base.spaceAfter)
+            x.attr("fo:margin-bottom", number(s.spaceAfter) + QStringLiteral("pt"));
+        if (s.keepWithNext && !base.keepWithNext)
             x.attr("fo:keep-with-next", "always");
         x.end();
         if (s.size > 0)
@@ -285,15 +324,20 @@ void odfText(Xml &x, const QString &text)
 
 void odfParagraph(Xml &x, const OdfStyles &styles, const Paragraph &p, bool first)
 {
-    x.start("text:p");
+    // a heading is one to the navigator by its element and level
+    const int level = outlineLevel(p.style);
+    x.start(level ? "text:h" : "text:p");
     x.attr("text:style-name", styles.paragraph(odfStyleOf(p, first)));
+    if (level)
+        x.attr("text:outline-level", level);
+    const bool boldStyle = isBoldStyle(p.style);
     for (const Run &r : p.runs) {
-        if (r.bold) {
+        if (r.bold && !boldStyle) {
             x.start("text:span");
             x.attr("text:style-name", "Bold");
         }
         odfText(x, r.text);
-        if (r.bold)
+        if (r.bold && !boldStyle)
             x.end();
     }
     x.end();
@@ -345,6 +389,8 @@ QByteArray odfContent(const Page &page)
         }
         first = false;
     }
+    if (previous)
+        x.empty("text:p", {{"text:style-name", QStringLiteral("End")}});
     x.end();
     x.end();
     x.end();
@@ -381,6 +427,44 @@ QByteArray odfStyles()
                                            {"fo:widows", QStringLiteral("2")}});
     textProperties();
     x.end();
+    // the named styles, with the layout styled() gives their paragraphs
+    for (const auto style : {Paragraph::Style::Title, Paragraph::Style::Heading1, Paragraph::Style::Heading2,
+                             Paragraph::Style::BodyText}) {
+        const Paragraph p = styled(style);
+        const int level = outlineLevel(style);
+        x.start("style:style");
+        x.attr("style:name", odfStyleName(style));
+        // LibreOffice's own name of its body text style, which it then takes ours for
+        x.attr("style:display-name",
+               style == Paragraph::Style::BodyText ? QStringLiteral("Text body") : styleName(style));
+        x.attr("style:family", "paragraph");
+        x.attr("style:parent-style-name", "Standard");
+        x.attr("style:next-style-name", "Text_20_body");
+        if (level)
+            x.attr("style:default-outline-level", level);
+        x.attr("style:class", style == Paragraph::Style::Title ? "chapter" : "text");
+        x.start("style:paragraph-properties");
+        x.attr("fo:text-align", odfAlign(p.align));
+        x.attr("fo:text-indent", p.indent ? QStringLiteral("%1cm").arg(kIndentCm) : QStringLiteral("0cm"));
+        x.attr("fo:margin-top", number(p.spaceBefore) + QStringLiteral("pt"));
+        x.attr("fo:margin-bottom", number(p.spaceAfter) + QStringLiteral("pt"));
+        if (p.keepWithNext)
+            x.attr("fo:keep-with-next", "always");
+        x.end();
+        x.start("style:text-properties");
+        if (isBoldStyle(style)) {
+            x.attr("fo:font-weight", "bold");
+            x.attr("style:font-weight-complex", "bold");
+        }
+        if (style == Paragraph::Style::BodyText) {
+            // the justified body hyphenated in Russian, two letters at least on either line
+            x.attr("fo:hyphenate", "true");
+            x.attr("fo:hyphenation-remain-char-count", 2);
+            x.attr("fo:hyphenation-push-char-count", 2);
+        }
+        x.end();
+        x.end();
+    }
     x.start("style:style");
     x.attr("style:name", "Header");
     x.attr("style:family", "paragraph");
@@ -499,30 +583,56 @@ void docxSize(Xml &x, double size)
     x.empty("w:szCs", {{"w:val", half}});
 }
 
+// A named style's id in DOCX: its name without spaces.
+QString docxStyleId(Paragraph::Style style)
+{
+    return styleName(style).remove(u' ');
+}
+
+// What a paragraph sets, in the schema's order: of a paragraph of a named style only what
+// differs from the style.
+void docxParagraphProperties(Xml &x, const Paragraph &p, bool keepNext, double extraBefore, bool ofStyle)
+{
+    const Paragraph base = styled(p.style);
+    const bool plain = ofStyle || p.style == Paragraph::Style::Plain;
+    if (!ofStyle && p.style != Paragraph::Style::Plain)
+        x.empty("w:pStyle", {{"w:val", docxStyleId(p.style)}});
+    if ((p.keepWithNext || keepNext) && (plain || !base.keepWithNext))
+        x.empty("w:keepNext");
+    // hyphenation, on for the document, is for the justified body alone
+    if (ofStyle && p.style == Paragraph::Style::BodyText)
+        x.empty("w:suppressAutoHyphens", {{"w:val", QStringLiteral("0")}});
+    if (plain || p.spaceBefore + extraBefore != base.spaceBefore || p.spaceAfter != base.spaceAfter)
+        x.empty("w:spacing", {{"w:before", QString::number(std::lround((p.spaceBefore + extraBefore) * 20))},
+                              {"w:after", QString::number(std::lround(p.spaceAfter * 20))},
+                              {"w:line", QStringLiteral("240")},
+                              {"w:lineRule", QStringLiteral("auto")}});
+    if (p.indent && (plain || !base.indent))
+        x.empty("w:ind", {{"w:firstLine", QString::number(twips(kIndentCm * 10))}});
+    else if (!p.indent && base.indent)
+        x.empty("w:ind", {{"w:firstLine", QStringLiteral("0")}});
+    if (plain || p.align != base.align)
+        x.empty("w:jc", {{"w:val", docxAlign(p.align)}});
+}
+
 void docxParagraph(Xml &x, const Paragraph &p, bool keepNext = false, double extraBefore = 0)
 {
     x.start("w:p");
     x.start("w:pPr");
-    if (p.keepWithNext || keepNext)
-        x.empty("w:keepNext");
-    x.empty("w:spacing", {{"w:before", QString::number(std::lround((p.spaceBefore + extraBefore) * 20))},
-                          {"w:after", QString::number(std::lround(p.spaceAfter * 20))},
-                          {"w:line", QStringLiteral("240")},
-                          {"w:lineRule", QStringLiteral("auto")}});
-    if (p.indent)
-        x.empty("w:ind", {{"w:firstLine", QString::number(twips(kIndentCm * 10))}});
-    x.empty("w:jc", {{"w:val", docxAlign(p.align)}});
+    docxParagraphProperties(x, p, keepNext, extraBefore, false);
     if (p.size > 0) {
         x.start("w:rPr");
         docxSize(x, p.size);
         x.end();
     }
     x.end(); // w:pPr
+    const bool boldStyle = isBoldStyle(p.style);
     for (const Run &r : p.runs) {
         x.start("w:r");
-        if (r.bold || p.size > 0) {
+        const bool bold = r.bold && !boldStyle;
+        if (bold || p.size > 0) {
             x.start("w:rPr");
-            if (r.bold) {
+            if (bold) {
                 x.empty("w:b");
                 x.empty("w:bCs");
             }
@@ -713,6 +823,7 @@ QByteArray docxStyles()
     style("paragraph", "Normal", "Normal", true, [&] {
         x.start("w:pPr");
         x.empty("w:widowControl");
+        x.empty("w:suppressAutoHyphens");
         x.end();
     });
     style("paragraph", "Header", "header", false, [&] {
@@ -724,6 +835,33 @@ QByteArray docxStyles()
         docxSize(x, kTablePt);
         x.end();
     });
+    // the named styles, with the layout styled() gives their paragraphs; the headings' outline
+    // levels make the navigator's outline
+    for (const auto named : {Paragraph::Style::Title, Paragraph::Style::Heading1, Paragraph::Style::Heading2,
+                             Paragraph::Style::BodyText}) {
+        const QByteArray id = docxStyleId(named).toLatin1();
+        // Word's own names of its built-in styles, which LibreOffice maps to its own
+        const char *name = named == Paragraph::Style::Title      ? "Title"
+                           : named == Paragraph::Style::Heading1 ? "heading 1"
+                           : named == Paragraph::Style::Heading2 ? "heading 2"
+                                                                 : "Body Text";
+        style("paragraph", id.constData(), name, false, [&] {
+            x.empty("w:basedOn", {{"w:val", QStringLiteral("Normal")}});
+            x.empty("w:next", {{"w:val", QStringLiteral("BodyText")}});
+            x.empty("w:qFormat");
+            x.start("w:pPr");
+            docxParagraphProperties(x, styled(named), false, 0, true);
+            if (const int level = outlineLevel(named))
+                x.empty("w:outlineLvl", {{"w:val", QString::number(level - 1)}});
+            x.end();
+            if (isBoldStyle(named)) {
+                x.start("w:rPr");
+                x.empty("w:b");
+                x.empty("w:bCs");
+                x.end();
+            }
+        });
+    }
     style("table", "TableNormal", "Normal Table", true, [&] {
         x.start("w:tblPr");
         x.empty("w:tblInd", {{"w:w", QStringLiteral("0")}, {"w:type", QStringLiteral("dxa")}});
@@ -757,6 +895,17 @@ QByteArray docxHeader()
     return x.finish();
 }
 
+// Word's hyphenation switched on, in the document's language (ru-RU, the styles' default).
+QByteArray docxSettings()
+{
+    Xml x;
+    x.start("w:settings");
+    x.attr("xmlns:w", kWordNamespace);
+    x.empty("w:autoHyphenation");
+    x.end();
+    return x.finish();
+}
+
 QByteArray docxTypes()
 {
     Xml x;
@@ -768,6 +917,7 @@ QByteArray docxTypes()
     const QString office = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
     x.empty("Override", {{"PartName", QStringLiteral("/word/document.xml")}, {"ContentType", office + QLatin1String("document.main+xml")}});
     x.empty("Override", {{"PartName", QStringLiteral("/word/styles.xml")}, {"ContentType", office + QLatin1String("styles+xml")}});
+    x.empty("Override", {{"PartName", QStringLiteral("/word/settings.xml")}, {"ContentType", office + QLatin1String("settings+xml")}});
     x.empty("Override", {{"PartName", QStringLiteral("/word/header1.xml")}, {"ContentType", office + QLatin1String("header+xml")}});
     x.empty("Override", {{"PartName", QStringLiteral("/docProps/core.xml")},
                          {"ContentType", QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml")}});
@@ -840,9 +990,11 @@ bool writeDocx(const Page &page, QByteArray *bytes, QString *error)
                              {"rId2", packageRels + QLatin1String("metadata/core-properties"), "docProps/core.xml"}})},
          {QStringLiteral("word/document.xml"), docxDocument(page)},
          {QStringLiteral("word/styles.xml"), docxStyles()},
+         {QStringLiteral("word/settings.xml"), docxSettings()},
          {QStringLiteral("word/header1.xml"), docxHeader()},
          {QStringLiteral("word/_rels/document.xml.rels"),
           docxRelationships({{"rIdStyles", officeRels + QLatin1String("styles"), "styles.xml"},
+                             {"rIdSettings", officeRels + QLatin1String("settings"), "settings.xml"},
                              {"rIdHeader", officeRels + QLatin1String("header"), "header1.xml"}})},
          {QStringLiteral("docProps/core.xml"), docxCore(page)}},
         bytes, error);

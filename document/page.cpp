@@ -40,6 +40,46 @@ Paragraph paragraph(const QString &text, Paragraph::Align align)
     return p;
 }
 
+Paragraph styled(Paragraph::Style style, const QString &text)
+{
+    using Style = Paragraph::Style;
+    Paragraph p;
+    p.style = style;
+    if (!text.isEmpty())
+        p.runs = {{text, false}};
+    switch (style) {
+    case Style::Plain:
+        break;
+    case Style::Title:
+        p.align = Paragraph::Align::Center;
+        p.spaceBefore = 24;
+        break;
+    case Style::Heading1:
+    case Style::Heading2:
+        p.spaceBefore = 12;
+        p.spaceAfter = 4;
+        p.keepWithNext = true;
+        break;
+    case Style::BodyText:
+        p.align = Paragraph::Align::Justify;
+        p.indent = true;
+        break;
+    }
+    return p;
+}
+
+bool isBoldStyle(Paragraph::Style style)
+{
+    return style == Paragraph::Style::Title || style == Paragraph::Style::Heading1 ||
+           style == Paragraph::Style::Heading2;
+}
+
+QString styleName(Paragraph::Style style)
+{
+    static const char *const names[] = {"Standard", "Title", "Heading 1", "Heading 2", "Body Text"};
+    return QLatin1String(names[int(style)]);
+}
+
 QString Paragraph::text() const
 {
     QString t;

@@ -26,7 +26,20 @@ struct Paragraph
         Right,
         Justify
     };
+    // The office formats' named styles (a reader restyles the document in one place, the
+    // navigator shows its headings as an outline); Plain is the default paragraph. A styled
+    // paragraph has its style's layout (styled()), the writers name the style and set only what
+    // differs.
+    enum class Style
+    {
+        Plain,
+        Title,
+        Heading1,
+        Heading2,
+        BodyText
+    };
     QList<Run> runs;
+    Style style = Style::Plain;
     Align align = Align::Left;
     bool indent = false;      // the first line indented 1.25 cm, as a body paragraph is
     double size = 0;          // in points; 0: the body's size
@@ -69,5 +82,14 @@ QString documentText(QStringView text);
 
 // One paragraph of plain text.
 Paragraph paragraph(const QString &text, Paragraph::Align align = Paragraph::Align::Left);
+
+// A paragraph of a named style with its layout: the title centred in bold, 24 pt above it;
+// headings in bold, 12 pt above, 4 pt below, kept with what follows; the body text justified,
+// its first line indented 1.25 cm. The writers give the style these properties.
+Paragraph styled(Paragraph::Style style, const QString &text = QString());
+// Whether the style's text is bold (the style says so; its runs are not marked).
+bool isBoldStyle(Paragraph::Style style);
+// The style's name in ODF and DOCX, and as the office programs show it.
+QString styleName(Paragraph::Style style);
 
 } // namespace doc

@@ -40,7 +40,7 @@ QString paragraphHtml(const Paragraph &p, bool anchored = false)
         html += QStringLiteral("<a name=\"%1\"></a>").arg(keepWithNextAnchor());
     for (const Run &r : p.runs) {
         const QString t = documentText(r.text).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
-        html += r.bold ? QStringLiteral("<b>%1</b>").arg(t) : t;
+        html += r.bold || isBoldStyle(p.style) ? QStringLiteral("<b>%1</b>").arg(t) : t;
     }
     return html + QStringLiteral("</p>\n");
 }
@@ -96,21 +96,27 @@ QString pageHtml(const Page &page)
         else
             body += tableHtml(std::get<Table>(b));
     }
+    // the numbers first, then the texts in one pass, so that a "%1" in a text stays as typed
     return QStringLiteral(
-               "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-               "<style>\n@page { size: A4; margin: %3mm %4mm %5mm %6mm; }\n"
-               "body { font-family: '%2', 'Times New Roman', serif; font-size: %7pt; margin: 0; }\n"
+               "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>%7</title>\n"
+               "<style>\n@page { size: A4; margin: %1mm %2mm %3mm %4mm; }\n"
+               // the page's number in its top margin from the second page on, where the browser
+               // draws the margin boxes
+               "@page { @top-center { content: counter(page); font-size: %6pt; vertical-align: bottom; } }\n"
+               "@page :first { @top-center { content: none; } }\n"
+               "body { font-family: '%8', 'Times New Roman', serif; font-size: %5pt; margin: 0; }\n"
                "p { margin-top: 0; margin-bottom: 0; orphans: 2; widows: 2; }\n"
+               "p[align=\"justify\"] { hyphens: auto; -webkit-hyphens: auto; }\n"
                "tr { page-break-inside: avoid; break-inside: avoid; }\n"
                "th { font-weight: normal; }\n"
-               "</style>\n</head>\n<body style=\"font-family: '%2'; font-size: %7pt\">\n%8</body>\n</html>\n")
-        .arg(documentText(page.title).replace(u'\n', u' ').toHtmlEscaped(), fontFamily())
+               "</style>\n</head>\n<body style=\"font-family: '%8'; font-size: %5pt\">\n%9</body>\n</html>\n")
         .arg(kTopMarginMm)
         .arg(kRightMarginMm)
         .arg(kBottomMarginMm)
         .arg(kLeftMarginMm)
         .arg(kBodyPt)
-        .arg(body);
+        .arg(kTablePt)
+        .arg(documentText(page.title).replace(u'\n', u' ').toHtmlEscaped(), fontFamily(), body);
 }
 
 } // namespace doc

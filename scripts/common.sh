@@ -27,7 +27,7 @@ ensure_packages() {
 }
 
 # What building the program needs, and what it needs at run time.
-BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools libgl-dev libhunspell-dev zlib1g-dev hunspell-ru fonts-dejavu-core
+BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools libgl-dev libhunspell-dev libhyphen-dev zlib1g-dev hunspell-ru hyphen-ru fonts-dejavu-core
                 fonts-liberation2
                 qt6-translations-l10n xdg-utils)
 
@@ -53,7 +53,7 @@ configure() {
 
 # What building the Debian package needs: debian/control's Build-Depends and the tools.
 PACKAGE_BUILD_PACKAGES=(debhelper dpkg-dev cmake ninja-build pkgconf qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools libgl-dev
-                        libhunspell-dev zlib1g-dev git)
+                        libhunspell-dev libhyphen-dev zlib1g-dev git)
 
 # Copies the sources as committed, with the working tree's changes, to WORK/orvalis-VERSION and
 # builds the binary packages there (dpkg-buildpackage -us -uc -b); moves the .deb files to OUT.

@@ -371,7 +371,7 @@ private Q_SLOTS:
         const auto text = [&] {
             QString t = QString::fromUtf8(readAll(out));
             t.remove(QRegularExpression("<[^>]*>"));
-            return t;
+            return t.replace(QChar(0x00A0), u' '); // the document's no-break spaces read as spaces
         };
         QCOMPARE(exported({"--date", "01.02.2026", year + "/kuznetsov.har", out}), QString());
         QString t = text();

@@ -440,8 +440,10 @@ private Q_SLOTS:
             m_run.prompts->files = {m_dir.filePath(name)};
             form()->findChild<QAction *>("ExportAction")->trigger();
             QFile f(m_dir.filePath(name));
-            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).remove(QRegularExpression("<[^>]*>"))
-                                               : QString();
+            // the document's no-break spaces read as spaces
+            return f.open(QIODevice::ReadOnly)
+                       ? QString::fromUtf8(f.readAll()).remove(QRegularExpression("<[^>]*>")).replace(QChar(0x00A0), u' ')
+                       : QString();
         };
         QString text = exported("a.html");
         for (const char *shown : {"МВД России", "Отдел полиции № 1", "01.02.2026", "ХАРАКТЕРИСТИКА", "майор полиции",

@@ -6,6 +6,7 @@
 #include "harfile.h"
 #include "files.h"
 #include "prose.h"
+#include "usersettings.h"
 
 #include <QFile>
 #include <QRectF>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -81,13 +83,24 @@ Pages wordsOf(const QString &pdf)
     return pages;
 }
 
+// The words of the pages, sorted; a word hyphenated at a line's end made whole again, and
+// hyphens taken out of all words alike, as two layouts hyphenate at different places.
 QStringList sortedWords(const Pages &pages, bool withNumbers)
 {
     QStringList out;
+    bool broken = false; // the last word ended with a hyphen
     for (qsizetype i = 0; i < pages.size(); ++i) {
         for (const Word &w : pages[i]) {
-            if (withNumbers || w.box.bottom() > 20 / 25.4 * 72)
-                out.append(w.text);
+            if (!withNumbers && w.box.bottom() <= 20 / 25.4 * 72)
+                continue;
+            QString word = w.text;
+            const bool breaks = word.size() > 1 && (word.endsWith(u'-') || word.endsWith(QChar(0x00AD)));
+            word.remove(u'-').remove(QChar(0x00AD));
+            if (broken && !out.isEmpty())
+                out.last() += word;
+            else
+                out.append(word);
+            broken = breaks;
         }
     }
     out.sort();
@@ -131,7 +144,9 @@ QString documentText(const TCharacteristic &c, const doc::Options &options, doc:
     }
     case doc::Format::Html:
     case doc::Format::Unknown:
-        text = plain(doc::documentHtml(c, options, ruFormat).replace(QRegularExpression("<br */?>|</p>|</td>"), " "))
+        text = plain(doc::documentHtml(c, options, ruFormat)
+                         .remove(QRegularExpression("<style>.*</style>", QRegularExpression::DotMatchesEverythingOption))
+                         .replace(QRegularExpression("<br */?>|</p>|</td>"), " "))
                    .replace("&#39;", "'")
                    .replace("&nbsp;", " ");
         break;
@@ -209,7 +224,7 @@ private Q_SLOTS:
     void htmlHoldsEveryValue()
     {
         const TCharacteristic c = fixture("full_cp1251.har");
-        const QString text = plain(doc::documentHtml(c, sheet, ruFormat));
+        const QString text = plain(doc::documentHtml(c, sheet, ruFormat)).replace(QChar(0x00A0), u' ');
         QStringList values = {"СВЕДЕНИЯ",
                               "о Кузнецове Петре Ильиче",
                               "Дата рождения: май 1980 г.",
@@ -610,7 +625,8 @@ private Q_SLOTS:
     void docxElementsInTheSchemasOrder()
     {
         const QHash<QString, QStringList> orders = {
-            {"pPr", {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "widowControl", "spacing", "ind", "jc", "rPr"}},
+            {"pPr", {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "widowControl", "suppressAutoHyphens", "spacing",
+                     "ind", "jc", "outlineLvl", "rPr"}},
             {"rPr", {"rStyle", "rFonts", "b", "bCs", "i", "iCs", "sz", "szCs", "lang"}},
             {"tblPr", {"tblStyle", "tblW", "jc", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook"}},
             {"tcPr", {"tcW", "gridSpan", "vMerge", "tcBorders", "shd", "noWrap", "tcMar", "vAlign"}},
@@ -861,6 +877,9 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1: «%2» on page %3, the signature on %4 and %5")
                                     .arg(c.pdf, c.last).arg(last + 1).arg(position + 1).arg(signer + 1)));
             moved += pages.size() > 1 && pages[signer].size() < 60; // little more than the signature went over
+            // nothing after the signature: no blank last page holding its number alone
+            QVERIFY2(signer == pages.size() - 1,
+                     qPrintable(QStringLiteral("%1: %2 pages, the signature on %3").arg(c.pdf).arg(pages.size()).arg(signer + 1)));
             for (qsizetype i = 0; i + 1 < pages.size(); ++i) {
                 QVERIFY(!pages[i].isEmpty());
                 const QString end = pages[i].last().text;
@@ -869,6 +888,126 @@ private Q_SLOTS:
             }
         }
         QVERIFY(moved > 0); // some lengths did cross a page
+    }
+
+    // Words a line must not part stay together in every format (no-break spaces after initials
+    // and abbreviations, inside numbers, before a dash); the justified body is hyphenated in
+    // Russian: by soft hyphens in our PDF and print, by the office program's hyphenation in ODF
+    // and DOCX (switched on, the language Russian), by the browser's in HTML.
+    void typesetInEveryFormat()
+    {
+        TCharacteristic c = fixture("full_cp1251.har");
+        c.working = true;
+        c.salary = 99999999.99;
+        const doc::Options options{doc::Kind::Characteristic, officeBlank()};
+        const QString nb(QChar(0x00A0));
+        const QStringList kept = {"г." + nb + "Тверь", "ул." + nb + "Советская", "д." + nb + "12", "кв." + nb + "4",
+                                  "99" + nb + "999" + nb + "999,99" + nb + "руб.", "платы" + nb + "—",
+                                  "ст." + nb + "20.1", "П." + nb + "И." + nb + "Сидоров", "№" + nb + "1"};
+        QTemporaryDir dir;
+        const auto part = [&](const char *suffix, const char *name) {
+            const QString file = dir.filePath(QStringLiteral("typeset.") + QLatin1String(suffix));
+            [&] { QVERIFY(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ruFormat, nullptr)); }();
+            return QString::fromUtf8(name ? run("unzip", {"-p", file, name}) : readAll(file));
+        };
+        const QString odt = part("odt", "content.xml"), docx = part("docx", "word/document.xml"),
+                      html = part("html", nullptr);
+        const std::unique_ptr<QTextDocument> printed = doc::characteristicDocument(c, options, ruFormat);
+        const QString print = printed->toRawText(); // no-break spaces as they are
+        for (const QString &words : kept) {
+            for (const auto &[format, text] : {std::pair{"odt", &odt}, {"docx", &docx}, {"html", &html}, {"print", &print}})
+                QVERIFY2(QString(*text).remove(QChar(0x00AD)).contains(words),
+                         qPrintable(QStringLiteral("%1: «%2»").arg(format, QString(words).replace(nb, "~"))));
+        }
+        // hyphenation: where each format says it
+        const QString styles = part("odt", "styles.xml");
+        QVERIFY(styles.contains(QRegularExpression("style:name=\"Text_20_body\"[^>]*>.*?<style:text-properties[^>]*"
+                                                   "fo:hyphenate=\"true\"",
+                                                   QRegularExpression::DotMatchesEverythingOption)));
+        QVERIFY(styles.contains("fo:language=\"ru\"") && styles.contains("fo:country=\"RU\""));
+        QVERIFY(part("docx", "word/settings.xml").contains("<w:autoHyphenation/>"));
+        QVERIFY(part("docx", "word/styles.xml").contains("<w:lang w:val=\"ru-RU\""));
+        QVERIFY(html.contains("hyphens: auto") && html.contains("<html lang=\"ru\">"));
+        QVERIFY(!odt.contains(QChar(0x00AD)) && !docx.contains(QChar(0x00AD)) && !html.contains(QChar(0x00AD)));
+        QVERIFY(print.contains(QString("удовле") + QChar(0x00AD) + "тво"));
+        // our PDF breaks a word at a line's end with a hyphen a reader sees, and only a word in
+        // lower case: a proper name is never broken
+        const QString pdf = dir.filePath("typeset.pdf");
+        QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, options, ruFormat, nullptr));
+        const QString lines = QString::fromUtf8(run("pdftotext", {"-raw", "-enc", "UTF-8", pdf, "-"}));
+        static const QRegularExpression broken("(\\p{L}+)-\n(\\p{Ll}+)", QRegularExpression::UseUnicodePropertiesOption);
+        int breaks = 0;
+        for (auto it = broken.globalMatch(lines); it.hasNext(); ++breaks) {
+            const auto m = it.next();
+            QVERIFY2(m.captured(1).front().isLower(), qPrintable(m.captured()));
+            QVERIFY2(m.captured(1).size() >= 2 && m.captured(2).size() >= 2, qPrintable(m.captured()));
+        }
+        QVERIFY2(breaks > 0, qPrintable(lines));
+    }
+
+    // The office formats carry real styles, and LibreOffice reads them so: the title in Title,
+    // the headings in Heading 1 with their outline level (the navigator's outline), the body in
+    // the body text style, which holds the face's size, the indent of 1.25 cm and the spacing, so
+    // that a reader restyles the document in one place.
+    void officeStylesAsLibreOfficeReadsThem()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(), "soffice (libreoffice-writer-nogui) is needed");
+        QTemporaryDir dir;
+        const TCharacteristic c = fixture("full_cp1251.har");
+        for (const char *format : {"odt", "docx"}) {
+            for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
+                const QString name = QStringLiteral("%1-%2").arg(kind == doc::Kind::Sheet ? "sheet" : "prose", format);
+                const QString file = dir.filePath(name + "." + format);
+                QVERIFY(doc::exportCharacteristic(c, file, doc::formatOf(file), {kind, officeBlank()}, ruFormat, nullptr));
+                const QString out = dir.filePath(name);
+                run(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless", "--convert-to",
+                              "odt", "--outdir", out, file},
+                    dir.path());
+                const QString read = out + "/" + name + ".odt";
+                const QString content = QString::fromUtf8(run("unzip", {"-p", read, "content.xml"}));
+                const QString styles = QString::fromUtf8(run("unzip", {"-p", read, "styles.xml"}));
+                const auto where = [&](const QString &what) { return (name + ": " + what).toUtf8(); };
+                QVERIFY2(!content.isEmpty() && !styles.isEmpty(), where("not read").constData());
+                // the outline
+                QStringList outline;
+                static const QRegularExpression heading("<text:h text:style-name=\"([^\"]*)\" text:outline-level=\"1\">([^<]*)<");
+                for (auto it = heading.globalMatch(content); it.hasNext();) {
+                    const auto m = it.next();
+                    QCOMPARE(m.captured(1), QString("Heading_20_1"));
+                    outline << m.captured(2);
+                }
+                const QStringList headings = {"Уголовная ответственность", "Административная ответственность",
+                                              "Характеризуется", "Заметки"};
+                QCOMPARE(outline, kind == doc::Kind::Sheet ? headings : QStringList());
+                QVERIFY2(content.contains(QRegularExpression("<text:p text:style-name=\"Title\">(<[^>]*>)*(ХАРАКТЕРИСТИКА|СВЕДЕНИЯ)<")),
+                         where("no title in Title").constData());
+                if (kind == doc::Kind::Sheet)
+                    continue;
+                // the body: its paragraphs of LibreOffice's own body text style, directly or by an
+                // automatic style of its own; the style with the indent, the justification,
+                // hyphenation
+                const QString body = "Text_20_body";
+                static const QRegularExpression paragraph("<text:p text:style-name=\"([^\"]*)\">По месту жительства");
+                const QString used = paragraph.match(content).captured(1);
+                QVERIFY2(used == body || content.contains(QRegularExpression(
+                                             "style:name=\"" + used + "\"[^>]*style:parent-style-name=\"" + body + "\"")),
+                         where("the body in " + used).constData());
+                const QRegularExpressionMatch style =
+                    QRegularExpression("<style:style style:name=\"" + body + "\".*?</style:style>",
+                                       QRegularExpression::DotMatchesEverythingOption)
+                        .match(styles);
+                QVERIFY2(style.hasMatch(), where("no body text style").constData());
+                for (const char *property : {"fo:text-align=\"justify\"", "fo:hyphenate=\"true\""})
+                    QVERIFY2(style.captured().contains(QLatin1String(property)), where(property).constData());
+                // 1.25 cm in the unit LibreOffice writes
+                const QRegularExpressionMatch indent =
+                    QRegularExpression("fo:text-indent=\"([0-9.]+)(cm|in|mm)\"").match(style.captured());
+                const double cm = indent.captured(1).toDouble() *
+                                  (indent.captured(2) == "in" ? 2.54 : indent.captured(2) == "mm" ? 0.1 : 1);
+                QVERIFY2(qAbs(cm - 1.25) < 0.01, where("indent " + indent.captured()).constData());
+            }
+        }
     }
 
     // The HTML printed from a browser keeps to the page as the other formats do; in DOCX two
@@ -880,6 +1019,7 @@ private Q_SLOTS:
         const doc::Options options{doc::Kind::Sheet, officeBlank()};
         const QString html = doc::documentHtml(c, options, ruFormat);
         for (const char *rule : {"@page { size: A4; margin: 20mm 10mm 20mm 20mm; }", "margin: 0;",
+                                 "@top-center { content: counter(page);", "@page :first { @top-center { content: none; } }",
                                  "tr { page-break-inside: avoid; break-inside: avoid; }", "break-after: avoid"})
             QVERIFY2(html.contains(QLatin1String(rule)), rule);
         // the signature's table not split, the statements' last row kept with it
@@ -950,7 +1090,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("kept.pdf");
         int moved = 0;
-        for (int notes = 14; notes <= 34; ++notes) {
+        for (int notes = 8; notes <= 34; ++notes) {
             const TCharacteristic c = longCharacteristic(notes);
             QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, {doc::Kind::Characteristic, officeBlank()}, ruFormat,
                                               nullptr));
@@ -970,6 +1110,179 @@ private Q_SLOTS:
             moved += pages.size() > 1 && pages[signer].size() < 40; // little more than the signature over the page
         }
         QVERIFY(moved > 0); // some lengths did put the signature at a page's top
+    }
+
+    // A number is printed with one sign, whatever was typed with it.
+    void numberText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("bare") << "14/2-318" << "№ 14/2-318";
+        QTest::newRow("the sign") << "№14/2-318" << "№ 14/2-318";
+        QTest::newRow("the sign twice") << " № № 14/2-318 " << "№ 14/2-318";
+        QTest::newRow("a Latin N") << "N 77" << "№ 77";
+        QTest::newRow("No.") << "No.77" << "№ 77";
+        QTest::newRow("a hash") << "#77" << "№ 77";
+        QTest::newRow("a word beginning with N") << "Nord-5" << "№ Nord-5";
+        QTest::newRow("the sign alone") << "№" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void numberText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, printed);
+        QCOMPARE(doc::numberText(typed), printed);
+    }
+
+    void purposeSentence_data()
+    {
+        QTest::addColumn<doc::Kind>("kind");
+        QTest::addColumn<QString>("purpose");
+        QTest::addColumn<QString>("sentence");
+        const auto prose = doc::Kind::Characteristic;
+        QTest::newRow("a place") << prose << "военный комиссариат г. Твери"
+                                 << "Характеристика выдана для представления в военный комиссариат г. Твери.";
+        QTest::newRow("with its preposition") << prose << "во ФКУ ИК-1."
+                                              << "Характеристика выдана для представления во ФКУ ИК-1.";
+        QTest::newRow("for what") << prose << "для представления в суд"
+                                  << "Характеристика выдана для представления в суд.";
+        QTest::newRow("the sentence typed whole") << prose << "характеристика выдана по месту требования"
+                                                  << "Характеристика выдана по месту требования.";
+        QTest::newRow("the data sheet") << doc::Kind::Sheet << "суд" << "Сведения выданы для представления в суд.";
+        QTest::newRow("nothing") << prose << "  " << "";
+    }
+    void purposeSentence()
+    {
+        QFETCH(doc::Kind, kind);
+        QFETCH(QString, purpose);
+        QFETCH(QString, sentence);
+        QCOMPARE(doc::purposeSentence(kind, purpose), sentence);
+    }
+
+    // The requisites of an answer, each where a reader looks for it, in all four formats: the
+    // organisation with its address and telephone, the number and the date, the request
+    // answered, the place and the addressee above the title; the purpose clause after the
+    // body; the signature, «М. П.» and the executor with the telephone last. A number typed
+    // with its sign has the sign once.
+    void requisitesOfAnAnswer()
+    {
+        doc::Blank blank = officeBlank();
+        blank.address = "ул. Советская, д. 5, г. Тверь, 170100";
+        blank.phone = "8 (4822) 12-34-56";
+        blank.executor = "Петров А. В.";
+        blank.executorPhone = "8 (4822) 12-34-57";
+        blank.stamp = true;
+        doc::Requisites own;
+        own.number = "№ №14/2-318";
+        own.date = QDate(2026, 12, 18);
+        own.requestNumber = "№ 77/5";
+        own.requestDate = QDate(2026, 12, 1);
+        own.addressee = "Военному комиссару\nг. Твери";
+        own.purpose = "военный комиссариат г. Твери";
+        const TCharacteristic c = fixture("full_cp1251.har");
+        for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
+            const QString issued = kind == doc::Kind::Sheet ? "Сведения выданы" : "Характеристика выдана";
+            // in the order a reader meets them; the addressee stands beside the left column
+            const QStringList order = {"Отдел полиции № 1", "ул. Советская, д. 5, г. Тверь, 170100",
+                                       "тел. 8 (4822) 12-34-56", "18.12.2026 № 14/2-318", "На № 77/5 от 01.12.2026",
+                                       kind == doc::Kind::Sheet ? "СВЕДЕНИЯ" : "ХАРАКТЕРИСТИКА",
+                                       issued + " для представления в военный комиссариат г. Твери.",
+                                       "П. И. Сидоров", "М. П.", "Исп. Петров А. В., тел. 8 (4822) 12-34-57"};
+            for (doc::Format format : {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
+                const QString text = documentText(c, {kind, blank, own}, format);
+                const auto where = [&](const QString &what) {
+                    return QStringLiteral("format %1, %2: %3\n in: %4").arg(int(format)).arg(int(kind)).arg(what, text).toUtf8();
+                };
+                qsizetype at = -1;
+                for (const QString &phrase : order) {
+                    const qsizetype found = text.indexOf(phrase, at + 1);
+                    QVERIFY2(found > at, where("«" + phrase + "» not after what comes before it").constData());
+                    at = found;
+                }
+                QVERIFY2(text.contains("Военному комиссару г. Твери") && !text.contains("Начальнику отдела кадров"),
+                         where("the document's own addressee").constData());
+                QVERIFY2(!text.contains("45/12"), where("the blank's number").constData()); // the document's own instead
+                QVERIFY2(!text.contains("17.12.2026"), where("the blank's date").constData());
+                QVERIFY2(!text.contains(QRegularExpression("№\\s*№")), where("«№ №»").constData());
+                // the purpose is the last paragraph of the text, the signature right after it
+                QVERIFY2(text.indexOf(issued) < text.indexOf("Участковый уполномоченный"), where("the purpose").constData());
+            }
+        }
+        // without them: none of their words, and the blank's number and addressee
+        doc::Blank bare = officeBlank();
+        bare.number = "№ 45/12";
+        for (doc::Format format : {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
+            const QString text = documentText(c, {doc::Kind::Characteristic, bare}, format);
+            QVERIFY2(text.contains("17.12.2026 № 45/12") && text.contains("Начальнику отдела кадров"), qPrintable(text));
+            for (const char *absent : {"На №", "выдана", "М. П.", "Исп.", "тел.", "№ №"})
+                QVERIFY2(!text.contains(QString::fromUtf8(absent)), absent);
+        }
+    }
+
+    // orvalis-har export takes the document's own requisites as options; a request's date not
+    // in the form DD.MM.YYYY is refused before anything is written.
+    void requisitesFromTheCommandLine()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("ответ.html");
+        const auto exportWith = [&](const QStringList &options) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", dir.path());
+            env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+            p.setProcessEnvironment(env);
+            p.start(ORVALIS_HAR, QStringList{"export"} + options +
+                                     QStringList{QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), out});
+            p.waitForFinished(-1);
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QCOMPARE(exportWith({"--date", "18.12.2026", "--number", "№ 14/2-318", "--request-number", "77/5", "--request-date",
+                             "01.12.2026", "--addressee", "Военному комиссару\\nг. Твери", "--purpose", "военкомат"}),
+                 0);
+        const QString text = plain(QString::fromUtf8(readAll(out))).replace(QChar(0x00A0), u' ');
+        for (const char *shown : {"18.12.2026 № 14/2-318", "На № 77/5 от 01.12.2026", "Военному комиссару",
+                                  "г. Твери", "Характеристика выдана для представления в военкомат."})
+            QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
+        QVERIFY(!text.contains("№ №") && !text.contains("\\n"));
+        QVERIFY(QFile::remove(out));
+        QCOMPARE(exportWith({"--request-date", "1.12.26"}), 2);
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // The blank's new requisites are read from a department's file and kept in the user's
+    // settings; storing a blank that leaves them empty (as the blank's dialog does, which does
+    // not show them) keeps what the settings hold.
+    void blankRequisitesReadAndKept()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("бланк.ini");
+        QVERIFY(writeAll(file, "[blank]\naddress=ул. Советская, д. 5\\nг. Тверь\nphone=12-34-56\nexecutor=Петров А. В.\n"
+                               "executor_phone=12-34-57\nstamp=1\n"));
+        doc::Blank b;
+        QString error;
+        QVERIFY2(doc::readBlankFile(file, &b, &error), qPrintable(error));
+        QCOMPARE(b.address, QString("ул. Советская, д. 5\nг. Тверь"));
+        QCOMPARE(b.phone, QString("12-34-56"));
+        QCOMPARE(b.executor, QString("Петров А. В."));
+        QCOMPARE(b.executorPhone, QString("12-34-57"));
+        QVERIFY(b.stamp);
+        QVERIFY(doc::Blank().filledFrom(b).stamp);
+
+        const QString settingsFile = dir.filePath("settings.ini");
+        UserSettings settings(settingsFile);
+        QVERIFY2(doc::storeUserBlank(&settings, b, &error), qPrintable(error));
+        QCOMPARE(doc::userBlank(settings), b);
+        doc::Blank shown = b; // what the dialog gives back: the fields it shows
+        shown.address.clear();
+        shown.phone.clear();
+        shown.executor.clear();
+        shown.executorPhone.clear();
+        shown.stamp = false;
+        shown.signer = "И. И. Иванов";
+        QVERIFY2(doc::storeUserBlank(&settings, shown, &error), qPrintable(error));
+        doc::Blank kept = b;
+        kept.signer = shown.signer;
+        QCOMPARE(doc::userBlank(UserSettings(settingsFile)), kept);
     }
 
     void exports_data()

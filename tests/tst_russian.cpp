@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Russian as the program writes it: a count and its noun, names in their cases, words that agree.
+// Russian as the program writes it: a count and its noun, names in their cases, words that agree,
+// the typesetting of a page.
 #include "names.h"
 #include "plural.h"
+#include "typography.h"
 
 #include <QTest>
 
@@ -258,6 +260,76 @@ private Q_SLOTS:
         QFETCH(QString, female);
         QFETCH(QString, word);
         QCOMPARE(ru::agree(ru::Sex(sex), male, female), word);
+    }
+
+    // No-break spaces where a typesetter keeps words on one line ("~" below), and ordinary ones
+    // everywhere else: the year's «г.» goes with its number, the town's with its name.
+    void noBreakSpaces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typeset");
+        const struct
+        {
+            const char *name, *text, *typeset;
+        } rows[] = {
+            {"initials before the surname", "П. И. Сидоров", "П.~И.~Сидоров"},
+            {"initials after the surname", "Исп. Сидоров П. И., тел. 12-34-56", "Исп. Сидоров~П.~И., тел.~12-34-56"},
+            {"an address", "г. Тверь, ул. Мира, д. 5, кв. 12", "г.~Тверь, ул.~Мира, д.~5, кв.~12"},
+            {"an article", "осуждён по ч. 1 ст. 158 УК РФ", "осуждён по ч.~1 ст.~158 УК РФ"},
+            {"a year", "родился в мае 1980 г. в г. Твери", "родился в мае 1980~г. в г.~Твери"},
+            {"a year ending a sentence", "С 1980 г. Работает.", "С 1980~г. Работает."},
+            {"money", "размер заработной платы — 99 999 999,99 руб.", "размер заработной платы~— 99~999~999,99~руб."},
+            {"a number sign", "Отдел полиции № 1", "Отдел полиции №~1"},
+            {"the thousands only", "в 1980 1234 12 345", "в 1980 1234 12~345"},
+            {"a word ending in an abbreviation", "Код. 5, суд. Иванов", "Код. 5, суд. Иванов"},
+            {"a lower-case word after «г.»", "1980 г. рождения", "1980~г. рождения"},
+            {"spaces already no-break, tabs", "г.\u00a0Тверь, д.\t5", "г.~Тверь, д.~5"},
+            {"nothing to keep", "Работает. Жалоб не поступало.", "Работает. Жалоб не поступало."},
+            {"empty", "", ""},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.name) << QString::fromUtf8(row.text).replace(QStringLiteral("\\u00a0"), QChar(0xA0))
+                                    << QString::fromUtf8(row.typeset).replace(u'~', QChar(0xA0));
+    }
+    void noBreakSpaces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, typeset);
+        QCOMPARE(ru::withNoBreakSpaces(text), typeset);
+        QCOMPARE(ru::withNoBreakSpaces(typeset), typeset); // done once is done
+    }
+
+    // Soft hyphens ("=" below) where Debian's Russian patterns let a word break: never in a short
+    // word, a proper name, a word with figures or Latin letters or a hyphen of its own (it breaks
+    // there), nor one letter alone on a line.
+    void hyphenation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hyphenated");
+        const struct
+        {
+            const char *name, *text, *hyphenated;
+        } rows[] = {
+            {"a sentence", "характеризуется удовлетворительно", "ха=рак=те=ри=зует=ся удовле=тво=ри=тель=но"},
+            {"short words", "жалоб не было", "жалоб не было"},
+            {"a proper name", "Кузнецов проживает", "Кузнецов про=жива=ет"},
+            {"figures and Latin", "ст2158 abcdefgh", "ст2158 abcdefgh"},
+            {"a word with ё", "осуждённого", "осуж=дён=ного"},
+            {"a word with a hyphen of its own", "северо-западный", "северо-западный"},
+            {"empty", "", ""},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.name) << QString::fromUtf8(row.text)
+                                    << QString::fromUtf8(row.hyphenated).replace(u'=', QChar(0xAD));
+    }
+    void hyphenation()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, hyphenated);
+        QVERIFY2(ru::canHyphenate(), "the Russian patterns (hyphen-ru) are needed");
+        const QString got = ru::hyphenated(text);
+        QCOMPARE(QString(got).replace(QChar(0xAD), u'='), QString(hyphenated).replace(QChar(0xAD), u'='));
+        QCOMPARE(QString(got).remove(QChar(0xAD)), text); // the words themselves unchanged
     }
 };
 

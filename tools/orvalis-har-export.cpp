@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// orvalis-har-export: "orvalis-har export [--kind K] [--blank FILE] [--date DD.MM.YYYY] FILE OUT",
+// orvalis-har-export: "orvalis-har export [--kind K] [--blank FILE] [--date DD.MM.YYYY]
+// [--number N] [--request-number N] [--request-date DD.MM.YYYY] [--addressee TEXT]
+// [--purpose TEXT] FILE OUT",
 // and of a folder, "orvalis-har export [...] [--format F] [--replace] DIR OUTDIR": every
 // characteristic of the folder and its subfolders, as the card index's export writes them.
 // Documents are laid out with fonts, which need Qt Gui (never a display), so this part lives in
@@ -61,7 +63,7 @@ struct Arguments
     QStringList operands;
     doc::Kind kind = doc::Kind::Characteristic;
     QString blankFile;
-    QDate date; // not valid: today
+    doc::Requisites requisites; // the document's own: its date, number, the request, ...
     doc::Format format = doc::Format::Pdf; // of a folder's documents
     bool replace = false;                  // documents already there written over
 };
@@ -76,7 +78,9 @@ bool parse(const QStringList &args, Arguments *a, QString *error)
 {
     cli::Arguments parsed;
     if (!cli::parse(args, {QStringLiteral("--replace")},
-                    {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date"), QStringLiteral("--format")},
+                    {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date"), QStringLiteral("--format"),
+                     QStringLiteral("--number"), QStringLiteral("--request-number"), QStringLiteral("--request-date"),
+                     QStringLiteral("--addressee"), QStringLiteral("--purpose")},
                     &parsed, error))
         return false;
     a->operands = parsed.operands;
@@ -101,14 +105,23 @@ bool parse(const QStringList &args, Arguments *a, QString *error)
         a->kind = *kind;
     }
     a->blankFile = parsed.values.value(QStringLiteral("--blank"));
-    if (parsed.values.contains(QStringLiteral("--date"))) {
-        const QString value = parsed.values.value(QStringLiteral("--date"));
-        a->date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
-        if (!a->date.isValid()) {
+    const auto date = [&](const QString &option, QDate *to) {
+        if (!parsed.values.contains(option))
+            return true;
+        const QString value = parsed.values.value(option);
+        *to = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
+        if (!to->isValid())
             *error = QCoreApplication::translate("orvalis-har", "дата «%1» не в виде ДД.ММ.ГГГГ").arg(value);
-            return false;
-        }
-    }
+        return to->isValid();
+    };
+    doc::Requisites &r = a->requisites;
+    if (!date(QStringLiteral("--date"), &r.date) || !date(QStringLiteral("--request-date"), &r.requestDate))
+        return false;
+    r.number = parsed.values.value(QStringLiteral("--number")).trimmed();
+    r.requestNumber = parsed.values.value(QStringLiteral("--request-number")).trimmed();
+    // "\n" in the addressee starts a new line, as in a blank's file
+    r.addressee = parsed.values.value(QStringLiteral("--addressee")).replace(QStringLiteral("\\n"), QStringLiteral("\n")).trimmed();
+    r.purpose = parsed.values.value(QStringLiteral("--purpose")).trimmed();
     return true;
 }
 
@@ -146,7 +159,8 @@ int exportFolder(const Arguments &a, const doc::Blank &blank, bool ownBlank)
         else
             jobs.append(doc::batchJob(f.path, f.relativePath, target, a.format));
     }
-    doc::exportBatch(jobs, a.replace, {a.kind, blank}, FormatSettings::system(), {}, &result, a.format, !ownBlank);
+    doc::exportBatch(jobs, a.replace, {a.kind, blank, a.requisites}, FormatSettings::system(), {}, &result, a.format,
+                     !ownBlank);
     print(stdout, result.summary());
     if (const QString details = result.details(); !details.isEmpty())
         print(result.hasProblems() ? stderr : stdout, details);
@@ -170,7 +184,9 @@ int main(int argc, char **argv)
         args.append(storage::decodeFileName(argv[i]));
     const QString use = QCoreApplication::translate("orvalis-har",
                                                     "использование: orvalis-har export [--kind характеристика|сведения] "
-                                                    "[--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT\n"
+                                                    "[--blank BLANK.ini] [--date ДД.ММ.ГГГГ] [--number НОМЕР]\n"
+                                                    "       [--request-number НОМЕР] [--request-date ДД.ММ.ГГГГ] "
+                                                    "[--addressee АДРЕСАТ] [--purpose КУДА] FILE OUT\n"
                                                     "       orvalis-har export [те же параметры] [--format pdf|odt|docx|html] "
                                                     "[--replace] DIR OUTDIR");
     Arguments a;
@@ -200,7 +216,6 @@ int main(int argc, char **argv)
     }
     // the user's own blank, as the window keeps it, fills what the department's leaves empty
     blank = blank.filledFrom(doc::userBlank(UserSettings()));
-    blank.date = a.date;
     if (folder) // each characteristic with the department's blank nearest to it, as the window's export
         return exportFolder(a, blank, !a.blankFile.isEmpty());
     const FormatSettings fs = FormatSettings::system();
@@ -218,7 +233,7 @@ int main(int argc, char **argv)
     // exporting an archive does not stop at every record an office would check
     for (const QString &warning : doc::documentWarnings(c, fs))
         fail(QStringLiteral("предупреждение: «%1»: %2").arg(storage::displayFileName(a.operands[0]), warning));
-    if (!doc::exportCharacteristic(c, a.operands[1], format, {a.kind, blank}, fs, &error))
+    if (!doc::exportCharacteristic(c, a.operands[1], format, {a.kind, blank, a.requisites}, fs, &error))
         return fail(error);
     return 0;
 }

@@ -56,6 +56,12 @@ const char *const kUsage = QT_TRANSLATE_NOOP(
     "      --blank BLANK.ini             бланк (иначе бланк.ini в папке FILE\n"
     "                                    или выше)\n"
     "      --date ДД.ММ.ГГГГ             дата документа (сегодня)\n"
+    "      --number НОМЕР                исходящий номер документа\n"
+    "      --request-number НОМЕР        номер запроса, на который он ответ\n"
+    "      --request-date ДД.ММ.ГГГГ     дата этого запроса\n"
+    "      --addressee ТЕКСТ             адресат (иначе бланка; \\n - новая\n"
+    "                                    строка)\n"
+    "      --purpose ТЕКСТ               куда документ выдан для представления\n"
     "  orvalis-har export [ПАРАМЕТРЫ] DIR OUTDIR\n"
     "                                    все характеристики папки и её подпапок\n"
     "                                    как документы в папку OUTDIR\n"
@@ -478,7 +484,10 @@ const Command kCommands[] = {
     {"get", {}, {}, 3, 4},
     {"set", {QStringLiteral("--force")}, {}, 4, 4},
     {"export", {QStringLiteral("--replace")},
-     {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date"), QStringLiteral("--format")}, 2, 2},
+     {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date"), QStringLiteral("--format"),
+      QStringLiteral("--number"), QStringLiteral("--request-number"), QStringLiteral("--request-date"),
+      QStringLiteral("--addressee"), QStringLiteral("--purpose")},
+     2, 2},
     {"list", {QStringLiteral("--json"), QStringLiteral("--csv")}, {}, 1, 1},
     {"find", {QStringLiteral("--null")}, {}, 2, -1, {{QStringLiteral("-0"), QStringLiteral("--null")}}},
 };

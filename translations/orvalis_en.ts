@@ -1610,14 +1610,16 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>the extension tells the document&apos;s format: .pdf, .odt, .docx or .html</translation>
     </message>
     <message>
-        <source>использование: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date ДД.ММ.ГГГГ] FILE OUT
-       orvalis-har export [те же параметры] [--format pdf|odt|docx|html] [--replace] DIR OUTDIR</source>
-        <translation>usage: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date DD.MM.YYYY] FILE OUT
-       orvalis-har export [the same options] [--format pdf|odt|docx|html] [--replace] DIR OUTDIR</translation>
-    </message>
-    <message>
         <source>«%1» не является папкой: документы папки пишутся в папку</source>
         <translation>“%1” is not a folder: a folder&apos;s documents are written into a folder</translation>
+    </message>
+    <message>
+        <source>использование: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date ДД.ММ.ГГГГ] [--number НОМЕР]
+       [--request-number НОМЕР] [--request-date ДД.ММ.ГГГГ] [--addressee АДРЕСАТ] [--purpose КУДА] FILE OUT
+       orvalis-har export [те же параметры] [--format pdf|odt|docx|html] [--replace] DIR OUTDIR</source>
+        <translation>usage: orvalis-har export [--kind характеристика|сведения] [--blank BLANK.ini] [--date DD.MM.YYYY] [--number NUMBER]
+       [--request-number NUMBER] [--request-date DD.MM.YYYY] [--addressee ADDRESSEE] [--purpose WHERE] FILE OUT
+       orvalis-har export [the same options] [--format pdf|odt|docx|html] [--replace] DIR OUTDIR</translation>
     </message>
     <message>
         <source>Использование:
@@ -1636,6 +1638,12 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
       --blank BLANK.ini             бланк (иначе бланк.ini в папке FILE
                                     или выше)
       --date ДД.ММ.ГГГГ             дата документа (сегодня)
+      --number НОМЕР                исходящий номер документа
+      --request-number НОМЕР        номер запроса, на который он ответ
+      --request-date ДД.ММ.ГГГГ     дата этого запроса
+      --addressee ТЕКСТ             адресат (иначе бланка; \n - новая
+                                    строка)
+      --purpose ТЕКСТ               куда документ выдан для представления
   orvalis-har export [ПАРАМЕТРЫ] DIR OUTDIR
                                     все характеристики папки и её подпапок
                                     как документы в папку OUTDIR
@@ -1669,6 +1677,12 @@ FILE «-» у dump, get и export — стандартный ввод. --help и
       --blank BLANK.ini             the blank (else бланк.ini in the folder
                                     of FILE or above)
       --date DD.MM.YYYY             the document&apos;s date (today)
+      --number NUMBER               the document&apos;s outgoing number
+      --request-number NUMBER       the number of the request it answers
+      --request-date DD.MM.YYYY     the date of that request
+      --addressee TEXT              the addressee (else the blank&apos;s; \n
+                                    starts a new line)
+      --purpose TEXT                where the document is to be presented
   orvalis-har export [OPTIONS] DIR OUTDIR
                                     every characteristic of the folder and
                                     its subfolders as documents in OUTDIR
