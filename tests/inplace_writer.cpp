@@ -81,7 +81,13 @@ void setKey(std::vector<std::string> *lines, const std::string &section, const s
 
 bool writeKey(const char *file, const std::string &section, const std::string &key, const std::string &value)
 {
-    const int fd = ::open(file, O_RDWR);
+    // A save that moves the old file aside (on shares that rename in two steps) leaves the name
+    // empty for a moment: the next call of the service comes a moment later.
+    int fd = ::open(file, O_RDWR);
+    for (int tries = 0; fd < 0 && errno == ENOENT && tries < 1000; ++tries) {
+        ::usleep(1000);
+        fd = ::open(file, O_RDWR);
+    }
     if (fd < 0)
         return false;
     std::string text;
