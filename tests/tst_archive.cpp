@@ -954,6 +954,7 @@ private Q_SLOTS:
         QTest::newRow("tab") << "\t=1" << "" << QByteArray("'\t=1;;;;");
         QTest::newRow("carriage return") << "\r=1" << "" << QByteArray("\"'\r=1\";;;;");
         QTest::newRow("inside is kept") << "Мария=Анна" << "" << QByteArray("Мария=Анна;;;;");
+        QTest::newRow("a line break, quoted") << "Анна\nМария" << "" << QByteArray("\"Анна\nМария\";;;;");
         QTest::newRow("a whole date") << "Иванов" << "15/06/1985" << QByteArray("Иванов;;;15.06.1985;");
         QTest::newRow("a partial date") << "Иванов" << "??/06/1985" << QByteArray("Иванов;;;??/06/1985;");
     }

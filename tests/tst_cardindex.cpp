@@ -357,6 +357,11 @@ private Q_SLOTS:
         changeTo("Смирнова");
         search->setText("щ");
         QCOMPARE(window->model()->shownCount(), 0);
+        // one letter other: the same size, a new time
+        const qint64 size = QFileInfo(file).size();
+        changeTo("Смирнови");
+        QCOMPARE(QFileInfo(file).size(), size);
+        changeTo("Смирнова"); // as the other cases know the folder
     }
 
     // The rows as a card index is kept: one surname by given name and patronymic, rows without
