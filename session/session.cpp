@@ -3,6 +3,7 @@
 #include "session.h"
 
 #include "lockmessages.h"
+#include "offthread.h"
 #include "safewrite.h"
 
 #include <QCoreApplication>
@@ -171,6 +172,7 @@ void Session::setFile(const QString &file, Mode mode, std::unique_ptr<storage::F
                       const FileFingerprint &known)
 {
     m_fileName = file;
+    ++m_generation;
     m_mode = mode;
     m_lock = std::move(lock); // the lock of the file before goes with it
     m_reportedMissing = false;
@@ -466,26 +468,63 @@ void Session::checkDisk(bool quick)
 {
     if (m_fileName.isEmpty())
         return;
-    const FileFingerprint now = FileFingerprint::statOf(m_fileName);
-    if (!now.exists) {
+    if (m_checking) {
+        m_checkAgain = true;
+        m_checkAgainFull = m_checkAgainFull || !quick;
+        return;
+    }
+    m_checking = true;
+    const QString file = m_fileName;
+    const FileFingerprint known = m_known;
+    const quint64 generation = m_generation;
+    offthread::run(
+        this,
+        [file, known, quick] {
+            DiskLook look;
+            look.stat = FileFingerprint::statOf(file);
+            if (look.stat.exists && !(quick && look.stat.sameStat(known)))
+                look.full = FileFingerprint::of(file);
+            return look;
+        },
+        [this, generation, known](const DiskLook &look) { checked(generation, known, look); });
+}
+
+void Session::checked(quint64 generation, const FileFingerprint &known, const DiskLook &look)
+{
+    m_checking = false;
+    if (generation != m_generation || m_fileName.isEmpty()) {
+        // Another file is open now: what was seen of the one before tells nothing.
+        m_checkAgain = false;
+        m_checkAgainFull = false;
+        return;
+    }
+    if (m_known != known) {
+        // Saved or taken from the disk meanwhile: the look is compared with what is known now.
+        m_checkAgain = true;
+        m_checkAgainFull = m_checkAgainFull || look.full.has_value();
+    } else if (!look.stat.exists) {
         if (m_known.exists && !m_reportedMissing) {
             m_reportedMissing = true;
             Q_EMIT removedOutside();
         }
-        return;
+    } else {
+        m_reportedMissing = false;
+        if (!m_watcher.files().contains(m_fileName))
+            m_watcher.addPath(m_fileName); // a file made anew by a rename is watched anew
+        if (look.full) {
+            const FileFingerprint &full = *look.full;
+            if (full.hash == m_known.hash) {
+                m_known = full; // touched, or written by this program: nothing new in it
+            } else if (!(full.hash == m_reported.hash && m_reported.exists)) {
+                m_reported = full;
+                Q_EMIT changedOutside();
+            }
+        }
     }
-    m_reportedMissing = false;
-    if (!m_watcher.files().contains(m_fileName))
-        watch(); // a file made anew by a rename is watched anew
-    if (quick && now.sameStat(m_known))
-        return;
-    const FileFingerprint full = FileFingerprint::of(m_fileName);
-    if (full.hash == m_known.hash) {
-        m_known = full; // touched, or written by this program: nothing new in it
-        return;
+    if (m_checkAgain) {
+        const bool full = m_checkAgainFull;
+        m_checkAgain = false;
+        m_checkAgainFull = false;
+        checkDisk(!full);
     }
-    if (full.hash == m_reported.hash && m_reported.exists)
-        return;
-    m_reported = full;
-    Q_EMIT changedOutside();
 }

@@ -110,6 +110,9 @@ public:
     // often (ms) while it is open there.
     static constexpr int kShareCheckInterval = 5000;
     void setShareCheckInterval(int ms) { m_shareCheck.setInterval(ms); }
+    // A look at the file (its stat, and its bytes when they may have changed) runs off the
+    // window's thread, one at a time: a server that hangs holds the look, never the window.
+    bool isChecking() const { return m_checking; }
 
     // Something changed: a recovery copy follows within two seconds.
     void touched();
@@ -149,6 +152,12 @@ private:
     void wroteTo(const QString &file, const QByteArray &written);
     void watch();
     void checkDisk(bool quick);
+    struct DiskLook
+    {
+        FileFingerprint stat;
+        std::optional<FileFingerprint> full; // read when the stat says the bytes may have changed
+    };
+    void checked(quint64 generation, const FileFingerprint &known, const DiskLook &look);
     void writeRecovery();
     void recoveryWritten(bool written, const QString &error);
     void discardRecovery();
@@ -178,5 +187,8 @@ private:
     QTimer m_settle; // a burst of notifications is looked at once
     QTimer m_shareCheck;
     bool m_quickCheck = true;
-    int m_generation = 0;
+    quint64 m_generation = 0; // of the current file: a look at one before it is not heard
+    bool m_checking = false;
+    bool m_checkAgain = false;     // asked for while a look was on its way
+    bool m_checkAgainFull = false; // and the bytes are to be read
 };

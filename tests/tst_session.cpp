@@ -12,6 +12,7 @@
 #include "safewrite.h"
 #include "session.h"
 #include "settings.h"
+#include "slowfolder.h"
 #include "smalldisk.h"
 #include "widgets.h"
 
@@ -35,8 +36,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <condition_variable>
 #include <csignal>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -817,6 +821,87 @@ private Q_SLOTS:
         trigger("ReloadAction");
         QCOMPARE(w<QLineEdit>("Edit1")->text(), "Сидорова");
         QVERIFY(form()->isSaved());
+    }
+
+    // A server that hangs holds the look at the open file on its share, never the window: the
+    // event loop turns while the look waits, what it finds once the server answers is told, a
+    // look at a file no longer open is not heard, and the session ends without waiting for it.
+    void aHungShareHoldsNoWindow()
+    {
+        SlowFolder slow(0);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        const QByteArray original = readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        QVERIFY(writeAll(slow.source() + "/a.har", original));
+        const QString file = slow.mount() + "/a.har";
+        auto session = std::make_unique<Session>(m_dir.filePath("recovery"));
+        session->setShareCheckInterval(10);
+        QCOMPARE(session->open(file, Session::Mode::Normal).status, Session::Opened::Status::Read);
+        QSignalSpy changed(session.get(), &Session::changedOutside);
+
+        // Should the window wait after all, the server goes on in the end and the test fails
+        // instead of hanging.
+        std::mutex mutex;
+        std::condition_variable over;
+        bool done = false, rescued = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!over.wait_for(lock, std::chrono::minutes(3), [&] { return done; })) {
+                rescued = true;
+                slow.resume();
+            }
+        });
+        const auto endWatchdog = qScopeGuard([&] {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                done = true;
+            }
+            over.notify_one();
+            watchdog.join();
+            slow.resume();
+        });
+        // Turns of the event loop while a look has waited without a break.
+        int stuck = 0;
+        QTimer ticks;
+        ticks.setInterval(10);
+        QObject::connect(&ticks, &QTimer::timeout,
+                         [&] { stuck = session && session->isChecking() ? stuck + 1 : 0; });
+        ticks.start();
+        const auto waitTillStuck = [&] {
+            stuck = 0;
+            QTRY_VERIFY_WITH_TIMEOUT(stuck >= 50, 600000);
+        };
+
+        // Another program's change reaches the server while its client hangs.
+        slow.pause();
+        QVERIFY(writeAll(slow.source() + "/a.har", original + "; другая программа\r\n"));
+        waitTillStuck();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(changed.count(), 0);
+        slow.resume();
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 600000);
+
+        // Another file open meanwhile: the change found in the one before is not told.
+        slow.pause();
+        QVERIFY(writeAll(slow.source() + "/a.har", original + "; ещё раз\r\n"));
+        waitTillStuck();
+        if (QTest::currentTestFailed())
+            return;
+        session->startNew();
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!session->isChecking(), 600000);
+        QCOMPARE(changed.count(), 1);
+
+        // The session ends at once while its look waits.
+        QCOMPARE(session->open(file, Session::Mode::Normal).status, Session::Opened::Status::Read);
+        slow.pause();
+        QVERIFY(writeAll(slow.source() + "/a.har", original));
+        waitTillStuck();
+        if (QTest::currentTestFailed())
+            return;
+        session.reset();
+        QVERIFY(!rescued);
     }
 
     // ---- Undo and redo ----------------------------------------------------------------------
