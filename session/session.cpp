@@ -2,14 +2,22 @@
 // The life of the open characteristic.
 #include "session.h"
 
+#include "filename.h"
 #include "lockmessages.h"
 #include "offthread.h"
+#include "oserror.h"
 #include "safewrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUndoCommand>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +29,17 @@ void withInterruptedSave(const QString &file, QString *error)
     if (!note.isEmpty() && error && !error->contains(note))
         *error = QCoreApplication::translate("Session", "Не удалось открыть или сохранить файл «%1»: %2")
                      .arg(QDir::toNativeSeparators(file), note);
+}
+
+// The rename that put a file back lasts through a power cut.
+void syncFolderOf(const QString &file)
+{
+    const int fd = ::open(storage::encodeFileName(QFileInfo(file).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -193,8 +212,12 @@ void Session::freshHistory()
 
 Session::Opened Session::open(const QString &file, Mode mode)
 {
+    return openLocked(file, mode, lockBeforeReading(file, mode));
+}
+
+Session::Opened Session::openLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock)
+{
     Opened result;
-    std::unique_ptr<storage::FileLock> lock = lockBeforeReading(file, mode);
     if (lock)
         result.lockNote = har::lockTakenOverMessage(*lock);
     // What was read is what the fingerprint holds: the file is read once.
@@ -204,12 +227,21 @@ Session::Opened Session::open(const QString &file, Mode mode)
     switch (har::readFile(file, FormatSettings::system(), &record, &result.error, false, &bytes)) {
     case har::ReadStatus::Failed:
         withInterruptedSave(file, &result.error);
+        result.interruptedCopy = storage::interruptedSaveCopy(file);
         return result; // the lock goes with `lock`
     case har::ReadStatus::Missing:
         result.status = Opened::Status::Missing;
+        result.interruptedCopy = storage::interruptedSaveCopy(file);
         record = TCharacteristic::blank(QDate::currentDate());
         break;
     case har::ReadStatus::Ok:
+        // An empty or cut file may read as a record: with the old content beside it, it is what
+        // an interrupted save left, and no characteristic to show or to save over.
+        result.interruptedCopy = storage::interruptedSaveCopy(file);
+        if (!result.interruptedCopy.isEmpty()) {
+            result.error = storage::interruptedSaveNote(file);
+            return result;
+        }
         result.status = Opened::Status::Read;
         break;
     }
@@ -217,6 +249,44 @@ Session::Opened Session::open(const QString &file, Mode mode)
     freshHistory();
     m_base = record;
     replaceRecord(record);
+    return result;
+}
+
+Session::Opened Session::putBackAndOpen(const QString &file, Mode mode)
+{
+    Opened result;
+    const QString name = QDir::toNativeSeparators(file);
+    auto lock = std::make_unique<storage::FileLock>(file);
+    switch (lock->acquire(3000, har::waitsForHolder)) {
+    case storage::FileLock::Result::Acquired:
+        break;
+    case storage::FileLock::Result::HeldElsewhere:
+        // Its holder may be saving it right now: the copy may be its own.
+        result.error =
+            tr("Файл «%1» не восстановлен из копии: %2 Попробуйте ещё раз, когда файл освободится.")
+                .arg(name, har::lockHeldMessage(*lock));
+        return result;
+    case storage::FileLock::Result::NotPossible:
+        lock.reset(); // a folder that takes no lock file: as when opening
+        break;
+    }
+    // Looked at again under the lock: another instance may have put it back meanwhile.
+    const QString copy = storage::interruptedSaveCopy(file);
+    if (!copy.isEmpty()) {
+        // A rename: the copy is never gone before it holds the name, whatever the client does.
+        if (::rename(storage::encodeFileName(copy).constData(), storage::encodeFileName(file).constData()) !=
+            0) {
+            result.error = tr("Не удалось вернуть копию «%1» на место файла «%2»: %3. Копия осталась "
+                              "на месте; переименуйте её в «%4» сами или спросите администратора.")
+                               .arg(QDir::toNativeSeparators(copy), name, storage::systemErrorText(errno),
+                                    QFileInfo(file).fileName());
+            return result;
+        }
+        syncFolderOf(file);
+    }
+    result = openLocked(file, lock ? Mode::Normal : mode, std::move(lock));
+    if (result.status != Opened::Status::Failed)
+        result.interruptedCopy = copy;
     return result;
 }
 

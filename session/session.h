@@ -74,10 +74,17 @@ public:
         Status status = Status::Failed;
         QString error;
         QString lockNote; // a stale lock of a program that no longer runs was taken over
+        // An interrupted save left the file empty, cut or gone beside this copy of its old
+        // content (full path): putBackAndOpen() can make the copy the file again.
+        QString interruptedCopy;
     };
     // Makes `file` the current one: its lock first (nobody writes the file between its reading
     // and its watch), one read, the fingerprint of what was read, the watch, a fresh history.
     Opened open(const QString &file, Mode mode);
+    // After an interrupted save: the copy of the old content takes the file's name again, under
+    // the file's lock (nobody saves meanwhile), and the file is opened. Refused while another
+    // program holds the lock. The copy stays where it was when anything fails.
+    Opened putBackAndOpen(const QString &file, Mode mode);
     // "Новый": a characteristic without a file.
     void startNew();
     // Writes the record into `file`, which becomes the current one, and tells saved(). On
@@ -144,6 +151,7 @@ private:
     void setValue(har::FieldId field, const QVariant &value);
     // The lock to take before reading a file that is to become the current one (Normal mode).
     static std::unique_ptr<storage::FileLock> lockBeforeReading(const QString &file, Mode mode);
+    Opened openLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock);
     void setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
                  const FileFingerprint &known);
     void freshHistory();

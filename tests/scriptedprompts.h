@@ -121,6 +121,12 @@ public:
         questions << recoveryText(file, changed, fileChangedSince);
         return next(recoveryAnswers, "askRecovery", RecoveryChoice::Later);
     }
+    std::deque<bool> restoreCopyAnswers;
+    bool askRestoreCopy(QWidget *, const QString &file, const QString &copy) override
+    {
+        questions << restoreCopyText(file, copy);
+        return next(restoreCopyAnswers, "askRestoreCopy", false);
+    }
     ReplaceChoice askReplaceDocuments(QWidget *, int existing, int count) override
     {
         questions << replaceDocumentsText(existing, count);

@@ -656,6 +656,82 @@ private Q_SLOTS:
         trigger("N5");
     }
 
+    // A file an interrupted save left empty, cut or gone beside a copy of its old content: the
+    // window offers to put the copy back, does it under the file's lock and says so; refused,
+    // or held by another program, the copy stays where it is.
+    void anInterruptedSaveIsPutBack_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("empty, put back") << "empty" << true << false;
+        QTest::newRow("cut, put back") << "cut" << true << false;
+        QTest::newRow("gone, put back") << "gone" << true << false;
+        QTest::newRow("cut, cancelled") << "cut" << false << false;
+        QTest::newRow("gone, cancelled") << "gone" << false << false;
+        QTest::newRow("cut, open elsewhere") << "cut" << true << true;
+    }
+    void anInterruptedSaveIsPutBack()
+    {
+        QFETCH(QString, left);
+        QFETCH(bool, restore);
+        QFETCH(bool, held);
+        QTemporaryDir dir(m_dir.filePath("interrupted-XXXXXX"));
+        const QString file = dir.filePath("прервано.har");
+        const QString copy = dir.filePath(
+            storage::temporaryFileName("прервано.har", 1, "other-pc", true, storage::randomTag()));
+        const QByteArray original = readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        QVERIFY(writeAll(copy, original));
+        const QByteArray spoilt = left == "empty" ? QByteArray() : original.left(original.size() / 2);
+        if (left != "gone")
+            QVERIFY(writeAll(file, spoilt));
+        QProcess other;
+        if (held) {
+            other.start(HOLD_LOCK, {file, "orvalis"});
+            QVERIFY(other.waitForReadyRead(30000));
+            m_run.prompts->lockedAnswers = {Locked::Anyway};
+        }
+        const auto endOther = qScopeGuard([&] {
+            other.closeWriteChannel();
+            other.waitForFinished(-1);
+        });
+        m_run.prompts->restoreCopyAnswers = {restore};
+        const bool opened = form()->open_har(file);
+        QVERIFY2(m_run.prompts->asked.contains("askRestoreCopy"), qPrintable(m_run.prompts->asked.join(' ')));
+        QCOMPARE(m_run.prompts->questions.last(), restoreCopyText(file, copy));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+        if (!restore || held) {
+            // A gone file opens as a new characteristic bound to it, as any missing one does.
+            QCOMPARE(opened, left == "gone");
+            QCOMPARE(readAll(copy), original);
+            QCOMPARE(QFileInfo::exists(file), left != "gone");
+            if (left != "gone")
+                QCOMPARE(readAll(file), spoilt);
+            if (held) {
+                QCOMPARE(m_run.prompts->errors.size(), 1);
+                QVERIFY2(m_run.prompts->errors[0].contains("не восстановлен из копии"),
+                         qPrintable(m_run.prompts->errors[0]));
+            } else {
+                QCOMPARE(m_run.prompts->errors, QStringList()); // the question told it all
+            }
+            return;
+        }
+        QVERIFY(opened);
+        QCOMPARE(m_run.prompts->errors, QStringList());
+        QCOMPARE(readAll(file), original);
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+        QCOMPARE(m_run.prompts->messages.size(), 1);
+        QVERIFY2(m_run.prompts->messages[0].contains("восстановлен из копии") &&
+                     m_run.prompts->messages[0].contains(copy),
+                 qPrintable(m_run.prompts->messages[0]));
+        // The file is this window's again: locked, and saved as any other.
+        QVERIFY(QFileInfo::exists(storage::FileLock::lockPathFor(file)));
+        type("Edit3", "ич");
+        QVERIFY(form()->save_har(file));
+        QVERIFY(readAll(file).size() > original.size());
+    }
+
     // ---- Changes made outside ---------------------------------------------------------------
 
     void changedOutside_data()

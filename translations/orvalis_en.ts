@@ -247,6 +247,16 @@ its subfolders.
         <source>&amp;Взять их изменения и сохранить свои</source>
         <translation>&amp;Take their changes and save yours</translation>
     </message>
+    <message>
+        <source>Сохранение файла «%1» было прервано: файл пуст, обрезан или пропал. Прежнее содержимое осталось в копии «%2».
+Восстановить файл из этой копии и открыть его?</source>
+        <translation>Saving the file “%1” was interrupted: the file is empty, cut short or gone. Its previous content is kept in the copy “%2”.
+Restore the file from this copy and open it?</translation>
+    </message>
+    <message>
+        <source>&amp;Восстановить из копии</source>
+        <translation>&amp;Restore from the copy</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -359,6 +369,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Файл «%1» изменён другой программой. %2 «Сохранить» предложит взять его изменения вместе с вашими, «Файл → Перечитать» прочитает его заново.</source>
         <translation>The file “%1” was changed by another program. %2 “Save” offers to take its changes together with yours; “File → Reload” reads it again.</translation>
     </message>
+    <message>
+        <source>Файл «%1» восстановлен из копии «%2» и открыт.</source>
+        <translation>The file “%1” was restored from the copy “%2” and opened.</translation>
+    </message>
 </context>
 <context>
     <name>HelpLinks</name>
@@ -429,6 +443,14 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>Свои изменения поверх чужих</source>
         <translation>Own changes over theirs</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не восстановлен из копии: %2 Попробуйте ещё раз, когда файл освободится.</source>
+        <translation>The file “%1” was not restored from its copy: %2 Try again when the file is free.</translation>
+    </message>
+    <message>
+        <source>Не удалось вернуть копию «%1» на место файла «%2»: %3. Копия осталась на месте; переименуйте её в «%4» сами или спросите администратора.</source>
+        <translation>Could not put the copy “%1” back in place of the file “%2”: %3. The copy is still there; rename it to “%4” yourself or ask your administrator.</translation>
     </message>
 </context>
 <context>

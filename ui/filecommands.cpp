@@ -187,7 +187,19 @@ bool FileCommands::open(const QString &name)
             return false;
         }
     }
-    const Session::Opened opened = m_session->open(fileName, mode);
+    Session::Opened opened = m_session->open(fileName, mode);
+    // An interrupted save left the file spoilt beside a copy of its old content: offered back.
+    if (!opened.interruptedCopy.isEmpty()) {
+        if (m_prompts->askRestoreCopy(m_window, fileName, opened.interruptedCopy)) {
+            opened = m_session->putBackAndOpen(fileName, mode);
+            if (opened.status != Session::Opened::Status::Failed && !opened.interruptedCopy.isEmpty())
+                m_prompts->inform(m_window, tr("Файл «%1» восстановлен из копии «%2» и открыт.")
+                                                .arg(QDir::toNativeSeparators(fileName),
+                                                     QDir::toNativeSeparators(opened.interruptedCopy)));
+        } else if (opened.status == Session::Opened::Status::Failed) {
+            return false; // the question told what happened and where the copy is
+        }
+    }
     if (opened.status == Session::Opened::Status::Failed) {
         m_prompts->reportError(m_window, opened.error);
         return false;

@@ -83,6 +83,10 @@ public:
     virtual RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed,
                                        bool fileChangedSince) = 0;
 
+    // An interrupted save left `file` empty, cut or gone, its old content in `copy`: whether to
+    // put the copy back and open the file («Восстановить из копии»; «Отмена» is the default).
+    virtual bool askRestoreCopy(QWidget *parent, const QString &file, const QString &copy) = 0;
+
     enum class ReplaceChoice
     {
         Replace,
@@ -112,6 +116,7 @@ public:
     OutsideChoice askChangedOutside(QWidget *parent, const QString &file, const OutsideFields &fields) override;
     RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed,
                                bool fileChangedSince) override;
+    bool askRestoreCopy(QWidget *parent, const QString &file, const QString &copy) override;
     ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) override;
 };
 
@@ -123,6 +128,7 @@ QString changedOutsideText(const QString &file);
 // Which values another program changed, for the question above and the status line.
 QString outsideFieldsText(const Prompts::OutsideFields &fields);
 QString recoveryText(const QString &file, const QDateTime &changed, bool fileChangedSince);
+QString restoreCopyText(const QString &file, const QString &copy);
 QString replaceDocumentsText(int existing, int count);
 
 // The text of an error report ends with a full stop, as the program's messages always have.
