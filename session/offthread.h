@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -25,12 +26,14 @@ template <typename Work, typename Done> void run(QObject *receiver, Work work, D
     relay->moveToThread(receiver->thread());
     QPointer<QObject> target(receiver);
     std::thread([relay, target, work = std::move(work), done = std::move(done)]() mutable {
-        auto result = work();
+        auto result = std::make_shared<decltype(work())>(work());
         QMetaObject::invokeMethod(
             relay,
-            [relay, target, done = std::move(done), result = std::move(result)]() mutable {
+            [relay, target, done = std::move(done), result]() mutable {
                 if (target)
-                    done(std::move(result));
+                    done(std::move(*result));
+                else // what nobody waits for any more may hold a file on the share: let go off this thread
+                    std::thread([result = std::move(result)]() mutable { result.reset(); }).detach();
                 delete relay;
             },
             Qt::QueuedConnection);

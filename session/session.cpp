@@ -212,27 +212,40 @@ void Session::freshHistory()
 
 Session::Opened Session::open(const QString &file, Mode mode)
 {
-    return openLocked(file, mode, lockBeforeReading(file, mode));
+    return takeRead(readForOpening(file, mode, FormatSettings::system()));
 }
 
 Session::Opened Session::openLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock)
 {
-    Opened result;
+    return takeRead(readLocked(file, mode, std::move(lock), FormatSettings::system()));
+}
+
+Session::Read Session::readForOpening(const QString &file, Mode mode, const FormatSettings &format)
+{
+    return readLocked(file, mode, lockBeforeReading(file, mode), format);
+}
+
+Session::Read Session::readLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
+                                  const FormatSettings &format)
+{
+    Read read;
+    read.file = file;
+    read.mode = mode;
+    Opened &result = read.opened;
     if (lock)
         result.lockNote = har::lockTakenOverMessage(*lock);
     // What was read is what the fingerprint holds: the file is read once.
     const FileFingerprint stat = FileFingerprint::statOf(file);
     QByteArray bytes;
-    TCharacteristic record;
-    switch (har::readFile(file, FormatSettings::system(), &record, &result.error, false, &bytes)) {
+    switch (har::readFile(file, format, &read.record, &result.error, false, &bytes)) {
     case har::ReadStatus::Failed:
         withInterruptedSave(file, &result.error);
         result.interruptedCopy = storage::interruptedSaveCopy(file);
-        return result; // the lock goes with `lock`
+        return read; // the lock goes with `lock`, here
     case har::ReadStatus::Missing:
         result.status = Opened::Status::Missing;
         result.interruptedCopy = storage::interruptedSaveCopy(file);
-        record = TCharacteristic::blank(QDate::currentDate());
+        read.record = TCharacteristic::blank(QDate::currentDate());
         break;
     case har::ReadStatus::Ok:
         // An empty or cut file may read as a record: with the old content beside it, it is what
@@ -240,16 +253,25 @@ Session::Opened Session::openLocked(const QString &file, Mode mode, std::unique_
         result.interruptedCopy = storage::interruptedSaveCopy(file);
         if (!result.interruptedCopy.isEmpty()) {
             result.error = storage::interruptedSaveNote(file);
-            return result;
+            return read;
         }
         result.status = Opened::Status::Read;
         break;
     }
-    setFile(file, mode, std::move(lock), FileFingerprint::ofRead(stat, bytes));
+    read.lock = std::move(lock);
+    read.known = FileFingerprint::ofRead(stat, bytes);
+    return read;
+}
+
+Session::Opened Session::takeRead(Read read)
+{
+    if (read.opened.status == Opened::Status::Failed)
+        return read.opened;
+    setFile(read.file, read.mode, std::move(read.lock), read.known);
     freshHistory();
-    m_base = record;
-    replaceRecord(record);
-    return result;
+    m_base = read.record;
+    replaceRecord(read.record);
+    return read.opened;
 }
 
 Session::Opened Session::putBackAndOpen(const QString &file, Mode mode)

@@ -81,6 +81,20 @@ public:
     // Makes `file` the current one: its lock first (nobody writes the file between its reading
     // and its watch), one read, the fingerprint of what was read, the watch, a fresh history.
     Opened open(const QString &file, Mode mode);
+    // Opening in two parts, for a file on a share that may hang: readForOpening() takes the lock
+    // and reads, touching nothing of a session's, so that it runs on any thread; takeRead()
+    // makes what it read the current file (a failure changes nothing).
+    struct Read
+    {
+        Opened opened;
+        QString file;
+        Mode mode = Mode::Normal;
+        std::unique_ptr<storage::FileLock> lock;
+        FileFingerprint known;
+        TCharacteristic record;
+    };
+    static Read readForOpening(const QString &file, Mode mode, const FormatSettings &format);
+    Opened takeRead(Read read);
     // After an interrupted save: the copy of the old content takes the file's name again, under
     // the file's lock (nobody saves meanwhile), and the file is opened. Refused while another
     // program holds the lock. The copy stays where it was when anything fails.
@@ -151,6 +165,8 @@ private:
     void setValue(har::FieldId field, const QVariant &value);
     // The lock to take before reading a file that is to become the current one (Normal mode).
     static std::unique_ptr<storage::FileLock> lockBeforeReading(const QString &file, Mode mode);
+    static Read readLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
+                           const FormatSettings &format);
     Opened openLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock);
     void setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
                  const FileFingerprint &known);

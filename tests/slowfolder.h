@@ -12,7 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -57,16 +62,49 @@ public:
         struct statfs fs;
         return ::statfs(QFile::encodeName(m_mount).constData(), &fs) == 0 && fs.f_type == 0x65735546;
     }
-    void pause()
+    // Should the test wait on the mount itself after all, the server goes on after `rescue`
+    // (rescued() tells), so that the test fails instead of hanging.
+    void pause(std::chrono::seconds rescue = std::chrono::minutes(3))
     {
+        endRescue();
         ::kill(pid_t(m_process.processId()), SIGSTOP);
+        m_rescue = std::thread([this, rescue] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_over.wait_for(lock, rescue, [this] { return m_resumed; })) {
+                m_rescued = true;
+                ::kill(pid_t(m_process.processId()), SIGCONT);
+            }
+        });
     }
     void resume()
     {
+        endRescue();
         ::kill(pid_t(m_process.processId()), SIGCONT);
+    }
+    bool rescued() const
+    {
+        return m_rescued;
     }
 
 private:
+    void endRescue()
+    {
+        if (!m_rescue.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_resumed = true;
+        }
+        m_over.notify_one();
+        m_rescue.join();
+        m_resumed = false;
+    }
+
+    std::thread m_rescue;
+    std::mutex m_mutex;
+    std::condition_variable m_over;
+    bool m_resumed = false;
+    std::atomic<bool> m_rescued = false;
     QTemporaryDir m_dir; // removed last, once unmounted
     QString m_source, m_mount;
     QProcess m_process;

@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "filelock.h"
 #include "files.h"
+#include "filewait.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "radiogroup.h"
@@ -21,19 +22,19 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QStatusBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <condition_variable>
@@ -978,6 +979,58 @@ private Q_SLOTS:
             return;
         session.reset();
         QVERIFY(!rescued);
+    }
+
+    // Opening a file on a share whose server hangs: the window's events go on while it waits,
+    // a box says so and offers «Отмена», which ends the wait and leaves the open file as it was.
+    void openingFromAHungShare()
+    {
+        SlowFolder slow(0);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        QVERIFY(writeAll(slow.source() + "/a.har",
+                         readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"))));
+        const QString before = copyOf("before.har");
+        QVERIFY(form()->open_har(before));
+        filewait::setDelays(0, 0);
+        const auto delays =
+            qScopeGuard([] { filewait::setDelays(filewait::kShowAfter, filewait::kCancelAfter); });
+
+        slow.pause();
+        auto resume = qScopeGuard([&] { slow.resume(); });
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        // Once the wait has shown and the events went on a while, the user gives up.
+        bool shown = false;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto *box = form()->findChild<QProgressDialog *>("WaitDialog");
+            QPushButton *cancel = box ? box->findChild<QPushButton *>() : nullptr;
+            if (!box || !box->isVisible() || !cancel || !cancel->isVisible())
+                return;
+            shown = true;
+            if (ticks >= 50)
+                cancel->click();
+        });
+        user.start();
+        QVERIFY(!form()->open_har(slow.mount() + "/a.har"));
+        QVERIFY(!slow.rescued());
+        QVERIFY(shown);
+        QVERIFY(ticks >= 50);
+        QCOMPARE(form()->currentFileName(), before);
+        QVERIFY2(form()->statusBar()->currentMessage().contains("отменено"),
+                 qPrintable(form()->statusBar()->currentMessage()));
+        QCOMPARE(m_run.prompts->errors, QStringList());
+
+        // The server answers again: the file opens.
+        user.stop();
+        slow.resume();
+        QVERIFY(form()->open_har(slow.mount() + "/a.har"));
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
     }
 
     // ---- Undo and redo ----------------------------------------------------------------------

@@ -373,6 +373,14 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Файл «%1» восстановлен из копии «%2» и открыт.</source>
         <translation>The file “%1” was restored from the copy “%2” and opened.</translation>
     </message>
+    <message>
+        <source>Открытие файла «%1» отменено: его папка не ответила. Проверьте подключение к серверу и попробуйте ещё раз.</source>
+        <translation>Opening the file “%1” was cancelled: its folder did not answer. Check the connection to the server and try again.</translation>
+    </message>
+    <message>
+        <source>Открывается файл «%1»…</source>
+        <translation>Opening the file “%1”…</translation>
+    </message>
 </context>
 <context>
     <name>HelpLinks</name>
@@ -1159,6 +1167,13 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>файла больше нет</source>
         <translation>the file is gone</translation>
+    </message>
+</context>
+<context>
+    <name>filewait</name>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 #include "filecommands.h"
 
 #include "fieldbinding.h"
+#include "filewait.h"
 #include "lockmessages.h"
 #include "prompts.h"
 #include "recentfiles.h"
@@ -174,7 +175,19 @@ bool FileCommands::open(const QString &name)
     // The current file is named in full wherever it came from: it is shown, remembered and locked.
     const QString fileName = QFileInfo(name).absoluteFilePath();
     Session::Mode mode = Session::Mode::Normal;
-    if (const std::optional<storage::LockHolder> holder = Session::otherHolder(fileName)) {
+    // The share's server may hang: the window waits for it with its events going on.
+    const auto gaveUp = [&] {
+        showMessage(tr("Открытие файла «%1» отменено: его папка не ответила. Проверьте подключение к "
+                       "серверу и попробуйте ещё раз.")
+                        .arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    };
+    const QString waitText = tr("Открывается файл «%1»…").arg(QDir::toNativeSeparators(fileName));
+    const std::optional<std::optional<storage::LockHolder>> held =
+        filewait::run(m_window, waitText, [fileName] { return Session::otherHolder(fileName); });
+    if (!held)
+        return gaveUp();
+    if (const std::optional<storage::LockHolder> &holder = *held) {
         switch (m_prompts->askOpenLocked(m_window, fileName, holder->user, holder->host, holder->since,
                                          har::lockBlockerText(*holder))) {
         case Prompts::LockedChoice::ReadOnly:
@@ -187,7 +200,13 @@ bool FileCommands::open(const QString &name)
             return false;
         }
     }
-    Session::Opened opened = m_session->open(fileName, mode);
+    std::optional<Session::Read> read =
+        filewait::run(m_window, waitText, [fileName, mode, format = FormatSettings::system()] {
+            return Session::readForOpening(fileName, mode, format);
+        });
+    if (!read)
+        return gaveUp();
+    Session::Opened opened = m_session->takeRead(std::move(*read));
     // An interrupted save left the file spoilt beside a copy of its old content: offered back.
     if (!opened.interruptedCopy.isEmpty()) {
         if (m_prompts->askRestoreCopy(m_window, fileName, opened.interruptedCopy)) {
