@@ -358,49 +358,115 @@ void Session::restored(const QString &file, const RecoveryStore::Base &base)
 
 bool Session::changedOnDisk() const
 {
-    if (m_fileName.isEmpty())
+    return differsOnDisk(m_fileName, m_known);
+}
+
+bool Session::differsOnDisk(const QString &file, const FileFingerprint &known)
+{
+    if (file.isEmpty())
         return false;
-    const FileFingerprint now = FileFingerprint::statOf(m_fileName);
+    const FileFingerprint now = FileFingerprint::statOf(file);
     if (!now.exists)
         return false;
-    if (!m_known.exists)
+    if (!known.exists)
         return true; // made by somebody else since
     // The bytes decide: a file may change to the same size and time.
-    return FileFingerprint::of(m_fileName).hash != m_known.hash;
+    return FileFingerprint::of(file).hash != known.hash;
 }
 
 bool Session::save(const QString &file, QString *error, har::FailedValue *failed)
 {
+    Write job;
+    if (!prepareSave(file, &job, error))
+        return false;
+    return takeWritten(job, write(job, FormatSettings::system()), error, failed);
+}
+
+bool Session::prepareSave(const QString &file, Write *job, QString *error) const
+{
     if (m_leaving) {
         // A dialog left open when the program was told to end answers nothing: no file is written.
-        *error = QCoreApplication::translate("session", "программа завершается");
-        return false;
-    }
-    har::SaveOptions options;
-    // open elsewhere, and the user chose to work on it all the same
-    options.ignoreOthersLock = file == m_fileName && m_mode == Mode::Forced;
-    QString reason;
-    if (file == m_fileName && !storage::stillInPlace(m_place, file, &reason)) {
         if (error)
-            *error = QCoreApplication::translate("Session", "Не удалось записать файл «%1»: %2")
-                         .arg(QDir::toNativeSeparators(file), reason);
+            *error = QCoreApplication::translate("session", "программа завершается");
         return false;
     }
-    QByteArray written;
-    if (!har::saveFile(m_record, file, FormatSettings::system(), error, options, failed, &written)) {
-        withInterruptedSave(file, error);
+    if (m_savesOnTheirWay > 0) {
+        // Two writes of one file at once would race; the first may still end well.
+        if (error)
+            *error = tr("предыдущее сохранение ещё не закончилось: сервер не ответил. Подождите и "
+                        "сохраните снова");
         return false;
     }
-    wroteTo(file, written);
-    Q_EMIT saved(file);
+    job->file = file;
+    job->record = m_record;
+    // open elsewhere, and the user chose to work on it all the same
+    job->options.ignoreOthersLock = file == m_fileName && m_mode == Mode::Forced;
+    job->samePlace = file == m_fileName;
+    job->place = m_place;
+    job->generation = m_generation;
     return true;
 }
 
-void Session::wroteTo(const QString &file, const QByteArray &written)
+Session::Written Session::write(const Write &job, const FormatSettings &format)
+{
+    Written result;
+    QString reason;
+    if (job.samePlace && !storage::stillInPlace(job.place, job.file, &reason)) {
+        result.error = QCoreApplication::translate("Session", "Не удалось записать файл «%1»: %2")
+                           .arg(QDir::toNativeSeparators(job.file), reason);
+        return result;
+    }
+    if (!har::saveFile(job.record, job.file, format, &result.error, job.options, &result.failed,
+                       &result.bytes)) {
+        withInterruptedSave(job.file, &result.error);
+        return result;
+    }
+    result.ok = true;
+    result.stat = FileFingerprint::statOf(job.file);
+    return result;
+}
+
+bool Session::takeWritten(const Write &job, Written written, QString *error, har::FailedValue *failed)
+{
+    if (!written.ok) {
+        if (error)
+            *error = written.error;
+        if (failed)
+            *failed = written.failed;
+        return false;
+    }
+    wroteTo(job.file, written.bytes, written.stat);
+    Q_EMIT saved(job.file);
+    return true;
+}
+
+void Session::waitGivenUp(const Write &)
+{
+    ++m_savesOnTheirWay;
+}
+
+void Session::lateWritten(const Write &job, const Written &written)
+{
+    --m_savesOnTheirWay;
+    if (written.ok && job.generation == m_generation && job.file == m_fileName) {
+        // What the file holds now is this program's own: no change of another's.
+        m_known = FileFingerprint::ofRead(written.stat, written.bytes);
+        m_reported = FileFingerprint();
+        m_base = job.record;
+        if (m_record == job.record) {
+            m_restored = false;
+            m_undo.setClean();
+            update();
+        }
+    }
+    Q_EMIT lateSaveEnded(job.file, written.ok, written.error);
+}
+
+void Session::wroteTo(const QString &file, const QByteArray &written, const FileFingerprint &stat)
 {
     // What was written is what the file holds: no reading it back. A write by somebody else
     // in between shows as a change, as it should.
-    const FileFingerprint known = FileFingerprint::ofRead(FileFingerprint::statOf(file), written);
+    const FileFingerprint known = FileFingerprint::ofRead(stat, written);
     if (file != m_fileName) {
         auto lock = std::make_unique<storage::FileLock>(file);
         setFile(file, Mode::Normal,

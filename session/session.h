@@ -104,6 +104,35 @@ public:
     // Writes the record into `file`, which becomes the current one, and tells saved(). On
     // failure *error says why and *failed which value the writer stopped at.
     bool save(const QString &file, QString *error, har::FailedValue *failed);
+    // Saving in parts, for a file on a share that may hang: prepareSave() takes what is to be
+    // written (false: no save now, *error says why), write() writes it on any thread, touching
+    // nothing of a session's, and takeWritten() makes the result the session's. A write whose
+    // wait was given up is told by lateWritten() once it ends; till then no other save starts.
+    struct Write
+    {
+        QString file;
+        TCharacteristic record;
+        har::SaveOptions options;
+        storage::Place place;
+        bool samePlace = false; // the current file: it must still be where it was opened
+        quint64 generation = 0;
+    };
+    struct Written
+    {
+        bool ok = false;
+        QString error;
+        har::FailedValue failed;
+        QByteArray bytes;
+        FileFingerprint stat;
+    };
+    bool prepareSave(const QString &file, Write *write, QString *error) const;
+    static Written write(const Write &write, const FormatSettings &format);
+    bool takeWritten(const Write &write, Written written, QString *error, har::FailedValue *failed);
+    void waitGivenUp(const Write &write);
+    void lateWritten(const Write &write, const Written &written);
+    // Whether `file` differs on disk from `known`, on any thread (see changedOnDisk()).
+    static bool differsOnDisk(const QString &file, const FileFingerprint &known);
+    const FileFingerprint &known() const { return m_known; }
     // Reads a recovery copy and makes its work the current one: unsaved, bound to its file, as
     // the work was based on it. The copy goes: this instance's own takes over.
     bool restore(const RecoveryStore::Copy &copy, QString *error);
@@ -152,6 +181,8 @@ Q_SIGNALS:
     // Another program changed the current file, or deleted or renamed it.
     void changedOutside();
     void removedOutside();
+    // A save whose wait was given up ended: `written` tells whether the file holds the work.
+    void lateSaveEnded(const QString &file, bool written, const QString &error);
     // A recovery copy could not be written (told once until one is written again): a crash
     // now would lose the unsaved work. `folder` is where the copies go.
     void recoveryFailed(const QString &reason, const QString &folder);
@@ -173,7 +204,7 @@ private:
     void freshHistory();
     void replaceRecord(const TCharacteristic &record);
     void restored(const QString &file, const RecoveryStore::Base &base);
-    void wroteTo(const QString &file, const QByteArray &written);
+    void wroteTo(const QString &file, const QByteArray &written, const FileFingerprint &stat);
     void watch();
     void checkDisk(bool quick);
     struct DiskLook
@@ -212,6 +243,7 @@ private:
     QTimer m_shareCheck;
     bool m_quickCheck = true;
     quint64 m_generation = 0; // of the current file: a look at one before it is not heard
+    int m_savesOnTheirWay = 0; // writes whose wait was given up, not ended yet
     bool m_checking = false;
     bool m_checkAgain = false;     // asked for while a look was on its way
     bool m_checkAgainFull = false; // and the bytes are to be read

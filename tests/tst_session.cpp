@@ -1033,6 +1033,62 @@ private Q_SLOTS:
         QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
     }
 
+    // Saving onto a share whose server hangs: the window's events go on while it waits, and
+    // «Отмена» ends the wait with a word that the result is unknown, never that it saved; no
+    // other save starts meanwhile, and the end of the write is told when it comes.
+    void savingOntoAHungShare()
+    {
+        SlowFolder slow(0); // read-only: the write fails once the server answers
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        const QString file = copyOf("to-share.har");
+        QVERIFY(form()->open_har(file));
+        type("Edit3", "ич");
+        filewait::setDelays(0, 0);
+        const auto delays =
+            qScopeGuard([] { filewait::setDelays(filewait::kShowAfter, filewait::kCancelAfter); });
+
+        slow.pause();
+        auto resume = qScopeGuard([&] { slow.resume(); });
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto *box = form()->findChild<QProgressDialog *>("WaitDialog");
+            QPushButton *cancel = box ? box->findChild<QPushButton *>() : nullptr;
+            if (box && box->isVisible() && cancel && cancel->isVisible() && ticks >= 50)
+                cancel->click();
+        });
+        user.start();
+        QVERIFY(!form()->save_har(slow.mount() + "/a.har"));
+        QVERIFY(!slow.rescued());
+        QVERIFY(ticks >= 50);
+        QCOMPARE(m_run.prompts->saveFailures.size(), 1);
+        QVERIFY2(m_run.prompts->saveFailures[0].contains("неизвестно, записан ли файл"),
+                 qPrintable(m_run.prompts->saveFailures[0]));
+        QVERIFY(!form()->isSaved());
+        QCOMPARE(form()->currentFileName(), file);
+
+        // Till the write ends, no other starts.
+        user.stop();
+        QVERIFY(!form()->save_har(file));
+        QCOMPARE(m_run.prompts->saveFailures.size(), 2);
+        QVERIFY2(m_run.prompts->saveFailures[1].contains("предыдущее сохранение ещё не закончилось"),
+                 qPrintable(m_run.prompts->saveFailures[1]));
+
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(form()->statusBar()->currentMessage().contains("закончилось: файл"), 600000);
+        QVERIFY2(form()->statusBar()->currentMessage().contains("не записан"),
+                 qPrintable(form()->statusBar()->currentMessage()));
+        QVERIFY(!form()->isSaved());
+        QVERIFY(form()->save_har(file));
+        QVERIFY(form()->isSaved());
+    }
+
     // ---- Undo and redo ----------------------------------------------------------------------
 
     void undoAndRedo_data()

@@ -381,6 +381,26 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Открывается файл «%1»…</source>
         <translation>Opening the file “%1”…</translation>
     </message>
+    <message>
+        <source>Сохраняется файл «%1»…</source>
+        <translation>Saving the file “%1”…</translation>
+    </message>
+    <message>
+        <source>папка файла «%1» не ответила, и ожидание прервано; файл не записан. Проверьте подключение к серверу и сохраните снова</source>
+        <translation>the folder of the file “%1” did not answer and the wait was cancelled; the file was not written. Check the connection to the server and save again</translation>
+    </message>
+    <message>
+        <source>Сохранение, которое перестали ждать, закончилось: файл «%1» записан.</source>
+        <translation>The save that was no longer waited for has ended: the file “%1” was written.</translation>
+    </message>
+    <message>
+        <source>Сохранение, которое перестали ждать, закончилось: файл «%1» не записан: %2</source>
+        <translation>The save that was no longer waited for has ended: the file “%1” was not written: %2</translation>
+    </message>
+    <message>
+        <source>сервер не ответил, и ожидание прервано: неизвестно, записан ли файл «%1». Характеристика остаётся несохранённой; когда запись закончится, программа сообщит, записан ли он</source>
+        <translation>the server did not answer and the wait was cancelled: it is not known whether the file “%1” was written. The characteristic stays unsaved; when the write ends, the program will tell whether it was written</translation>
+    </message>
 </context>
 <context>
     <name>HelpLinks</name>
@@ -459,6 +479,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>Не удалось вернуть копию «%1» на место файла «%2»: %3. Копия осталась на месте; переименуйте её в «%4» сами или спросите администратора.</source>
         <translation>Could not put the copy “%1” back in place of the file “%2”: %3. The copy is still there; rename it to “%4” yourself or ask your administrator.</translation>
+    </message>
+    <message>
+        <source>предыдущее сохранение ещё не закончилось: сервер не ответил. Подождите и сохраните снова</source>
+        <translation>the previous save has not ended yet: the server did not answer. Wait and save again</translation>
     </message>
 </context>
 <context>

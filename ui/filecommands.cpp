@@ -96,6 +96,15 @@ void FileCommands::followSession()
                        "«Сохранить» создаст его заново.")
                         .arg(QFileInfo(m_session->fileName()).fileName()));
     });
+    QObject::connect(
+        m_session, &Session::lateSaveEnded, m_window,
+        [this](const QString &file, bool written, const QString &error) {
+            const QString name = QDir::toNativeSeparators(file);
+            showMessage(
+                written ? tr("Сохранение, которое перестали ждать, закончилось: файл «%1» записан.").arg(name)
+                        : tr("Сохранение, которое перестали ждать, закончилось: файл «%1» не записан: %2")
+                              .arg(name, error));
+        });
     // Without its recovery copy a crash loses the unsaved work: said once, and when it works again.
     QObject::connect(
         m_session, &Session::recoveryFailed, m_window, [this](const QString &reason, const QString &folder) {
@@ -235,7 +244,21 @@ bool FileCommands::save(const QString &name)
 {
     const QString fileName = QFileInfo(name).absoluteFilePath();
     m_fields->flush(); // what is being typed is saved, and is a step of its own
-    if (fileName == m_session->fileName() && m_session->changedOnDisk()) {
+    // The share's server may hang: the window waits for it with its events going on.
+    const QString waitText = tr("Сохраняется файл «%1»…").arg(QDir::toNativeSeparators(fileName));
+    std::optional<bool> changed = false;
+    if (fileName == m_session->fileName()) {
+        changed = filewait::run(m_window, waitText, [fileName, known = m_session->known()] {
+            return Session::differsOnDisk(fileName, known);
+        });
+    }
+    if (!changed) {
+        m_prompts->saveFailed(m_window, tr("папка файла «%1» не ответила, и ожидание прервано; файл не "
+                                           "записан. Проверьте подключение к серверу и сохраните снова")
+                                            .arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    }
+    if (*changed) {
         const Session::OutsideChange outside = m_session->outsideChange();
         switch (m_prompts->askChangedOutside(m_window, fileName, outsideFields(outside))) {
         case Prompts::OutsideChoice::Merge:
@@ -251,7 +274,25 @@ bool FileCommands::save(const QString &name)
     }
     QString error;
     har::FailedValue failed;
-    if (!m_session->save(fileName, &error, &failed)) {
+    Session::Write job;
+    bool ok = m_session->prepareSave(fileName, &job, &error);
+    if (ok) {
+        std::optional<Session::Written> written = filewait::run(
+            m_window, waitText, m_session,
+            [job, format = FormatSettings::system()] { return Session::write(job, format); },
+            [session = m_session, job](const Session::Written &late) { session->lateWritten(job, late); });
+        if (!written) {
+            // The write goes on where nobody can stop it: its end is told when it comes.
+            m_session->waitGivenUp(job);
+            m_prompts->saveFailed(m_window, tr("сервер не ответил, и ожидание прервано: неизвестно, записан "
+                                               "ли файл «%1». Характеристика остаётся несохранённой; "
+                                               "когда запись закончится, программа сообщит, записан ли он")
+                                                .arg(QDir::toNativeSeparators(fileName)));
+            return false;
+        }
+        ok = m_session->takeWritten(job, std::move(*written), &error, &failed);
+    }
+    if (!ok) {
         m_prompts->saveFailed(m_window, error);
         m_fields->focusFailed(failed);
         return false;

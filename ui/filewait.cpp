@@ -130,7 +130,7 @@ bool Wait::exec()
     show.start(showAfter);
     offerCancel.start(showAfter + cancelAfter);
     d->loop.exec();
-    return !cancelled && d->finished;
+    return d->finished; // a result that came with «Отмена» is a result all the same
 }
 
 } // namespace filewait

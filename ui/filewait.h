@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -53,6 +54,36 @@ std::optional<std::invoke_result_t<Work>> run(QWidget *window, const QString &te
     if (!wait.exec())
         return std::nullopt;
     return result;
+}
+
+// The same, for work whose end matters even when the user gave up waiting (a save): late() is
+// called with its result on `lateReceiver`'s thread then, unless `lateReceiver` is gone.
+template <typename Work, typename Late>
+std::optional<std::invoke_result_t<Work>> run(QWidget *window, const QString &text, QObject *lateReceiver,
+                                              Work work, Late late)
+{
+    using Result = std::invoke_result_t<Work>;
+    struct State
+    {
+        std::optional<Result> result;
+        Wait *wait = nullptr;
+    };
+    auto state = std::make_shared<State>();
+    Wait wait(window, text);
+    state->wait = &wait;
+    offthread::run(lateReceiver, std::move(work), [state, late = std::move(late)](Result r) mutable {
+        if (state->wait) {
+            state->result.emplace(std::move(r));
+            state->wait->finish();
+        } else {
+            late(std::move(r));
+        }
+    });
+    const bool waited = wait.exec();
+    state->wait = nullptr;
+    if (!waited)
+        return std::nullopt;
+    return std::move(state->result);
 }
 
 } // namespace filewait
