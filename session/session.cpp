@@ -2,13 +2,22 @@
 // The life of the open characteristic.
 #include "session.h"
 
+#include "filename.h"
 #include "lockmessages.h"
+#include "offthread.h"
+#include "oserror.h"
 #include "safewrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUndoCommand>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +29,17 @@ void withInterruptedSave(const QString &file, QString *error)
     if (!note.isEmpty() && error && !error->contains(note))
         *error = QCoreApplication::translate("Session", "Не удалось открыть или сохранить файл «%1»: %2")
                      .arg(QDir::toNativeSeparators(file), note);
+}
+
+// The rename that put a file back lasts through a power cut.
+void syncFolderOf(const QString &file)
+{
+    const int fd = ::open(storage::encodeFileName(QFileInfo(file).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -171,6 +191,7 @@ void Session::setFile(const QString &file, Mode mode, std::unique_ptr<storage::F
                       const FileFingerprint &known)
 {
     m_fileName = file;
+    ++m_generation;
     m_mode = mode;
     m_lock = std::move(lock); // the lock of the file before goes with it
     m_reportedMissing = false;
@@ -191,31 +212,104 @@ void Session::freshHistory()
 
 Session::Opened Session::open(const QString &file, Mode mode)
 {
-    Opened result;
-    std::unique_ptr<storage::FileLock> lock = lockBeforeReading(file, mode);
+    return takeRead(readForOpening(file, mode, FormatSettings::system()));
+}
+
+Session::Opened Session::openLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock)
+{
+    return takeRead(readLocked(file, mode, std::move(lock), FormatSettings::system()));
+}
+
+Session::Read Session::readForOpening(const QString &file, Mode mode, const FormatSettings &format)
+{
+    return readLocked(file, mode, lockBeforeReading(file, mode), format);
+}
+
+Session::Read Session::readLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
+                                  const FormatSettings &format)
+{
+    Read read;
+    read.file = file;
+    read.mode = mode;
+    Opened &result = read.opened;
     if (lock)
         result.lockNote = har::lockTakenOverMessage(*lock);
     // What was read is what the fingerprint holds: the file is read once.
     const FileFingerprint stat = FileFingerprint::statOf(file);
     QByteArray bytes;
-    TCharacteristic record;
-    switch (har::readFile(file, FormatSettings::system(), &record, &result.error, false, &bytes)) {
+    switch (har::readFile(file, format, &read.record, &result.error, false, &bytes)) {
     case har::ReadStatus::Failed:
         withInterruptedSave(file, &result.error);
-        return result; // the lock goes with `lock`
+        result.interruptedCopy = storage::interruptedSaveCopy(file);
+        return read; // the lock goes with `lock`, here
     case har::ReadStatus::Missing:
         result.status = Opened::Status::Missing;
-        record = TCharacteristic::blank(QDate::currentDate());
+        result.interruptedCopy = storage::interruptedSaveCopy(file);
+        read.record = TCharacteristic::blank(QDate::currentDate());
         break;
     case har::ReadStatus::Ok:
+        // An empty or cut file may read as a record: with the old content beside it, it is what
+        // an interrupted save left, and no characteristic to show or to save over.
+        result.interruptedCopy = storage::interruptedSaveCopy(file);
+        if (!result.interruptedCopy.isEmpty()) {
+            result.error = storage::interruptedSaveNote(file);
+            return read;
+        }
         result.status = Opened::Status::Read;
-        result.keptNote = har::keptValuesNote(record);
+        result.keptNote = har::keptValuesNote(read.record);
         break;
     }
-    setFile(file, mode, std::move(lock), FileFingerprint::ofRead(stat, bytes));
+    read.lock = std::move(lock);
+    read.known = FileFingerprint::ofRead(stat, bytes);
+    return read;
+}
+
+Session::Opened Session::takeRead(Read read)
+{
+    if (read.opened.status == Opened::Status::Failed)
+        return read.opened;
+    setFile(read.file, read.mode, std::move(read.lock), read.known);
     freshHistory();
-    m_base = record;
-    replaceRecord(record);
+    m_base = read.record;
+    replaceRecord(read.record);
+    return read.opened;
+}
+
+Session::Opened Session::putBackAndOpen(const QString &file, Mode mode)
+{
+    Opened result;
+    const QString name = QDir::toNativeSeparators(file);
+    auto lock = std::make_unique<storage::FileLock>(file);
+    switch (lock->acquire(3000, har::waitsForHolder)) {
+    case storage::FileLock::Result::Acquired:
+        break;
+    case storage::FileLock::Result::HeldElsewhere:
+        // Its holder may be saving it right now: the copy may be its own.
+        result.error =
+            tr("Файл «%1» не восстановлен из копии: %2 Попробуйте ещё раз, когда файл освободится.")
+                .arg(name, har::lockHeldMessage(*lock));
+        return result;
+    case storage::FileLock::Result::NotPossible:
+        lock.reset(); // a folder that takes no lock file: as when opening
+        break;
+    }
+    // Looked at again under the lock: another instance may have put it back meanwhile.
+    const QString copy = storage::interruptedSaveCopy(file);
+    if (!copy.isEmpty()) {
+        // A rename: the copy is never gone before it holds the name, whatever the client does.
+        if (::rename(storage::encodeFileName(copy).constData(), storage::encodeFileName(file).constData()) !=
+            0) {
+            result.error = tr("Не удалось вернуть копию «%1» на место файла «%2»: %3. Копия осталась "
+                              "на месте; переименуйте её в «%4» сами или спросите администратора.")
+                               .arg(QDir::toNativeSeparators(copy), name, storage::systemErrorText(errno),
+                                    QFileInfo(file).fileName());
+            return result;
+        }
+        syncFolderOf(file);
+    }
+    result = openLocked(file, lock ? Mode::Normal : mode, std::move(lock));
+    if (result.status != Opened::Status::Failed)
+        result.interruptedCopy = copy;
     return result;
 }
 
@@ -265,49 +359,115 @@ void Session::restored(const QString &file, const RecoveryStore::Base &base)
 
 bool Session::changedOnDisk() const
 {
-    if (m_fileName.isEmpty())
+    return differsOnDisk(m_fileName, m_known);
+}
+
+bool Session::differsOnDisk(const QString &file, const FileFingerprint &known)
+{
+    if (file.isEmpty())
         return false;
-    const FileFingerprint now = FileFingerprint::statOf(m_fileName);
+    const FileFingerprint now = FileFingerprint::statOf(file);
     if (!now.exists)
         return false;
-    if (!m_known.exists)
+    if (!known.exists)
         return true; // made by somebody else since
     // The bytes decide: a file may change to the same size and time.
-    return FileFingerprint::of(m_fileName).hash != m_known.hash;
+    return FileFingerprint::of(file).hash != known.hash;
 }
 
 bool Session::save(const QString &file, QString *error, har::FailedValue *failed)
 {
+    Write job;
+    if (!prepareSave(file, &job, error))
+        return false;
+    return takeWritten(job, write(job, FormatSettings::system()), error, failed);
+}
+
+bool Session::prepareSave(const QString &file, Write *job, QString *error) const
+{
     if (m_leaving) {
         // A dialog left open when the program was told to end answers nothing: no file is written.
-        *error = QCoreApplication::translate("session", "программа завершается");
-        return false;
-    }
-    har::SaveOptions options;
-    // open elsewhere, and the user chose to work on it all the same
-    options.ignoreOthersLock = file == m_fileName && m_mode == Mode::Forced;
-    QString reason;
-    if (file == m_fileName && !storage::stillInPlace(m_place, file, &reason)) {
         if (error)
-            *error = QCoreApplication::translate("Session", "Не удалось записать файл «%1»: %2")
-                         .arg(QDir::toNativeSeparators(file), reason);
+            *error = QCoreApplication::translate("session", "программа завершается");
         return false;
     }
-    QByteArray written;
-    if (!har::saveFile(m_record, file, FormatSettings::system(), error, options, failed, &written)) {
-        withInterruptedSave(file, error);
+    if (m_savesOnTheirWay > 0) {
+        // Two writes of one file at once would race; the first may still end well.
+        if (error)
+            *error = tr("предыдущее сохранение ещё не закончилось: сервер не ответил. Подождите и "
+                        "сохраните снова");
         return false;
     }
-    wroteTo(file, written);
-    Q_EMIT saved(file);
+    job->file = file;
+    job->record = m_record;
+    // open elsewhere, and the user chose to work on it all the same
+    job->options.ignoreOthersLock = file == m_fileName && m_mode == Mode::Forced;
+    job->samePlace = file == m_fileName;
+    job->place = m_place;
+    job->generation = m_generation;
     return true;
 }
 
-void Session::wroteTo(const QString &file, const QByteArray &written)
+Session::Written Session::write(const Write &job, const FormatSettings &format)
+{
+    Written result;
+    QString reason;
+    if (job.samePlace && !storage::stillInPlace(job.place, job.file, &reason)) {
+        result.error = QCoreApplication::translate("Session", "Не удалось записать файл «%1»: %2")
+                           .arg(QDir::toNativeSeparators(job.file), reason);
+        return result;
+    }
+    if (!har::saveFile(job.record, job.file, format, &result.error, job.options, &result.failed,
+                       &result.bytes)) {
+        withInterruptedSave(job.file, &result.error);
+        return result;
+    }
+    result.ok = true;
+    result.stat = FileFingerprint::statOf(job.file);
+    return result;
+}
+
+bool Session::takeWritten(const Write &job, Written written, QString *error, har::FailedValue *failed)
+{
+    if (!written.ok) {
+        if (error)
+            *error = written.error;
+        if (failed)
+            *failed = written.failed;
+        return false;
+    }
+    wroteTo(job.file, written.bytes, written.stat);
+    Q_EMIT saved(job.file);
+    return true;
+}
+
+void Session::waitGivenUp(const Write &)
+{
+    ++m_savesOnTheirWay;
+}
+
+void Session::lateWritten(const Write &job, const Written &written)
+{
+    --m_savesOnTheirWay;
+    if (written.ok && job.generation == m_generation && job.file == m_fileName) {
+        // What the file holds now is this program's own: no change of another's.
+        m_known = FileFingerprint::ofRead(written.stat, written.bytes);
+        m_reported = FileFingerprint();
+        m_base = job.record;
+        if (m_record == job.record) {
+            m_restored = false;
+            m_undo.setClean();
+            update();
+        }
+    }
+    Q_EMIT lateSaveEnded(job.file, written.ok, written.error);
+}
+
+void Session::wroteTo(const QString &file, const QByteArray &written, const FileFingerprint &stat)
 {
     // What was written is what the file holds: no reading it back. A write by somebody else
     // in between shows as a change, as it should.
-    const FileFingerprint known = FileFingerprint::ofRead(FileFingerprint::statOf(file), written);
+    const FileFingerprint known = FileFingerprint::ofRead(stat, written);
     if (file != m_fileName) {
         auto lock = std::make_unique<storage::FileLock>(file);
         setFile(file, Mode::Normal,
@@ -467,26 +627,63 @@ void Session::checkDisk(bool quick)
 {
     if (m_fileName.isEmpty())
         return;
-    const FileFingerprint now = FileFingerprint::statOf(m_fileName);
-    if (!now.exists) {
+    if (m_checking) {
+        m_checkAgain = true;
+        m_checkAgainFull = m_checkAgainFull || !quick;
+        return;
+    }
+    m_checking = true;
+    const QString file = m_fileName;
+    const FileFingerprint known = m_known;
+    const quint64 generation = m_generation;
+    offthread::run(
+        this,
+        [file, known, quick] {
+            DiskLook look;
+            look.stat = FileFingerprint::statOf(file);
+            if (look.stat.exists && !(quick && look.stat.sameStat(known)))
+                look.full = FileFingerprint::of(file);
+            return look;
+        },
+        [this, generation, known](const DiskLook &look) { checked(generation, known, look); });
+}
+
+void Session::checked(quint64 generation, const FileFingerprint &known, const DiskLook &look)
+{
+    m_checking = false;
+    if (generation != m_generation || m_fileName.isEmpty()) {
+        // Another file is open now: what was seen of the one before tells nothing.
+        m_checkAgain = false;
+        m_checkAgainFull = false;
+        return;
+    }
+    if (m_known != known) {
+        // Saved or taken from the disk meanwhile: the look is compared with what is known now.
+        m_checkAgain = true;
+        m_checkAgainFull = m_checkAgainFull || look.full.has_value();
+    } else if (!look.stat.exists) {
         if (m_known.exists && !m_reportedMissing) {
             m_reportedMissing = true;
             Q_EMIT removedOutside();
         }
-        return;
+    } else {
+        m_reportedMissing = false;
+        if (!m_watcher.files().contains(m_fileName))
+            m_watcher.addPath(m_fileName); // a file made anew by a rename is watched anew
+        if (look.full) {
+            const FileFingerprint &full = *look.full;
+            if (full.hash == m_known.hash) {
+                m_known = full; // touched, or written by this program: nothing new in it
+            } else if (!(full.hash == m_reported.hash && m_reported.exists)) {
+                m_reported = full;
+                Q_EMIT changedOutside();
+            }
+        }
     }
-    m_reportedMissing = false;
-    if (!m_watcher.files().contains(m_fileName))
-        watch(); // a file made anew by a rename is watched anew
-    if (quick && now.sameStat(m_known))
-        return;
-    const FileFingerprint full = FileFingerprint::of(m_fileName);
-    if (full.hash == m_known.hash) {
-        m_known = full; // touched, or written by this program: nothing new in it
-        return;
+    if (m_checkAgain) {
+        const bool full = m_checkAgainFull;
+        m_checkAgain = false;
+        m_checkAgainFull = false;
+        checkDisk(!full);
     }
-    if (full.hash == m_reported.hash && m_reported.exists)
-        return;
-    m_reported = full;
-    Q_EMIT changedOutside();
 }

@@ -75,15 +75,65 @@ public:
         QString error;
         QString lockNote; // a stale lock of a program that no longer runs was taken over
         QString keptNote; // values the file holds as texts no reader can tell, kept as they stand
+        // An interrupted save left the file empty, cut or gone beside this copy of its old
+        // content (full path): putBackAndOpen() can make the copy the file again.
+        QString interruptedCopy;
     };
     // Makes `file` the current one: its lock first (nobody writes the file between its reading
     // and its watch), one read, the fingerprint of what was read, the watch, a fresh history.
     Opened open(const QString &file, Mode mode);
+    // Opening in two parts, for a file on a share that may hang: readForOpening() takes the lock
+    // and reads, touching nothing of a session's, so that it runs on any thread; takeRead()
+    // makes what it read the current file (a failure changes nothing).
+    struct Read
+    {
+        Opened opened;
+        QString file;
+        Mode mode = Mode::Normal;
+        std::unique_ptr<storage::FileLock> lock;
+        FileFingerprint known;
+        TCharacteristic record;
+    };
+    static Read readForOpening(const QString &file, Mode mode, const FormatSettings &format);
+    Opened takeRead(Read read);
+    // After an interrupted save: the copy of the old content takes the file's name again, under
+    // the file's lock (nobody saves meanwhile), and the file is opened. Refused while another
+    // program holds the lock. The copy stays where it was when anything fails.
+    Opened putBackAndOpen(const QString &file, Mode mode);
     // "Новый": a characteristic without a file.
     void startNew();
     // Writes the record into `file`, which becomes the current one, and tells saved(). On
     // failure *error says why and *failed which value the writer stopped at.
     bool save(const QString &file, QString *error, har::FailedValue *failed);
+    // Saving in parts, for a file on a share that may hang: prepareSave() takes what is to be
+    // written (false: no save now, *error says why), write() writes it on any thread, touching
+    // nothing of a session's, and takeWritten() makes the result the session's. A write whose
+    // wait was given up is told by lateWritten() once it ends; till then no other save starts.
+    struct Write
+    {
+        QString file;
+        TCharacteristic record;
+        har::SaveOptions options;
+        storage::Place place;
+        bool samePlace = false; // the current file: it must still be where it was opened
+        quint64 generation = 0;
+    };
+    struct Written
+    {
+        bool ok = false;
+        QString error;
+        har::FailedValue failed;
+        QByteArray bytes;
+        FileFingerprint stat;
+    };
+    bool prepareSave(const QString &file, Write *write, QString *error) const;
+    static Written write(const Write &write, const FormatSettings &format);
+    bool takeWritten(const Write &write, Written written, QString *error, har::FailedValue *failed);
+    void waitGivenUp(const Write &write);
+    void lateWritten(const Write &write, const Written &written);
+    // Whether `file` differs on disk from `known`, on any thread (see changedOnDisk()).
+    static bool differsOnDisk(const QString &file, const FileFingerprint &known);
+    const FileFingerprint &known() const { return m_known; }
     // Reads a recovery copy and makes its work the current one: unsaved, bound to its file, as
     // the work was based on it. The copy goes: this instance's own takes over.
     bool restore(const RecoveryStore::Copy &copy, QString *error);
@@ -111,6 +161,9 @@ public:
     // often (ms) while it is open there.
     static constexpr int kShareCheckInterval = 5000;
     void setShareCheckInterval(int ms) { m_shareCheck.setInterval(ms); }
+    // A look at the file (its stat, and its bytes when they may have changed) runs off the
+    // window's thread, one at a time: a server that hangs holds the look, never the window.
+    bool isChecking() const { return m_checking; }
 
     // Something changed: a recovery copy follows within two seconds.
     void touched();
@@ -129,6 +182,8 @@ Q_SIGNALS:
     // Another program changed the current file, or deleted or renamed it.
     void changedOutside();
     void removedOutside();
+    // A save whose wait was given up ended: `written` tells whether the file holds the work.
+    void lateSaveEnded(const QString &file, bool written, const QString &error);
     // A recovery copy could not be written (told once until one is written again): a crash
     // now would lose the unsaved work. `folder` is where the copies go.
     void recoveryFailed(const QString &reason, const QString &folder);
@@ -142,14 +197,23 @@ private:
     void setValue(har::FieldId field, const QVariant &value);
     // The lock to take before reading a file that is to become the current one (Normal mode).
     static std::unique_ptr<storage::FileLock> lockBeforeReading(const QString &file, Mode mode);
+    static Read readLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
+                           const FormatSettings &format);
+    Opened openLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock);
     void setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
                  const FileFingerprint &known);
     void freshHistory();
     void replaceRecord(const TCharacteristic &record);
     void restored(const QString &file, const RecoveryStore::Base &base);
-    void wroteTo(const QString &file, const QByteArray &written);
+    void wroteTo(const QString &file, const QByteArray &written, const FileFingerprint &stat);
     void watch();
     void checkDisk(bool quick);
+    struct DiskLook
+    {
+        FileFingerprint stat;
+        std::optional<FileFingerprint> full; // read when the stat says the bytes may have changed
+    };
+    void checked(quint64 generation, const FileFingerprint &known, const DiskLook &look);
     void writeRecovery();
     void recoveryWritten(bool written, const QString &error);
     void discardRecovery();
@@ -179,5 +243,9 @@ private:
     QTimer m_settle; // a burst of notifications is looked at once
     QTimer m_shareCheck;
     bool m_quickCheck = true;
-    int m_generation = 0;
+    quint64 m_generation = 0; // of the current file: a look at one before it is not heard
+    int m_savesOnTheirWay = 0; // writes whose wait was given up, not ended yet
+    bool m_checking = false;
+    bool m_checkAgain = false;     // asked for while a look was on its way
+    bool m_checkAgainFull = false; // and the bytes are to be read
 };

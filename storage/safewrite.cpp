@@ -260,11 +260,13 @@ QString reasonFor(const Target &t, int err)
     return t.foreign ? shareErrorText(err) : systemErrorText(err);
 }
 
-QString interruptedSaveNote(const Target &t, bool exists)
+// The copy of the old content beside a file that an interrupted save left, "" for a file that
+// is not what one leaves.
+QByteArray copyOfInterruptedSave(const Target &t, bool exists)
 {
     const QByteArray copy = newestCopyOfOldContent(t.folder, t.fileName);
     if (copy.isEmpty())
-        return QString();
+        return QByteArray();
     QByteArray now, old;
     int err = 0;
     // Another user's copy may be closed to us: then the file is judged by itself.
@@ -272,8 +274,16 @@ QString interruptedSaveNote(const Target &t, bool exists)
         old.clear();
     // A file that cannot be read now is no sign of anything: its own error is told elsewhere.
     if (exists && !readAll(t.path, &now, &err))
-        return QString();
+        return QByteArray();
     if (!looksInterrupted(exists, now, old))
+        return QByteArray();
+    return copy;
+}
+
+QString interruptedSaveNote(const Target &t, bool exists)
+{
+    const QByteArray copy = copyOfInterruptedSave(t, exists);
+    if (copy.isEmpty())
         return QString();
     return interruptedSaveText(exists, decodeFileName(copy), decodeFileName(t.path));
 }
@@ -723,6 +733,19 @@ QString interruptedSaveNote(const QString &path)
     if (!exists && errno != ENOENT)
         return QString();
     return interruptedSaveNote(t, exists);
+}
+
+QString interruptedSaveCopy(const QString &path)
+{
+    Target t;
+    int err = 0;
+    if (!targetOf(path, &t, &err))
+        return QString();
+    struct stat st;
+    const bool exists = ::stat(t.path.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return QString();
+    return decodeFileName(copyOfInterruptedSave(t, exists));
 }
 
 bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, const WriteOptions &options)

@@ -40,6 +40,8 @@ bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, cons
 // the copy is and how to put it back, in Russian, naming the file. "" otherwise. replaceFile()
 // refuses such a file, so that the copy is never removed while it holds the only old content.
 QString interruptedSaveNote(const QString &path);
+// The copy that note tells of, by its full path; "" when there is no such note.
+QString interruptedSaveCopy(const QString &path);
 
 // The name of the temporary file (or, for a rewrite in place, the copy of the old content)
 // that process `pid` on `host` uses beside the file called `fileName`: hidden, telling whose it

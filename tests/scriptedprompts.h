@@ -129,6 +129,12 @@ public:
         misspelt << words.join(u' ');
         return next(misspeltAnswers, "confirmMisspelt", false);
     }
+    std::deque<bool> restoreCopyAnswers;
+    bool askRestoreCopy(QWidget *, const QString &file, const QString &copy) override
+    {
+        questions << restoreCopyText(file, copy);
+        return next(restoreCopyAnswers, "askRestoreCopy", false);
+    }
     ReplaceChoice askReplaceDocuments(QWidget *, int existing, int count) override
     {
         questions << replaceDocumentsText(existing, count);

@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "filelock.h"
 #include "files.h"
+#include "filewait.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "radiogroup.h"
@@ -12,6 +13,7 @@
 #include "safewrite.h"
 #include "session.h"
 #include "settings.h"
+#include "slowfolder.h"
 #include "smalldisk.h"
 #include "widgets.h"
 
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -34,8 +37,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <condition_variable>
 #include <csignal>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -714,6 +720,82 @@ private Q_SLOTS:
         QVERIFY(readAll(file).contains("reside_date=04.05.2016 5:49:50\r\n"));
     }
 
+    // A file an interrupted save left empty, cut or gone beside a copy of its old content: the
+    // window offers to put the copy back, does it under the file's lock and says so; refused,
+    // or held by another program, the copy stays where it is.
+    void anInterruptedSaveIsPutBack_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("empty, put back") << "empty" << true << false;
+        QTest::newRow("cut, put back") << "cut" << true << false;
+        QTest::newRow("gone, put back") << "gone" << true << false;
+        QTest::newRow("cut, cancelled") << "cut" << false << false;
+        QTest::newRow("gone, cancelled") << "gone" << false << false;
+        QTest::newRow("cut, open elsewhere") << "cut" << true << true;
+    }
+    void anInterruptedSaveIsPutBack()
+    {
+        QFETCH(QString, left);
+        QFETCH(bool, restore);
+        QFETCH(bool, held);
+        QTemporaryDir dir(m_dir.filePath("interrupted-XXXXXX"));
+        const QString file = dir.filePath("прервано.har");
+        const QString copy = dir.filePath(
+            storage::temporaryFileName("прервано.har", 1, "other-pc", true, storage::randomTag()));
+        const QByteArray original = readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        QVERIFY(writeAll(copy, original));
+        const QByteArray spoilt = left == "empty" ? QByteArray() : original.left(original.size() / 2);
+        if (left != "gone")
+            QVERIFY(writeAll(file, spoilt));
+        QProcess other;
+        if (held) {
+            other.start(HOLD_LOCK, {file, "orvalis"});
+            QVERIFY(other.waitForReadyRead(30000));
+            m_run.prompts->lockedAnswers = {Locked::Anyway};
+        }
+        const auto endOther = qScopeGuard([&] {
+            other.closeWriteChannel();
+            other.waitForFinished(-1);
+        });
+        m_run.prompts->restoreCopyAnswers = {restore};
+        const bool opened = form()->open_har(file);
+        QVERIFY2(m_run.prompts->asked.contains("askRestoreCopy"), qPrintable(m_run.prompts->asked.join(' ')));
+        QCOMPARE(m_run.prompts->questions.last(), restoreCopyText(file, copy));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+        if (!restore || held) {
+            // A gone file opens as a new characteristic bound to it, as any missing one does.
+            QCOMPARE(opened, left == "gone");
+            QCOMPARE(readAll(copy), original);
+            QCOMPARE(QFileInfo::exists(file), left != "gone");
+            if (left != "gone")
+                QCOMPARE(readAll(file), spoilt);
+            if (held) {
+                QCOMPARE(m_run.prompts->errors.size(), 1);
+                QVERIFY2(m_run.prompts->errors[0].contains("не восстановлен из копии"),
+                         qPrintable(m_run.prompts->errors[0]));
+            } else {
+                QCOMPARE(m_run.prompts->errors, QStringList()); // the question told it all
+            }
+            return;
+        }
+        QVERIFY(opened);
+        QCOMPARE(m_run.prompts->errors, QStringList());
+        QCOMPARE(readAll(file), original);
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+        QCOMPARE(m_run.prompts->messages.size(), 1);
+        QVERIFY2(m_run.prompts->messages[0].contains("восстановлен из копии") &&
+                     m_run.prompts->messages[0].contains(copy),
+                 qPrintable(m_run.prompts->messages[0]));
+        // The file is this window's again: locked, and saved as any other.
+        QVERIFY(QFileInfo::exists(storage::FileLock::lockPathFor(file)));
+        type("Edit3", "ич");
+        QVERIFY(form()->save_har(file));
+        QVERIFY(readAll(file).size() > original.size());
+    }
+
     // ---- Changes made outside ---------------------------------------------------------------
 
     void changedOutside_data()
@@ -878,6 +960,195 @@ private Q_SLOTS:
         m_run.prompts->answers = {Answer::No};
         trigger("ReloadAction");
         QCOMPARE(w<QLineEdit>("Edit1")->text(), "Сидорова");
+        QVERIFY(form()->isSaved());
+    }
+
+    // A server that hangs holds the look at the open file on its share, never the window: the
+    // event loop turns while the look waits, what it finds once the server answers is told, a
+    // look at a file no longer open is not heard, and the session ends without waiting for it.
+    void aHungShareHoldsNoWindow()
+    {
+        SlowFolder slow(0);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        const QByteArray original = readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        QVERIFY(writeAll(slow.source() + "/a.har", original));
+        const QString file = slow.mount() + "/a.har";
+        auto session = std::make_unique<Session>(m_dir.filePath("recovery"));
+        session->setShareCheckInterval(10);
+        QCOMPARE(session->open(file, Session::Mode::Normal).status, Session::Opened::Status::Read);
+        QSignalSpy changed(session.get(), &Session::changedOutside);
+
+        // Should the window wait after all, the server goes on in the end and the test fails
+        // instead of hanging.
+        std::mutex mutex;
+        std::condition_variable over;
+        bool done = false, rescued = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!over.wait_for(lock, std::chrono::minutes(3), [&] { return done; })) {
+                rescued = true;
+                slow.resume();
+            }
+        });
+        const auto endWatchdog = qScopeGuard([&] {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                done = true;
+            }
+            over.notify_one();
+            watchdog.join();
+            slow.resume();
+        });
+        // Turns of the event loop while a look has waited without a break.
+        int stuck = 0;
+        QTimer ticks;
+        ticks.setInterval(10);
+        QObject::connect(&ticks, &QTimer::timeout,
+                         [&] { stuck = session && session->isChecking() ? stuck + 1 : 0; });
+        ticks.start();
+        const auto waitTillStuck = [&] {
+            stuck = 0;
+            QTRY_VERIFY_WITH_TIMEOUT(stuck >= 50, 600000);
+        };
+
+        // Another program's change reaches the server while its client hangs.
+        slow.pause();
+        QVERIFY(writeAll(slow.source() + "/a.har", original + "; другая программа\r\n"));
+        waitTillStuck();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(changed.count(), 0);
+        slow.resume();
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 600000);
+
+        // Another file open meanwhile: the change found in the one before is not told.
+        slow.pause();
+        QVERIFY(writeAll(slow.source() + "/a.har", original + "; ещё раз\r\n"));
+        waitTillStuck();
+        if (QTest::currentTestFailed())
+            return;
+        session->startNew();
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!session->isChecking(), 600000);
+        QCOMPARE(changed.count(), 1);
+
+        // The session ends at once while its look waits.
+        QCOMPARE(session->open(file, Session::Mode::Normal).status, Session::Opened::Status::Read);
+        slow.pause();
+        QVERIFY(writeAll(slow.source() + "/a.har", original));
+        waitTillStuck();
+        if (QTest::currentTestFailed())
+            return;
+        session.reset();
+        QVERIFY(!rescued);
+    }
+
+    // Opening a file on a share whose server hangs: the window's events go on while it waits,
+    // a box says so and offers «Отмена», which ends the wait and leaves the open file as it was.
+    void openingFromAHungShare()
+    {
+        SlowFolder slow(0);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        QVERIFY(writeAll(slow.source() + "/a.har",
+                         readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"))));
+        const QString before = copyOf("before.har");
+        QVERIFY(form()->open_har(before));
+        filewait::setDelays(0, 0);
+        const auto delays =
+            qScopeGuard([] { filewait::setDelays(filewait::kShowAfter, filewait::kCancelAfter); });
+
+        slow.pause();
+        auto resume = qScopeGuard([&] { slow.resume(); });
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        // Once the wait has shown and the events went on a while, the user gives up.
+        bool shown = false;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto *box = form()->findChild<QProgressDialog *>("WaitDialog");
+            QPushButton *cancel = box ? box->findChild<QPushButton *>() : nullptr;
+            if (!box || !box->isVisible() || !cancel || !cancel->isVisible())
+                return;
+            shown = true;
+            if (ticks >= 50)
+                cancel->click();
+        });
+        user.start();
+        QVERIFY(!form()->open_har(slow.mount() + "/a.har"));
+        QVERIFY(!slow.rescued());
+        QVERIFY(shown);
+        QVERIFY(ticks >= 50);
+        QCOMPARE(form()->currentFileName(), before);
+        QVERIFY2(form()->statusBar()->currentMessage().contains("отменено"),
+                 qPrintable(form()->statusBar()->currentMessage()));
+        QCOMPARE(m_run.prompts->errors, QStringList());
+
+        // The server answers again: the file opens.
+        user.stop();
+        slow.resume();
+        QVERIFY(form()->open_har(slow.mount() + "/a.har"));
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+    }
+
+    // Saving onto a share whose server hangs: the window's events go on while it waits, and
+    // «Отмена» ends the wait with a word that the result is unknown, never that it saved; no
+    // other save starts meanwhile, and the end of the write is told when it comes.
+    void savingOntoAHungShare()
+    {
+        SlowFolder slow(0); // read-only: the write fails once the server answers
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        const QString file = copyOf("to-share.har");
+        QVERIFY(form()->open_har(file));
+        type("Edit3", "ич");
+        filewait::setDelays(0, 0);
+        const auto delays =
+            qScopeGuard([] { filewait::setDelays(filewait::kShowAfter, filewait::kCancelAfter); });
+
+        slow.pause();
+        auto resume = qScopeGuard([&] { slow.resume(); });
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto *box = form()->findChild<QProgressDialog *>("WaitDialog");
+            QPushButton *cancel = box ? box->findChild<QPushButton *>() : nullptr;
+            if (box && box->isVisible() && cancel && cancel->isVisible() && ticks >= 50)
+                cancel->click();
+        });
+        user.start();
+        QVERIFY(!form()->save_har(slow.mount() + "/a.har"));
+        QVERIFY(!slow.rescued());
+        QVERIFY(ticks >= 50);
+        QCOMPARE(m_run.prompts->saveFailures.size(), 1);
+        QVERIFY2(m_run.prompts->saveFailures[0].contains("неизвестно, записан ли файл"),
+                 qPrintable(m_run.prompts->saveFailures[0]));
+        QVERIFY(!form()->isSaved());
+        QCOMPARE(form()->currentFileName(), file);
+
+        // Till the write ends, no other starts.
+        user.stop();
+        QVERIFY(!form()->save_har(file));
+        QCOMPARE(m_run.prompts->saveFailures.size(), 2);
+        QVERIFY2(m_run.prompts->saveFailures[1].contains("предыдущее сохранение ещё не закончилось"),
+                 qPrintable(m_run.prompts->saveFailures[1]));
+
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(form()->statusBar()->currentMessage().contains("закончилось: файл"), 600000);
+        QVERIFY2(form()->statusBar()->currentMessage().contains("не записан"),
+                 qPrintable(form()->statusBar()->currentMessage()));
+        QVERIFY(!form()->isSaved());
+        QVERIFY(form()->save_har(file));
         QVERIFY(form()->isSaved());
     }
 

@@ -275,6 +275,16 @@ its subfolders.
         <source>&amp;Взять их изменения и сохранить свои</source>
         <translation>&amp;Take their changes and save yours</translation>
     </message>
+    <message>
+        <source>Сохранение файла «%1» было прервано: файл пуст, обрезан или пропал. Прежнее содержимое осталось в копии «%2».
+Восстановить файл из этой копии и открыть его?</source>
+        <translation>Saving the file “%1” was interrupted: the file is empty, cut short or gone. Its previous content is kept in the copy “%2”.
+Restore the file from this copy and open it?</translation>
+    </message>
+    <message>
+        <source>&amp;Восстановить из копии</source>
+        <translation>&amp;Restore from the copy</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -387,6 +397,38 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Файл «%1» изменён другой программой. %2 «Сохранить» предложит взять его изменения вместе с вашими, «Файл → Перечитать» прочитает его заново.</source>
         <translation>The file “%1” was changed by another program. %2 “Save” offers to take its changes together with yours; “File → Reload” reads it again.</translation>
     </message>
+    <message>
+        <source>Файл «%1» восстановлен из копии «%2» и открыт.</source>
+        <translation>The file “%1” was restored from the copy “%2” and opened.</translation>
+    </message>
+    <message>
+        <source>Открытие файла «%1» отменено: его папка не ответила. Проверьте подключение к серверу и попробуйте ещё раз.</source>
+        <translation>Opening the file “%1” was cancelled: its folder did not answer. Check the connection to the server and try again.</translation>
+    </message>
+    <message>
+        <source>Открывается файл «%1»…</source>
+        <translation>Opening the file “%1”…</translation>
+    </message>
+    <message>
+        <source>Сохраняется файл «%1»…</source>
+        <translation>Saving the file “%1”…</translation>
+    </message>
+    <message>
+        <source>папка файла «%1» не ответила, и ожидание прервано; файл не записан. Проверьте подключение к серверу и сохраните снова</source>
+        <translation>the folder of the file “%1” did not answer and the wait was cancelled; the file was not written. Check the connection to the server and save again</translation>
+    </message>
+    <message>
+        <source>Сохранение, которое перестали ждать, закончилось: файл «%1» записан.</source>
+        <translation>The save that was no longer waited for has ended: the file “%1” was written.</translation>
+    </message>
+    <message>
+        <source>Сохранение, которое перестали ждать, закончилось: файл «%1» не записан: %2</source>
+        <translation>The save that was no longer waited for has ended: the file “%1” was not written: %2</translation>
+    </message>
+    <message>
+        <source>сервер не ответил, и ожидание прервано: неизвестно, записан ли файл «%1». Характеристика остаётся несохранённой; когда запись закончится, программа сообщит, записан ли он</source>
+        <translation>the server did not answer and the wait was cancelled: it is not known whether the file “%1” was written. The characteristic stays unsaved; when the write ends, the program will tell whether it was written</translation>
+    </message>
 </context>
 <context>
     <name>HelpLinks</name>
@@ -457,6 +499,18 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>Свои изменения поверх чужих</source>
         <translation>Own changes over theirs</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не восстановлен из копии: %2 Попробуйте ещё раз, когда файл освободится.</source>
+        <translation>The file “%1” was not restored from its copy: %2 Try again when the file is free.</translation>
+    </message>
+    <message>
+        <source>Не удалось вернуть копию «%1» на место файла «%2»: %3. Копия осталась на месте; переименуйте её в «%4» сами или спросите администратора.</source>
+        <translation>Could not put the copy “%1” back in place of the file “%2”: %3. The copy is still there; rename it to “%4” yourself or ask your administrator.</translation>
+    </message>
+    <message>
+        <source>предыдущее сохранение ещё не закончилось: сервер не ответил. Подождите и сохраните снова</source>
+        <translation>the previous save has not ended yet: the server did not answer. Wait and save again</translation>
     </message>
 </context>
 <context>
@@ -1189,6 +1243,13 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>файл больше 4 МиБ</source>
         <translation>the file is larger than 4 MiB</translation>
+    </message>
+</context>
+<context>
+    <name>filewait</name>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

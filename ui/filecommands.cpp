@@ -3,6 +3,7 @@
 
 #include "dialogplaces.h"
 #include "fieldbinding.h"
+#include "filewait.h"
 #include "lockmessages.h"
 #include "prompts.h"
 #include "recentfiles.h"
@@ -103,6 +104,15 @@ void FileCommands::followSession()
                        "«Сохранить» создаст его заново.")
                         .arg(QFileInfo(m_session->fileName()).fileName()));
     });
+    QObject::connect(
+        m_session, &Session::lateSaveEnded, m_window,
+        [this](const QString &file, bool written, const QString &error) {
+            const QString name = QDir::toNativeSeparators(file);
+            showMessage(
+                written ? tr("Сохранение, которое перестали ждать, закончилось: файл «%1» записан.").arg(name)
+                        : tr("Сохранение, которое перестали ждать, закончилось: файл «%1» не записан: %2")
+                              .arg(name, error));
+        });
     // Without its recovery copy a crash loses the unsaved work: said once, and when it works again.
     QObject::connect(
         m_session, &Session::recoveryFailed, m_window, [this](const QString &reason, const QString &folder) {
@@ -183,7 +193,19 @@ bool FileCommands::open(const QString &name)
     // The current file is named in full wherever it came from: it is shown, remembered and locked.
     const QString fileName = QFileInfo(name).absoluteFilePath();
     Session::Mode mode = Session::Mode::Normal;
-    if (const std::optional<storage::LockHolder> holder = Session::otherHolder(fileName)) {
+    // The share's server may hang: the window waits for it with its events going on.
+    const auto gaveUp = [&] {
+        showMessage(tr("Открытие файла «%1» отменено: его папка не ответила. Проверьте подключение к "
+                       "серверу и попробуйте ещё раз.")
+                        .arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    };
+    const QString waitText = tr("Открывается файл «%1»…").arg(QDir::toNativeSeparators(fileName));
+    const std::optional<std::optional<storage::LockHolder>> held =
+        filewait::run(m_window, waitText, [fileName] { return Session::otherHolder(fileName); });
+    if (!held)
+        return gaveUp();
+    if (const std::optional<storage::LockHolder> &holder = *held) {
         switch (m_prompts->askOpenLocked(m_window, fileName, holder->user, holder->host, holder->since,
                                          har::lockBlockerText(*holder))) {
         case Prompts::LockedChoice::ReadOnly:
@@ -196,7 +218,25 @@ bool FileCommands::open(const QString &name)
             return false;
         }
     }
-    const Session::Opened opened = m_session->open(fileName, mode);
+    std::optional<Session::Read> read =
+        filewait::run(m_window, waitText, [fileName, mode, format = FormatSettings::system()] {
+            return Session::readForOpening(fileName, mode, format);
+        });
+    if (!read)
+        return gaveUp();
+    Session::Opened opened = m_session->takeRead(std::move(*read));
+    // An interrupted save left the file spoilt beside a copy of its old content: offered back.
+    if (!opened.interruptedCopy.isEmpty()) {
+        if (m_prompts->askRestoreCopy(m_window, fileName, opened.interruptedCopy)) {
+            opened = m_session->putBackAndOpen(fileName, mode);
+            if (opened.status != Session::Opened::Status::Failed && !opened.interruptedCopy.isEmpty())
+                m_prompts->inform(m_window, tr("Файл «%1» восстановлен из копии «%2» и открыт.")
+                                                .arg(QDir::toNativeSeparators(fileName),
+                                                     QDir::toNativeSeparators(opened.interruptedCopy)));
+        } else if (opened.status == Session::Opened::Status::Failed) {
+            return false; // the question told what happened and where the copy is
+        }
+    }
     if (opened.status == Session::Opened::Status::Failed) {
         m_prompts->reportError(m_window, opened.error);
         return false;
@@ -216,7 +256,21 @@ bool FileCommands::save(const QString &name)
 {
     const QString fileName = QFileInfo(name).absoluteFilePath();
     m_fields->flush(); // what is being typed is saved, and is a step of its own
-    if (fileName == m_session->fileName() && m_session->changedOnDisk()) {
+    // The share's server may hang: the window waits for it with its events going on.
+    const QString waitText = tr("Сохраняется файл «%1»…").arg(QDir::toNativeSeparators(fileName));
+    std::optional<bool> changed = false;
+    if (fileName == m_session->fileName()) {
+        changed = filewait::run(m_window, waitText, [fileName, known = m_session->known()] {
+            return Session::differsOnDisk(fileName, known);
+        });
+    }
+    if (!changed) {
+        m_prompts->saveFailed(m_window, tr("папка файла «%1» не ответила, и ожидание прервано; файл не "
+                                           "записан. Проверьте подключение к серверу и сохраните снова")
+                                            .arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    }
+    if (*changed) {
         const Session::OutsideChange outside = m_session->outsideChange();
         switch (m_prompts->askChangedOutside(m_window, fileName, outsideFields(outside))) {
         case Prompts::OutsideChoice::Merge:
@@ -232,7 +286,25 @@ bool FileCommands::save(const QString &name)
     }
     QString error;
     har::FailedValue failed;
-    if (!m_session->save(fileName, &error, &failed)) {
+    Session::Write job;
+    bool ok = m_session->prepareSave(fileName, &job, &error);
+    if (ok) {
+        std::optional<Session::Written> written = filewait::run(
+            m_window, waitText, m_session,
+            [job, format = FormatSettings::system()] { return Session::write(job, format); },
+            [session = m_session, job](const Session::Written &late) { session->lateWritten(job, late); });
+        if (!written) {
+            // The write goes on where nobody can stop it: its end is told when it comes.
+            m_session->waitGivenUp(job);
+            m_prompts->saveFailed(m_window, tr("сервер не ответил, и ожидание прервано: неизвестно, записан "
+                                               "ли файл «%1». Характеристика остаётся несохранённой; "
+                                               "когда запись закончится, программа сообщит, записан ли он")
+                                                .arg(QDir::toNativeSeparators(fileName)));
+            return false;
+        }
+        ok = m_session->takeWritten(job, std::move(*written), &error, &failed);
+    }
+    if (!ok) {
         m_prompts->saveFailed(m_window, error);
         m_fields->focusFailed(failed);
         return false;

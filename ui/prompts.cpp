@@ -139,6 +139,14 @@ QString recoveryText(const QString &file, const QDateTime &changed, bool fileCha
         .arg(what, changed.toString(QStringLiteral("dd.MM.yyyy HH:mm")), since);
 }
 
+QString restoreCopyText(const QString &file, const QString &copy)
+{
+    return DesktopPrompts::tr("Сохранение файла «%1» было прервано: файл пуст, обрезан или пропал. "
+                              "Прежнее содержимое осталось в копии «%2».\n"
+                              "Восстановить файл из этой копии и открыть его?")
+        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(copy));
+}
+
 Prompts::LockedChoice DesktopPrompts::askOpenLocked(QWidget *parent, const QString &file, const QString &user,
                                                     const QString &host, const QDateTime &since,
                                                     const QString &note)
@@ -206,6 +214,21 @@ Prompts::RecoveryChoice DesktopPrompts::askRecovery(QWidget *parent, const QStri
     if (box.clickedButton() == remove)
         return RecoveryChoice::Delete;
     return RecoveryChoice::Later;
+}
+
+bool DesktopPrompts::askRestoreCopy(QWidget *parent, const QString &file, const QString &copy)
+{
+    QMessageBox box(QMessageBox::Question, programName(), restoreCopyText(file, copy), QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("RestoreCopyBox"));
+    QPushButton *restore =
+        box.addButton(DesktopPrompts::tr("&Восстановить из копии"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(DesktopPrompts::tr("Отмена"), QMessageBox::RejectRole);
+    // Nothing is changed on an unthinking Enter: the user may want to look at the files first.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == restore;
 }
 
 Prompts::ReplaceChoice DesktopPrompts::askReplaceDocuments(QWidget *parent, int existing, int count)

@@ -83,6 +83,10 @@ public:
     virtual RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed,
                                        bool fileChangedSince) = 0;
 
+    // An interrupted save left `file` empty, cut or gone, its old content in `copy`: whether to
+    // put the copy back and open the file («Восстановить из копии»; «Отмена» is the default).
+    virtual bool askRestoreCopy(QWidget *parent, const QString &file, const QString &copy) = 0;
+
     enum class ReplaceChoice
     {
         Replace,
@@ -116,6 +120,7 @@ public:
     OutsideChoice askChangedOutside(QWidget *parent, const QString &file, const OutsideFields &fields) override;
     RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed,
                                bool fileChangedSince) override;
+    bool askRestoreCopy(QWidget *parent, const QString &file, const QString &copy) override;
     ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) override;
     bool confirmMisspelt(QWidget *parent, const QStringList &words, bool exporting) override;
 };
@@ -128,6 +133,7 @@ QString changedOutsideText(const QString &file);
 // Which values another program changed, for the question above and the status line.
 QString outsideFieldsText(const Prompts::OutsideFields &fields);
 QString recoveryText(const QString &file, const QDateTime &changed, bool fileChangedSince);
+QString restoreCopyText(const QString &file, const QString &copy);
 QString replaceDocumentsText(int existing, int count);
 QString misspeltText(const QStringList &words, bool exporting);
 
