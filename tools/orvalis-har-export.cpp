@@ -89,7 +89,7 @@ bool parse(const QStringList &args, Arguments *a, QString *error)
         const QString value = parsed.values.value(QStringLiteral("--format"));
         a->format = doc::formatOf(QStringLiteral("x.") + value.trimmed());
         if (a->format == doc::Format::Unknown || value.contains(u'.')) {
-            *error = QStringLiteral("неизвестный формат «%1»: pdf, odt, docx или html").arg(value);
+            *error = QCoreApplication::translate("orvalis-har", "неизвестный формат «%1»: pdf, odt, docx или html").arg(value);
             return false;
         }
     }
@@ -232,7 +232,7 @@ int main(int argc, char **argv)
     // what the document had to guess at is said, and the document still written: a script
     // exporting an archive does not stop at every record an office would check
     for (const QString &warning : doc::documentWarnings(c, fs))
-        fail(QStringLiteral("предупреждение: «%1»: %2").arg(storage::displayFileName(a.operands[0]), warning));
+        fail(QCoreApplication::translate("orvalis-har", "предупреждение: «%1»: %2").arg(storage::displayFileName(a.operands[0]), warning));
     if (!doc::exportCharacteristic(c, a.operands[1], format, {a.kind, blank, a.requisites}, fs, &error))
         return fail(error);
     return 0;

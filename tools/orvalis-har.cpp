@@ -165,7 +165,7 @@ QString withInterruptedSave(const QString &path, const QString &error)
     const QString note = storage::interruptedSaveNote(path);
     return note.isEmpty() || error.contains(note)
                ? error
-               : QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, note);
+               : QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: %2").arg(path, note);
 }
 
 // Written whole, but read cut by the Windows program: a warning, the file is the user's.
@@ -173,7 +173,7 @@ void warnCutForWindows(const QStringList &values)
 {
     const QString warning = har::cutForWindowsWarning(values);
     if (!warning.isEmpty())
-        print(stderr, "orvalis-har: предупреждение: " + warning.toUtf8() + '\n');
+        print(stderr, (QCoreApplication::translate("orvalis-har", "orvalis-har: предупреждение: ") + warning + u'\n').toUtf8());
 }
 
 int dump(const QString &path)
@@ -250,8 +250,8 @@ int set(const QStringList &args, bool force)
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (!isText(args[i]))
             return fail(
-                QStringLiteral("Не удалось записать файл «%1»: аргумент «%2» — не текст UTF-8 (возможно, "
-                               "он набран в Windows-1251). Передайте его в UTF-8; файл не изменён.")
+                QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: аргумент «%2» — не текст UTF-8 (возможно, "
+                                                  "он набран в Windows-1251). Передайте его в UTF-8; файл не изменён.")
                     .arg(path, storage::displayFileName(args[i])));
     }
     storage::FileLock lock(path);
@@ -262,13 +262,13 @@ int set(const QStringList &args, bool force)
         QString why;
         const std::optional<QString> value = har::fileValue(args[1], args[2], args[3], &why);
         if (!value) {
-            *reason = QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, why);
+            *reason = QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: %2").arg(path, why);
             return false;
         }
         if (!ini->setValue(args[1], args[2], *value, reason))
             return false;
         if (!har::wouldOpen(*ini, &why)) {
-            *reason = QStringLiteral("Не удалось записать файл «%1»: после записи %2").arg(path, why);
+            *reason = QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: после записи %2").arg(path, why);
             return false;
         }
         return true;
@@ -300,8 +300,8 @@ void warnLeftOut(const QString &dir, const archive::Found &found)
         for (QString &n : names)
             n = storage::displayFileName(n);
         print(stderr,
-              QStringLiteral("orvalis-har: предупреждение: не просмотрены папки, путь к которым длиннее "
-                             "%1 байт, и всё, что в них: %2\n")
+              QCoreApplication::translate("orvalis-har", "orvalis-har: предупреждение: не просмотрены папки, путь к которым "
+                                                      "длиннее %1 байт, и всё, что в них: %2\n")
                   .arg(QString::number(PATH_MAX), names.join(QStringLiteral(", ")))
                   .toUtf8());
     }

@@ -1762,6 +1762,36 @@ FILE &quot;-&quot; of dump, get and export is the standard input. --help and
 --version may follow the command too.
 </translation>
     </message>
+    <message>
+        <source>неизвестный формат «%1»: pdf, odt, docx или html</source>
+        <translation>unknown format “%1”: pdf, odt, docx or html</translation>
+    </message>
+    <message>
+        <source>предупреждение: «%1»: %2</source>
+        <translation>warning: “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл «%1»: %2</source>
+        <translation>Could not write the file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>orvalis-har: предупреждение: </source>
+        <translation>orvalis-har: warning: </translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл «%1»: аргумент «%2» — не текст UTF-8 (возможно, он набран в Windows-1251). Передайте его в UTF-8; файл не изменён.</source>
+        <translation>Could not write the file “%1”: the argument “%2” is not UTF-8 text (perhaps it was typed in Windows-1251). Pass it in UTF-8; the file is unchanged.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл «%1»: после записи %2</source>
+        <translation>Could not write the file “%1”: after the write %2</translation>
+    </message>
+    <message>
+        <source>orvalis-har: предупреждение: не просмотрены папки, путь к которым длиннее %1 байт, и всё, что в них: %2
+</source>
+        <translation>orvalis-har: warning: folders whose path is longer than %1 bytes, and all in them, were not looked at: %2
+</translation>
+    </message>
 </context>
 <context>
     <name>session</name>
