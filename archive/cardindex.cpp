@@ -120,6 +120,8 @@ void CardIndex::setFolder(const QString &folder)
     }
     m_byPath.clear();
     m_live = m_unreadable = 0;
+    m_leftOut.clear();
+    m_loops.clear();
     if (!gone.isEmpty())
         Q_EMIT removed(gone);
     m_watch.clear();
@@ -339,8 +341,10 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
         return;
     --m_reading;
     m_walking = false;
-    if (within.contains(QString()))
+    if (within.contains(QString())) {
         m_leftOut = found.leftOut;
+        m_loops = found.loops;
+    }
     QList<int> gone;
     for (int id = 0; id < int(m_entries.size()); ++id) {
         if (m_removed[size_t(id)] || m_seen.contains(id) || m_queued.contains(m_entries[size_t(id)].path) ||

@@ -44,6 +44,9 @@ public:
     int unreadable() const { return m_unreadable; }
     // Links to folders outside the folder (or into the system's own) that the walk did not follow.
     const QStringList &leftOut() const { return m_leftOut; }
+    // Folders not entered because they show a folder above them again (a link loop the server
+    // follows) or lie too deep: see archive::Found::loops.
+    const QStringList &loops() const { return m_loops; }
     // The live entries the query and the two narrowings show.
     QList<int> matching(const archive::Query &query, bool criminal, bool administrative) const;
 
@@ -121,6 +124,7 @@ private:
     int m_live = 0;
     int m_unreadable = 0;
     QStringList m_leftOut;
+    QStringList m_loops;
     int m_generation = 0;
     int m_reading = 0;
     int m_done = 0;

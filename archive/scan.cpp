@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -139,11 +140,20 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                 const std::function<void(const QList<FoundFile> &)> &onListed)
 {
     const auto cancelled = [cancel] { return cancel && cancel->load(); };
+    // The folders above one, each by what it holds, to tell a folder that shows one of them
+    // again.
+    struct Above
+    {
+        quint64 names = 0;
+        std::shared_ptr<const Above> up;
+    };
     struct Pending
     {
         QByteArray path;
         QString relative;
         bool link = false;
+        std::shared_ptr<const Above> above = {};
+        int depth = 0;
     };
     struct Listed
     {
@@ -183,7 +193,11 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                (target == inside || inside == "/" || target.startsWith(inside + '/'));
     };
     for (const QString &sub : within)
-        stack.push_back({sub.isEmpty() ? root : root + '/' + storage::encodeFileName(sub), sub});
+        stack.push_back({sub.isEmpty() ? root : root + '/' + storage::encodeFileName(sub),
+                         sub,
+                         false,
+                         {},
+                         sub.isEmpty() ? 0 : int(sub.count(u'/')) + 1});
 
     // Listers are started as folders are found: a folder without subfolders is listed by this
     // thread alone.
@@ -213,10 +227,11 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                 const auto listing = cache->constFind(dir.path);
                 if (listing != cache->cend() && listing->modifiedNs == folderTime) {
                     found.files.append(listing->files);
+                    const auto above = std::make_shared<const Above>(Above{listing->names, dir.above});
                     for (const auto &sub : listing->subfolders)
-                        stack.push_back({sub.first, sub.second});
+                        stack.push_back({sub.first, sub.second, false, above, dir.depth + 1});
                     for (const auto &sub : listing->linked)
-                        linked.push_back({sub.first, sub.second, true});
+                        linked.push_back({sub.first, sub.second, true, above, dir.depth + 1});
                     spawn();
                     more.notify_all();
                     known = listing->files;
@@ -236,14 +251,24 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             out.reserve(head.size() + 1 + name.size());
             return out.append(head).append(u'/').append(name);
         };
+        if (dir.depth > kMaxDepth) {
+            const std::lock_guard<std::mutex> guard(mutex);
+            found.loops.append(dir.relative);
+            return;
+        }
         DIR *d = ::opendir(dir.path.constData());
         if (!d)
             return;
+        // What the folder holds, in one number that does not depend on the listing's order: the
+        // sum of a number for each name and its kind, with their count.
+        quint64 names = 0, count = 0;
         while (const dirent *e = ::readdir(d)) {
             if (cancelled())
                 break;
             if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
                 continue;
+            names += quint64(qHash(QByteArrayView(e->d_name), size_t(e->d_type))) * 0x9E3779B97F4A7C15ULL + 1;
+            ++count;
             const bool har = endsWithHar(e->d_name);
             if (e->d_type == DT_REG && !har)
                 continue;
@@ -284,12 +309,27 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                               QCoreApplication::translate("archive", "это не обычный файл")});
         }
         ::closedir(d);
+        names ^= count << 56;
+        for (const Above *up = dir.above.get(); up; up = up->up.get()) {
+            if (up->names == names) {
+                // A folder above shown again: its files are found there, once.
+                const std::lock_guard<std::mutex> guard(mutex);
+                found.loops.append(dir.relative);
+                return;
+            }
+        }
         if (onListed && !files.isEmpty())
             onListed(files);
+        const auto above = std::make_shared<const Above>(Above{names, dir.above});
+        for (Pending &sub : subfolders) {
+            sub.above = above;
+            sub.depth = dir.depth + 1;
+        }
         const std::lock_guard<std::mutex> guard(mutex);
         Listed listed;
         listed.path = dir.path;
         listed.listing.modifiedNs = folderTime;
+        listed.listing.names = names;
         listed.begin = found.files.size();
         found.files.append(files);
         listed.end = found.files.size();

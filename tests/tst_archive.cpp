@@ -264,6 +264,78 @@ private Q_SLOTS:
         QCOMPARE(archive.leftOut, QStringList({"прошлый"}));
     }
 
+    // A link loop a server follows (Samba: "петля -> ." or "-> ..") reaches its clients as real
+    // folders with new inode numbers at every level; made here as real folders holding what
+    // such a client shows. The walk stops at the folder that shows one above it again, or past
+    // the depth bound, says where, and finds every file once; a folder named as the one it is in
+    // but holding other files is an archive's own.
+    void loopsAShareHides_data()
+    {
+        QTest::addColumn<QStringList>("made"); // files; a name ending in '/' is an empty folder
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("loops");
+        QStringList self, parent, deep, named;
+        QString level;
+        for (int i = 0; i < 6; ++i, level += QStringLiteral("петля/"))
+            self << level + "a.har" << level + "b.har";
+        self << level;
+        parent << "x.har"
+               << "sub/y.har"
+               << "sub/петля/x.har"
+               << "sub/петля/sub/y.har"
+               << "sub/петля/sub/петля/x.har"
+               << "sub/петля/sub/петля/sub/";
+        level.clear();
+        QStringList deepFiles;
+        for (int i = 1; i <= archive::kMaxDepth + 3; ++i) {
+            level += QStringLiteral("d%1/").arg(i);
+            if (i % 10 == 0 || i >= archive::kMaxDepth) {
+                deep << level + "f.har";
+                if (i <= archive::kMaxDepth)
+                    deepFiles << level + "f.har";
+            }
+        }
+        QString tooDeep;
+        for (int i = 1; i <= archive::kMaxDepth + 1; ++i)
+            tooDeep += QStringLiteral("d%1/").arg(i);
+        tooDeep.chop(1);
+        named << "Иванов/Иванов/a.har"
+              << "Иванов/b.har"
+              << "Иванов/Иванов/Иванов/c.har";
+        QTest::newRow("a link to its own folder")
+            << self << QStringList({"a.har", "b.har"}) << QStringList({"петля"});
+        QTest::newRow("a link to the folder above")
+            << parent << QStringList({"sub/y.har", "x.har"}) << QStringList({"sub/петля"});
+        QTest::newRow("deeper than the bound") << deep << deepFiles << QStringList({tooDeep});
+        QTest::newRow("a folder named as its own") << named << named << QStringList();
+    }
+    void loopsAShareHides()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, loops);
+        QTemporaryDir dir;
+        for (const QString &path : made) {
+            if (path.endsWith(u'/'))
+                QVERIFY(QDir().mkpath(dir.filePath(path)));
+            else
+                QVERIFY(writeAll(dir.filePath(path), fixture()));
+        }
+        const archive::Found found = archive::findFiles(dir.path());
+        QStringList names = relativePaths(found.files);
+        names.sort();
+        files.sort();
+        QCOMPARE(names, files);
+        QCOMPARE(found.loops, loops);
+        // The card index the same, and it says so.
+        CardIndex index;
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        index.setFolder(dir.path());
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !index.isScanning(), 60000);
+        QCOMPARE(index.count(), int(files.size()));
+        QCOMPARE(index.loops(), loops);
+    }
+
     // The liability filters find a person whose box is ticked as well as one with rows in the
     // list, whichever the other says.
     void liabilityByBoxOrRows_data()

@@ -688,6 +688,33 @@ private Q_SLOTS:
         surnames.sort();
         QCOMPARE(surnames, QStringList({"Кузнецов", "Петровский"}));
     }
+
+    // A link to its own folder on the server's disk: Samba follows it, so that gvfs and smbnetfs
+    // show a real folder with new inode numbers at every level. The card index and `list` end,
+    // with every file once and a word about the folder not entered.
+    void aLinkLoopOnTheServer_data() { eachShare(); }
+    void aLinkLoopOnTheServer()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        fixtureIn(f, "a.har");
+        fixtureIn(f, "b.har");
+        QVERIFY(QFile::link(".", f.server + "/петля"));
+        CardIndex index;
+        index.setCheckInterval(3600000);
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        index.setFolder(f.mounted);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !index.isScanning(), 120000);
+        QCOMPARE(index.count(), 2);
+        // sshfs keeps one inode number for a folder whatever its path: a folder entered twice.
+        const bool hidden = share.client != u"sshfs";
+        QCOMPARE(index.loops(), hidden ? QStringList({"петля"}) : QStringList());
+        const Run list = tool({"list", f.mounted});
+        QCOMPARE(list.code, 0);
+        QCOMPARE(list.out.count(u'\n'), 3); // the heading and the two files
+        QVERIFY2(!list.out.contains(u"петля"), qPrintable(list.out));
+        QVERIFY2(list.err.contains(u"петля") == hidden, qPrintable(list.err));
+    }
 };
 
 QTEST_MAIN(SharesTest)

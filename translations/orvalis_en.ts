@@ -611,6 +611,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>&amp;Остановить</source>
         <translation>&amp;Stop</translation>
     </message>
+    <message>
+        <source>; не просмотрены папки, которые повторяют папку выше (петля ссылок на сервере): %1</source>
+        <translation>; folders that repeat a folder above them were not looked at (a link loop on the server): %1</translation>
+    </message>
 </context>
 <context>
     <name>TEdit_frm</name>
@@ -1590,6 +1594,10 @@ FILE «-» у dump, get и export — стандартный ввод. --help и
 FILE &quot;-&quot; of dump, get and export is the standard input. --help and
 --version may follow the command too.
 </translation>
+    </message>
+    <message>
+        <source>предупреждение: не просмотрены папки, которые повторяют папку выше (на сервере ссылка на саму себя или вложенность глубже %1 папок): %2</source>
+        <translation>warning: folders that repeat a folder above them were not looked at (a link to itself on the server, or folders nested deeper than %1): %2</translation>
     </message>
 </context>
 <context>
