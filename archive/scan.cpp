@@ -77,59 +77,76 @@ std::vector<qsizetype> acrossFolders(const QList<FoundFile> &files)
 }
 
 // Asks for the sizes and times of the files marked kToAsk, many at a time: on a share each
-// question waits for the server, and the server answers many at once. They are asked in
-// chunks, each handed to `onFiles` as soon as it is known, so that reading can begin.
+// question waits for the server, and the server answers many at once. One set of helpers asks
+// them all, in the order given; each chunk is handed to `onFiles` as soon as all of its files
+// are known, so that reading can begin (10,000 files: 16 threads, not a set for each chunk).
 void askSizesAndTimes(QList<FoundFile> *files, const std::atomic<bool> *cancel,
                       const std::function<void(QList<FoundFile>)> &onFiles)
 {
     constexpr size_t kChunk = 512;
     FoundFile *data = files->data(); // detached here, once, not by each thread
     const std::vector<qsizetype> order = acrossFolders(*files);
-    for (size_t from = 0; from < order.size(); from += kChunk) {
-        if (cancel && cancel->load())
-            return;
-        const size_t to = std::min(order.size(), from + kChunk);
-        std::vector<qsizetype> toAsk;
-        for (size_t k = from; k < to; ++k) {
-            if (data[order[k]].size == kToAsk)
-                toAsk.push_back(order[k]);
-        }
-        std::atomic<size_t> next{0};
-        const auto work = [&] {
-            for (;;) {
-                const size_t k = next.fetch_add(1);
-                if (k >= toAsk.size() || (cancel && cancel->load()))
-                    return;
-                FoundFile &f = data[toAsk[k]];
-                struct stat st;
-                if (::stat(storage::encodeFileName(f.path).constData(), &st) == 0) {
-                    f.size = st.st_size;
-                    f.modifiedNs = nsOf(st);
-                } else {
-                    f.size = kGone;
-                }
-            }
-        };
-        const size_t helpers = std::min<size_t>(15, toAsk.size() / 32);
-        std::vector<std::thread> threads;
-        threads.reserve(helpers);
-        for (size_t t = 0; t < helpers; ++t)
-            threads.emplace_back(work);
-        work();
-        for (std::thread &t : threads)
-            t.join();
-        if (onFiles) {
-            QList<FoundFile> chunk;
-            chunk.reserve(qsizetype(to - from));
-            for (size_t k = from; k < to; ++k) {
-                const FoundFile &f = data[order[k]];
-                if (f.size != kGone && f.size != kToAsk)
-                    chunk.append(f);
-            }
-            if (!chunk.isEmpty())
-                onFiles(std::move(chunk));
+    if (order.empty())
+        return;
+    const size_t chunks = (order.size() + kChunk - 1) / kChunk;
+    std::vector<std::atomic<size_t>> left(chunks); // files of each chunk still to ask
+    std::vector<size_t> toAsk;                     // their places in `order`
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (data[order[k]].size == kToAsk) {
+            toAsk.push_back(k);
+            ++left[k / kChunk];
         }
     }
+    std::mutex mutex;
+    std::condition_variable chunkDone;
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (;;) {
+            const size_t n = next.fetch_add(1);
+            if (n >= toAsk.size())
+                return;
+            const size_t k = toAsk[n];
+            FoundFile &f = data[order[k]];
+            struct stat st;
+            if (cancel && cancel->load()) {
+                f.size = kGone; // not asked: the walk finds nothing anyway
+            } else if (::stat(storage::encodeFileName(f.path).constData(), &st) == 0) {
+                f.size = st.st_size;
+                f.modifiedNs = nsOf(st);
+            } else {
+                f.size = kGone;
+            }
+            if (left[k / kChunk].fetch_sub(1) == 1) {
+                const std::lock_guard<std::mutex> guard(mutex);
+                chunkDone.notify_all();
+            }
+        }
+    };
+    const size_t helpers = std::min<size_t>(16, (toAsk.size() + 31) / 32);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    for (size_t c = 0; c < chunks; ++c) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            chunkDone.wait(lock, [&] { return left[c].load() == 0; });
+        }
+        if (!onFiles || (cancel && cancel->load()))
+            continue;
+        QList<FoundFile> chunk;
+        const size_t to = std::min(order.size(), (c + 1) * kChunk);
+        chunk.reserve(qsizetype(to - c * kChunk));
+        for (size_t k = c * kChunk; k < to; ++k) {
+            const FoundFile &f = data[order[k]];
+            if (f.size != kGone && f.size != kToAsk)
+                chunk.append(f);
+        }
+        if (!chunk.isEmpty())
+            onFiles(std::move(chunk));
+    }
+    for (std::thread &t : threads)
+        t.join();
 }
 
 } // namespace

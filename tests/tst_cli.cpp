@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -599,6 +600,33 @@ private Q_SLOTS:
         for (const QByteArray &line : lines.mid(1, lines.size() - 2))
             got << QString::fromUtf8(line).section(u'\t', 0, 1);
         QCOMPARE(got, expected);
+    }
+
+    // The sizes and times of a large folder are asked by one set of helpers, not by a new set
+    // for each few hundred files (10,000 files made 308 threads).
+    void listStartsAFixedNumberOfThreads()
+    {
+        const QString dir = m_dir.filePath("нитки");
+        QDir().mkpath(dir);
+        constexpr int kFiles = 3000;
+        for (int i = 0; i < kFiles; ++i) {
+            QFile f(QStringLiteral("%1/%2.har").arg(dir).arg(i));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[main]\nname=N" + QByteArray::number(i) + '\n');
+        }
+        const QString trace = m_dir.filePath("нитки.trace");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+        p.setProcessEnvironment(env);
+        p.start("strace", {"-f", "-qq", "-e", "trace=clone,clone3", "-o", trace, ORVALIS_HAR, "list", dir});
+        p.waitForFinished(-1);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput().count('\n'), kFiles + 1);
+        const qsizetype threads = readAll(trace).count("CLONE_THREAD");
+        // the helpers that ask (16), the listers (8), the readers, and a few of Qt's and the sanitizers'
+        QVERIFY2(threads <= 16 + 8 + QThread::idealThreadCount() + 4, qPrintable(QString::number(threads)));
     }
 
     // "-" where a file is read: the standard input, in any of the file's encodings.
