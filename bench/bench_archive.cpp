@@ -6,7 +6,8 @@
 //     byte (target at most 1.5 times): pairs run in turn, medians;
 //   - the index's filter for a typed word;
 //   - the peak memory of orvalis-har list DIR --json (target at most twice what it prints);
-//   - orvalis-har dump of a small file against a bare QCoreApplication program reading it.
+//   - orvalis-har dump of a small file and of one of 10,000 rows against a bare QCoreApplication
+//     program reading it.
 //   bench_archive [DIR] [COUNT]   (DIR defaults to /dev/shm/orvalis-archive; made when missing)
 #include "archivegen.h"
 #include "cardindex.h"
@@ -192,6 +193,15 @@ int main(int argc, char **argv)
         interleaved({har, QStringLiteral("dump"), small}, {here + QStringLiteral("/bare_read"), small}, 31);
     print("dump of a small file", dump, "a bare QCoreApplication reading it", 1.5);
     met = met && dump.ratio <= 1.5;
+    // A characteristic of 10,000 rows in each list and as many lines of notes.
+    const QString big = out.filePath(QStringLiteral("большая.har"));
+    QString error;
+    if (!har::saveFile(bench::largeCharacteristic(10000), big, FormatSettings::russian(), &error))
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const Pair bigDump =
+        interleaved({har, QStringLiteral("dump"), big}, {here + QStringLiteral("/bare_read"), big}, 15);
+    print("dump of a file of 10,000 rows", bigDump, "a bare QCoreApplication reading it", 2.0);
+    met = met && bigDump.ratio <= 2.0;
     std::printf("%s\n", met ? "targets met" : "targets NOT met");
     return met ? 0 : 1;
 }

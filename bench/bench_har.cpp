@@ -2,6 +2,7 @@
 // Reading and writing a large characteristic against QSettings reading and writing the same keys.
 //   bench_har [ROWS]   (default 10000 rows in each list and as many lines of notes; the
 //   smaller size is a tenth of it)
+#include "archivegen.h"
 #include "harfile.h"
 #include "inifile.h"
 
@@ -26,19 +27,7 @@ const FormatSettings fs = FormatSettings::russian();
 
 TCharacteristic generate(int rows)
 {
-    TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
-    c.surname = QStringLiteral("Кузнецов");
-    c.givenName = QStringLiteral("Пётр");
-    c.inMarriageYears = 12;
-    c.salary = 35000.5;
-    for (int i = 0; i < rows; ++i) {
-        const QDate date = QDate(1990, 1, 1).addDays(i % 9000);
-        c.previousConviction.append({date, QStringLiteral("средняя тяжесть"), true, false, false});
-        c.previousAdministrative.append({date, QStringLiteral("ст. 20.1 КоАП"), false, true, false});
-        c.description.append({QStringLiteral("Характеристика %1").arg(i), QStringLiteral("положительно")});
-        c.comment.append(QStringLiteral("Строка заметок номер %1, в которой есть немного текста.").arg(i));
-    }
-    return c;
+    return bench::largeCharacteristic(rows);
 }
 
 // The same keys through QSettings: what a plain Qt implementation would do.
