@@ -119,6 +119,7 @@ void CardIndex::setFolder(const QString &folder)
         m_removed[size_t(id)] = true;
     }
     m_byPath.clear();
+    m_texts.clear();
     m_live = m_unreadable = 0;
     m_leftOut.clear();
     m_loops.clear();
@@ -474,8 +475,25 @@ void CardIndex::takeDelivered()
         m_take.start();
 }
 
+void CardIndex::share(QString *text)
+{
+    if (text->isEmpty())
+        return;
+    const auto kept = m_texts.constFind(*text);
+    if (kept != m_texts.cend())
+        *text = *kept;
+    else
+        m_texts.insert(*text);
+}
+
 void CardIndex::setEntry(ArchiveEntry &&entry)
 {
+    share(&entry.surname);
+    share(&entry.givenName);
+    share(&entry.patronymic);
+    share(&entry.error);
+    if (entry.resideAddress == entry.registrationAddress)
+        entry.resideAddress = entry.registrationAddress; // most live where they are registered
     const int id = m_byPath.value(entry.path, -1);
     if (id >= 0) {
         ArchiveEntry &old = m_entries.edit(size_t(id));

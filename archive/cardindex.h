@@ -107,11 +107,15 @@ private:
     void takeFound();
     void takeDelivered();
     void setEntry(ArchiveEntry &&entry);
+    // The names of thousands of people repeat (given names and patronymics most): each text is
+    // kept once, the entries share it.
+    void share(QString *text);
 
     QString m_folder;
     EntryList m_entries;
     std::vector<bool> m_removed;
     QHash<QString, int> m_byPath;
+    QSet<QString> m_texts;                              // the texts entries share
     QHash<QString, std::pair<qint64, qint64>> m_queued; // being read: path → size and time
     QSet<int> m_seen;                                   // the entries the walk under way has found
     // Records kept from the last run, going into the index a turn at a time as they are read,

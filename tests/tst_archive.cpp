@@ -840,6 +840,44 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
     }
 
+    // The names that repeat from one person to the next are kept once, whether read from the
+    // files or from the records an earlier run kept, and so is an address lived at as registered.
+    void repeatedTextsKeptOnce()
+    {
+        QTemporaryDir dir;
+        // 3.har: lives where registered
+        QByteArray same;
+        QByteArray registered;
+        for (const QByteArray &line : fixture().split('\n')) {
+            if (line.startsWith("registration_address="))
+                registered = line.mid(int(qstrlen("registration_address=")));
+            same += line.startsWith("reside_address=") ? "reside_address=" + registered : line;
+            same += '\n';
+        }
+        same.chop(1);
+        for (const QString name : {"1.har", "2.har", "3.har"})
+            QVERIFY(writeAll(dir.filePath(name), name == u"3.har" ? same : fixture()));
+        for (int opening = 0; opening < 2; ++opening) {
+            CardIndex index;
+            index.setCheckInterval(3600000);
+            QSignalSpy finished(&index, &CardIndex::scanFinished);
+            index.setFolder(dir.path());
+            QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !index.isScanning(), 60000);
+            QCOMPARE(index.count(), 3);
+            const ArchiveEntry &a = index.entries()[0], &b = index.entries()[2];
+            QCOMPARE(a.givenName, b.givenName);
+            QCOMPARE(a.givenName.constData(), b.givenName.constData());
+            QCOMPARE(a.surname.constData(), b.surname.constData());
+            QCOMPARE(a.patronymic.constData(), b.patronymic.constData());
+            for (const ArchiveEntry &e : index.entries()) {
+                if (e.relativePath == u"3.har") {
+                    QCOMPARE(e.resideAddress, u"г. Тверь, ул. Советская, д. 12, кв. 4");
+                    QCOMPARE(e.resideAddress.constData(), e.registrationAddress.constData());
+                }
+            }
+        }
+    }
+
     // A folder opened again shows what an earlier run kept and reads only the files whose size
     // or time changed; the records are for the owner's eyes only, and a damaged copy is none.
     void recordsKeptBetweenRuns()
