@@ -818,6 +818,7 @@ private Q_SLOTS:
         QVERIFY(writeInSixFolders(slow.source(), kFiles));
         CardIndex index;
         index.setCheckInterval(3600000); // checked below, when asked
+        index.setFileCheckInterval(3600000); // a share's: the files are asked for less often
         QSignalSpy finished(&index, &CardIndex::scanFinished);
         QSignalSpy changed(&index, &CardIndex::changed);
         index.setFolder(slow.mount());
