@@ -326,7 +326,10 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                               QCoreApplication::translate("archive", "это не обычный файл")});
         }
         ::closedir(d);
-        names ^= count << 56;
+        // With the folder's time: a loop shows the very folder again, time and all, while a
+        // folder unpacked into one of its own name ("Архив/Архив") has the same names, not the
+        // same time.
+        names ^= (count << 56) ^ (quint64(folderTime) * 0xFF51AFD7ED558CCDULL);
         for (const Above *up = dir.above.get(); up; up = up->up.get()) {
             if (up->names == names) {
                 // A folder above shown again: its files are found there, once.

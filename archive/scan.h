@@ -62,9 +62,9 @@ using FolderCache = QHash<QByteArray, FolderListing>;
 // caller read it). With a `cache`, each folder's listing is kept in it; with
 // `trustFolderTimes` too, a folder whose time has not changed since is not read again (a file
 // rewritten in place changes no folder's time: walk without trusting them now and then).
-// A folder that holds the same names of the same kinds as a folder above it is taken for a
-// link loop the server follows and is not entered (see Found::loops), nor is one deeper than
-// kMaxDepth: everything else is found.
+// A folder that holds the same names of the same kinds as a folder above it, and has the same
+// time, is taken for a link loop the server follows and is not entered (see Found::loops), nor
+// is one deeper than kMaxDepth: everything else is found.
 // The walk stops as soon as `cancel` is set, and then finds nothing. With `onFiles`, the files
 // are also handed over while the walk goes on, a few hundred at a time once their sizes and
 // times are known (from the walk's own threads). With `onListed`, each folder's files as soon as

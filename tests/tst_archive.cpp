@@ -13,6 +13,7 @@
 #include "textmatch.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -274,6 +275,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("made"); // files; a name ending in '/' is an empty folder
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("loops");
+        QTest::addColumn<bool>("sameTime"); // every folder's, as the folder shown again has its own
         QStringList self, parent, deep, named;
         QString level;
         for (int i = 0; i < 6; ++i, level += QStringLiteral("петля/"))
@@ -303,23 +305,37 @@ private Q_SLOTS:
               << "Иванов/b.har"
               << "Иванов/Иванов/Иванов/c.har";
         QTest::newRow("a link to its own folder")
-            << self << QStringList({"a.har", "b.har"}) << QStringList({"петля"});
+            << self << QStringList({"a.har", "b.har"}) << QStringList({"петля"}) << true;
         QTest::newRow("a link to the folder above")
-            << parent << QStringList({"sub/y.har", "x.har"}) << QStringList({"sub/петля"});
-        QTest::newRow("deeper than the bound") << deep << deepFiles << QStringList({tooDeep});
-        QTest::newRow("a folder named as its own") << named << named << QStringList();
+            << parent << QStringList({"sub/y.har", "x.har"}) << QStringList({"sub/петля"}) << true;
+        QTest::newRow("deeper than the bound") << deep << deepFiles << QStringList({tooDeep}) << false;
+        QTest::newRow("a folder named as its own") << named << named << QStringList() << false;
+        // unpacked into a folder of its own name: the same names as the folder above, not its time
+        QTest::newRow("a folder unpacked into its own name")
+            << QStringList({"Архив/Архив/a.har"}) << QStringList({"Архив/Архив/a.har"}) << QStringList()
+            << false;
     }
     void loopsAShareHides()
     {
         QFETCH(QStringList, made);
         QFETCH(QStringList, files);
         QFETCH(QStringList, loops);
+        QFETCH(bool, sameTime);
         QTemporaryDir dir;
         for (const QString &path : made) {
             if (path.endsWith(u'/'))
                 QVERIFY(QDir().mkpath(dir.filePath(path)));
             else
                 QVERIFY(writeAll(dir.filePath(path), fixture()));
+        }
+        QStringList folders{dir.path()};
+        for (QDirIterator it(dir.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            folders << it.next();
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            const timespec at{1600000000 + (sameTime ? 0 : i), 0};
+            const timespec times[2] = {at, at};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(folders[i]).constData(), times, 0), 0);
         }
         const archive::Found found = archive::findFiles(dir.path());
         QStringList names = relativePaths(found.files);
