@@ -2,6 +2,7 @@
 // The card index of a folder.
 #include "cardindex.h"
 #include "filename.h"
+#include "safewrite.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,8 +67,9 @@ CardIndex::CardIndex(QObject *parent) : QObject(parent), m_cancel(std::make_shar
             walk(within, false); // a file rewritten in place changes no folder's time
     });
     // Folders on other computers' disks report nothing: a look at sizes and times finds it.
-    m_periodic.setInterval(30000);
     m_periodic.setSingleShot(true);
+    // Never early: the check it starts is then due to ask the files.
+    m_periodic.setTimerType(Qt::PreciseTimer);
     connect(&m_periodic, &QTimer::timeout, this, &CardIndex::checkNow);
     connect(&m_watch, &FolderWatch::changed, this, [this](const QString &folder) {
         m_changedFolders.insert(folder);
@@ -117,12 +119,18 @@ void CardIndex::setFolder(const QString &folder)
         m_removed[size_t(id)] = true;
     }
     m_byPath.clear();
+    m_texts.clear();
     m_live = m_unreadable = 0;
+    m_leftOut.clear();
+    m_loops.clear();
     if (!gone.isEmpty())
         Q_EMIT removed(gone);
     m_watch.clear();
     m_folder = QFileInfo(folder).absoluteFilePath();
     m_checks = 0;
+    m_checkBegan.start(); // the first check is an interval after the first reading began
+    m_filesAsked.start(); // which reads every file
+    m_onShare = false;
     m_folders = std::make_shared<archive::FolderCache>();
     m_records = std::make_shared<RecordCache>(m_folder);
     m_recordsLoaded = false;
@@ -150,7 +158,12 @@ void CardIndex::checkNow()
         return;
     }
     ++m_checks;
-    walk({QString()}, m_checks % kFullCheckEvery != 0);
+    m_checkBegan.start();
+    const bool full = m_onShare ? !m_filesAsked.isValid() || m_filesAsked.elapsed() >= m_fileCheckInterval
+                                : m_checks % kFullCheckEvery == 0;
+    if (full)
+        m_filesAsked.start();
+    walk({QString()}, !full);
 }
 
 void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
@@ -176,6 +189,7 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
     ++m_reading; // the walk counts as work under way
     m_pool.start([this, folder, within, generation, folders, records, trustFolderTimes, cancel] {
         yieldToTheWindow();
+        const bool onShare = storage::isForeignFileSystem(storage::encodeFileName(folder));
         // A folder of which nothing is known has every file read: the sizes and times are those
         // of the reading, not asked for first (on a share, a question less for each file, and the
         // readers begin at once).
@@ -211,8 +225,12 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
         const QList<std::pair<QString, int>> watches = m_watch.watches(found.folders);
         QMetaObject::invokeMethod(
             this,
-            [this, within, found, watches, generation] {
-                inTurn([this, within, found, watches, generation] { applyWalk(within, found, watches, generation); });
+            [this, within, found, watches, generation, onShare] {
+                inTurn([this, within, found, watches, generation, onShare] {
+                    if (generation == m_generation)
+                        m_onShare = onShare;
+                    applyWalk(within, found, watches, generation);
+                });
             },
             Qt::QueuedConnection);
     });
@@ -324,8 +342,10 @@ void CardIndex::applyWalk(const QStringList &within, const archive::Found &found
         return;
     --m_reading;
     m_walking = false;
-    if (within.contains(QString()))
+    if (within.contains(QString())) {
         m_leftOut = found.leftOut;
+        m_loops = found.loops;
+    }
     QList<int> gone;
     for (int id = 0; id < int(m_entries.size()); ++id) {
         if (m_removed[size_t(id)] || m_seen.contains(id) || m_queued.contains(m_entries[size_t(id)].path) ||
@@ -362,7 +382,11 @@ void CardIndex::finished()
         m_checkPending = false;
         checkNow();
     } else if (!m_folder.isEmpty()) {
-        m_periodic.start(); // the next check counts from the end of this one
+        // An interval from the beginning of the last check, so that a change on a share is seen
+        // within the interval and one check's time; a check longer than that (a slow share) is
+        // followed by a rest, not by the next at once: checks never keep the server busy.
+        const qint64 took = m_checkBegan.isValid() ? m_checkBegan.elapsed() : 0;
+        m_periodic.start(int(std::max<qint64>(m_checkInterval - took, m_checkInterval / 5)));
     }
     if (!m_dirty)
         return;
@@ -451,8 +475,25 @@ void CardIndex::takeDelivered()
         m_take.start();
 }
 
+void CardIndex::share(QString *text)
+{
+    if (text->isEmpty())
+        return;
+    const auto kept = m_texts.constFind(*text);
+    if (kept != m_texts.cend())
+        *text = *kept;
+    else
+        m_texts.insert(*text);
+}
+
 void CardIndex::setEntry(ArchiveEntry &&entry)
 {
+    share(&entry.surname);
+    share(&entry.givenName);
+    share(&entry.patronymic);
+    share(&entry.error);
+    if (entry.resideAddress == entry.registrationAddress)
+        entry.resideAddress = entry.registrationAddress; // most live where they are registered
     const int id = m_byPath.value(entry.path, -1);
     if (id >= 0) {
         ArchiveEntry &old = m_entries.edit(size_t(id));

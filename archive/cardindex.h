@@ -11,6 +11,7 @@
 #include "recordcache.h"
 #include "scan.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -43,6 +44,9 @@ public:
     int unreadable() const { return m_unreadable; }
     // Links to folders outside the folder (or into the system's own) that the walk did not follow.
     const QStringList &leftOut() const { return m_leftOut; }
+    // Folders not entered because they show a folder above them again (a link loop the server
+    // follows) or lie too deep: see archive::Found::loops.
+    const QStringList &loops() const { return m_loops; }
     // The live entries the query and the two narrowings show.
     QList<int> matching(const archive::Query &query, bool criminal, bool administrative) const;
 
@@ -56,11 +60,18 @@ public:
     // The check that finds what no notification reported, now rather than at its time.
     void checkNow();
 
-    // How long after one light check (or the first reading) has ended the next begins, in
-    // milliseconds. It asks each folder for its time and reads again only folders whose time
-    // changed; every tenth check also asks every file.
-    void setCheckInterval(int ms) { m_periodic.setInterval(ms); }
+    // How long after one light check (or the first reading) has begun the next begins, in
+    // milliseconds; after a check that took longer, the next waits a fifth of it from the end.
+    // On a local disk a check asks each folder for its time and reads again only folders whose
+    // time changed (the watch tells of the rest); every tenth check also asks every file.
+    void setCheckInterval(int ms) { m_checkInterval = std::max(0, ms); }
     static constexpr int kFullCheckEvery = 10;
+    // On a share no watch tells of another computer's writes, and a colleague's program that
+    // rewrites a file in place changes no folder's time: there a check also asks every file (one
+    // question each) when the last to do so (or the first reading) began this long ago.
+    void setFileCheckInterval(int ms) { m_fileCheckInterval = std::max(0, ms); }
+    static constexpr int kDefaultCheckInterval = 20000;
+    static constexpr int kDefaultFileCheckInterval = 20000;
     // How many records kept from the last run go into the index at one turn of the event loop
     // (a thousand: the window takes them without a pause).
     void setKeptPerTurn(int n) { m_keptPerTurn = size_t(std::max(1, n)); }
@@ -96,11 +107,15 @@ private:
     void takeFound();
     void takeDelivered();
     void setEntry(ArchiveEntry &&entry);
+    // The names of thousands of people repeat (given names and patronymics most): each text is
+    // kept once, the entries share it.
+    void share(QString *text);
 
     QString m_folder;
     EntryList m_entries;
     std::vector<bool> m_removed;
     QHash<QString, int> m_byPath;
+    QSet<QString> m_texts;                              // the texts entries share
     QHash<QString, std::pair<qint64, qint64>> m_queued; // being read: path → size and time
     QSet<int> m_seen;                                   // the entries the walk under way has found
     // Records kept from the last run, going into the index a turn at a time as they are read,
@@ -113,6 +128,7 @@ private:
     int m_live = 0;
     int m_unreadable = 0;
     QStringList m_leftOut;
+    QStringList m_loops;
     int m_generation = 0;
     int m_reading = 0;
     int m_done = 0;
@@ -126,6 +142,11 @@ private:
     bool m_pendingTrust = true;
     bool m_checkPending = false; // a check asked for while reading: run when it ends
     int m_checks = 0;
+    int m_checkInterval = kDefaultCheckInterval;
+    int m_fileCheckInterval = kDefaultFileCheckInterval;
+    QElapsedTimer m_checkBegan;
+    QElapsedTimer m_filesAsked; // when the last walk that asked every file began
+    bool m_onShare = false;     // learnt by the walk's thread: the GUI thread never asks the share
     std::shared_ptr<archive::FolderCache> m_folders;
     std::shared_ptr<RecordCache> m_records;
     bool m_recordsLoaded = false;

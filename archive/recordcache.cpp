@@ -3,13 +3,13 @@
 #include "recordcache.h"
 
 #include "filename.h"
-#include "safewrite.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -132,15 +132,22 @@ bool RecordCache::save(const QString &folder, const EntryList &entries, const st
         return false;
     ::chmod(storage::encodeFileName(dir).constData(), 0700);
     ::chmod(storage::encodeFileName(QFileInfo(dir).path()).constData(), 0700);
-    QByteArray bytes;
+    // Written a piece at a time: the whole file in memory at once (50,000 records: 40 MB, and
+    // as much again while it grew) was most of what the window's memory rose by after reading.
+    // The new file takes the name only once it is whole.
+    QSaveFile file(fileFor(folder));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
+        QDataStream out(&file);
         out.setVersion(QDataStream::Qt_6_4);
         out << kMagic << kVersion << folder << qint64(std::count(removed.cbegin(), removed.cend(), false));
     }
     qint32 pieceSize = kFirstPiece;
+    QByteArray records;
     for (size_t id = 0; id < entries.size();) {
-        QByteArray records;
+        records.clear(); // its room kept for the next piece
         qint32 count = 0;
         {
             QDataStream out(&records, QIODevice::WriteOnly);
@@ -154,16 +161,15 @@ bool RecordCache::save(const QString &folder, const EntryList &entries, const st
         }
         if (count == 0)
             break;
+        QByteArray head;
         {
-            QDataStream head(&bytes, QIODevice::WriteOnly | QIODevice::Append);
-            head.setVersion(QDataStream::Qt_6_4);
-            head << count << qint64(records.size()) << checkOf(records);
+            QDataStream out(&head, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_4);
+            out << count << qint64(records.size()) << checkOf(records);
         }
-        bytes += records;
+        if (file.write(head) != head.size() || file.write(records) != records.size())
+            return false; // the kept file stays as it was
         pieceSize = kPiece;
     }
-    storage::WriteOptions options;
-    options.newFileMode = 0600;
-    QString error;
-    return storage::replaceFile(fileFor(folder), bytes, &error, options);
+    return file.commit();
 }

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -76,59 +77,76 @@ std::vector<qsizetype> acrossFolders(const QList<FoundFile> &files)
 }
 
 // Asks for the sizes and times of the files marked kToAsk, many at a time: on a share each
-// question waits for the server, and the server answers many at once. They are asked in
-// chunks, each handed to `onFiles` as soon as it is known, so that reading can begin.
+// question waits for the server, and the server answers many at once. One set of helpers asks
+// them all, in the order given; each chunk is handed to `onFiles` as soon as all of its files
+// are known, so that reading can begin (10,000 files: 16 threads, not a set for each chunk).
 void askSizesAndTimes(QList<FoundFile> *files, const std::atomic<bool> *cancel,
                       const std::function<void(QList<FoundFile>)> &onFiles)
 {
     constexpr size_t kChunk = 512;
     FoundFile *data = files->data(); // detached here, once, not by each thread
     const std::vector<qsizetype> order = acrossFolders(*files);
-    for (size_t from = 0; from < order.size(); from += kChunk) {
-        if (cancel && cancel->load())
-            return;
-        const size_t to = std::min(order.size(), from + kChunk);
-        std::vector<qsizetype> toAsk;
-        for (size_t k = from; k < to; ++k) {
-            if (data[order[k]].size == kToAsk)
-                toAsk.push_back(order[k]);
-        }
-        std::atomic<size_t> next{0};
-        const auto work = [&] {
-            for (;;) {
-                const size_t k = next.fetch_add(1);
-                if (k >= toAsk.size() || (cancel && cancel->load()))
-                    return;
-                FoundFile &f = data[toAsk[k]];
-                struct stat st;
-                if (::stat(storage::encodeFileName(f.path).constData(), &st) == 0) {
-                    f.size = st.st_size;
-                    f.modifiedNs = nsOf(st);
-                } else {
-                    f.size = kGone;
-                }
-            }
-        };
-        const size_t helpers = std::min<size_t>(15, toAsk.size() / 32);
-        std::vector<std::thread> threads;
-        threads.reserve(helpers);
-        for (size_t t = 0; t < helpers; ++t)
-            threads.emplace_back(work);
-        work();
-        for (std::thread &t : threads)
-            t.join();
-        if (onFiles) {
-            QList<FoundFile> chunk;
-            chunk.reserve(qsizetype(to - from));
-            for (size_t k = from; k < to; ++k) {
-                const FoundFile &f = data[order[k]];
-                if (f.size != kGone && f.size != kToAsk)
-                    chunk.append(f);
-            }
-            if (!chunk.isEmpty())
-                onFiles(std::move(chunk));
+    if (order.empty())
+        return;
+    const size_t chunks = (order.size() + kChunk - 1) / kChunk;
+    std::vector<std::atomic<size_t>> left(chunks); // files of each chunk still to ask
+    std::vector<size_t> toAsk;                     // their places in `order`
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (data[order[k]].size == kToAsk) {
+            toAsk.push_back(k);
+            ++left[k / kChunk];
         }
     }
+    std::mutex mutex;
+    std::condition_variable chunkDone;
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (;;) {
+            const size_t n = next.fetch_add(1);
+            if (n >= toAsk.size())
+                return;
+            const size_t k = toAsk[n];
+            FoundFile &f = data[order[k]];
+            struct stat st;
+            if (cancel && cancel->load()) {
+                f.size = kGone; // not asked: the walk finds nothing anyway
+            } else if (::stat(storage::encodeFileName(f.path).constData(), &st) == 0) {
+                f.size = st.st_size;
+                f.modifiedNs = nsOf(st);
+            } else {
+                f.size = kGone;
+            }
+            if (left[k / kChunk].fetch_sub(1) == 1) {
+                const std::lock_guard<std::mutex> guard(mutex);
+                chunkDone.notify_all();
+            }
+        }
+    };
+    const size_t helpers = std::min<size_t>(16, (toAsk.size() + 31) / 32);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    for (size_t c = 0; c < chunks; ++c) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            chunkDone.wait(lock, [&] { return left[c].load() == 0; });
+        }
+        if (!onFiles || (cancel && cancel->load()))
+            continue;
+        QList<FoundFile> chunk;
+        const size_t to = std::min(order.size(), (c + 1) * kChunk);
+        chunk.reserve(qsizetype(to - c * kChunk));
+        for (size_t k = c * kChunk; k < to; ++k) {
+            const FoundFile &f = data[order[k]];
+            if (f.size != kGone && f.size != kToAsk)
+                chunk.append(f);
+        }
+        if (!chunk.isEmpty())
+            onFiles(std::move(chunk));
+    }
+    for (std::thread &t : threads)
+        t.join();
 }
 
 } // namespace
@@ -139,11 +157,20 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                 const std::function<void(const QList<FoundFile> &)> &onListed)
 {
     const auto cancelled = [cancel] { return cancel && cancel->load(); };
+    // The folders above one, each by what it holds, to tell a folder that shows one of them
+    // again.
+    struct Above
+    {
+        quint64 names = 0;
+        std::shared_ptr<const Above> up;
+    };
     struct Pending
     {
         QByteArray path;
         QString relative;
         bool link = false;
+        std::shared_ptr<const Above> above = {};
+        int depth = 0;
     };
     struct Listed
     {
@@ -183,7 +210,11 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                (target == inside || inside == "/" || target.startsWith(inside + '/'));
     };
     for (const QString &sub : within)
-        stack.push_back({sub.isEmpty() ? root : root + '/' + storage::encodeFileName(sub), sub});
+        stack.push_back({sub.isEmpty() ? root : root + '/' + storage::encodeFileName(sub),
+                         sub,
+                         false,
+                         {},
+                         sub.isEmpty() ? 0 : int(sub.count(u'/')) + 1});
 
     // Listers are started as folders are found: a folder without subfolders is listed by this
     // thread alone.
@@ -219,10 +250,11 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                 const auto listing = cache->constFind(dir.path);
                 if (listing != cache->cend() && listing->modifiedNs == folderTime) {
                     found.files.append(listing->files);
+                    const auto above = std::make_shared<const Above>(Above{listing->names, dir.above});
                     for (const auto &sub : listing->subfolders)
-                        stack.push_back({sub.first, sub.second});
+                        stack.push_back({sub.first, sub.second, false, above, dir.depth + 1});
                     for (const auto &sub : listing->linked)
-                        linked.push_back({sub.first, sub.second, true});
+                        linked.push_back({sub.first, sub.second, true, above, dir.depth + 1});
                     spawn();
                     more.notify_all();
                     known = listing->files;
@@ -242,14 +274,24 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             out.reserve(head.size() + 1 + name.size());
             return out.append(head).append(u'/').append(name);
         };
+        if (dir.depth > kMaxDepth) {
+            const std::lock_guard<std::mutex> guard(mutex);
+            found.loops.append(dir.relative);
+            return;
+        }
         DIR *d = ::opendir(dir.path.constData());
         if (!d)
             return;
+        // What the folder holds, in one number that does not depend on the listing's order: the
+        // sum of a number for each name and its kind, with their count.
+        quint64 names = 0, count = 0;
         while (const dirent *e = ::readdir(d)) {
             if (cancelled())
                 break;
             if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
                 continue;
+            names += quint64(qHash(QByteArrayView(e->d_name), size_t(e->d_type))) * 0x9E3779B97F4A7C15ULL + 1;
+            ++count;
             const bool har = endsWithHar(e->d_name);
             if (e->d_type == DT_REG && !har)
                 continue;
@@ -290,12 +332,30 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                               QCoreApplication::translate("archive", "это не обычный файл")});
         }
         ::closedir(d);
+        // With the folder's time: a loop shows the very folder again, time and all, while a
+        // folder unpacked into one of its own name ("Архив/Архив") has the same names, not the
+        // same time.
+        names ^= (count << 56) ^ (quint64(folderTime) * 0xFF51AFD7ED558CCDULL);
+        for (const Above *up = dir.above.get(); up; up = up->up.get()) {
+            if (up->names == names) {
+                // A folder above shown again: its files are found there, once.
+                const std::lock_guard<std::mutex> guard(mutex);
+                found.loops.append(dir.relative);
+                return;
+            }
+        }
         if (onListed && !files.isEmpty())
             onListed(files);
+        const auto above = std::make_shared<const Above>(Above{names, dir.above});
+        for (Pending &sub : subfolders) {
+            sub.above = above;
+            sub.depth = dir.depth + 1;
+        }
         const std::lock_guard<std::mutex> guard(mutex);
         Listed listed;
         listed.path = dir.path;
         listed.listing.modifiedNs = folderTime;
+        listed.listing.names = names;
         listed.begin = found.files.size();
         found.files.append(files);
         listed.end = found.files.size();

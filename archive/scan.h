@@ -35,13 +35,21 @@ struct Found
     // Folders whose path is longer than the system takes (PATH_MAX), which nothing can list
     // by their names; relative paths.
     QStringList tooDeep;
+    // Folders not entered because they repeat a folder above them: a link loop on a server that
+    // follows links itself (Samba), which its clients show as new real folders at every level
+    // (listed as an ancestor is), or a folder deeper than kMaxDepth; relative paths.
+    QStringList loops;
 };
+
+// How many folders deep a walk goes at most: an archive never nests so deep, a hidden loop does.
+constexpr int kMaxDepth = 40;
 
 // What a walk saw in one folder, so that a later walk can take it as it was while the folder's
 // time is unchanged: on a share, one question to the server per folder instead of one per file.
 struct FolderListing
 {
     qint64 modifiedNs = 0;
+    quint64 names = 0; // what the folder holds, in one number: see findFiles
     QList<FoundFile> files;
     QList<QPair<QByteArray, QString>> subfolders; // path, relative path
     QList<QPair<QByteArray, QString>> linked;     // links to folders, the same
@@ -57,6 +65,9 @@ using FolderCache = QHash<QByteArray, FolderListing>;
 // caller read it). With a `cache`, each folder's listing is kept in it; with
 // `trustFolderTimes` too, a folder whose time has not changed since is not read again (a file
 // rewritten in place changes no folder's time: walk without trusting them now and then).
+// A folder that holds the same names of the same kinds as a folder above it, and has the same
+// time, is taken for a link loop the server follows and is not entered (see Found::loops), nor
+// is one deeper than kMaxDepth: everything else is found.
 // The walk stops as soon as `cancel` is set, and then finds nothing. With `onFiles`, the files
 // are also handed over while the walk goes on, a few hundred at a time once their sizes and
 // times are known (from the walk's own threads). With `onListed`, each folder's files as soon as

@@ -58,4 +58,22 @@ inline void generate(const QString &dir, int count)
     }
 }
 
+// A characteristic with `rows` rows in each list and as many lines of notes.
+inline TCharacteristic largeCharacteristic(int rows)
+{
+    TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
+    c.surname = QStringLiteral("Кузнецов");
+    c.givenName = QStringLiteral("Пётр");
+    c.inMarriageYears = 12;
+    c.salary = 35000.5;
+    for (int i = 0; i < rows; ++i) {
+        const QDate date = QDate(1990, 1, 1).addDays(i % 9000);
+        c.previousConviction.append({date, QStringLiteral("средняя тяжесть"), true, false, false});
+        c.previousAdministrative.append({date, QStringLiteral("ст. 20.1 КоАП"), false, true, false});
+        c.description.append({QStringLiteral("Характеристика %1").arg(i), QStringLiteral("положительно")});
+        c.comment.append(QStringLiteral("Строка заметок номер %1, в которой есть немного текста.").arg(i));
+    }
+    return c;
+}
+
 } // namespace bench

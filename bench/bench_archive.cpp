@@ -2,10 +2,12 @@
 // The card index over an archive of 10,000 characteristics (cp1251 and UTF-16LE mixed, a tenth
 // with rows in the lists and notes, in nested folders), in one run:
 //   - orvalis-har find DIR with a name and with a date against ripgrep searching the same bytes
-//     (warm cache; target at most 1.2 times);
+//     (warm cache; target at most 1.2 times), and list --json against rg -l -uuu ^ reading every
+//     byte (target at most 1.5 times): pairs run in turn, medians;
 //   - the index's filter for a typed word;
 //   - the peak memory of orvalis-har list DIR --json (target at most twice what it prints);
-//   - orvalis-har dump of a small file against a bare QCoreApplication program reading it.
+//   - orvalis-har dump of a small file and of one of 10,000 rows against a bare QCoreApplication
+//     program reading it.
 //   bench_archive [DIR] [COUNT]   (DIR defaults to /dev/shm/orvalis-archive; made when missing)
 #include "archivegen.h"
 #include "cardindex.h"
@@ -66,15 +68,45 @@ Run runOnce(const QStringList &command, const QByteArray &output = QByteArrayLit
     return {timer.nsecsElapsed() / 1e6, usage.ru_maxrss};
 }
 
-// The median of `runs` runs after one to warm up.
-Run median(const QStringList &command, int runs)
+double medianOf(std::vector<double> v)
 {
-    runOnce(command);
-    std::vector<Run> all;
-    for (int i = 0; i < runs; ++i)
-        all.push_back(runOnce(command));
-    std::sort(all.begin(), all.end(), [](const Run &a, const Run &b) { return a.ms < b.ms; });
-    return all[all.size() / 2];
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Two commands run in turn, `runs` pairs after one of each to warm up, the first of a pair
+// alternating: whatever else the machine does weighs on both alike. The medians of each and
+// of the pairs' ratios (ours / theirs), and the ratios' spread.
+struct Pair
+{
+    double ours, theirs, ratio, lowest, highest;
+};
+Pair interleaved(const QStringList &ours, const QStringList &theirs, int runs)
+{
+    runOnce(ours);
+    runOnce(theirs);
+    std::vector<double> a, b, r;
+    for (int i = 0; i < runs; ++i) {
+        Run x, y;
+        if (i % 2 == 0) {
+            x = runOnce(ours);
+            y = runOnce(theirs);
+        } else {
+            y = runOnce(theirs);
+            x = runOnce(ours);
+        }
+        a.push_back(x.ms);
+        b.push_back(y.ms);
+        r.push_back(x.ms / y.ms);
+    }
+    const auto [lowest, highest] = std::minmax_element(r.begin(), r.end());
+    return {medianOf(a), medianOf(b), medianOf(r), *lowest, *highest};
+}
+
+void print(const char *what, const Pair &p, const char *theirs, double target)
+{
+    std::printf("%s: %.1f ms, %s %.1f ms: %.2f times (pairs %.2f-%.2f; target at most %.1f)\n", what, p.ours,
+                theirs, p.theirs, p.ratio, p.lowest, p.highest, target);
 }
 
 } // namespace
@@ -93,20 +125,27 @@ int main(int argc, char **argv)
     const QString har = here + QStringLiteral("/../tools/orvalis-har");
     bool met = true;
 
+    constexpr int kPairs = 9;
     const QString rg = QStandardPaths::findExecutable(QStringLiteral("rg"));
+    if (rg.isEmpty())
+        std::printf("ripgrep is not installed (apt-get install ripgrep): find and list not measured\n");
     for (const QString word : {"Кузнецов", "15/06/1985"}) {
-        const Run ours = median({har, QStringLiteral("find"), dir, word}, 9);
-        if (rg.isEmpty()) {
-            std::printf("find %s: orvalis-har %.1f ms (ripgrep is not installed)\n", qPrintable(word),
-                        ours.ms);
-            continue;
-        }
-        const Run theirs = median({rg, QStringLiteral("-l"), QStringLiteral("-i"), QStringLiteral("-F"),
-                                   QStringLiteral("--encoding"), QStringLiteral("windows-1251"), word, dir},
-                                  9);
-        std::printf("find %s: orvalis-har %.1f ms, ripgrep %.1f ms: %.2f times (target at most 1.2)\n",
-                    qPrintable(word), ours.ms, theirs.ms, ours.ms / theirs.ms);
-        met = met && ours.ms <= 1.2 * theirs.ms;
+        if (rg.isEmpty())
+            break;
+        const Pair p = interleaved({har, QStringLiteral("find"), dir, word},
+                                   {rg, QStringLiteral("-l"), QStringLiteral("-i"), QStringLiteral("-F"),
+                                    QStringLiteral("--encoding"), QStringLiteral("windows-1251"), word, dir},
+                                   kPairs);
+        print(qPrintable(QStringLiteral("find ") + word), p, "ripgrep", 1.2);
+        met = met && p.ratio <= 1.2;
+    }
+    if (!rg.isEmpty()) {
+        // What reading every byte of every file costs.
+        const Pair p =
+            interleaved({har, QStringLiteral("list"), dir, QStringLiteral("--json")},
+                        {rg, QStringLiteral("-l"), QStringLiteral("-uuu"), QStringLiteral("^"), dir}, kPairs);
+        print("list --json", p, "rg -l -uuu ^", 1.5);
+        met = met && p.ratio <= 1.5;
     }
 
     // Before this process holds the index: a child's peak counts the memory of the process it was
@@ -150,13 +189,19 @@ int main(int argc, char **argv)
         small = f.absoluteFilePath();
         break;
     }
-    const Run dump = median({har, QStringLiteral("dump"), small}, 31);
-    const Run bare = median({here + QStringLiteral("/bare_read"), small}, 31);
-    std::printf(
-        "dump of a small file: %.2f ms, a bare QCoreApplication reading it: %.2f ms: %.2f times (target "
-        "at most 1.5)\n",
-        dump.ms, bare.ms, dump.ms / bare.ms);
-    met = met && dump.ms <= 1.5 * bare.ms;
+    const Pair dump =
+        interleaved({har, QStringLiteral("dump"), small}, {here + QStringLiteral("/bare_read"), small}, 31);
+    print("dump of a small file", dump, "a bare QCoreApplication reading it", 1.5);
+    met = met && dump.ratio <= 1.5;
+    // A characteristic of 10,000 rows in each list and as many lines of notes.
+    const QString big = out.filePath(QStringLiteral("большая.har"));
+    QString error;
+    if (!har::saveFile(bench::largeCharacteristic(10000), big, FormatSettings::russian(), &error))
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const Pair bigDump =
+        interleaved({har, QStringLiteral("dump"), big}, {here + QStringLiteral("/bare_read"), big}, 15);
+    print("dump of a file of 10,000 rows", bigDump, "a bare QCoreApplication reading it", 2.0);
+    met = met && bigDump.ratio <= 2.0;
     std::printf("%s\n", met ? "targets met" : "targets NOT met");
     return met ? 0 : 1;
 }

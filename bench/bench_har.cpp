@@ -2,6 +2,7 @@
 // Reading and writing a large characteristic against QSettings reading and writing the same keys.
 //   bench_har [ROWS]   (default 10000 rows in each list and as many lines of notes; the
 //   smaller size is a tenth of it)
+#include "archivegen.h"
 #include "harfile.h"
 #include "inifile.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -25,19 +27,7 @@ const FormatSettings fs = FormatSettings::russian();
 
 TCharacteristic generate(int rows)
 {
-    TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
-    c.surname = QStringLiteral("Кузнецов");
-    c.givenName = QStringLiteral("Пётр");
-    c.inMarriageYears = 12;
-    c.salary = 35000.5;
-    for (int i = 0; i < rows; ++i) {
-        const QDate date = QDate(1990, 1, 1).addDays(i % 9000);
-        c.previousConviction.append({date, QStringLiteral("средняя тяжесть"), true, false, false});
-        c.previousAdministrative.append({date, QStringLiteral("ст. 20.1 КоАП"), false, true, false});
-        c.description.append({QStringLiteral("Характеристика %1").arg(i), QStringLiteral("положительно")});
-        c.comment.append(QStringLiteral("Строка заметок номер %1, в которой есть немного текста.").arg(i));
-    }
-    return c;
+    return bench::largeCharacteristic(rows);
 }
 
 // The same keys through QSettings: what a plain Qt implementation would do.
@@ -127,8 +117,18 @@ TCharacteristic settingsRead(const QString &path)
     return c;
 }
 
-// The fastest of the runs: the figure least disturbed by whatever else the machine does.
-double bestMs(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+// The first run in a process, as a user meets it (what a program does once: its code and the
+// heap not yet warm), and the median of the runs after it.
+struct Times
+{
+    double first = 0, warm = 0;
+};
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+Times timesMs(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -138,7 +138,7 @@ double bestMs(int runs, const std::function<void()> &prepare, const std::functio
         work();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    return *std::min_element(times.begin(), times.end());
+    return {times.front(), medianOf(std::vector<double>(times.begin() + 1, times.end()))};
 }
 
 // One measurement in a process of its own, so that what an earlier one left in the heap does
@@ -152,7 +152,7 @@ QString tempRoot()
                : QDir::tempPath() + QStringLiteral("/bench_har-XXXXXX");
 }
 
-double measureHere(const QString &kind, int rows, int runs)
+Times measureHere(const QString &kind, int rows, int runs)
 {
     QTemporaryDir dir(tempRoot());
     const TCharacteristic c = generate(rows);
@@ -164,32 +164,33 @@ double measureHere(const QString &kind, int rows, int runs)
             std::fprintf(stderr, "%s\n", qPrintable(error));
     };
     if (kind == u"write")
-        return bestMs(
+        return timesMs(
             runs, [&] { QFile::remove(ours); }, saveOurs);
     if (kind == u"qsettings-write")
-        return bestMs(
+        return timesMs(
             runs, [&] { QFile::remove(theirs); }, [&] { settingsWrite(c, theirs); });
     if (kind == u"read") {
         saveOurs();
         TCharacteristic back;
-        const double ms = bestMs(
+        const Times ms = timesMs(
             runs, [] {}, [&] { har::readFile(ours, fs, &back, &error); });
         if (!(back == c))
             std::fprintf(stderr, "read back differs\n");
         return ms;
     }
     settingsWrite(c, theirs);
-    return bestMs(
+    return timesMs(
         runs, [] {}, [&] { settingsRead(theirs); });
 }
 
-double measureApart(const QString &kind, int rows, int runs)
+Times measureApart(const QString &kind, int rows, int runs)
 {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--measure"), kind, QString::number(rows), QString::number(runs)});
     p.waitForFinished(-1);
-    return p.readAllStandardOutput().trimmed().toDouble();
+    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+    return {f.value(0).toDouble(), f.value(1).toDouble()};
 }
 
 qint64 fileSize(int rows)
@@ -208,36 +209,58 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == u"--measure") {
-        std::printf("%.3f\n", measureHere(args[2], args[3].toInt(), args[4].toInt()));
+        const Times t = measureHere(args[2], args[3].toInt(), args[4].toInt());
+        std::printf("%.3f %.3f\n", t.first, t.warm);
         return 0;
     }
     const int rows = args.size() > 1 ? std::max(10, args[1].toInt()) : 10000;
-    const int runs = 9;
-    struct Figures
-    {
-        double read, write, settingsRead, settingsWrite;
+    // Rounds of every kind and size, each in a process of its own, the kinds in a turned order
+    // each round: whatever else the machine does weighs on all alike. Medians over the rounds.
+    const int rounds = 9, runs = 5;
+    const QStringList kinds = {QStringLiteral("read"), QStringLiteral("write"),
+                               QStringLiteral("qsettings-read"), QStringLiteral("qsettings-write")};
+    const QList<int> sizes = {rows / 10, rows};
+    std::map<std::pair<QString, int>, std::vector<Times>> all;
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < int(kinds.size() * sizes.size()); ++k) {
+            const int at = (k + round) % int(kinds.size() * sizes.size());
+            const QString &kind = kinds[at % kinds.size()];
+            const int n = sizes[at / kinds.size()];
+            all[{kind, n}].push_back(measureApart(kind, n, runs));
+        }
+    }
+    const auto first = [&](const QString &kind, int n) {
+        std::vector<double> v;
+        for (const Times &t : all[{kind, n}])
+            v.push_back(t.first);
+        return medianOf(v);
     };
-    const auto measure = [&](int n) {
-        return Figures{measureApart(QStringLiteral("read"), n, runs),
-                       measureApart(QStringLiteral("write"), n, runs),
-                       measureApart(QStringLiteral("qsettings-read"), n, runs),
-                       measureApart(QStringLiteral("qsettings-write"), n, runs)};
+    const auto warm = [&](const QString &kind, int n) {
+        std::vector<double> v;
+        for (const Times &t : all[{kind, n}])
+            v.push_back(t.warm);
+        return medianOf(v);
     };
-    const Figures small = measure(rows / 10);
-    const Figures large = measure(rows);
-    std::printf("best of %d runs, milliseconds; each figure from a process of its own\n", runs);
+    std::printf(
+        "milliseconds, medians of %d rounds, each figure from a process of its own: the first run in the "
+        "process, and (warm) the median of the %d after it\n",
+        rounds, runs - 1);
     std::printf("%-8s %10s %10s %14s %15s %10s\n", "rows", "read", "write", "QSettings read",
                 "QSettings write", "file bytes");
-    for (const auto &[n, f] : {std::pair{rows / 10, small}, std::pair{rows, large}})
-        std::printf("%-8d %10.2f %10.2f %14.2f %15.2f %10lld\n", n, f.read, f.write, f.settingsRead,
-                    f.settingsWrite, static_cast<long long>(fileSize(n)));
-    const double readRatio = large.read / large.settingsRead;
-    const double writeRatio = large.write / large.settingsWrite;
-    const double readScale = large.read / small.read;
-    const double writeScale = large.write / small.write;
-    std::printf("read / QSettings read   %.2f (target at most 0.5)\n", readRatio);
-    std::printf("write / QSettings write %.2f (target at most 1.0)\n", writeRatio);
-    std::printf("ten times the rows: read x%.1f, write x%.1f (target at most x12)\n", readScale, writeScale);
+    for (const int n : sizes) {
+        std::printf("%-8d %10.2f %10.2f %14.2f %15.2f %10lld\n", n, first(kinds[0], n), first(kinds[1], n),
+                    first(kinds[2], n), first(kinds[3], n), static_cast<long long>(fileSize(n)));
+        std::printf("%-8s %10.2f %10.2f %14.2f %15.2f\n", "  warm", warm(kinds[0], n), warm(kinds[1], n),
+                    warm(kinds[2], n), warm(kinds[3], n));
+    }
+    const double readRatio = first(kinds[0], rows) / first(kinds[2], rows);
+    const double writeRatio = first(kinds[1], rows) / first(kinds[3], rows);
+    const double readScale = warm(kinds[0], rows) / warm(kinds[0], rows / 10);
+    const double writeScale = warm(kinds[1], rows) / warm(kinds[1], rows / 10);
+    std::printf("read / QSettings read   %.2f, first in a process (target at most 0.5)\n", readRatio);
+    std::printf("write / QSettings write %.2f, first in a process (target at most 1.0)\n", writeRatio);
+    std::printf("ten times the rows: read x%.1f, write x%.1f, warm (target at most x12)\n", readScale,
+                writeScale);
     const bool met = readRatio <= 0.5 && writeRatio <= 1.0 && readScale <= 12 && writeScale <= 12;
     std::printf("%s\n", met ? "targets met" : "targets NOT met");
     return met ? 0 : 1;

@@ -13,6 +13,7 @@
 #include "textmatch.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -262,6 +263,93 @@ private Q_SLOTS:
         const archive::Found archive = archive::findFiles(parent.filePath("Архив"));
         QCOMPARE(relativePaths(archive.files), QStringList({"own.har"}));
         QCOMPARE(archive.leftOut, QStringList({"прошлый"}));
+    }
+
+    // A link loop a server follows (Samba: "петля -> ." or "-> ..") reaches its clients as real
+    // folders with new inode numbers at every level; made here as real folders holding what
+    // such a client shows. The walk stops at the folder that shows one above it again, or past
+    // the depth bound, says where, and finds every file once; a folder named as the one it is in
+    // but holding other files is an archive's own.
+    void loopsAShareHides_data()
+    {
+        QTest::addColumn<QStringList>("made"); // files; a name ending in '/' is an empty folder
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("loops");
+        QTest::addColumn<bool>("sameTime"); // every folder's, as the folder shown again has its own
+        QStringList self, parent, deep, named;
+        QString level;
+        for (int i = 0; i < 6; ++i, level += QStringLiteral("петля/"))
+            self << level + "a.har" << level + "b.har";
+        self << level;
+        parent << "x.har"
+               << "sub/y.har"
+               << "sub/петля/x.har"
+               << "sub/петля/sub/y.har"
+               << "sub/петля/sub/петля/x.har"
+               << "sub/петля/sub/петля/sub/";
+        level.clear();
+        QStringList deepFiles;
+        for (int i = 1; i <= archive::kMaxDepth + 3; ++i) {
+            level += QStringLiteral("d%1/").arg(i);
+            if (i % 10 == 0 || i >= archive::kMaxDepth) {
+                deep << level + "f.har";
+                if (i <= archive::kMaxDepth)
+                    deepFiles << level + "f.har";
+            }
+        }
+        QString tooDeep;
+        for (int i = 1; i <= archive::kMaxDepth + 1; ++i)
+            tooDeep += QStringLiteral("d%1/").arg(i);
+        tooDeep.chop(1);
+        named << "Иванов/Иванов/a.har"
+              << "Иванов/b.har"
+              << "Иванов/Иванов/Иванов/c.har";
+        QTest::newRow("a link to its own folder")
+            << self << QStringList({"a.har", "b.har"}) << QStringList({"петля"}) << true;
+        QTest::newRow("a link to the folder above")
+            << parent << QStringList({"sub/y.har", "x.har"}) << QStringList({"sub/петля"}) << true;
+        QTest::newRow("deeper than the bound") << deep << deepFiles << QStringList({tooDeep}) << false;
+        QTest::newRow("a folder named as its own") << named << named << QStringList() << false;
+        // unpacked into a folder of its own name: the same names as the folder above, not its time
+        QTest::newRow("a folder unpacked into its own name")
+            << QStringList({"Архив/Архив/a.har"}) << QStringList({"Архив/Архив/a.har"}) << QStringList()
+            << false;
+    }
+    void loopsAShareHides()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, loops);
+        QFETCH(bool, sameTime);
+        QTemporaryDir dir;
+        for (const QString &path : made) {
+            if (path.endsWith(u'/'))
+                QVERIFY(QDir().mkpath(dir.filePath(path)));
+            else
+                QVERIFY(writeAll(dir.filePath(path), fixture()));
+        }
+        QStringList folders{dir.path()};
+        for (QDirIterator it(dir.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            folders << it.next();
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            const timespec at{1600000000 + (sameTime ? 0 : i), 0};
+            const timespec times[2] = {at, at};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(folders[i]).constData(), times, 0), 0);
+        }
+        const archive::Found found = archive::findFiles(dir.path());
+        QStringList names = relativePaths(found.files);
+        names.sort();
+        files.sort();
+        QCOMPARE(names, files);
+        QCOMPARE(found.loops, loops);
+        // The card index the same, and it says so.
+        CardIndex index;
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        index.setFolder(dir.path());
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !index.isScanning(), 60000);
+        QCOMPARE(index.count(), int(files.size()));
+        QCOMPARE(index.loops(), loops);
     }
 
     // The liability filters find a person whose box is ticked as well as one with rows in the
@@ -746,6 +834,7 @@ private Q_SLOTS:
         QVERIFY(writeInSixFolders(slow.source(), kFiles));
         CardIndex index;
         index.setCheckInterval(3600000); // checked below, when asked
+        index.setFileCheckInterval(3600000); // a share's: the files are asked for less often
         QSignalSpy finished(&index, &CardIndex::scanFinished);
         QSignalSpy changed(&index, &CardIndex::changed);
         index.setFolder(slow.mount());
@@ -766,6 +855,44 @@ private Q_SLOTS:
         }
         QCOMPARE(index.count(), kFiles + 1);
         QCOMPARE(changed.count(), 0);
+    }
+
+    // The names that repeat from one person to the next are kept once, whether read from the
+    // files or from the records an earlier run kept, and so is an address lived at as registered.
+    void repeatedTextsKeptOnce()
+    {
+        QTemporaryDir dir;
+        // 3.har: lives where registered
+        QByteArray same;
+        QByteArray registered;
+        for (const QByteArray &line : fixture().split('\n')) {
+            if (line.startsWith("registration_address="))
+                registered = line.mid(int(qstrlen("registration_address=")));
+            same += line.startsWith("reside_address=") ? "reside_address=" + registered : line;
+            same += '\n';
+        }
+        same.chop(1);
+        for (const QString name : {"1.har", "2.har", "3.har"})
+            QVERIFY(writeAll(dir.filePath(name), name == u"3.har" ? same : fixture()));
+        for (int opening = 0; opening < 2; ++opening) {
+            CardIndex index;
+            index.setCheckInterval(3600000);
+            QSignalSpy finished(&index, &CardIndex::scanFinished);
+            index.setFolder(dir.path());
+            QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !index.isScanning(), 60000);
+            QCOMPARE(index.count(), 3);
+            const ArchiveEntry &a = index.entries()[0], &b = index.entries()[2];
+            QCOMPARE(a.givenName, b.givenName);
+            QCOMPARE(a.givenName.constData(), b.givenName.constData());
+            QCOMPARE(a.surname.constData(), b.surname.constData());
+            QCOMPARE(a.patronymic.constData(), b.patronymic.constData());
+            for (const ArchiveEntry &e : index.entries()) {
+                if (e.relativePath == u"3.har") {
+                    QCOMPARE(e.resideAddress, u"г. Тверь, ул. Советская, д. 12, кв. 4");
+                    QCOMPARE(e.resideAddress.constData(), e.registrationAddress.constData());
+                }
+            }
+        }
     }
 
     // A folder opened again shows what an earlier run kept and reads only the files whose size

@@ -14,6 +14,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -560,9 +561,15 @@ private Q_SLOTS:
         // made from descriptors: by name the deepest of them cannot be reached
         int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(fd >= 0);
-        for (int i = 0; i < 2200; ++i) {
-            QVERIFY(::mkdirat(fd, "d", 0755) == 0);
-            const int sub = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // long names, so that the path passes PATH_MAX well within the walk's depth bound, and
+        // each its own, so that no level looks like a loop of the one above it
+        QByteArray first;
+        for (int i = 0; i < 20; ++i) {
+            const QByteArray name = QByteArray(248, 'd') + QByteArray::number(10 + i);
+            if (first.isEmpty())
+                first = name;
+            QVERIFY(::mkdirat(fd, name.constData(), 0755) == 0);
+            const int sub = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             ::close(fd);
             fd = sub;
             QVERIFY(fd >= 0);
@@ -581,7 +588,8 @@ private Q_SLOTS:
             const QString err = QString::fromUtf8(r.err);
             QVERIFY2(err.startsWith(
                          QStringLiteral("orvalis-har: предупреждение: не просмотрены папки, путь к которым "
-                                        "длиннее 4096 байт, и всё, что в них: d/d/d/")),
+                                        "длиннее 4096 байт, и всё, что в них: ") +
+                         QString::fromLatin1(first) + u'/'),
                      qPrintable(err.left(200)));
         }
     }
@@ -747,6 +755,33 @@ private Q_SLOTS:
         for (const QByteArray &line : lines.mid(1, lines.size() - 2))
             got << QString::fromUtf8(line).section(u'\t', 0, 1);
         QCOMPARE(got, expected);
+    }
+
+    // The sizes and times of a large folder are asked by one set of helpers, not by a new set
+    // for each few hundred files (10,000 files made 308 threads).
+    void listStartsAFixedNumberOfThreads()
+    {
+        const QString dir = m_dir.filePath("нитки");
+        QDir().mkpath(dir);
+        constexpr int kFiles = 3000;
+        for (int i = 0; i < kFiles; ++i) {
+            QFile f(QStringLiteral("%1/%2.har").arg(dir).arg(i));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[main]\nname=N" + QByteArray::number(i) + '\n');
+        }
+        const QString trace = m_dir.filePath("нитки.trace");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+        p.setProcessEnvironment(env);
+        p.start("strace", {"-f", "-qq", "-e", "trace=clone,clone3", "-o", trace, ORVALIS_HAR, "list", dir});
+        p.waitForFinished(-1);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput().count('\n'), kFiles + 1);
+        const qsizetype threads = readAll(trace).count("CLONE_THREAD");
+        // the helpers that ask (16), the listers (8), the readers, and a few of Qt's and the sanitizers'
+        QVERIFY2(threads <= 16 + 8 + QThread::idealThreadCount() + 4, qPrintable(QString::number(threads)));
     }
 
     // "-" where a file is read: the standard input, in any of the file's encodings.

@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -770,6 +771,85 @@ private Q_SLOTS:
         for (const ArchiveEntry &e : index.entries())
             found = found || e.surname == u"Новенький";
         QVERIFY(found);
+    }
+
+    // A Windows colleague's program rewrites a file in place (truncated, then written): no
+    // folder's time changes, and the next check on a share due to ask the files shows the new text.
+    void theCardIndexSeesAnInPlaceEditAtTheNextCheck_data() { eachShare(); }
+    void theCardIndexSeesAnInPlaceEditAtTheNextCheck()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        const QString file = fixtureIn(f, "a.har");
+        fixtureIn(f, "b.har");
+        CardIndex index;
+        index.setCheckInterval(3600000); // the checks below, when asked
+        index.setFileCheckInterval(0);
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        index.setFolder(f.mounted);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !index.isScanning(), 60000);
+        QCOMPARE(index.count(), 2);
+        // A first check, as on any day after the first reading: the folder's listing is kept.
+        finished.clear();
+        index.checkNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !index.isScanning(), 60000);
+
+        struct stat before;
+        QVERIFY(::stat(QFile::encodeName(f.server).constData(), &before) == 0);
+        QByteArray text = readAll(f.server + "/a.har");
+        const QByteArray from = QByteArray("name=\xca\xf3\xe7\xed\xe5\xf6\xee\xe2");       // Кузнецов
+        const QByteArray to = QByteArray("name=\xcf\xe5\xf2\xf0\xee\xe2\xf1\xea\xe8\xe9"); // Петровский
+        QVERIFY(text.contains(from));
+        text.replace(from, to);
+        {
+            QFile inPlace(f.server + "/a.har");
+            QVERIFY(inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(inPlace.write(text), text.size());
+        }
+        struct stat after;
+        QVERIFY(::stat(QFile::encodeName(f.server).constData(), &after) == 0);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec); // the folder's time is as it was
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        // The client's own cache of the file's size (sshfs keeps it for a while) is not the index's.
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(file).size(), qint64(text.size()), 60000);
+
+        finished.clear();
+        index.checkNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !index.isScanning(), 60000);
+        QStringList surnames;
+        for (int id = 0; id < int(index.entries().size()); ++id) {
+            if (!index.isRemoved(id))
+                surnames.append(index.entries()[size_t(id)].surname);
+        }
+        surnames.sort();
+        QCOMPARE(surnames, QStringList({"Кузнецов", "Петровский"}));
+    }
+
+    // A link to its own folder on the server's disk: Samba follows it, so that gvfs and smbnetfs
+    // show a real folder with new inode numbers at every level. The card index and `list` end,
+    // with every file once and a word about the folder not entered.
+    void aLinkLoopOnTheServer_data() { eachShare(); }
+    void aLinkLoopOnTheServer()
+    {
+        QFETCH(Share, share);
+        const Share f = folder(share);
+        fixtureIn(f, "a.har");
+        fixtureIn(f, "b.har");
+        QVERIFY(QFile::link(".", f.server + "/петля"));
+        CardIndex index;
+        index.setCheckInterval(3600000);
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        index.setFolder(f.mounted);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !index.isScanning(), 120000);
+        QCOMPARE(index.count(), 2);
+        // sshfs keeps one inode number for a folder whatever its path: a folder entered twice.
+        const bool hidden = share.client != u"sshfs";
+        QCOMPARE(index.loops(), hidden ? QStringList({"петля"}) : QStringList());
+        const Run list = tool({"list", f.mounted});
+        QCOMPARE(list.code, 0);
+        QCOMPARE(list.out.count(u'\n'), 3); // the heading and the two files
+        QVERIFY2(!list.out.contains(u"петля"), qPrintable(list.out));
+        QVERIFY2(list.err.contains(u"петля") == hidden, qPrintable(list.err));
     }
 };
 

@@ -305,6 +305,19 @@ void warnLeftOut(const QString &dir, const archive::Found &found)
                   .arg(QString::number(PATH_MAX), names.join(QStringLiteral(", ")))
                   .toUtf8());
     }
+    if (!found.loops.isEmpty()) {
+        QStringList names = found.loops;
+        names.sort();
+        print(stderr, "orvalis-har: " +
+                          QCoreApplication::translate(
+                              "orvalis-har", "предупреждение: не просмотрены папки, которые повторяют папку "
+                                             "выше (на сервере ссылка на саму себя или вложенность глубже "
+                                             "%1 папок): %2")
+                              .arg(archive::kMaxDepth)
+                              .arg(names.join(QStringLiteral(", ")))
+                              .toUtf8() +
+                          '\n');
+    }
     if (found.leftOut.isEmpty())
         return;
     QStringList names = found.leftOut;

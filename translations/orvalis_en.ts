@@ -693,6 +693,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>&amp;Остановить</source>
         <translation>&amp;Stop</translation>
     </message>
+    <message>
+        <source>; не просмотрены папки, которые повторяют папку выше (петля ссылок на сервере): %1</source>
+        <translation>; folders that repeat a folder above them were not looked at (a link loop on the server): %1</translation>
+    </message>
 </context>
 <context>
     <name>TEdit_frm</name>
@@ -1785,6 +1789,10 @@ FILE &quot;-&quot; of dump, get and export is the standard input. --help and
     <message>
         <source>Не удалось записать файл «%1»: после записи %2</source>
         <translation>Could not write the file “%1”: after the write %2</translation>
+    </message>
+    <message>
+        <source>предупреждение: не просмотрены папки, которые повторяют папку выше (на сервере ссылка на саму себя или вложенность глубже %1 папок): %2</source>
+        <translation>warning: folders that repeat a folder above them were not looked at (a link to itself on the server, or folders nested deeper than %1): %2</translation>
     </message>
     <message>
         <source>orvalis-har: предупреждение: не просмотрены папки, путь к которым длиннее %1 байт, и всё, что в них: %2

@@ -201,15 +201,17 @@ void TCardIndex::updateStatus()
         text += tr("; не удалось прочитать: %1").arg(m_index->unreadable());
     if (!m_index->leftOut().isEmpty())
         text += tr("; не просмотрены ссылки на папки вне картотеки: %1").arg(m_index->leftOut().size());
+    if (!m_index->loops().isEmpty())
+        text += tr("; не просмотрены папки, которые повторяют папку выше (петля ссылок на сервере): %1")
+                    .arg(m_index->loops().size());
     if (m_index->isScanning())
         text += tr("; папка читается…");
     else if (m_index->isStopped())
         text += tr("; чтение папки остановлено");
     ui->StatusLabel->setText(text);
+    const QStringList notSeen = m_index->leftOut() + m_index->loops();
     ui->StatusLabel->setToolTip(
-        m_index->leftOut().isEmpty()
-            ? QString()
-            : tr("Не просмотрены: %1").arg(m_index->leftOut().join(QStringLiteral(", "))));
+        notSeen.isEmpty() ? QString() : tr("Не просмотрены: %1").arg(notSeen.join(QStringLiteral(", "))));
 }
 
 bool TCardIndex::eventFilter(QObject *watched, QEvent *event)
