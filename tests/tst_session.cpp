@@ -659,6 +659,43 @@ private Q_SLOTS:
 
     // ---- Files of other desktops ------------------------------------------------------------
 
+    // Files written on other desktops open in the window with every value, whatever this
+    // desktop's own forms (ctest runs this under en_US and C too), and are saved in the file's.
+    void filesOfOtherDesktopsInTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("main");
+        QTest::addColumn<QByteArray>("date");
+        QTest::newRow("ru_RU") << QByteArray("registration_date=15.03.2010 5:49:50\r\nsalary=35000,5\r\n")
+                               << QByteArray("13.02.2003");
+        QTest::newRow("en_US") << QByteArray("registration_date=3/15/2010 5:49:50 AM\r\nsalary=35000.5\r\n")
+                               << QByteArray("2/13/2003");
+        QTest::newRow("en_GB") << QByteArray("registration_date=15/03/2010 05:49:50\r\nsalary=35000.5\r\n")
+                               << QByteArray("13/02/2003");
+        QTest::newRow("de_DE") << QByteArray("registration_date=15.03.2010 05:49:50\r\nsalary=35000,5\r\n")
+                               << QByteArray("13.02.2003");
+        QTest::newRow("ISO") << QByteArray("registration_date=2010-03-15T05:49:50\r\nsalary=35000.5\r\n")
+                             << QByteArray("2003-02-13");
+    }
+    void filesOfOtherDesktopsInTheWindow()
+    {
+        QFETCH(QByteArray, main);
+        QFETCH(QByteArray, date);
+        const QString file = m_dir.filePath("desktop.har");
+        QVERIFY(writeAll(file, "[main]\r\nname=Desktop\r\n" + main + "working=1\r\n[previous_conviction]\r\ncount=1\r\ndate0=" +
+                                   date + "\r\nheaviness0=x\r\n"));
+        QVERIFY(form()->open_har(file));
+        const TCharacteristic c = form()->recordFromForm();
+        QCOMPARE(c.registrationDate.date(), QDate(2010, 3, 15));
+        QCOMPARE(c.salary, Typed<double>(35000.5));
+        QCOMPARE(c.previousConviction.value(0).date, Typed<QDate>(QDate(2003, 2, 13)));
+        w<QLineEdit>("Edit1")->setText("Desktop2");
+        trigger("N3");
+        QVERIFY2(m_run.prompts->saveFailures.isEmpty(), qPrintable(m_run.prompts->saveFailures.join("; ")));
+        const QByteArray saved = readAll(file);
+        for (const char *line : {"registration_date=15.03.2010 5:49:50\r\n", "salary=35000,5\r\n", "date0=13.02.2003\r\n"})
+            QVERIFY2(saved.contains(line), line);
+    }
+
     // A file from another desktop opens with every value it can tell; what it cannot is shown as
     // it stands, marked, told on the status line, and saved back unchanged with the user's edits.
     void valuesNoReaderCanTellAreKept()
