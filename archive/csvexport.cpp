@@ -122,6 +122,9 @@ QByteArray csvHeader()
 QByteArray csvRow(const ArchiveEntry &e)
 {
     QStringList cells = listCells(e) + QStringList{e.error};
+    // A name that is no UTF-8 by its bytes, escaped, never the cp1251 guess the window shows,
+    // which a file of that very name would share.
+    cells[File] = storage::escapedFileName(e.relativePath);
     // A whole birth date as ДД.ММ.ГГГГ, which spreadsheets in Russian read as a date
     // (DD/MM/YYYY stays text there, and means another day under an English locale); a
     // partial one stays text.

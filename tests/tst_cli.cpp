@@ -461,14 +461,14 @@ private Q_SLOTS:
             " \"$har\" dump $'\\xcf\\xe5\\xf2\\xf0.har' >dumped &&"
             " \"$har\" export $'\\xcf\\xe5\\xf2\\xf0.har' $'\\xcf\\xe5\\xf2\\xf0.html' &&"
             " \"$har\" find . $'\\xd0\\x98\\xd0\\xb2\\xd0\\xb0\\xd0\\xbd' >found &&"
-            " \"$har\" list . >listed && \"$har\" list --json . >listed.json && ls");
+            " \"$har\" list . >listed && \"$har\" list --json . >listed.json && \"$har\" list --csv . >listed.csv && ls");
         QProcess p;
         p.start("bash", {"-c", script, "bash", folder, ORVALIS_HAR, data("full_cp1251.har")});
         QVERIFY(p.waitForFinished(-1));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         QStringList names = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         names.sort();
-        QCOMPARE(names, QStringList({"dumped", "found", "got", "listed", "listed.json",
+        QCOMPARE(names, QStringList({"dumped", "found", "got", "listed", "listed.csv", "listed.json",
                                      QString::fromLatin1("\xcf\xe5\xf2\xf0.har"),
                                      QString::fromLatin1("\xcf\xe5\xf2\xf0.html")}));
         QCOMPARE(readAll(folder + "/got"), QByteArray("Иван\n"));
@@ -482,6 +482,8 @@ private Q_SLOTS:
         for (const QJsonValue &v : listed)
             files << v.toObject()["file"].toString();
         QCOMPARE(files, QStringList({"\\xCF\\xE5\\xF2\\xF0.har"}));
+        // and so does the spreadsheet's table
+        QVERIFY2(readAll(folder + "/listed.csv").contains(";\\xCF\\xE5\\xF2\\xF0.har;"), readAll(folder + "/listed.csv").constData());
         QProcess::execute("rm", {"-rf", folder}); // names Qt cannot give back to the system
     }
 
