@@ -5,6 +5,7 @@
 #include "harfile.h"
 #include "plural.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QFileInfo>
@@ -76,35 +77,53 @@ void exportBatch(const QList<BatchJob> &jobs, bool replace, const Options &optio
         progress(int(jobs.size()));
 }
 
+namespace {
+
+// A count with its noun: Russian by its three forms; in another language by the translation of
+// the first form, which has the plural forms of its own language ("%n" the count).
+QString counted(qint64 n, const char *one, const char *few, const char *many)
+{
+    const QString own = QString::fromUtf8(one).replace(QStringLiteral("%n"), QString::number(n));
+    const QString translated = QCoreApplication::translate("doc", one, nullptr, int(n));
+    if (translated != own)
+        return translated;
+    const auto form = [](const char *text) { return QString::fromUtf8(text).replace(QStringLiteral("%n"), QStringLiteral("%1")); };
+    return ru::counted(n, form(one), form(few), form(many));
+}
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("doc", source);
+}
+
+} // namespace
+
 QString BatchResult::summary() const
 {
     QStringList lines;
     if (notDone > 0)
-        lines << QStringLiteral("Экспорт остановлен.");
+        lines << text(QT_TRANSLATE_NOOP("doc", "Экспорт остановлен."));
     if (written == 0)
-        lines << QStringLiteral("Ни один документ не записан.");
+        lines << text(QT_TRANSLATE_NOOP("doc", "Ни один документ не записан."));
     else
-        lines << ru::counted(written, QStringLiteral("В папку «%2» записан %1 документ."),
-                             QStringLiteral("В папку «%2» записано %1 документа."),
-                             QStringLiteral("В папку «%2» записано %1 документов."))
+        lines << counted(written, QT_TRANSLATE_N_NOOP("doc", "В папку «%2» записан %n документ."),
+                         "В папку «%2» записано %n документа.", "В папку «%2» записано %n документов.")
                      .arg(QDir::toNativeSeparators(folder));
     if (!kept.isEmpty())
-        lines << ru::counted(kept.size(), QStringLiteral("%1 документ уже был в папке и оставлен как был."),
-                             QStringLiteral("%1 документа уже были в папке и оставлены как были."),
-                             QStringLiteral("%1 документов уже были в папке и оставлены как были."));
+        lines << counted(kept.size(), QT_TRANSLATE_N_NOOP("doc", "%n документ уже был в папке и оставлен как был."),
+                         "%n документа уже были в папке и оставлены как были.",
+                         "%n документов уже были в папке и оставлены как были.");
     if (!unreadable.isEmpty())
-        lines << ru::counted(unreadable.size(),
-                             QStringLiteral("Пропущена %1 характеристика: её не удалось прочитать."),
-                             QStringLiteral("Пропущены %1 характеристики: их не удалось прочитать."),
-                             QStringLiteral("Пропущено %1 характеристик: их не удалось прочитать."));
+        lines << counted(unreadable.size(),
+                         QT_TRANSLATE_N_NOOP("doc", "Пропущена %n характеристика: её не удалось прочитать."),
+                         "Пропущены %n характеристики: их не удалось прочитать.",
+                         "Пропущено %n характеристик: их не удалось прочитать.");
     if (!failed.isEmpty())
-        lines << ru::counted(failed.size(), QStringLiteral("Не записан %1 документ."),
-                             QStringLiteral("Не записаны %1 документа."),
-                             QStringLiteral("Не записано %1 документов."));
+        lines << counted(failed.size(), QT_TRANSLATE_N_NOOP("doc", "Не записан %n документ."),
+                         "Не записаны %n документа.", "Не записано %n документов.");
     if (notDone > 0)
-        lines << ru::counted(notDone, QStringLiteral("Не дошла очередь до %1 характеристики."),
-                             QStringLiteral("Не дошла очередь до %1 характеристик."),
-                             QStringLiteral("Не дошла очередь до %1 характеристик."));
+        lines << counted(notDone, QT_TRANSLATE_N_NOOP("doc", "Не дошла очередь до %n характеристики."),
+                         "Не дошла очередь до %n характеристик.", "Не дошла очередь до %n характеристик.");
     return lines.join(u'\n');
 }
 
@@ -120,12 +139,12 @@ QString BatchResult::details() const
         for (const BatchProblem &p : problems)
             lines << QStringLiteral("%1 — %2").arg(p.name, p.reason);
     };
-    section(QStringLiteral("Не прочитаны:"), unreadable);
-    section(QStringLiteral("Не записаны:"), failed);
+    section(text(QT_TRANSLATE_NOOP("doc", "Не прочитаны:")), unreadable);
+    section(text(QT_TRANSLATE_NOOP("doc", "Не записаны:")), failed);
     if (!kept.isEmpty()) {
         if (!lines.isEmpty())
             lines << QString();
-        lines << QStringLiteral("Оставлены как были:");
+        lines << text(QT_TRANSLATE_NOOP("doc", "Оставлены как были:"));
         lines << kept;
     }
     return lines.join(u'\n');

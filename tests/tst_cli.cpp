@@ -843,6 +843,12 @@ private Q_SLOTS:
         QTest::newRow("export in English") << ORVALIS_HAR << "en_US.UTF-8" << ""
                                            << QStringList{"export", "--date", "1.2", "a.har", "a.pdf"}
                                            << "orvalis-har: the date “1.2” is not DD.MM.YYYY";
+        QTest::newRow("a folder's export in English")
+            << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"export", "--replace", "--format", "html", data(""), m_dir.filePath("out-en")}
+            << "documents written into “";
+        QTest::newRow("a folder's export in Russian")
+            << ORVALIS_HAR << "ru_RU.UTF-8" << "" << QStringList{"export", "--replace", "--format", "html", data(""), m_dir.filePath("out-ru")}
+            << "документа.";
         QTest::newRow("help in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"--help"}
                                          << "print the characteristic as JSON";
         QTest::newRow("a command's help in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"find", "-h"}

@@ -1250,6 +1250,64 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     </message>
 </context>
 <context>
+    <name>doc</name>
+    <message>
+        <source>Экспорт остановлен.</source>
+        <translation>The export was stopped.</translation>
+    </message>
+    <message>
+        <source>Ни один документ не записан.</source>
+        <translation>No document was written.</translation>
+    </message>
+    <message numerus="yes">
+        <source>В папку «%2» записан %n документ.</source>
+        <translation>
+            <numerusform>%n document written into “%2”.</numerusform>
+            <numerusform>%n documents written into “%2”.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n документ уже был в папке и оставлен как был.</source>
+        <translation>
+            <numerusform>%n document was in the folder already and was left as it was.</numerusform>
+            <numerusform>%n documents were in the folder already and were left as they were.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Пропущена %n характеристика: её не удалось прочитать.</source>
+        <translation>
+            <numerusform>%n characteristic skipped: it could not be read.</numerusform>
+            <numerusform>%n characteristics skipped: they could not be read.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Не записан %n документ.</source>
+        <translation>
+            <numerusform>%n document not written.</numerusform>
+            <numerusform>%n documents not written.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Не дошла очередь до %n характеристики.</source>
+        <translation>
+            <numerusform>%n characteristic was not reached.</numerusform>
+            <numerusform>%n characteristics were not reached.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Не прочитаны:</source>
+        <translation>Not read:</translation>
+    </message>
+    <message>
+        <source>Не записаны:</source>
+        <translation>Not written:</translation>
+    </message>
+    <message>
+        <source>Оставлены как были:</source>
+        <translation>Left as they were:</translation>
+    </message>
+</context>
+<context>
     <name>filewait</name>
     <message>
         <source>Отмена</source>
