@@ -33,6 +33,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QHeaderView>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -590,6 +591,14 @@ private Q_SLOTS:
         QVERIFY(form()->open_har(file));
         QCOMPARE(form()->recordFromForm(), typed);
         QCOMPARE(readAll(file).left(2), QByteArray("\xFF\xFE")); // 日本 is not in cp1251
+
+        // a value longer than the Windows program reads is saved whole, and the user is told
+        w<QLineEdit>("Edit7")->setText(QString(har::kWindowsValueLength + 10, u'а'));
+        trigger("N3");
+        QVERIFY(form()->isSaved());
+        QVERIFY2(form()->statusBar()->currentMessage().contains(QString::number(har::kWindowsValueLength)),
+                 qPrintable(form()->statusBar()->currentMessage()));
+        QVERIFY(readAll(file).size() > har::kWindowsValueLength * 2);
 
         // notes emptied are no notes, not one empty line
         w<QPlainTextEdit>("Memo1")->clear();

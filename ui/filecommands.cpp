@@ -311,6 +311,11 @@ bool FileCommands::save(const QString &name)
     }
     m_recent->add(fileName);
     m_places->used(fileName);
+    // Written whole: a value longer than the Windows program reads is told, for the colleagues.
+    if (QString cut = har::cutForWindowsWarning(har::valuesCutForWindows(m_session->record())); !cut.isEmpty()) {
+        cut[0] = cut[0].toUpper();
+        showMessage(cut + u'.');
+    }
     return true;
 }
 
