@@ -430,6 +430,11 @@ private Q_SLOTS:
         c.registrationDate = c.resideDate = TDateTime(0);
         both("no address dates", c, {"30.12.1899", "с  "}, "Ильич зарегистрирован и проживает по адресу: г. Тверь",
              "Адрес регистрации: г. Тверь, ул. Мира, д. 1 Адрес");
+        c.registrationDate = TDateTime::fromDate(QDate(2010, 3, 15), pickerTimeOfDay());
+        c.resideDate = TDateTime::fromDate(QDate(2015, 9, 1), pickerTimeOfDay());
+        both("one address, two dates", c, {"зарегистрирован и проживает"},
+             "Ильич с 15.03.2010 зарегистрирован по адресу: г. Тверь, ул. Мира, д. 1; с 01.09.2015 проживает",
+             "01.09.2015");
         c = man;
         c.criminalOnus = true;
         c.previousConviction = {{QDate(1899, 12, 30), {}}, {}, {}};
