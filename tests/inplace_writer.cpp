@@ -118,11 +118,11 @@ int main(int argc, char **argv)
             struct stat st;
             if (::stat(stop, &st) == 0)
                 return 0;
-            const std::string spec = argv[k];
-            const size_t slash = spec.find('/');
+            const std::string named = argv[k];
+            const size_t slash = named.find('/');
             if (slash == std::string::npos)
                 return 2;
-            if (!writeKey(file, spec.substr(0, slash), spec.substr(slash + 1), "W" + std::to_string(round)))
+            if (!writeKey(file, named.substr(0, slash), named.substr(slash + 1), "W" + std::to_string(round)))
                 return 1;
             ::usleep(2000);
         }
