@@ -55,6 +55,30 @@
         <source>Для открытой характеристики действует бланк отдела «%1»: его значения главнее, здесь заполняется то, что он оставляет пустым.</source>
         <translation>The open characteristic uses the department&apos;s letterhead “%1”: its values come first; what it leaves empty is filled in here.</translation>
     </message>
+    <message>
+        <source>Место пе&amp;чати («М. П.») под подписью</source>
+        <translation>Seal mark («М. П.») &amp;under the signature</translation>
+    </message>
+    <message>
+        <source>например: %1</source>
+        <translation>for example: %1</translation>
+    </message>
+    <message>
+        <source>Адр&amp;ес организации:</source>
+        <translation>Organization&apos;s addr&amp;ess:</translation>
+    </message>
+    <message>
+        <source>Теле&amp;фон организации:</source>
+        <translation>Organization&apos;s p&amp;hone:</translation>
+    </message>
+    <message>
+        <source>Испо&amp;лнитель:</source>
+        <translation>E&amp;xecutor:</translation>
+    </message>
+    <message>
+        <source>Телефон испол&amp;нителя:</source>
+        <translation>Executor&apos;s &amp;telephone:</translation>
+    </message>
 </context>
 <context>
     <name>CardIndexModel</name>
