@@ -39,17 +39,6 @@ const Key kKeys[] = {{"addressee", &Blank::addressee}, {"place", &Blank::place},
                      {"address", &Blank::address},     {"phone", &Blank::phone},   {"executor", &Blank::executor},
                      {"executor_phone", &Blank::executorPhone}};
 const QString kStampKey = QStringLiteral("stamp");
-// Keys the blank's dialog does not show yet: written when given, and otherwise left as the
-// settings hold them, so that storing what the dialog shows never clears them.
-bool keptUnlessGiven(const char *key)
-{
-    for (const char *name : {"address", "phone", "executor", "executor_phone"}) {
-        if (qstrcmp(name, key) == 0)
-            return true;
-    }
-    return false;
-}
-
 bool isYes(const QString &value)
 {
     const QString v = value.trimmed().toLower();
@@ -79,13 +68,10 @@ QList<std::pair<QString, QString>> blankValues(const Blank &blank)
 {
     QList<std::pair<QString, QString>> values{{QStringLiteral("organization"), escaped(blank.organization.join(u'\n'))}};
     for (const Key &k : kKeys) {
-        const QString value = escaped(blank.*k.text);
-        if (value.isEmpty() && keptUnlessGiven(k.name))
-            continue;
-        values.append({QLatin1String(k.name), value});
+        values.append({QLatin1String(k.name), escaped(blank.*k.text)});
     }
-    if (blank.stamp)
-        values.append({kStampKey, QStringLiteral("1")});
+    // written either way: a seal once asked for is dropped when the box is cleared
+    values.append({kStampKey, blank.stamp ? QStringLiteral("1") : QStringLiteral("0")});
     return values;
 }
 

@@ -129,6 +129,20 @@ public:
         misspelt << words.join(u' ');
         return next(misspeltAnswers, "confirmMisspelt", false);
     }
+    std::deque<bool> warningAnswers;
+    QStringList warnings; // the warnings of each such question, a line each
+    bool confirmDocumentWarnings(QWidget *, const QStringList &list, bool exporting) override
+    {
+        questions << documentWarningsText(list, exporting);
+        warnings << list.join(u'\n');
+        return next(warningAnswers, "confirmDocumentWarnings", false);
+    }
+    std::deque<NoBlankChoice> noBlankAnswers;
+    NoBlankChoice askNoBlank(QWidget *, bool exporting) override
+    {
+        questions << noBlankText(exporting);
+        return next(noBlankAnswers, "askNoBlank", NoBlankChoice::Cancel);
+    }
     std::deque<bool> restoreCopyAnswers;
     bool askRestoreCopy(QWidget *, const QString &file, const QString &copy) override
     {

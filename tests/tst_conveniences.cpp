@@ -283,6 +283,10 @@ private Q_SLOTS:
     void printAndExportLeaveTheDocumentAlone()
     {
         QVERIFY(form()->open_har(file("print.har")));
+        doc::Blank blank;
+        blank.signer = "П. И. Сидоров"; // a blank, so that nobody asks for one
+        QString error;
+        QVERIFY2(doc::storeUserBlank(&orvalis::userSettings(), blank, &error), qPrintable(error));
         const QString pdf = m_dir.filePath("printed.pdf");
         m_run.prompts->dialogs = {[&](QDialog *d) {
             auto *dialog = qobject_cast<QPrintDialog *>(d);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lists and their entry dialogs, the birth-date dialog, the help menu and the about box.
+#include "blankdialog.h"
 #include "helpwindow.h"
 #include "inifile.h"
 #include "runningprogram.h"
 #include "settings.h"
 #include "trackbar.h"
 #include "updown.h"
+#include "usersettings.h"
 #include "widgets.h"
 
 #include <QAbstractItemDelegate>
@@ -540,6 +542,69 @@ private Q_SLOTS:
         QCOMPARE(ini.text(u"description", u"value0"), "жалоб не поступало");
         QCOMPARE(ini.text(u"comment", u"count"), "3");
         QCOMPARE(ini.text(u"comment", u"line2"), "третья");
+    }
+
+    // The blank's dialog shows every requisite of the blank and gives back what it shows: storing
+    // it keeps them, and what the user empties or unchecks there is emptied in the settings.
+    // Empty fields show examples that say they are examples, never a value.
+    void blankDialogKeepsEveryRequisite()
+    {
+        doc::Blank b;
+        b.organization = {"МВД России", "Отдел полиции № 1"};
+        b.address = "ул. Советская, д. 5\nг. Тверь";
+        b.phone = "8 (4822) 12-34-56";
+        b.addressee = "Военному комиссару";
+        b.place = "г. Тверь";
+        b.number = "14/2-318";
+        b.position = "Участковый уполномоченный полиции";
+        b.rank = "майор полиции";
+        b.signer = "П. И. Сидоров";
+        b.executor = "Петров А. В.";
+        b.executorPhone = "8 (4822) 12-34-57";
+        b.stamp = true;
+        BlankDialog dialog;
+        dialog.setBlank(b, QString());
+        QCOMPARE(dialog.blank(), b);
+
+        const QString settingsFile = m_dir.filePath("blank-settings.ini");
+        QString error;
+        {
+            UserSettings settings(settingsFile);
+            QVERIFY2(doc::storeUserBlank(&settings, dialog.blank(), &error), qPrintable(error));
+        }
+        QCOMPARE(doc::userBlank(UserSettings(settingsFile)), b);
+
+        child<QPlainTextEdit>(&dialog, "AddressEdit")->clear();
+        child<QLineEdit>(&dialog, "ExecutorPhoneEdit")->clear();
+        child<QCheckBox>(&dialog, "StampCheck")->setChecked(false);
+        {
+            UserSettings settings(settingsFile);
+            QVERIFY2(doc::storeUserBlank(&settings, dialog.blank(), &error), qPrintable(error));
+        }
+        doc::Blank cleared = b;
+        cleared.address.clear();
+        cleared.executorPhone.clear();
+        cleared.stamp = false;
+        QCOMPARE(doc::userBlank(UserSettings(settingsFile)), cleared);
+
+        BlankDialog fresh;
+        fresh.setBlank(doc::Blank(), QString());
+        QCOMPARE(fresh.blank(), doc::Blank());
+        QVERIFY(!child<QCheckBox>(&fresh, "StampCheck")->isChecked());
+        int examples = 0;
+        for (const QLineEdit *e : fresh.findChildren<QLineEdit *>()) {
+            if (e->objectName().endsWith("Edit") && !e->isReadOnly() && e->parent() == &fresh) {
+                QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+                QVERIFY2(e->placeholderText().startsWith("например: "), qPrintable(e->objectName()));
+                ++examples;
+            }
+        }
+        for (const QPlainTextEdit *e : fresh.findChildren<QPlainTextEdit *>()) {
+            QVERIFY2(e->toPlainText().isEmpty(), qPrintable(e->objectName()));
+            QVERIFY2(e->placeholderText().startsWith("например: "), qPrintable(e->objectName()));
+            ++examples;
+        }
+        QCOMPARE(examples, 11);
     }
 };
 

@@ -1255,8 +1255,8 @@ private Q_SLOTS:
     }
 
     // The blank's new requisites are read from a department's file and kept in the user's
-    // settings; storing a blank that leaves them empty (as the blank's dialog does, which does
-    // not show them) keeps what the settings hold.
+    // settings; a blank stored with them emptied (as the blank's dialog gives back fields the
+    // user cleared) empties them there too.
     void blankRequisitesReadAndKept()
     {
         QTemporaryDir dir;
@@ -1277,7 +1277,7 @@ private Q_SLOTS:
         UserSettings settings(settingsFile);
         QVERIFY2(doc::storeUserBlank(&settings, b, &error), qPrintable(error));
         QCOMPARE(doc::userBlank(settings), b);
-        doc::Blank shown = b; // what the dialog gives back: the fields it shows
+        doc::Blank shown = b; // the user cleared them in the dialog
         shown.address.clear();
         shown.phone.clear();
         shown.executor.clear();
@@ -1285,9 +1285,7 @@ private Q_SLOTS:
         shown.stamp = false;
         shown.signer = "И. И. Иванов";
         QVERIFY2(doc::storeUserBlank(&settings, shown, &error), qPrintable(error));
-        doc::Blank kept = b;
-        kept.signer = shown.signer;
-        QCOMPARE(doc::userBlank(UserSettings(settingsFile)), kept);
+        QCOMPARE(doc::userBlank(UserSettings(settingsFile)), shown);
     }
 
     void exports_data()

@@ -2,11 +2,13 @@
 // Writing a characteristic fast: the names and folders the window proposes, birth dates as
 // people type them, a family written once, completion from the archive, spelling before a
 // document leaves, the keys.
+#include "blank.h"
 #include "cardindex.h"
 #include "completion.h"
 #include "completions.h"
 #include "conveniences.h"
 #include "dialogplaces.h"
+#include "documentactions.h"
 #include "inifile.h"
 #include "runningprogram.h"
 #include "session.h"
@@ -92,6 +94,16 @@ class WritingTest : public QObject
             return QString();
         return path;
     }
+    // A blank of the user's own, so that documents are not asked about a missing one.
+    static void giveBlank()
+    {
+        doc::Blank b;
+        b.organization = {"МВД России"};
+        b.signer = "П. И. Сидоров";
+        QString error;
+        QVERIFY2(doc::storeUserBlank(&orvalis::userSettings(), b, &error), qPrintable(error));
+    }
+    void trigger(const char *action) const { form()->findChild<QAction *>(action)->trigger(); }
     // Types `text` key by key, as a user does (Cyrillic letters too).
     static void type(QWidget *widget, const QString &text)
     {
@@ -663,6 +675,7 @@ private Q_SLOTS:
     void documentsProposeASafeName()
     {
         QVERIFY(form()->open_har(fixture("Кузнецов.har", "docs")));
+        giveBlank();
         m_run.prompts->misspeltAnswers = {true, true};
         QString offered, shown;
         m_run.prompts->dialogs = {[&](QDialog *d) {
@@ -686,6 +699,8 @@ private Q_SLOTS:
     // Printing and exporting with words the spelling check marks wrong ask first, naming them.
     void misspeltWordsAskBeforeTheDocumentLeaves()
     {
+        giveBlank();
+        form()->session()->change(har::FieldId::Sex, QVariant(0)); // nothing for the document to guess
         using F = har::FieldId;
         auto *notes = child<QPlainTextEdit>("Memo1");
         notes->setPlainText("Сосед: работает хорошо, в дом састоит.\nПо дом вадителем, састоит.");
@@ -715,6 +730,93 @@ private Q_SLOTS:
         form()->findChild<QAction *>("ExportAction")->trigger();
         QCOMPARE(m_run.prompts->asked, QStringList({"ExportDialog"}));
         QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // What the document would have to guess is said before it is printed or exported, a
+    // sentence each; «Отмена» writes nothing and shows no further dialog.
+    void documentWarningsAskBeforeTheDocumentLeaves()
+    {
+        QVERIFY(form()->open_har(fixture("Кузнецов.har", "docs")));
+        giveBlank();
+        form()->session()->change(har::FieldId::Sex, QVariant(-1)); // the patronymic says a man
+        ScriptedPrompts *p = m_run.prompts.get();
+        const QString pdf = m_dir.filePath("docs/warned.pdf");
+        p->misspeltAnswers = {true};
+        p->warningAnswers = {false};
+        trigger("ExportAction");
+        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "confirmDocumentWarnings"}));
+        QVERIFY2(p->warnings.value(0).startsWith("Пол не выбран"), qPrintable(p->warnings.value(0)));
+        QVERIFY(p->questions.last().contains("• Пол не выбран"));
+
+        p->misspeltAnswers = {true};
+        p->warningAnswers = {true};
+        p->files = {pdf};
+        trigger("ExportAction");
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(p->asked.mid(2), QStringList({"confirmMisspelt", "confirmDocumentWarnings", "ExportDialog"}));
+
+        p->asked.clear();
+        p->misspeltAnswers = {true, true};
+        p->warningAnswers = {false, true};
+        p->dialogs = {[](QDialog *) { return int(QDialog::Rejected); }};
+        trigger("PrintAction");
+        trigger("PrintAction");
+        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "confirmDocumentWarnings", "confirmMisspelt",
+                                        "confirmDocumentWarnings", "PrintDialog"}));
+
+        // the sex chosen: nothing to warn of
+        form()->session()->change(har::FieldId::Sex, QVariant(0));
+        p->asked.clear();
+        p->misspeltAnswers = {true};
+        p->files = {QString()};
+        trigger("ExportAction");
+        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "ExportDialog"}));
+        QVERIFY(p->unexpected.isEmpty());
+    }
+
+    // With no blank at all, printing and exporting say so first and offer the blank's dialog;
+    // the document is then made with what the dialog took. «Отмена» writes nothing.
+    void noBlankSaysSoAndOffersItsDialog()
+    {
+        QVERIFY(form()->open_har(fixture("Кузнецов.har", "docs")));
+        ScriptedPrompts *p = m_run.prompts.get();
+        p->misspeltAnswers = {true, true, true};
+        p->noBlankAnswers = {Prompts::NoBlankChoice::Cancel, Prompts::NoBlankChoice::EditBlank,
+                             Prompts::NoBlankChoice::Anyway};
+        p->dialogs = {[](QDialog *) { return int(QDialog::Rejected); }};
+        const QString bare = m_dir.filePath("docs/bare.html");
+        p->files = {bare};
+        trigger("ExportAction"); // cancelled
+        trigger("ExportAction"); // the blank's dialog cancelled
+        trigger("ExportAction"); // written without a blank
+        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "askNoBlank", "confirmMisspelt", "askNoBlank",
+                                        "BlankDialog", "confirmMisspelt", "askNoBlank", "ExportDialog"}));
+        QVERIFY(QFile::exists(bare));
+        QVERIFY(p->questions.last().contains("Бланк документа не заполнен"));
+
+        p->asked.clear();
+        p->misspeltAnswers = {true};
+        p->noBlankAnswers = {Prompts::NoBlankChoice::EditBlank};
+        p->dialogs = {[](QDialog *d) {
+                          d->findChild<QLineEdit *>("SignerEdit")->setText("П. И. Сидоров");
+                          return int(QDialog::Accepted);
+                      },
+                      [](QDialog *) { return int(QDialog::Rejected); }};
+        trigger("PrintAction");
+        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "askNoBlank", "BlankDialog", "PrintDialog"}));
+        QCOMPARE(DocumentCommands::savedOptions().blank.signer, "П. И. Сидоров");
+
+        // a blank now: not asked again, and the document is signed
+        p->asked.clear();
+        p->misspeltAnswers = {true};
+        const QString signed_ = m_dir.filePath("docs/signed.html");
+        p->files = {signed_};
+        trigger("ExportAction");
+        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "ExportDialog"}));
+        QFile f(signed_);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll()).replace(QChar(0x00A0), u' ').contains("П. И. Сидоров"));
+        QVERIFY(p->unexpected.isEmpty());
     }
 };
 

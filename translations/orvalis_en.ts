@@ -55,6 +55,30 @@
         <source>Для открытой характеристики действует бланк отдела «%1»: его значения главнее, здесь заполняется то, что он оставляет пустым.</source>
         <translation>The open characteristic uses the department&apos;s letterhead “%1”: its values come first; what it leaves empty is filled in here.</translation>
     </message>
+    <message>
+        <source>Место пе&amp;чати («М. П.») под подписью</source>
+        <translation>Seal mark («М. П.») &amp;under the signature</translation>
+    </message>
+    <message>
+        <source>например: %1</source>
+        <translation>for example: %1</translation>
+    </message>
+    <message>
+        <source>Адр&amp;ес организации:</source>
+        <translation>Organization&apos;s addr&amp;ess:</translation>
+    </message>
+    <message>
+        <source>Теле&amp;фон организации:</source>
+        <translation>Organization&apos;s p&amp;hone:</translation>
+    </message>
+    <message>
+        <source>Испо&amp;лнитель:</source>
+        <translation>E&amp;xecutor:</translation>
+    </message>
+    <message>
+        <source>Телефон испол&amp;нителя:</source>
+        <translation>Executor&apos;s &amp;telephone:</translation>
+    </message>
 </context>
 <context>
     <name>CardIndexModel</name>
@@ -284,6 +308,52 @@ Restore the file from this copy and open it?</translation>
     <message>
         <source>&amp;Восстановить из копии</source>
         <translation>&amp;Restore from the copy</translation>
+    </message>
+    <message>
+        <source>&amp;Всё равно вывести</source>
+        <translation>&amp;Write it all the same</translation>
+    </message>
+    <message>
+        <source>О&amp;тмена</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Экспортировать документ как есть?</source>
+        <translation>Export the document as it is?</translation>
+    </message>
+    <message>
+        <source>Печатать документ как есть?</source>
+        <translation>Print the document as it is?</translation>
+    </message>
+    <message>
+        <source>В документе не всё будет так, как в характеристике:
+%1
+
+%2</source>
+        <translation>The document will not say everything as the characteristic does:
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>&amp;Заполнить бланк...</source>
+        <translation>&amp;Fill in the blank...</translation>
+    </message>
+    <message>
+        <source>&amp;Вывести без бланка</source>
+        <translation>&amp;Write without a blank</translation>
+    </message>
+    <message>
+        <source>Документ будет экспортирован</source>
+        <translation>The document will be exported</translation>
+    </message>
+    <message>
+        <source>Документ будет напечатан</source>
+        <translation>The document will be printed</translation>
+    </message>
+    <message>
+        <source>Бланк документа не заполнен. %1 без организации, исходящего номера и подписи — только с датой. Заполните бланк: организацию, должность, звание и того, кто подписывает.</source>
+        <translation>The document blank is not filled in. %1 without an organisation, an outgoing number or a signature — with the date only. Fill in the blank: the organisation, the position, the rank and who signs.</translation>
     </message>
 </context>
 <context>

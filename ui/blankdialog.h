@@ -3,9 +3,11 @@
 // Where a department's "бланк.ini" applies to the open file, the dialog names it: its values
 // come first, the user's fill what it leaves empty.
 //
-// Controls, in tab order: OrganizationEdit (the organisation, a line each), AddresseeEdit,
-// PlaceEdit, NumberEdit, DateCheck and DateEdit (a date of issue other than today, for this
-// run only), PositionEdit, RankEdit, SignerEdit, DepartmentLabel, the OK and Cancel buttons.
+// Controls, in tab order: OrganizationEdit (the organisation, a line each), AddressEdit (its
+// postal address), PhoneEdit, AddresseeEdit, PlaceEdit, NumberEdit, DateCheck and DateEdit (a
+// date of issue other than today, for this run only), PositionEdit, RankEdit, SignerEdit,
+// StampCheck («М. П.» under the signature), ExecutorEdit, ExecutorPhoneEdit, DepartmentLabel,
+// the OK and Cancel buttons. The grey texts in empty fields are examples, said to be so.
 #pragma once
 
 #include "blank.h"
@@ -33,6 +35,8 @@ public:
 
 private:
     QPlainTextEdit *m_organization;
+    QPlainTextEdit *m_address;
+    QLineEdit *m_phone;
     QPlainTextEdit *m_addressee;
     QLineEdit *m_place;
     QLineEdit *m_number;
@@ -41,6 +45,9 @@ private:
     QPlainTextEdit *m_position;
     QLineEdit *m_rank;
     QLineEdit *m_signer;
+    QCheckBox *m_stamp;
+    QLineEdit *m_executor;
+    QLineEdit *m_executorPhone;
     QLabel *m_department;
     QDialogButtonBox *m_buttons;
 };

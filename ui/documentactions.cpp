@@ -160,11 +160,39 @@ bool DocumentCommands::spellingAllows(bool exporting) const
     return words.isEmpty() || m_prompts->confirmMisspelt(m_window, words, exporting);
 }
 
+std::optional<doc::Options> DocumentCommands::optionsToWrite(bool exporting)
+{
+    std::optional<doc::Options> o = options();
+    if (!o)
+        return o;
+    doc::Blank given = o->blank;
+    given.date = QDate(); // a date of issue alone is no blank
+    if (given == doc::Blank()) {
+        switch (m_prompts->askNoBlank(m_window, exporting)) {
+        case Prompts::NoBlankChoice::EditBlank:
+            if (!runBlankDialog())
+                return std::nullopt;
+            o = options();
+            if (!o)
+                return o;
+            break;
+        case Prompts::NoBlankChoice::Anyway:
+            break;
+        case Prompts::NoBlankChoice::Cancel:
+            return std::nullopt;
+        }
+    }
+    const QStringList warnings = doc::documentWarnings(m_record(), FormatSettings::system());
+    if (!warnings.isEmpty() && !m_prompts->confirmDocumentWarnings(m_window, warnings, exporting))
+        return std::nullopt;
+    return o;
+}
+
 void DocumentCommands::print()
 {
     if (!spellingAllows(false))
         return;
-    const std::optional<doc::Options> o = options();
+    const std::optional<doc::Options> o = optionsToWrite(false);
     if (!o)
         return;
     const auto document = doc::characteristicDocument(m_record(), *o, FormatSettings::system());
@@ -203,7 +231,7 @@ void DocumentCommands::exportDocument()
 {
     if (!spellingAllows(true))
         return;
-    const std::optional<doc::Options> o = options();
+    const std::optional<doc::Options> o = optionsToWrite(true);
     if (!o)
         return;
     if (!m_exportDialog) {
@@ -237,6 +265,11 @@ void DocumentCommands::exportDocument()
 
 void DocumentCommands::editBlank()
 {
+    runBlankDialog();
+}
+
+bool DocumentCommands::runBlankDialog()
+{
     UserSettings &settings = orvalis::userSettings();
     doc::Blank own = doc::userBlank(settings);
     own.date = m_issued;
@@ -244,10 +277,11 @@ void DocumentCommands::editBlank()
     BlankDialog dialog(m_window);
     dialog.setBlank(own, file.isEmpty() ? QString() : doc::findBlankFile(file));
     if (m_prompts->execDialog(&dialog) != QDialog::Accepted)
-        return;
+        return false;
     const doc::Blank chosen = dialog.blank();
     m_issued = chosen.date;
     QString error;
     if (!doc::storeUserBlank(&settings, chosen, &error))
         m_prompts->reportError(m_window, tr("Бланк не сохранён: %1").arg(error));
+    return true;
 }

@@ -50,6 +50,12 @@ private:
     void setKind(doc::Kind kind);
     // A document with words the spelling check marks wrong leaves only when the user says so.
     bool spellingAllows(bool exporting) const;
+    // What a printed or exported document is made with, once the user has been told that there
+    // is no blank (and offered its dialog) and what the document would have to guess; nothing
+    // when the user goes back, or the department's blank cannot be read.
+    std::optional<doc::Options> optionsToWrite(bool exporting);
+    // The blank's dialog; false when it was cancelled.
+    bool runBlankDialog();
 
     QWidget *m_window;
     Prompts *m_prompts;

@@ -271,6 +271,55 @@ bool DesktopPrompts::confirmMisspelt(QWidget *parent, const QStringList &words, 
     return box.clickedButton() == go;
 }
 
+bool DesktopPrompts::confirmDocumentWarnings(QWidget *parent, const QStringList &warnings, bool exporting)
+{
+    QMessageBox box(QMessageBox::Warning, programName(), documentWarningsText(warnings, exporting),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("DocumentWarningsBox"));
+    QPushButton *go = box.addButton(DesktopPrompts::tr("&Всё равно вывести"), QMessageBox::AcceptRole);
+    QPushButton *back = box.addButton(DesktopPrompts::tr("О&тмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == go;
+}
+
+QString documentWarningsText(const QStringList &warnings, bool exporting)
+{
+    QStringList lines;
+    for (const QString &w : warnings)
+        lines << QStringLiteral("• ") + w;
+    const QString question = exporting ? DesktopPrompts::tr("Экспортировать документ как есть?")
+                                       : DesktopPrompts::tr("Печатать документ как есть?");
+    return DesktopPrompts::tr("В документе не всё будет так, как в характеристике:\n%1\n\n%2")
+        .arg(lines.join(u'\n'), question);
+}
+
+Prompts::NoBlankChoice DesktopPrompts::askNoBlank(QWidget *parent, bool exporting)
+{
+    QMessageBox box(QMessageBox::Warning, programName(), noBlankText(exporting), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("NoBlankBox"));
+    QPushButton *edit = box.addButton(DesktopPrompts::tr("&Заполнить бланк..."), QMessageBox::AcceptRole);
+    QPushButton *anyway = box.addButton(DesktopPrompts::tr("&Вывести без бланка"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(DesktopPrompts::tr("О&тмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(edit);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == edit)
+        return NoBlankChoice::EditBlank;
+    return box.clickedButton() == anyway ? NoBlankChoice::Anyway : NoBlankChoice::Cancel;
+}
+
+QString noBlankText(bool exporting)
+{
+    const QString what = exporting ? DesktopPrompts::tr("Документ будет экспортирован")
+                                   : DesktopPrompts::tr("Документ будет напечатан");
+    return DesktopPrompts::tr("Бланк документа не заполнен. %1 без организации, исходящего номера и подписи — "
+                              "только с датой. Заполните бланк: организацию, должность, звание и того, кто "
+                              "подписывает.")
+        .arg(what);
+}
+
 QString misspeltText(const QStringList &words, bool exporting)
 {
     // a long list is cut: the words are underlined in the window, where they are mended

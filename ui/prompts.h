@@ -99,6 +99,21 @@ public:
     // Before a document is printed or exported: the spelling check marks `words` wrong. True
     // when the user goes on all the same (the default is to go back to the text).
     virtual bool confirmMisspelt(QWidget *parent, const QStringList &words, bool exporting) = 0;
+
+    // Before a document is printed or exported: what it would have to guess or leave out of the
+    // file (`warnings`, a sentence each). True when the user has it written all the same
+    // («Всё равно вывести»); «Отмена», the default, goes back to the characteristic.
+    virtual bool confirmDocumentWarnings(QWidget *parent, const QStringList &warnings, bool exporting) = 0;
+
+    enum class NoBlankChoice
+    {
+        EditBlank, // the default: the blank's dialog, then the document
+        Anyway,
+        Cancel
+    };
+    // Before a document is printed or exported with no blank at all: no organisation, no
+    // signature, only the date.
+    virtual NoBlankChoice askNoBlank(QWidget *parent, bool exporting) = 0;
 };
 
 // The real dialogs and message boxes.
@@ -123,6 +138,8 @@ public:
     bool askRestoreCopy(QWidget *parent, const QString &file, const QString &copy) override;
     ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) override;
     bool confirmMisspelt(QWidget *parent, const QStringList &words, bool exporting) override;
+    bool confirmDocumentWarnings(QWidget *parent, const QStringList &warnings, bool exporting) override;
+    NoBlankChoice askNoBlank(QWidget *parent, bool exporting) override;
 };
 
 // The texts of those questions, the same wherever they are asked.
@@ -136,6 +153,8 @@ QString recoveryText(const QString &file, const QDateTime &changed, bool fileCha
 QString restoreCopyText(const QString &file, const QString &copy);
 QString replaceDocumentsText(int existing, int count);
 QString misspeltText(const QStringList &words, bool exporting);
+QString documentWarningsText(const QStringList &warnings, bool exporting);
+QString noBlankText(bool exporting);
 
 // The text of an error report ends with a full stop, as the program's messages always have.
 QString withFullStop(const QString &text);
