@@ -23,45 +23,59 @@ class Writer
 public:
     QByteArray out;
 
+    // UTF-8 written straight into the output, at most six bytes a character: no text of its own
+    // for every run of a value, no append per byte
     void string(const QString &s)
     {
-        out += '"';
-        qsizetype run = 0; // start of the characters not yet written
-        const auto flush = [&](qsizetype end) {
-            out += QStringView(s).mid(run, end - run).toUtf8();
-            run = end + 1;
-        };
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            const char16_t u = s[i].unicode();
-            const bool pair =
-                QChar::isHighSurrogate(u) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode());
-            if (pair) {
-                ++i;
-                continue;
-            }
-            const char *escape = u == '"'    ? "\\\""
-                                 : u == '\\' ? "\\\\"
-                                 : u == '\n' ? "\\n"
-                                 : u == '\r' ? "\\r"
-                                 : u == '\t' ? "\\t"
-                                             : nullptr;
-            if (escape) {
-                flush(i);
-                out += escape;
+        const QChar *p = s.constData();
+        const qsizetype n = s.size();
+        const qsizetype at = out.size();
+        const qsizetype most = at + 6 * n + 2;
+        if (out.capacity() < most)
+            out.reserve(std::max(most, 2 * out.capacity()));
+        out.resize(most);
+        char *const begin = out.data();
+        char *d = begin + at;
+        *d++ = '"';
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = p[i].unicode();
+            if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\') {
+                *d++ = char(u);
+            } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+                const char32_t c = QChar::surrogateToUcs4(u, p[++i].unicode());
+                *d++ = char(0xF0 | (c >> 18));
+                *d++ = char(0x80 | ((c >> 12) & 0x3F));
+                *d++ = char(0x80 | ((c >> 6) & 0x3F));
+                *d++ = char(0x80 | (c & 0x3F));
+            } else if (u == '"' || u == '\\' || u == '\n' || u == '\r' || u == '\t') {
+                *d++ = '\\';
+                *d++ = u == '\n' ? 'n' : u == '\r' ? 'r' : u == '\t' ? 't' : char(u);
             } else if (u < 0x20 || u == 0x2028 || u == 0x2029 || u == 0xFEFF || QChar::isSurrogate(u)) {
                 // control characters, halves of pairs that UTF-8 cannot hold, and the byte order mark,
                 // which a JSON reader may drop
-                flush(i);
-                out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QChar(u'0')).toLatin1();
+                static const char hex[] = "0123456789abcdef";
+                *d++ = '\\';
+                *d++ = 'u';
+                *d++ = hex[u >> 12];
+                *d++ = hex[(u >> 8) & 0xF];
+                *d++ = hex[(u >> 4) & 0xF];
+                *d++ = hex[u & 0xF];
+            } else if (u < 0x800) {
+                *d++ = char(0xC0 | (u >> 6));
+                *d++ = char(0x80 | (u & 0x3F));
+            } else {
+                *d++ = char(0xE0 | (u >> 12));
+                *d++ = char(0x80 | ((u >> 6) & 0x3F));
+                *d++ = char(0x80 | (u & 0x3F));
             }
         }
-        flush(s.size());
-        out += '"';
+        *d++ = '"';
+        out.resize(d - begin);
     }
     void indent(int level)
     {
         out += '\n';
-        out += QByteArray(level, ' ');
+        out.append(level, ' ');
     }
     void member(int level, const char *name, bool first)
     {

@@ -8,9 +8,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -194,41 +194,49 @@ const Tokens &tokensOf(const QString &pattern, bool time)
     return cache.tokens;
 }
 
-QString number(int value, int width)
+// The digits zero-padded to the width in front, appended without a text of their own: a list of
+// ten thousand rows formats as many dates.
+void appendNumber(QString &out, int value, int width)
 {
-    return QString::number(value).rightJustified(width, u'0');
+    char digits[16];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    const qsizetype n = r.ptr - digits;
+    for (qsizetype i = n; i < width; ++i)
+        out += u'0';
+    out.append(QLatin1StringView(digits, n));
 }
 
 QString format(const Tokens &tokens, QDate date, QTime time, const FormatSettings &fs)
 {
     QString out;
+    out.reserve(20);
     for (const Token &t : tokens) {
         switch (t.kind) {
         case Token::Literal:
             out += t.text;
             break;
         case Token::Day:
-            out += number(date.day(), t.width);
+            appendNumber(out, date.day(), t.width);
             break;
         case Token::Month:
-            out += number(date.month(), t.width);
+            appendNumber(out, date.month(), t.width);
             break;
         case Token::Year:
-            out += number(date.year(), 4);
+            appendNumber(out, date.year(), 4);
             break;
         case Token::Hour24:
-            out += number(time.hour(), t.width);
+            appendNumber(out, time.hour(), t.width);
             break;
         case Token::Hour12: {
             const int h = time.hour() % 12;
-            out += number(h == 0 ? 12 : h, t.width);
+            appendNumber(out, h == 0 ? 12 : h, t.width);
             break;
         }
         case Token::Minute:
-            out += number(time.minute(), 2);
+            appendNumber(out, time.minute(), 2);
             break;
         case Token::Second:
-            out += number(time.second(), 2);
+            appendNumber(out, time.second(), 2);
             break;
         case Token::Marker:
             out += time.hour() < 12 ? fs.amText : fs.pmText;
@@ -566,16 +574,22 @@ QString decimalText(double value, const FormatSettings &fs)
     if (value == 0)
         return QStringLiteral("0"); // also -0
 
-    // The exact decimal expansion (glibc prints every digit), rounded half away from zero at
-    // the 15th significant digit; fixed or scientific is chosen after rounding.
+    // The exact decimal expansion (a double has fewer than 780 significant digits, so nothing is
+    // rounded here; to_chars, unlike printf, without the locale and the cost of a list of
+    // thousands of rows), rounded half away from zero at the 15th significant digit; fixed or
+    // scientific is chosen after rounding.
     char buffer[800];
-    std::snprintf(buffer, sizeof buffer, "%.780e", std::fabs(value));
-    const std::string s(buffer);
+    const std::to_chars_result printed =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 780);
+    const std::string_view s(buffer, size_t(printed.ptr - buffer));
     const size_t e = s.find('e');
-    std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
-    int exponent = std::stoi(s.substr(e + 1));
-    std::string kept = digits.substr(0, 15);
-    if (digits[15] >= '5') {
+    const std::string_view digits = s.substr(2, e - 2); // those after the first
+    int exponent = 0;
+    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+    std::string kept(1, s[0]);
+    kept.append(digits.substr(0, 14));
+    const char sixteenth = digits[14];
+    if (sixteenth >= '5') {
         int i = 14;
         while (i >= 0 && kept[size_t(i)] == '9')
             kept[size_t(i--)] = '0';

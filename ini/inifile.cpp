@@ -105,6 +105,21 @@ struct Cp1251
     }
 };
 
+// Whether the bytes from the first one beyond ASCII up to the next ASCII byte read as UTF-8. No
+// UTF-8 sequence spans an ASCII byte, so where this says no, the whole text is no UTF-8 either.
+bool utf8AroundFirstNonAscii(QByteArrayView bytes)
+{
+    qsizetype b = 0;
+    while (b < bytes.size() && uchar(bytes[b]) < 0x80)
+        ++b;
+    qsizetype e = b;
+    while (e < bytes.size() && uchar(bytes[e]) >= 0x80)
+        ++e;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes.sliced(b, e - b));
+    return !decoder.hasError();
+}
+
 const Cp1251 &cp1251()
 {
     static const Cp1251 table;
@@ -330,6 +345,12 @@ bool IniFile::decode(const QByteArray &bytes, QString *text, Encoding *encoding,
         for (qsizetype i = 0; i < body.size(); ++i)
             out[i] = cp.toUnicode[uchar(body[i])];
     };
+    if (!bom && nonAscii && !utf8AroundFirstNonAscii(body)) {
+        // the common cp1251 file: no whole-text UTF-8 attempt that is bound to fail
+        *encoding = Encoding::Cp1251;
+        asCp1251();
+        return true;
+    }
     if (bom || nonAscii) {
         // ConvertInitialBom: a second BOM after the first is text of the file, kept as it is.
         QStringDecoder decoder(QStringConverter::Utf8,

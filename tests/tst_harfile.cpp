@@ -151,6 +151,10 @@ private Q_SLOTS:
         c.surname =
             QStringView(u"\uFEFF\"\\/\t\x01\u2028 😀 ").toString() + QChar(0xD800) + "x" + QChar(0xDC00);
         c.comment = {"", "\r\n"};
+        // the escapes as written, byte for byte: scripts compare the output
+        QVERIFY(har::toJson(c).contains(
+            QByteArrayLiteral("\"name\": \"\\ufeff\\\"\\\\/\\t\\u0001\\u2028 \xF0\x9F\x98\x80 \\ud800x\\udc00\"")));
+        QVERIFY(har::toJson(c).contains(QByteArrayLiteral("\"comment\": [\n  \"\",\n  \"\\r\\n\"\n ]")));
         TCharacteristic back;
         QString error;
         QVERIFY2(har::fromJson(har::toJson(c), QDate(2026, 12, 16), ru, &back, &error), qPrintable(error));

@@ -108,6 +108,10 @@ private Q_SLOTS:
             << "k" << QStringLiteral("Пётр");
         QTest::newRow("UTF-8") << QByteArray("[a]\nk=") + QStringLiteral("Пётр €").toUtf8() << "a"
                                << "k" << QStringLiteral("Пётр €");
+        // "Пё" in cp1251 is valid UTF-8: the text as a whole decides
+        QTest::newRow("cp1251 beginning as valid UTF-8")
+            << QByteArray("[a]\nk=\xCF\xB8\nm=\xCF\xE5\xF2\xF0") << "a"
+            << "k" << QStringLiteral("Пё");
         QTest::newRow("long value read whole") << QByteArray("[a]\r\nk=") + QByteArray(5000, 'x') << "a"
                                                << "k" << QString(5000, u'x');
     }
