@@ -98,6 +98,11 @@ private Q_SLOTS:
         // the present form first, and it reads back to the same record
         const QByteArray written = har::toJson(c);
         QVERIFY(written.startsWith("{\n \"format\": 2,"));
+        const QJsonObject dump = QJsonDocument::fromJson(written).object();
+        for (const har::FieldInfo &f : har::fields()) // every value of the table, by its key
+            QVERIFY2(har::inMainSection(f.kind) ? dump.value("main").toObject().contains(f.key)
+                                                : dump.contains(f.key),
+                     f.key);
         TCharacteristic back;
         QVERIFY2(har::fromJson(written, today, fs, &back, &error), qPrintable(error));
         QCOMPARE(back, c);
