@@ -537,9 +537,12 @@ private Q_SLOTS:
     {
         QFETCH(int, id);
         const har::FieldInfo &f = har::field(har::FieldId(id));
-        // a value of the Windows file, or a flag's yes
+        // a value of the Windows file, a flag's yes, or a text the file does not have
         const TCharacteristic full = fixture();
-        const QVariant value = f.kind == har::FieldKind::Flag ? QVariant(true) : f.get(full);
+        const QVariant value = f.kind == har::FieldKind::Flag ? QVariant(true)
+                               : f.kind == har::FieldKind::Text && !har::isSet(f, full)
+                                   ? QVariant(QStringLiteral("значение"))
+                                   : f.get(full);
         const auto holds = [&](const QString &file) {
             IniFile ini;
             QString error;
