@@ -19,12 +19,14 @@ template <auto M> void setMember(TCharacteristic &c, const QVariant &v)
     c.*M = v.value<T>();
 }
 
-template <auto M> constexpr FieldInfo row(FieldId id, const char *key, FieldKind kind, const char *label)
+template <auto M>
+constexpr FieldInfo row(FieldId id, const char *key, FieldKind kind, const char *label,
+                        bool writtenWhenSet = false)
 {
     // what people write in words is searched: not the flags, numbers and the address dates
     const bool searched = kind == FieldKind::Text || kind == FieldKind::Liability ||
                           kind == FieldKind::Statements || kind == FieldKind::Lines;
-    return {id, key, kind, searched, label, &getMember<M>, &setMember<M>};
+    return {id, key, kind, searched, label, &getMember<M>, &setMember<M>, writtenWhenSet};
 }
 
 using C = TCharacteristic;
@@ -73,6 +75,7 @@ const QList<FieldInfo> kFields = {
 
 const QList<FieldInfo> &fields()
 {
+    Q_ASSERT(kFields.size() == kFieldCount);
     return kFields;
 }
 
@@ -109,6 +112,12 @@ QVariant numberFromText(FieldKind kind, const QString &text, const FormatSetting
     Q_ASSERT(kind == FieldKind::Years || kind == FieldKind::Money);
     return kind == FieldKind::Years ? QVariant::fromValue(typedWholeNumber(text))
                                     : QVariant::fromValue(typedDecimal(text, fs));
+}
+
+bool isSet(const FieldInfo &field, const TCharacteristic &c)
+{
+    static const TCharacteristic empty;
+    return field.get(c) != field.get(empty);
 }
 
 qsizetype listSize(const FieldInfo &field, const TCharacteristic &c)

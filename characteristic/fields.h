@@ -37,8 +37,9 @@ enum class FieldId
     PreviousAdministrative,
     Description,
     Comment,
+    Count // not a value: how many there are
 };
-inline constexpr int kFieldCount = int(FieldId::Comment) + 1;
+inline constexpr int kFieldCount = int(FieldId::Count);
 
 // How the file holds a value. The first six are keys of [main] (and members of the JSON form's
 // "main"); the others are sections (and arrays) of their own.
@@ -64,6 +65,9 @@ struct FieldInfo
     const char *label; // untranslated: see fieldLabel()
     QVariant (*get)(const TCharacteristic &);
     void (*set)(TCharacteristic &, const QVariant &);
+    // Saved only when it has a value, or when the file already has its key or section: for a
+    // value the Windows program does not know, so that a file of its saved again gains nothing.
+    bool writtenWhenSet = false;
 };
 
 // Whether the value is a key of [main] rather than a section of its own.
@@ -76,6 +80,9 @@ inline bool inMainSection(FieldKind kind)
 // a typed text stands for (an empty text an empty value, a text that reads as no number kept).
 QString numberText(FieldKind kind, const QVariant &value, const FormatSettings &fs);
 QVariant numberFromText(FieldKind kind, const QString &text, const FormatSettings &fs);
+
+// Whether the record holds anything but the empty record's value for the field.
+bool isSet(const FieldInfo &field, const TCharacteristic &c);
 
 // The rows of a list value (a section of its own); 0 for the others.
 qsizetype listSize(const FieldInfo &field, const TCharacteristic &c);

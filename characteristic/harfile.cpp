@@ -420,12 +420,15 @@ bool looksWhole(const IniFile &ini)
         return false;
     for (const FieldInfo &f : fields()) {
         const QString &key = fieldKey(f.id);
+        // a value written only when set is missing from a whole file as often as not
         if (inMainSection(f.kind)) {
-            if (!ini.value(kMain, key))
+            if (!ini.value(kMain, key) && !f.writtenWhenSet)
                 return false;
             continue;
         }
         const std::optional<QString> count = ini.value(key, u"count");
+        if (!count && f.writtenWhenSet)
+            continue;
         if (!count)
             return false;
         const int rows = parseWholeNumber(*count).value_or(0);
@@ -683,13 +686,22 @@ bool storeCharacteristic(const TCharacteristic &c, const FormatSettings &fs, Ini
         }
     }
 
+    // A value the file need not hold, when it is empty and the file has no place for it yet.
+    const auto leftOut = [&](const FieldInfo &f) {
+        if (!f.writtenWhenSet || isSet(f, c))
+            return false;
+        return !ini->value(inMainSection(f.kind) ? kMain : fieldKey(f.id),
+                           inMainSection(f.kind) ? fieldKey(f.id) : QStringLiteral("count"));
+    };
     // Every name below is valid, so no write can fail from here on.
     ini->setValue(kMain, QStringLiteral("ver"), QStringLiteral("1.1"));
     for (const FieldInfo &f : fields()) {
-        if (inMainSection(f.kind))
+        if (inMainSection(f.kind) && !leftOut(f))
             ini->setValue(kMain, fieldKey(f.id), mainText[int(f.id)]);
     }
     for (const FieldInfo &f : fields()) {
+        if (leftOut(f))
+            continue;
         const QString &section = fieldKey(f.id);
         const QVariant v = f.get(c);
         switch (f.kind) {

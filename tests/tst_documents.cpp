@@ -225,27 +225,48 @@ private Q_SLOTS:
     {
         const TCharacteristic c = fixture("full_cp1251.har");
         const QString text = plain(doc::documentHtml(c, sheet, ruFormat)).replace(QChar(0x00A0), u' ');
-        QStringList values = {"СВЕДЕНИЯ",
-                              "о Кузнецове Петре Ильиче",
-                              "Дата рождения: май 1980 г.",
-                              "Пол: мужской",
-                              "г. Тверь, ул. Советская, д. 12, кв. 4 (с 15.03.2010)",
-                              "г. Тверь, пр-т Чайковского, д. 7 (с 01.09.2015)",
-                              "лет в браке: 12",
-                              "Сожительствует: нет",
-                              "размер зарплаты: 35000,5"};
-        for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
-            for (const TLiabilityEntry &r : *list)
-                values << typedText(r.date, FormatSettings::russian()) << r.heaviness;
+        using F = har::FieldId;
+        // what shows each value of the field table: a value without its texts here fails by name
+        QHash<F, QStringList> shown = {
+            {F::Surname, {"о Кузнецове Петре Ильиче"}},
+            {F::GivenName, {"о Кузнецове Петре Ильиче"}},
+            {F::Patronymic, {"о Кузнецове Петре Ильиче"}},
+            {F::BirthDate, {"Дата рождения: май 1980 г."}},
+            {F::Sex, {"Пол: мужской"}},
+            {F::RegistrationAddress, {"г. Тверь, ул. Советская, д. 12, кв. 4"}},
+            {F::RegistrationDate, {"г. Тверь, ул. Советская, д. 12, кв. 4 (с 15.03.2010)"}},
+            {F::ResideAddress, {"г. Тверь, пр-т Чайковского, д. 7"}},
+            {F::ResideDate, {"г. Тверь, пр-т Чайковского, д. 7 (с 01.09.2015)"}},
+            {F::InMarriage, {"лет в браке: 12"}},
+            {F::InMarriageYears, {"лет в браке: 12"}},
+            {F::LiveTogether, {"Сожительствует: нет"}},
+            {F::Working, {"размер зарплаты: 35000,5"}},
+            {F::Salary, {"размер зарплаты: 35000,5"}},
+        };
+        // the lists, row by row; the onuses are the lists they open
+        for (const har::FieldInfo &f : har::fields()) {
+            QStringList &texts = shown[f.id];
+            const QVariant v = f.get(c);
+            if (f.kind == har::FieldKind::Liability) {
+                for (const TLiabilityEntry &r : v.value<QList<TLiabilityEntry>>())
+                    texts << typedText(r.date, FormatSettings::russian()) << r.heaviness;
+                shown[f.id == F::PreviousConviction ? F::CriminalOnus : F::AdministrativeOnus] += texts;
+            } else if (f.kind == har::FieldKind::Statements) {
+                for (const TDescriptionEntry &d : v.value<QList<TDescriptionEntry>>())
+                    texts << d.title << d.value;
+            } else if (f.kind == har::FieldKind::Lines) {
+                for (const QString &line : v.toStringList()) {
+                    if (!line.isEmpty())
+                        texts << line;
+                }
+            }
         }
-        for (const TDescriptionEntry &d : c.description)
-            values << d.title << d.value;
-        for (const QString &line : c.comment) {
-            if (!line.isEmpty())
-                values << line;
+        QVERIFY(text.contains("СВЕДЕНИЯ"));
+        for (const har::FieldInfo &f : har::fields()) {
+            QVERIFY2(!shown.value(f.id).isEmpty(), f.key);
+            for (const QString &v : shown.value(f.id))
+                QVERIFY2(text.contains(v), qPrintable(QStringLiteral("%1: %2").arg(f.key, v)));
         }
-        for (const QString &v : values)
-            QVERIFY2(text.contains(v), qPrintable(v));
         QCOMPARE(doc::documentHtml(c, sheet, ruFormat).count(">Да</p>"), 3); // the yes cells of both lists
     }
 

@@ -98,6 +98,11 @@ private Q_SLOTS:
         // the present form first, and it reads back to the same record
         const QByteArray written = har::toJson(c);
         QVERIFY(written.startsWith("{\n \"format\": 2,"));
+        const QJsonObject dump = QJsonDocument::fromJson(written).object();
+        for (const har::FieldInfo &f : har::fields()) // every value of the table, by its key
+            QVERIFY2(har::inMainSection(f.kind) ? dump.value("main").toObject().contains(f.key)
+                                                : dump.contains(f.key),
+                     f.key);
         TCharacteristic back;
         QVERIFY2(har::fromJson(written, today, fs, &back, &error), qPrintable(error));
         QCOMPARE(back, c);
@@ -500,6 +505,8 @@ private Q_SLOTS:
         c.previousAdministrative = {{QDate(9999, 12, 31), text, false, false, false}};
         c.description = {{text, text}, {"", ""}};
         c.comment = {text, "", "вторая строка"};
+        for (const har::FieldInfo &f : har::fields()) // every value of the table is given one above
+            QVERIFY2(text.isEmpty() || har::isSet(f, c), f.key);
 
         const QString file = path("round.har");
         QFile::remove(file);
@@ -512,8 +519,66 @@ private Q_SLOTS:
         const QByteArray bytes = readAll(file);
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? "UTF-16LE" : "windows-1251");
         const QStringList lines = QString(decoder.decode(bytes)).split("\r\n");
-        QCOMPARE(lines.filter(QRegularExpression("^\\s*\\[")).size(), 5);
-        QCOMPARE(lines.size(), (1 + 17) + (2 + 2 * 5) + (2 + 5) + (2 + 2 * 2) + (2 + 3) + 1);
+        int keys = 0;
+        for (const har::FieldInfo &f : har::fields())
+            keys += har::inMainSection(f.kind);
+        QCOMPARE(lines.filter(QRegularExpression("^\\s*\\[")).size(), 1 + har::kFieldCount - keys);
+        QCOMPARE(lines.size(), (2 + keys) + (2 + 2 * 5) + (2 + 5) + (2 + 2 * 2) + (2 + 3) + 1);
+        // and the JSON form holds every value as well
+        QVERIFY2(har::fromJson(har::toJson(c), QDate(2026, 12, 16), fs, &back, &error), qPrintable(error));
+        QCOMPARE(back, c);
+    }
+
+    // A value the Windows program does not know is saved only once it has one, or when the file
+    // already holds it: its file saved again gains no key. The others are written always.
+    void writtenOnlyWhenSet_data()
+    {
+        QTest::addColumn<int>("id");
+        for (const har::FieldInfo &f : har::fields())
+            QTest::newRow(f.key) << int(f.id);
+    }
+    void writtenOnlyWhenSet()
+    {
+        QFETCH(int, id);
+        const har::FieldInfo &f = har::field(har::FieldId(id));
+        // a value of the Windows file, a flag's yes, or a text the file does not have
+        const TCharacteristic full = fixture();
+        const QVariant value = f.kind == har::FieldKind::Flag ? QVariant(true)
+                               : f.kind == har::FieldKind::Text && !har::isSet(f, full)
+                                   ? QVariant(QStringLiteral("значение"))
+                                   : f.get(full);
+        const auto holds = [&](const QString &file) {
+            IniFile ini;
+            QString error;
+            [&] {
+                QVERIFY2(ini.load(file, &error), qPrintable(error));
+                QVERIFY2(har::looksWhole(ini), "a file without the value is no file cut short");
+            }();
+            return har::inMainSection(f.kind) ? ini.value(u"main", har::fieldKey(f.id)).has_value()
+                                              : ini.value(har::fieldKey(f.id), u"count").has_value();
+        };
+        const QString file = path(QStringLiteral("when_set_%1.har").arg(f.key));
+        QFile::remove(file);
+        // a new characteristic: its start value, empty but for the address dates' today
+        TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
+        const QVariant start = f.get(c);
+        QString error;
+        QVERIFY2(har::saveFile(c, file, ru, &error), qPrintable(error));
+        QCOMPARE(holds(file), !f.writtenWhenSet || har::isSet(f, c));
+        // once set, it is written
+        f.set(c, value);
+        QVERIFY2(har::isSet(f, c), "a value to set");
+        QVERIFY2(har::saveFile(c, file, ru, &error), qPrintable(error));
+        QVERIFY(holds(file));
+        TCharacteristic back;
+        QCOMPARE(har::readFile(file, ru, &back, &error), har::ReadStatus::Ok);
+        QCOMPARE(f.get(back), value);
+        // emptied again, the file's key is written over, not left with the old value
+        f.set(c, start);
+        QVERIFY2(har::saveFile(c, file, ru, &error), qPrintable(error));
+        QVERIFY(holds(file));
+        QCOMPARE(har::readFile(file, ru, &back, &error), har::ReadStatus::Ok);
+        QVERIFY(f.get(back) != value);
     }
 
     // Written in a window under one locale, read in one under another: every value, and the

@@ -338,12 +338,26 @@ void FieldBinding::bind()
          },
          [this](const QVariant &v) { ui->Memo1->setPlainText(v.toStringList().join(u'\n')); }});
     connect(ui->Memo1, &QPlainTextEdit::textChanged, this, [this] { userChanged(F::Comment); });
-    for ([[maybe_unused]] const Binding &b : m_bindings)
-        Q_ASSERT(b.read); // every value has its control
+    for (int i = 0; i < har::kFieldCount; ++i) {
+        if (!m_bindings[i].read)
+            bindMissing(F(i));
+    }
     m_tabChain = new TabChain(m_window, m_before, ui->PageControl1, m_pages);
 
     connect(m_session, &Session::recordReplaced, this, &FieldBinding::showRecord);
     connect(m_session, &Session::valueChanged, this, &FieldBinding::showValue);
+}
+
+// A value of the table no control shows (a field added without its control) is said by name;
+// the window still opens, and the value is kept as the file holds it, never typed into.
+void FieldBinding::bindMissing(har::FieldId field)
+{
+    qCritical("orvalis: значение «%s» не показано ни одним полем окна: оно сохраняется таким, "
+              "как прочитано из файла",
+              har::field(field).key);
+    m_bindings[int(field)] = {field, nullptr, false,
+                              [this, field] { return har::field(field).get(m_session->record()); },
+                              [](const QVariant &) {}};
 }
 
 void FieldBinding::showRecord()
@@ -376,6 +390,8 @@ void FieldBinding::focusFailed(const har::FailedValue &failed)
         return;
     const Binding &b = m_bindings[int(*failed.field)];
     QWidget *target = b.stop ? b.stop : b.widget;
+    if (!target)
+        return;
     if (!target->isEnabled() && b.opener)
         target = b.opener; // the box that opens the field
     showPageOf(target);

@@ -73,6 +73,7 @@ private:
     void bind();
     void add(const Binding &binding);
     void addStop(QWidget *stop);
+    void bindMissing(har::FieldId field);
     void addStops(std::initializer_list<QWidget *> stops)
     {
         for (QWidget *stop : stops)
