@@ -722,30 +722,33 @@ QString temporaryFileName(const QString &fileName, qint64 pid, const QString &ho
     return u'.' + cutToBytes(fileName, room) + suffix;
 }
 
+namespace {
+
+// The file as a save would take it, and whether it is there; false when that cannot be told.
+bool interruptedSaveTarget(const QString &path, Target *t, bool *exists)
+{
+    int err = 0;
+    if (!targetOf(path, t, &err))
+        return false;
+    struct stat st;
+    *exists = ::stat(t->path.constData(), &st) == 0;
+    return *exists || errno == ENOENT;
+}
+
+} // namespace
+
 QString interruptedSaveNote(const QString &path)
 {
     Target t;
-    int err = 0;
-    if (!targetOf(path, &t, &err))
-        return QString();
-    struct stat st;
-    const bool exists = ::stat(t.path.constData(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        return QString();
-    return interruptedSaveNote(t, exists);
+    bool exists = false;
+    return interruptedSaveTarget(path, &t, &exists) ? interruptedSaveNote(t, exists) : QString();
 }
 
 QString interruptedSaveCopy(const QString &path)
 {
     Target t;
-    int err = 0;
-    if (!targetOf(path, &t, &err))
-        return QString();
-    struct stat st;
-    const bool exists = ::stat(t.path.constData(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        return QString();
-    return decodeFileName(copyOfInterruptedSave(t, exists));
+    bool exists = false;
+    return interruptedSaveTarget(path, &t, &exists) ? decodeFileName(copyOfInterruptedSave(t, exists)) : QString();
 }
 
 bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, const WriteOptions &options)

@@ -2,6 +2,7 @@
 // libFuzzer target: any bytes given to `orvalis-har write` either are refused with a message or
 // read into a characteristic whose JSON form reads back the same and which saves as a file that
 // reads back the same.
+#include "fuzzrecord.h"
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
@@ -15,29 +16,6 @@ namespace {
 {
     std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
     std::abort();
-}
-
-// Characters a save writes as spaces, so that a round trip cannot hold for values holding them.
-bool holdsWrittenAsSpace(const TCharacteristic &c)
-{
-    QStringList all = {c.surname, c.givenName, c.patronymic, c.registrationAddress, c.resideAddress, c.birthDate,
-                       c.inMarriageYears.unread, c.salary.unread, c.registrationDate.unread, c.resideDate.unread};
-    for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
-        for (const TLiabilityEntry &r : *list)
-            all << r.heaviness << r.date.unread;
-    }
-    for (const TDescriptionEntry &r : c.description)
-        all << r.title << r.value;
-    all << c.comment;
-    for (const QString &s : all) {
-        for (QChar ch : s) {
-            const char16_t u = ch.unicode();
-            if (u == 0 || u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 ||
-                u == 0x2029)
-                return true;
-        }
-    }
-    return false;
 }
 
 // Rows beyond these make each input slow without reaching code the smaller lists do not.

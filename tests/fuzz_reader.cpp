@@ -3,6 +3,7 @@
 // that saves and reads back unchanged. Lists of more rows than kMaxFuzzRows are left out: a
 // count alone makes that many rows, whose round trips would take the fuzzer's time for nothing
 // the smaller lists do not show.
+#include "fuzzrecord.h"
 #include "harfile.h"
 #include "harjson.h"
 #include "inifile.h"
@@ -13,36 +14,6 @@
 namespace {
 
 constexpr int kMaxFuzzRows = 256;
-
-// Characters a save writes as spaces, so the round trip cannot hold for values holding them.
-bool holdsWrittenAsSpace(const TCharacteristic &c)
-{
-    // texts kept as the file held them are written as texts too
-    QStringList all = {c.surname,
-                       c.givenName,
-                       c.patronymic,
-                       c.registrationAddress,
-                       c.resideAddress,
-                       c.birthDate,
-                       c.registrationDate.unread,
-                       c.resideDate.unread,
-                       c.salary.unread};
-    for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
-        for (const TLiabilityEntry &r : *list)
-            all << r.heaviness << r.date.unread;
-    }
-    for (const TDescriptionEntry &r : c.description)
-        all << r.title << r.value;
-    all << c.comment;
-    for (const QString &s : all) {
-        for (QChar ch : s) {
-            const char16_t u = ch.unicode();
-            if (u == 0 || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029)
-                return true;
-        }
-    }
-    return false;
-}
 
 [[noreturn]] void fail(const char *what, const TCharacteristic &expected, const TCharacteristic &actual)
 {

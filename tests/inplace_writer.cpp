@@ -82,14 +82,10 @@ void setKey(std::vector<std::string> *lines, const std::string &section, const s
 bool writeKey(const char *file, const std::string &section, const std::string &key, const std::string &value)
 {
     // A save that moves the old file aside (on shares that rename in two steps) leaves the name
-    // empty for a moment: the next call of the service comes a moment later.
-    int fd = ::open(file, O_RDWR);
-    for (int tries = 0; fd < 0 && errno == ENOENT && tries < 1000; ++tries) {
-        ::usleep(1000);
-        fd = ::open(file, O_RDWR);
-    }
+    // empty for a moment: the service's next call is a later round (the caller tries again).
+    const int fd = ::open(file, O_RDWR);
     if (fd < 0)
-        return false;
+        return errno == ENOENT;
     std::string text;
     bool ok = readAll(fd, &text);
     std::vector<std::string> lines = linesOf(text);
