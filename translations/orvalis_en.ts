@@ -553,6 +553,69 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     </message>
 </context>
 <context>
+    <name>RequisitesDialog</name>
+    <message>
+        <source>&amp;от</source>
+        <translation>&amp;of</translation>
+    </message>
+    <message>
+        <source>Реквизиты документа</source>
+        <translation>Document details</translation>
+    </message>
+    <message>
+        <source>Дата запроса</source>
+        <translation>Date of the request</translation>
+    </message>
+    <message>
+        <source>например: военный комиссариат г. Твери</source>
+        <translation>for example: военный комиссариат г. Твери</translation>
+    </message>
+    <message>
+        <source>&amp;Принять</source>
+        <translation>&amp;Accept</translation>
+    </message>
+    <message>
+        <source>О&amp;тмена</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Исходящий номер:</source>
+        <translation>Outgoing &amp;number:</translation>
+    </message>
+    <message>
+        <source>На &amp;запрос №:</source>
+        <translation>In reply to re&amp;quest no.:</translation>
+    </message>
+    <message>
+        <source>&amp;Адресат:</source>
+        <translation>Add&amp;ressee:</translation>
+    </message>
+    <message>
+        <source>&amp;Для представления в:</source>
+        <translation>To be &amp;presented to:</translation>
+    </message>
+    <message>
+        <source>Все поля необязательны: пустое поле в документ не выводится или берётся из бланка.</source>
+        <translation>Every field is optional: an empty field is left out of the document or taken from the blank.</translation>
+    </message>
+    <message>
+        <source>из бланка: %1</source>
+        <translation>from the blank: %1</translation>
+    </message>
+    <message>
+        <source>например: 14/2-318</source>
+        <translation>for example: 14/2-318</translation>
+    </message>
+    <message>
+        <source>например: 3/1-120</source>
+        <translation>for example: 3/1-120</translation>
+    </message>
+    <message>
+        <source>например: Военному комиссару г. Твери</source>
+        <translation>for example: Военному комиссару г. Твери</translation>
+    </message>
+</context>
+<context>
     <name>Session</name>
     <message>
         <source>файла больше нет</source>
