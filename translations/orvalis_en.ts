@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>BatchExportDialog</name>
+    <message>
+        <source>Экспорт документов</source>
+        <translation>Export documents</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Текст ODF (*.odt)</source>
+        <translation>ODF text (*.odt)</translation>
+    </message>
+    <message>
+        <source>Документ Word (*.docx)</source>
+        <translation>Word document (*.docx)</translation>
+    </message>
+    <message>
+        <source>Страница HTML (*.html)</source>
+        <translation>HTML page (*.html)</translation>
+    </message>
+    <message>
+        <source>Характеристика</source>
+        <translation>Characteristic</translation>
+    </message>
+    <message>
+        <source>Сведения (все данные по полям)</source>
+        <translation>Data sheet (every field)</translation>
+    </message>
+    <message>
+        <source>&amp;Выбрать папку...</source>
+        <translation>&amp;Choose folder...</translation>
+    </message>
+    <message>
+        <source>О&amp;тмена</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Формат:</source>
+        <translation>&amp;Format:</translation>
+    </message>
+    <message>
+        <source>Вид доку&amp;мента:</source>
+        <translation>Kind of &amp;document:</translation>
+    </message>
+</context>
+<context>
     <name>BlankDialog</name>
     <message>
         <source>&amp;Дата выдачи:</source>
@@ -823,12 +870,12 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>Exporting documents…</translation>
     </message>
     <message>
-        <source>&amp;Остановить</source>
-        <translation>&amp;Stop</translation>
-    </message>
-    <message>
         <source>; не просмотрены папки, которые повторяют папку выше (петля ссылок на сервере): %1</source>
         <translation>; folders that repeat a folder above them were not looked at (a link loop on the server): %1</translation>
+    </message>
+    <message>
+        <source>О&amp;тмена</source>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 <context>
