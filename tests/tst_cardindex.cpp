@@ -81,12 +81,10 @@ class CardIndexTest : public QObject
     }
     template <class T> static T *in(TCardIndex *window, const char *name) { return child<T>(window, name); }
 
-    // The documents exported through the window: the format and the kind chosen in its dialog,
-    // the folder given; waits for the account at the end (the export runs in a worker).
-    void exportDocuments(TCardIndex *window, doc::Format format, doc::Kind kind, const QString &target)
+    // A script for the dialog of the documents' export: the format and the kind chosen.
+    static std::function<int(QDialog *)> choosing(doc::Format format, doc::Kind kind)
     {
-        const size_t before = m_run.prompts->reports.size();
-        m_run.prompts->dialogs.push_back([format, kind](QDialog *d) {
+        return [format, kind](QDialog *d) {
             if (!qobject_cast<BatchExportDialog *>(d))
                 return int(QDialog::Rejected);
             auto *formats = d->findChild<QComboBox *>("FormatBox");
@@ -94,7 +92,14 @@ class CardIndexTest : public QObject
             formats->setCurrentIndex(formats->findData(int(format)));
             kinds->setCurrentIndex(kinds->findData(int(kind)));
             return int(QDialog::Accepted);
-        });
+        };
+    }
+    // The documents exported through the window: the format and the kind chosen in its dialog,
+    // the folder given; waits for the account at the end (the export runs in a worker).
+    void exportDocuments(TCardIndex *window, doc::Format format, doc::Kind kind, const QString &target)
+    {
+        const size_t before = m_run.prompts->reports.size();
+        m_run.prompts->dialogs.push_back(choosing(format, kind));
         m_run.prompts->files.push_back(target);
         QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(size_t(m_run.prompts->reports.size()) > before || !m_run.prompts->unexpected.isEmpty(),
@@ -676,7 +681,7 @@ private Q_SLOTS:
         TCardIndex *window = m_run.program->openCardIndex(archive);
         QTRY_VERIFY_WITH_TIMEOUT(!window->index()->isScanning() && window->model()->shownCount() == 3, 600000);
         QTemporaryDir out;
-        m_run.prompts->dialogs = {[](QDialog *d) { return int(qobject_cast<BatchExportDialog *>(d) != nullptr); }};
+        m_run.prompts->dialogs = {choosing(doc::Format::Pdf, doc::Kind::Characteristic)};
         m_run.prompts->files = {out.path()};
         slow.pause(); // the worker waits on its first characteristic
         QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
@@ -699,6 +704,35 @@ private Q_SLOTS:
         QVERIFY(!window->findChild<QProgressDialog *>("ExportProgress"));
         QVERIFY(in<QPushButton>(window, "ExportDocumentsButton")->isEnabled());
         QVERIFY(!QFile::exists(out.filePath("Соколова.pdf")));
+    }
+
+    // The program closed while the documents are written: the export stops before its next
+    // document, and the window goes only once its worker is done with what it shares.
+    void closedWhileExporting()
+    {
+        SlowFolder slow(0);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        const QString archive = slow.mount() + "/картотека", behind = slow.source() + "/картотека";
+        for (const char *surname : {"Кузнецов", "Смирнова", "Соколова"})
+            save(person(QString::fromUtf8(surname), false), behind + "/" + QString::fromUtf8(surname) + ".har");
+        const auto windowFirst = qScopeGuard([&] {
+            slow.resume();
+            m_run.program.reset();
+        });
+        TCardIndex *window = m_run.program->openCardIndex(archive);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->index()->isScanning() && window->model()->shownCount() == 3, 600000);
+        QTemporaryDir out;
+        m_run.prompts->dialogs = {choosing(doc::Format::Pdf, doc::Kind::Characteristic)};
+        m_run.prompts->files = {out.path()};
+        // the server answers again a second after the program has begun to close, by itself
+        slow.pause(std::chrono::seconds(1));
+        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        QVERIFY(window->isExporting());
+        m_run.program.reset();
+        QVERIFY(!QFile::exists(out.filePath("Смирнова.pdf")));
+        QVERIFY(!QFile::exists(out.filePath("Соколова.pdf")));
+        QVERIFY(m_run.prompts->reports.empty()); // nobody is told at the end
     }
 
     // A folder opened again takes its rows from the records the last opening kept, a few at a
