@@ -916,8 +916,27 @@ private Q_SLOTS:
             QVERIFY2(text.contains("Военному комиссару г. Твери"), qPrintable(name + (": " + text)));
             QVERIFY2(text.contains("Характеристика выдана для представления в военный комиссариат г. Твери."), name);
         }
+        // printed the same: to a PDF file through the print dialog
+        const QString printed = m_dir.filePath("requisites/printed.pdf");
+        p->misspeltAnswers = {true};
+        p->dialogs = {fill(std::nullopt), [&](QDialog *d) {
+                          auto *dialog = qobject_cast<QPrintDialog *>(d);
+                          if (!dialog)
+                              return int(QDialog::Rejected);
+                          dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                          dialog->printer()->setOutputFileName(printed);
+                          return int(QDialog::Accepted);
+                      }};
+        trigger("PrintAction");
+        QProcess pdf;
+        pdf.start("pdftotext", {"-enc", "UTF-8", printed, "-"});
+        QVERIFY(pdf.waitForFinished(-1));
+        const QString printedText = QString::fromUtf8(pdf.readAllStandardOutput()).replace(QChar(0x00A0), u' ').simplified();
+        QVERIFY2(printedText.contains("На № 3/1-120 от 02.12.2026"), qPrintable(printedText));
+        QVERIFY(printedText.contains("для представления в военный комиссариат"));
+
         // offered again for the same file, each time as last given
-        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.size(), 4);
         for (const Shown &s : shown.mid(1)) {
             QCOMPARE(s.number, "№ 7/15");
             QCOMPARE(s.requestNumber, "3/1-120");
