@@ -691,10 +691,12 @@ private Q_SLOTS:
         auto *cancel = progress->findChild<QPushButton *>();
         QCOMPARE(cancel->text(), "О&тмена");
         QCOMPARE(progress->maximum(), 3);
-        QTest::qWait(0); // the window's events go on, its controls waiting
+        // the window's events go on, its controls waiting, the progress shown while the first
+        // document waits
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 600000);
         QVERIFY(window->isExporting());
         QVERIFY(!in<QPushButton>(window, "ExportDocumentsButton")->isEnabled());
-        cancel->click();
+        QTest::mouseClick(cancel, Qt::LeftButton);
         slow.resume();
         QTRY_VERIFY_WITH_TIMEOUT(!m_run.prompts->reports.empty(), 600000);
         QVERIFY(!slow.rescued());

@@ -354,6 +354,7 @@ void TCardIndex::exportDocuments()
     m_exportProgress->setObjectName(QStringLiteral("ExportProgress"));
     // Not modal: a modal progress turns the event loop inside each of its steps, where the
     // export's end could come and take the dialog away. The window waits without its controls.
+    // shown after this also when no document is done yet (a share that hangs): «Отмена» in reach
     m_exportProgress->setMinimumDuration(300);
     m_exportProgress->setAutoClose(false);
     m_exportProgress->setAutoReset(false);
