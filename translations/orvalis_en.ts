@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>&amp;Выбрать папку...</source>
-        <translation>&amp;Choose folder...</translation>
+        <translation>Ch&amp;oose folder...</translation>
     </message>
     <message>
         <source>О&amp;тмена</source>
