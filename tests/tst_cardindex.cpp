@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window "Картотека": searching as the user types, opening a row through the save offer,
 // a new characteristic in the folder, the list and the documents exported, the command line.
+#include "batchexport.h"
+#include "batchexportdialog.h"
 #include "cardindex.h"
 #include "cardindexmodel.h"
 #include "cardindexwindow.h"
@@ -10,16 +12,23 @@
 #include "inifile.h"
 #include "recordcache.h"
 #include "runningprogram.h"
+#include "slowfolder.h"
 #include "widgets.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStyle>
@@ -71,6 +80,32 @@ class CardIndexTest : public QObject
         return window;
     }
     template <class T> static T *in(TCardIndex *window, const char *name) { return child<T>(window, name); }
+
+    // A script for the dialog of the documents' export: the format and the kind chosen.
+    static std::function<int(QDialog *)> choosing(doc::Format format, doc::Kind kind)
+    {
+        return [format, kind](QDialog *d) {
+            if (!qobject_cast<BatchExportDialog *>(d))
+                return int(QDialog::Rejected);
+            auto *formats = d->findChild<QComboBox *>("FormatBox");
+            auto *kinds = d->findChild<QComboBox *>("KindBox");
+            formats->setCurrentIndex(formats->findData(int(format)));
+            kinds->setCurrentIndex(kinds->findData(int(kind)));
+            return int(QDialog::Accepted);
+        };
+    }
+    // The documents exported through the window: the format and the kind chosen in its dialog,
+    // the folder given; waits for the account at the end (the export runs in a worker).
+    void exportDocuments(TCardIndex *window, doc::Format format, doc::Kind kind, const QString &target)
+    {
+        const size_t before = m_run.prompts->reports.size();
+        m_run.prompts->dialogs.push_back(choosing(format, kind));
+        m_run.prompts->files.push_back(target);
+        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(size_t(m_run.prompts->reports.size()) > before || !m_run.prompts->unexpected.isEmpty(),
+                                 3600000);
+        QVERIFY(!window->isExporting());
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -496,9 +531,8 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("прежний");
         old.close();
-        m_run.prompts->files = {target};
         m_run.prompts->replaceAnswers = {Prompts::ReplaceChoice::Skip};
-        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        exportDocuments(window, doc::Format::Pdf, doc::Kind::Characteristic, target);
         QCOMPARE(m_run.prompts->questions, QStringList({"В папке уже есть 1 документ из 2. Заменить его?"}));
         QCOMPARE(readAll(target + "/Кузнецов.pdf"), QByteArray("прежний"));
         QVERIFY(readAll(target + "/2025/Смирнова.pdf").startsWith("%PDF-"));
@@ -517,9 +551,8 @@ private Q_SLOTS:
         QFile blocker(target + "/2025");
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        m_run.prompts->files = {target};
         m_run.prompts->replaceAnswers = {Prompts::ReplaceChoice::Replace};
-        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        exportDocuments(window, doc::Format::Pdf, doc::Kind::Characteristic, target);
         QVERIFY(readAll(target + "/Кузнецов.pdf").startsWith("%PDF-"));
         const QString report = m_run.prompts->reports.last();
         QVERIFY2(report.startsWith("В папку «" + target + "» записан 1 документ.\n"
@@ -528,6 +561,180 @@ private Q_SLOTS:
                  qPrintable(report));
         QVERIFY2(report.contains("\nНе записаны:\n2025/Смирнова.HAR — не удалось создать папку «" + target + "/2025»"),
                  qPrintable(report));
+    }
+
+    // Every format the main window exports, in both kinds: each shown characteristic's
+    // document named as orvalis-har names it for the same folder, in the format and kind chosen
+    // (and offered the next time); a document that cannot be written is named in the account.
+    void exportTheDocumentsInEveryFormat_data()
+    {
+        QTest::addColumn<doc::Format>("format");
+        QTest::addColumn<doc::Kind>("kind");
+        QTest::addColumn<QString>("cliFormat");
+        for (const auto &[format, name] : {std::pair{doc::Format::Pdf, "pdf"}, std::pair{doc::Format::Odt, "odt"},
+                                           std::pair{doc::Format::Docx, "docx"}, std::pair{doc::Format::Html, "html"}}) {
+            QTest::addRow("%s", name) << format << doc::Kind::Characteristic << QString::fromLatin1(name);
+            QTest::addRow("%s, data sheet", name) << format << doc::Kind::Sheet << QString::fromLatin1(name);
+        }
+    }
+    void exportTheDocumentsInEveryFormat()
+    {
+        QFETCH(doc::Format, format);
+        QFETCH(doc::Kind, kind);
+        QFETCH(QString, cliFormat);
+        TCardIndex *window = open();
+        QTemporaryDir out;
+        const QString target = out.filePath("документы"), cli = out.filePath("командная строка");
+        // the document of one characteristic cannot be written: a folder stands at its name
+        const QString refused = doc::batchJob(m_folder + "/Кузнецов.har", "Кузнецов.har", target, format).document;
+        QVERIFY(QDir().mkpath(refused));
+        QDir().mkpath(cli + "/" + QFileInfo(refused).fileName());
+        m_run.prompts->replaceAnswers = {Prompts::ReplaceChoice::Replace};
+        exportDocuments(window, format, kind, target);
+
+        // the same names as orvalis-har's export of the folder
+        QProcess p;
+        p.start(ORVALIS_HAR, {"export", "--format", cliFormat, "--kind", doc::kindName(kind), "--replace", m_folder, cli});
+        QVERIFY(p.waitForFinished(-1));
+        QCOMPARE(p.exitCode(), 1); // the damaged file and the refused document
+        const auto files = [](const QString &folder) {
+            QStringList names;
+            QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                names << QDir(folder).relativeFilePath(it.next());
+            names.sort();
+            return names;
+        };
+        const QString suffix = doc::documentSuffix(format);
+        QCOMPARE(files(target), QStringList({"2025", "2025/Смирнова" + suffix, "Кузнецов" + suffix}));
+        QCOMPARE(files(target), files(cli));
+
+        const QString written = target + "/2025/Смирнова" + suffix;
+        QByteArray text;
+        switch (format) {
+        case doc::Format::Pdf: {
+            QVERIFY(readAll(written).startsWith("%PDF-"));
+            QProcess pdf;
+            pdf.start("pdftotext", {"-enc", "UTF-8", written, "-"});
+            QVERIFY(pdf.waitForFinished(-1));
+            text = pdf.readAllStandardOutput();
+            break;
+        }
+        case doc::Format::Odt:
+        case doc::Format::Docx: {
+            QVERIFY(readAll(written).startsWith("PK\x03\x04"));
+            QProcess unzip;
+            unzip.start("unzip", {"-p", written, format == doc::Format::Odt ? "content.xml" : "word/document.xml"});
+            QVERIFY(unzip.waitForFinished(-1));
+            QCOMPARE(unzip.exitCode(), 0);
+            text = unzip.readAllStandardOutput();
+            break;
+        }
+        case doc::Format::Html:
+        case doc::Format::Unknown:
+            text = readAll(written);
+            QVERIFY(text.contains("<html"));
+            break;
+        }
+        const bool sheet = kind == doc::Kind::Sheet;
+        QVERIFY2(QString::fromUtf8(text).contains(sheet ? "СВЕДЕНИЯ" : "ХАРАКТЕРИСТИКА"), text.left(300).constData());
+        QVERIFY(!QString::fromUtf8(text).contains(sheet ? "ХАРАКТЕРИСТИКА" : "СВЕДЕНИЯ"));
+
+        const QString report = m_run.prompts->reports.last();
+        QCOMPARE(m_run.prompts->asked.last(), "report with problems");
+        QVERIFY2(report.startsWith("В папку «" + target + "» записан 1 документ.\n"
+                                   "Пропущена 1 характеристика: её не удалось прочитать.\n"
+                                   "Не записан 1 документ.\n\n"),
+                 qPrintable(report));
+        QVERIFY2(report.contains("\nНе записаны:\nКузнецов.har — "), qPrintable(report));
+
+        // the choice offered again
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            [&] {
+                QCOMPARE(d->findChild<QComboBox *>("FormatBox")->currentData().toInt(), int(format));
+                QCOMPARE(d->findChild<QComboBox *>("KindBox")->currentData().toInt(), int(kind));
+            }();
+            return int(QDialog::Rejected);
+        }};
+        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        QVERIFY(m_run.prompts->dialogs.empty());
+        QCOMPARE(m_run.prompts->asked.last(), "BatchExportDialog"); // no folder asked for
+    }
+
+    // The documents are written off the GUI thread: while the server holding the archive hangs,
+    // the window answers and «Отмена» stops the export before its next document; the account
+    // says it was stopped and what was left.
+    void exportTheDocumentsStopped()
+    {
+        SlowFolder slow(0);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        const QString archive = slow.mount() + "/картотека", behind = slow.source() + "/картотека";
+        save(person("Кузнецов", true), behind + "/Кузнецов.har");
+        save(person("Смирнова", false), behind + "/2025/Смирнова.HAR");
+        save(person("Соколова", false), behind + "/Соколова.har");
+        // the window goes before the share it reads, whatever happens here
+        const auto windowFirst = qScopeGuard([&] {
+            slow.resume();
+            m_run.program.reset();
+        });
+        TCardIndex *window = m_run.program->openCardIndex(archive);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->index()->isScanning() && window->model()->shownCount() == 3, 600000);
+        QTemporaryDir out;
+        m_run.prompts->dialogs = {choosing(doc::Format::Pdf, doc::Kind::Characteristic)};
+        m_run.prompts->files = {out.path()};
+        slow.pause(); // the worker waits on its first characteristic
+        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        QVERIFY(window->isExporting());
+        auto *progress = window->findChild<QProgressDialog *>("ExportProgress");
+        QVERIFY(progress);
+        auto *cancel = progress->findChild<QPushButton *>();
+        QCOMPARE(cancel->text(), "О&тмена");
+        QCOMPARE(progress->maximum(), 3);
+        // the window's events go on, its controls waiting, the progress shown while the first
+        // document waits
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 600000);
+        QVERIFY(window->isExporting());
+        QVERIFY(!in<QPushButton>(window, "ExportDocumentsButton")->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_run.prompts->reports.empty(), 600000);
+        QVERIFY(!slow.rescued());
+        const QString report = m_run.prompts->reports.last();
+        QVERIFY2(report.startsWith("Экспорт остановлен.\n"), qPrintable(report));
+        QVERIFY2(report.contains(QRegularExpression("Не дошла очередь до [23] характеристик\\.")), qPrintable(report));
+        QVERIFY(!window->findChild<QProgressDialog *>("ExportProgress"));
+        QVERIFY(in<QPushButton>(window, "ExportDocumentsButton")->isEnabled());
+        QVERIFY(!QFile::exists(out.filePath("Соколова.pdf")));
+    }
+
+    // The program closed while the documents are written: the export stops before its next
+    // document, and the window goes only once its worker is done with what it shares.
+    void closedWhileExporting()
+    {
+        SlowFolder slow(0);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        const QString archive = slow.mount() + "/картотека", behind = slow.source() + "/картотека";
+        for (const char *surname : {"Кузнецов", "Смирнова", "Соколова"})
+            save(person(QString::fromUtf8(surname), false), behind + "/" + QString::fromUtf8(surname) + ".har");
+        const auto windowFirst = qScopeGuard([&] {
+            slow.resume();
+            m_run.program.reset();
+        });
+        TCardIndex *window = m_run.program->openCardIndex(archive);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->index()->isScanning() && window->model()->shownCount() == 3, 600000);
+        QTemporaryDir out;
+        m_run.prompts->dialogs = {choosing(doc::Format::Pdf, doc::Kind::Characteristic)};
+        m_run.prompts->files = {out.path()};
+        // the server answers again a second after the program has begun to close, by itself
+        slow.pause(std::chrono::seconds(1));
+        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        QVERIFY(window->isExporting());
+        m_run.program.reset();
+        QVERIFY(!QFile::exists(out.filePath("Смирнова.pdf")));
+        QVERIFY(!QFile::exists(out.filePath("Соколова.pdf")));
+        QVERIFY(m_run.prompts->reports.empty()); // nobody is told at the end
     }
 
     // A folder opened again takes its rows from the records the last opening kept, a few at a

@@ -288,7 +288,9 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(doc::storeUserBlank(&orvalis::userSettings(), blank, &error), qPrintable(error));
         const QString pdf = m_dir.filePath("printed.pdf");
-        m_run.prompts->dialogs = {[&](QDialog *d) {
+        // the document's requisites taken as the dialog offers them
+        const auto requisites = [](QDialog *d) { return int(d->objectName() == "RequisitesDialog"); };
+        m_run.prompts->dialogs = {requisites, [&](QDialog *d) {
             auto *dialog = qobject_cast<QPrintDialog *>(d);
             dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
             dialog->printer()->setOutputFileName(pdf);
@@ -303,11 +305,13 @@ private Q_SLOTS:
         form()->findChild<QAction *>("PreviewAction")->trigger();
 
         m_run.prompts->files = {m_dir.filePath("exported"), ""}; // no extension: the chosen kind's
+        m_run.prompts->dialogs = {requisites, requisites};
         form()->findChild<QAction *>("ExportAction")->trigger();
         form()->findChild<QAction *>("ExportAction")->trigger(); // cancelled
         QVERIFY(QFile::exists(m_dir.filePath("exported.pdf")));
         QCOMPARE(m_run.prompts->asked,
-                 QStringList({"PrintDialog", "PreviewDialog", "ExportDialog", "ExportDialog"}));
+                 QStringList({"RequisitesDialog", "PrintDialog", "PreviewDialog", "RequisitesDialog", "ExportDialog",
+                              "RequisitesDialog", "ExportDialog"}));
         QVERIFY(form()->isSaved());
         QCOMPARE(form()->currentFileName(), file("print.har"));
     }
@@ -442,6 +446,7 @@ private Q_SLOTS:
 
         const auto exported = [&](const QString &name) {
             m_run.prompts->files = {m_dir.filePath(name)};
+            m_run.prompts->dialogs = {[](QDialog *d) { return int(d->objectName() == "RequisitesDialog"); }};
             form()->findChild<QAction *>("ExportAction")->trigger();
             QFile f(m_dir.filePath(name));
             // the document's no-break spaces read as spaces

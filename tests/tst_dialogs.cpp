@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lists and their entry dialogs, the birth-date dialog, the help menu and the about box.
 #include "blankdialog.h"
+#include "requisitesdialog.h"
 #include "helpwindow.h"
 #include "inifile.h"
 #include "runningprogram.h"
@@ -605,6 +606,41 @@ private Q_SLOTS:
             ++examples;
         }
         QCOMPARE(examples, 11);
+    }
+    // The document's requisites dialog gives back what it was filled with, every field optional;
+    // an empty field says in grey what the document takes instead: the blank's value, or an
+    // example said to be one.
+    void requisitesDialogKeepsEveryValue()
+    {
+        doc::Requisites r;
+        r.number = "7/15";
+        r.date = QDate(2026, 12, 20); // the date of issue, not asked here, goes through
+        r.requestNumber = "3/1-120";
+        r.requestDate = QDate(2026, 12, 2);
+        r.addressee = "Военному комиссару\nг. Твери";
+        r.purpose = "военный комиссариат г. Твери";
+        RequisitesDialog dialog;
+        dialog.setRequisites(r, doc::Blank());
+        QCOMPARE(dialog.requisites(), r);
+        QVERIFY(child<QDateEdit>(&dialog, "RequestDateEdit")->isEnabled());
+        child<QCheckBox>(&dialog, "RequestDateCheck")->setChecked(false);
+        QVERIFY(!child<QDateEdit>(&dialog, "RequestDateEdit")->isEnabled());
+        QVERIFY(!dialog.requisites().requestDate.isValid());
+
+        doc::Blank b;
+        b.number = "14/2-318";
+        b.addressee = "Начальнику\nотдела";
+        RequisitesDialog fresh;
+        fresh.setRequisites(doc::Requisites(), b);
+        QCOMPARE(fresh.requisites(), doc::Requisites());
+        QVERIFY(!child<QDateEdit>(&fresh, "RequestDateEdit")->isEnabled());
+        QCOMPARE(child<QLineEdit>(&fresh, "NumberEdit")->placeholderText(), "из бланка: 14/2-318");
+        QCOMPARE(child<QPlainTextEdit>(&fresh, "AddresseeEdit")->placeholderText(), "из бланка: Начальнику, отдела");
+        for (const char *name : {"RequestNumberEdit", "PurposeEdit"})
+            QVERIFY2(child<QLineEdit>(&fresh, name)->placeholderText().startsWith("например: "), name);
+        fresh.setRequisites(doc::Requisites(), doc::Blank());
+        QVERIFY(child<QLineEdit>(&fresh, "NumberEdit")->placeholderText().startsWith("например: "));
+        QVERIFY(child<QPlainTextEdit>(&fresh, "AddresseeEdit")->placeholderText().startsWith("например: "));
     }
 };
 

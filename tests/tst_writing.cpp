@@ -9,6 +9,7 @@
 #include "conveniences.h"
 #include "dialogplaces.h"
 #include "documentactions.h"
+#include "files.h"
 #include "inifile.h"
 #include "runningprogram.h"
 #include "session.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -29,10 +31,14 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,6 +110,9 @@ class WritingTest : public QObject
         QVERIFY2(doc::storeUserBlank(&orvalis::userSettings(), b, &error), qPrintable(error));
     }
     void trigger(const char *action) const { form()->findChild<QAction *>(action)->trigger(); }
+    // A script for the document's requisites asked before it is printed or exported: taken as
+    // the dialog offers them.
+    static int requisitesAsOffered(QDialog *d) { return int(d->objectName() == "RequisitesDialog"); }
     // Types `text` key by key, as a user does (Cyrillic letters too).
     static void type(QWidget *widget, const QString &text)
     {
@@ -678,7 +687,7 @@ private Q_SLOTS:
         giveBlank();
         m_run.prompts->misspeltAnswers = {true, true};
         QString offered, shown;
-        m_run.prompts->dialogs = {[&](QDialog *d) {
+        m_run.prompts->dialogs = {requisitesAsOffered, [&](QDialog *d) {
             auto *dialog = qobject_cast<QPrintDialog *>(d);
             offered = dialog->printer()->outputFileName();
             if (auto *edit = dialog->findChild<QLineEdit *>("filename"))
@@ -690,6 +699,7 @@ private Q_SLOTS:
         QCOMPARE(shown, offered);
 
         m_run.prompts->files = {QString()};
+        m_run.prompts->dialogs = {requisitesAsOffered};
         form()->findChild<QAction *>("ExportAction")->trigger();
         auto *dialog = form()->findChild<QFileDialog *>("ExportDialog");
         QCOMPARE(dialog->selectedFiles().value(0), m_dir.filePath("docs/Кузнецов Пётр Ильич.pdf"));
@@ -715,6 +725,7 @@ private Q_SLOTS:
 
         m_run.prompts->misspeltAnswers = {true};
         m_run.prompts->files = {pdf};
+        m_run.prompts->dialogs = {requisitesAsOffered};
         form()->findChild<QAction *>("ExportAction")->trigger();
         QVERIFY(QFile::exists(pdf));
 
@@ -727,8 +738,9 @@ private Q_SLOTS:
         form()->session()->change(F::Description, QVariant::fromValue(QList<TDescriptionEntry>{}));
         m_run.prompts->asked.clear();
         m_run.prompts->files = {QString()};
+        m_run.prompts->dialogs = {requisitesAsOffered};
         form()->findChild<QAction *>("ExportAction")->trigger();
-        QCOMPARE(m_run.prompts->asked, QStringList({"ExportDialog"}));
+        QCOMPARE(m_run.prompts->asked, QStringList({"RequisitesDialog", "ExportDialog"}));
         QVERIFY(m_run.prompts->unexpected.isEmpty());
     }
 
@@ -751,26 +763,29 @@ private Q_SLOTS:
         p->misspeltAnswers = {true};
         p->warningAnswers = {true};
         p->files = {pdf};
+        p->dialogs = {requisitesAsOffered};
         trigger("ExportAction");
         QVERIFY(QFile::exists(pdf));
-        QCOMPARE(p->asked.mid(2), QStringList({"confirmMisspelt", "confirmDocumentWarnings", "ExportDialog"}));
+        QCOMPARE(p->asked.mid(2),
+                 QStringList({"confirmMisspelt", "confirmDocumentWarnings", "RequisitesDialog", "ExportDialog"}));
 
         p->asked.clear();
         p->misspeltAnswers = {true, true};
         p->warningAnswers = {false, true};
-        p->dialogs = {[](QDialog *) { return int(QDialog::Rejected); }};
+        p->dialogs = {requisitesAsOffered, [](QDialog *) { return int(QDialog::Rejected); }};
         trigger("PrintAction");
         trigger("PrintAction");
         QCOMPARE(p->asked, QStringList({"confirmMisspelt", "confirmDocumentWarnings", "confirmMisspelt",
-                                        "confirmDocumentWarnings", "PrintDialog"}));
+                                        "confirmDocumentWarnings", "RequisitesDialog", "PrintDialog"}));
 
         // the sex chosen: nothing to warn of
         form()->session()->change(har::FieldId::Sex, QVariant(0));
         p->asked.clear();
         p->misspeltAnswers = {true};
         p->files = {QString()};
+        p->dialogs = {requisitesAsOffered};
         trigger("ExportAction");
-        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "ExportDialog"}));
+        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "RequisitesDialog", "ExportDialog"}));
         QVERIFY(p->unexpected.isEmpty());
     }
 
@@ -783,14 +798,15 @@ private Q_SLOTS:
         p->misspeltAnswers = {true, true, true};
         p->noBlankAnswers = {Prompts::NoBlankChoice::Cancel, Prompts::NoBlankChoice::EditBlank,
                              Prompts::NoBlankChoice::Anyway};
-        p->dialogs = {[](QDialog *) { return int(QDialog::Rejected); }};
+        p->dialogs = {[](QDialog *) { return int(QDialog::Rejected); }, requisitesAsOffered};
         const QString bare = m_dir.filePath("docs/bare.html");
         p->files = {bare};
         trigger("ExportAction"); // cancelled
         trigger("ExportAction"); // the blank's dialog cancelled
         trigger("ExportAction"); // written without a blank
         QCOMPARE(p->asked, QStringList({"confirmMisspelt", "askNoBlank", "confirmMisspelt", "askNoBlank",
-                                        "BlankDialog", "confirmMisspelt", "askNoBlank", "ExportDialog"}));
+                                        "BlankDialog", "confirmMisspelt", "askNoBlank", "RequisitesDialog",
+                                        "ExportDialog"}));
         QVERIFY(QFile::exists(bare));
         QVERIFY(p->questions.last().contains("Бланк документа не заполнен"));
 
@@ -801,9 +817,10 @@ private Q_SLOTS:
                           d->findChild<QLineEdit *>("SignerEdit")->setText("П. И. Сидоров");
                           return int(QDialog::Accepted);
                       },
-                      [](QDialog *) { return int(QDialog::Rejected); }};
+                      requisitesAsOffered, [](QDialog *) { return int(QDialog::Rejected); }};
         trigger("PrintAction");
-        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "askNoBlank", "BlankDialog", "PrintDialog"}));
+        QCOMPARE(p->asked,
+                 QStringList({"confirmMisspelt", "askNoBlank", "BlankDialog", "RequisitesDialog", "PrintDialog"}));
         QCOMPARE(DocumentCommands::savedOptions().blank.signer, "П. И. Сидоров");
 
         // a blank now: not asked again, and the document is signed
@@ -811,11 +828,153 @@ private Q_SLOTS:
         p->misspeltAnswers = {true};
         const QString signed_ = m_dir.filePath("docs/signed.html");
         p->files = {signed_};
+        p->dialogs = {requisitesAsOffered};
         trigger("ExportAction");
-        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "ExportDialog"}));
+        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "RequisitesDialog", "ExportDialog"}));
         QFile f(signed_);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(f.readAll()).replace(QChar(0x00A0), u' ').contains("П. И. Сидоров"));
+        QVERIFY(p->unexpected.isEmpty());
+    }
+    // The document's own requisites, asked before it is printed or exported: what the dialog
+    // takes reaches the document in each format, what is left empty prints nothing. The number
+    // and the request stay with the open file; the addressee and the purpose are offered for
+    // the next one. «Отмена» writes nothing.
+    void requisitesReachTheDocument()
+    {
+        QVERIFY(form()->open_har(fixture("Кузнецов.har", "requisites")));
+        giveBlank();
+        form()->session()->change(har::FieldId::Sex, QVariant(0)); // nothing for the document to guess
+        ScriptedPrompts *p = m_run.prompts.get();
+        struct Shown
+        {
+            QString number, requestNumber, addressee, purpose;
+            bool dated = false;
+        };
+        QList<Shown> shown;
+        // the dialog: what it offered is kept, then it is filled (nothing given: emptied)
+        const auto fill = [&](std::optional<doc::Requisites> given) {
+            return [&shown, given](QDialog *d) {
+                if (d->objectName() != "RequisitesDialog")
+                    return int(QDialog::Rejected);
+                auto *number = d->findChild<QLineEdit *>("NumberEdit");
+                auto *request = d->findChild<QLineEdit *>("RequestNumberEdit");
+                auto *dated = d->findChild<QCheckBox *>("RequestDateCheck");
+                auto *date = d->findChild<QDateEdit *>("RequestDateEdit");
+                auto *addressee = d->findChild<QPlainTextEdit *>("AddresseeEdit");
+                auto *purpose = d->findChild<QLineEdit *>("PurposeEdit");
+                shown.append({number->text(), request->text(), addressee->toPlainText(), purpose->text(),
+                              dated->isChecked()});
+                if (!given)
+                    return int(QDialog::Accepted);
+                number->setText(given->number);
+                request->setText(given->requestNumber);
+                dated->setChecked(given->requestDate.isValid());
+                if (given->requestDate.isValid())
+                    date->setDate(given->requestDate);
+                addressee->setPlainText(given->addressee);
+                purpose->setText(given->purpose);
+                return int(QDialog::Accepted);
+            };
+        };
+        // the text of a written document as a reader sees it, no-break spaces as spaces
+        const auto textOf = [](const QString &file) {
+            QString text;
+            if (file.endsWith(".html")) {
+                text = QString::fromUtf8(readAll(file))
+                           .replace("&nbsp;", " ")
+                           .replace(QRegularExpression("<br */?>|</p>|</td>"), " ")
+                           .remove(QRegularExpression("<style>.*</style>", QRegularExpression::DotMatchesEverythingOption));
+            } else {
+                QProcess unzip;
+                unzip.start("unzip", {"-p", file, file.endsWith(".odt") ? "content.xml" : "word/document.xml"});
+                [&] { QVERIFY(unzip.waitForFinished(-1) && unzip.exitCode() == 0); }();
+                text = QString::fromUtf8(unzip.readAllStandardOutput());
+                text.replace(QRegularExpression("<text:line-break/>|<w:br/>|</text:p>|</w:p>"), " ");
+            }
+            return text.remove(QRegularExpression("<[^>]*>")).replace(QChar(0x00A0), u' ').simplified();
+        };
+        const auto exported = [&](const QString &name, std::optional<doc::Requisites> given) {
+            const QString file = m_dir.filePath("requisites/" + name);
+            p->misspeltAnswers = {true};
+            p->files = {file};
+            p->dialogs = {fill(given)};
+            trigger("ExportAction");
+            return QFile::exists(file) ? textOf(file) : QString();
+        };
+
+        doc::Requisites r;
+        r.number = "№ 7/15";
+        r.requestNumber = "3/1-120";
+        r.requestDate = QDate(2026, 12, 2);
+        r.addressee = "Военному комиссару\nг. Твери";
+        r.purpose = "военный комиссариат г. Твери";
+        for (const char *name : {"a.html", "a.odt", "a.docx"}) {
+            const QString text = exported(QString::fromLatin1(name), r);
+            QVERIFY2(text.contains(" № 7/15") && !text.contains("№ №"), qPrintable(name + (": " + text)));
+            QVERIFY2(text.contains("На № 3/1-120 от 02.12.2026"), name);
+            QVERIFY2(text.contains("Военному комиссару г. Твери"), qPrintable(name + (": " + text)));
+            QVERIFY2(text.contains("Характеристика выдана для представления в военный комиссариат г. Твери."), name);
+        }
+        // printed the same: to a PDF file through the print dialog
+        const QString printed = m_dir.filePath("requisites/printed.pdf");
+        p->misspeltAnswers = {true};
+        p->dialogs = {fill(std::nullopt), [&](QDialog *d) {
+                          auto *dialog = qobject_cast<QPrintDialog *>(d);
+                          if (!dialog)
+                              return int(QDialog::Rejected);
+                          dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                          dialog->printer()->setOutputFileName(printed);
+                          return int(QDialog::Accepted);
+                      }};
+        trigger("PrintAction");
+        QProcess pdf;
+        pdf.start("pdftotext", {"-enc", "UTF-8", printed, "-"});
+        QVERIFY(pdf.waitForFinished(-1));
+        const QString printedText = QString::fromUtf8(pdf.readAllStandardOutput()).replace(QChar(0x00A0), u' ').simplified();
+        QVERIFY2(printedText.contains("На № 3/1-120 от 02.12.2026"), qPrintable(printedText));
+        QVERIFY(printedText.contains("для представления в военный комиссариат"));
+
+        // offered again for the same file, each time as last given
+        QCOMPARE(shown.size(), 4);
+        for (const Shown &s : shown.mid(1)) {
+            QCOMPARE(s.number, "№ 7/15");
+            QCOMPARE(s.requestNumber, "3/1-120");
+            QVERIFY(s.dated);
+            QCOMPARE(s.addressee, "Военному комиссару\nг. Твери");
+            QCOMPARE(s.purpose, "военный комиссариат г. Твери");
+        }
+        QVERIFY(!shown[0].dated && shown[0].number.isEmpty());
+
+        // all emptied: nothing of them printed, in any format
+        for (const char *name : {"b.html", "b.odt", "b.docx"}) {
+            const QString text = exported(QString::fromLatin1(name), doc::Requisites());
+            QVERIFY2(!text.isEmpty(), name);
+            for (const char *gone : {"7/15", "На №", "3/1-120", "02.12.2026", "Военному комиссару", "выдана для представления"})
+                QVERIFY2(!text.contains(QString::fromUtf8(gone)), qPrintable(QString::fromLatin1(name) + ": " + gone));
+        }
+
+        // «Отмена»: no file asked for, nothing written
+        p->asked.clear();
+        p->misspeltAnswers = {true};
+        p->dialogs = {[](QDialog *) { return int(QDialog::Rejected); }};
+        trigger("ExportAction");
+        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "RequisitesDialog"}));
+
+        // another file: the number and the request are its own, the addressee and the purpose
+        // those last given, kept in the settings for the next run too
+        exported("c.html", r);
+        QVERIFY(form()->open_har(fixture("Петров.har", "requisites")));
+        form()->session()->change(har::FieldId::Sex, QVariant(0));
+        shown.clear();
+        const QString text = exported("d.html", std::nullopt);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].number.isEmpty() && shown[0].requestNumber.isEmpty() && !shown[0].dated);
+        QCOMPARE(shown[0].addressee, "Военному комиссару\nг. Твери");
+        QCOMPARE(shown[0].purpose, "военный комиссариат г. Твери");
+        QVERIFY(text.contains("Военному комиссару г. Твери"));
+        QVERIFY(!text.contains("3/1-120"));
+        QCOMPARE(UserSettings().value("document", "purpose"), "военный комиссариат г. Твери");
         QVERIFY(p->unexpected.isEmpty());
     }
 };

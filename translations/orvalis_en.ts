@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>BatchExportDialog</name>
+    <message>
+        <source>Экспорт документов</source>
+        <translation>Export documents</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Текст ODF (*.odt)</source>
+        <translation>ODF text (*.odt)</translation>
+    </message>
+    <message>
+        <source>Документ Word (*.docx)</source>
+        <translation>Word document (*.docx)</translation>
+    </message>
+    <message>
+        <source>Страница HTML (*.html)</source>
+        <translation>HTML page (*.html)</translation>
+    </message>
+    <message>
+        <source>Характеристика</source>
+        <translation>Characteristic</translation>
+    </message>
+    <message>
+        <source>Сведения (все данные по полям)</source>
+        <translation>Data sheet (every field)</translation>
+    </message>
+    <message>
+        <source>&amp;Выбрать папку...</source>
+        <translation>Ch&amp;oose folder...</translation>
+    </message>
+    <message>
+        <source>О&amp;тмена</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Формат:</source>
+        <translation>&amp;Format:</translation>
+    </message>
+    <message>
+        <source>Вид доку&amp;мента:</source>
+        <translation>Kind of &amp;document:</translation>
+    </message>
+</context>
+<context>
     <name>BlankDialog</name>
     <message>
         <source>&amp;Дата выдачи:</source>
@@ -553,6 +600,69 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     </message>
 </context>
 <context>
+    <name>RequisitesDialog</name>
+    <message>
+        <source>&amp;от</source>
+        <translation>&amp;of</translation>
+    </message>
+    <message>
+        <source>Реквизиты документа</source>
+        <translation>Document details</translation>
+    </message>
+    <message>
+        <source>Дата запроса</source>
+        <translation>Date of the request</translation>
+    </message>
+    <message>
+        <source>например: военный комиссариат г. Твери</source>
+        <translation>for example: военный комиссариат г. Твери</translation>
+    </message>
+    <message>
+        <source>&amp;Принять</source>
+        <translation>&amp;Accept</translation>
+    </message>
+    <message>
+        <source>О&amp;тмена</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Исходящий номер:</source>
+        <translation>Outgoing &amp;number:</translation>
+    </message>
+    <message>
+        <source>На &amp;запрос №:</source>
+        <translation>In reply to re&amp;quest no.:</translation>
+    </message>
+    <message>
+        <source>&amp;Адресат:</source>
+        <translation>Add&amp;ressee:</translation>
+    </message>
+    <message>
+        <source>&amp;Для представления в:</source>
+        <translation>To be &amp;presented to:</translation>
+    </message>
+    <message>
+        <source>Все поля необязательны: пустое поле в документ не выводится или берётся из бланка.</source>
+        <translation>Every field is optional: an empty field is left out of the document or taken from the blank.</translation>
+    </message>
+    <message>
+        <source>из бланка: %1</source>
+        <translation>from the blank: %1</translation>
+    </message>
+    <message>
+        <source>например: 14/2-318</source>
+        <translation>for example: 14/2-318</translation>
+    </message>
+    <message>
+        <source>например: 3/1-120</source>
+        <translation>for example: 3/1-120</translation>
+    </message>
+    <message>
+        <source>например: Военному комиссару г. Твери</source>
+        <translation>for example: Военному комиссару г. Твери</translation>
+    </message>
+</context>
+<context>
     <name>Session</name>
     <message>
         <source>файла больше нет</source>
@@ -760,12 +870,12 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>Exporting documents…</translation>
     </message>
     <message>
-        <source>&amp;Остановить</source>
-        <translation>&amp;Stop</translation>
-    </message>
-    <message>
         <source>; не просмотрены папки, которые повторяют папку выше (петля ссылок на сервере): %1</source>
         <translation>; folders that repeat a folder above them were not looked at (a link loop on the server): %1</translation>
+    </message>
+    <message>
+        <source>О&amp;тмена</source>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 <context>

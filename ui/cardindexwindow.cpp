@@ -4,6 +4,7 @@
 #include "ui_cardindexwindow.h"
 
 #include "batchexport.h"
+#include "batchexportdialog.h"
 #include "cardindex.h"
 #include "cardindexmodel.h"
 #include "csvexport.h"
@@ -21,6 +22,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QShortcut>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -109,6 +111,11 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     connect(ui->ExportListButton, &QPushButton::clicked, this, &TCardIndex::exportList);
     connect(ui->ExportDocumentsButton, &QPushButton::clicked, this, &TCardIndex::exportDocuments);
     connect(ui->CancelButton, &QPushButton::clicked, m_index, &CardIndex::cancel);
+    connect(&m_export, &QFutureWatcherBase::progressValueChanged, this, [this](int done) {
+        if (m_exportProgress)
+            m_exportProgress->setValue(done);
+    });
+    connect(&m_export, &QFutureWatcherBase::finished, this, &TCardIndex::exportFinished);
     // The progress is shown a few times a second, and drawn with the window's next paint: a
     // progress bar given its value draws itself at once, which the readers' every turn paid for.
     m_progressShown.setInterval(250);
@@ -144,6 +151,11 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
 
 TCardIndex::~TCardIndex()
 {
+    // an export under way stops at its next document: it writes into what this window owns
+    if (m_export.isRunning()) {
+        m_exportCancel->store(true);
+        m_export.waitForFinished();
+    }
     // The folder is remembered as the window goes: a settings write syncs the disk, which the
     // window must not wait for while it reads the folder.
     if (!folder().isEmpty())
@@ -271,8 +283,36 @@ void TCardIndex::exportList()
         m_prompts->reportError(this, tr("Не удалось записать файл «%1»: %2").arg(file, error));
 }
 
+namespace {
+
+const QString kDocumentSection = QStringLiteral("document");
+const QString kBatchFormatKey = QStringLiteral("batch_format");
+const QString kBatchKindKey = QStringLiteral("batch_kind");
+
+} // namespace
+
 void TCardIndex::exportDocuments()
 {
+    if (m_export.isRunning())
+        return;
+    // the format and the kind the last export had; the kind at first the main window's
+    UserSettings &settings = orvalis::userSettings();
+    doc::Options options = DocumentCommands::savedOptions();
+    doc::Format format = doc::formatOf(
+        QStringLiteral("x.") + settings.value(kDocumentSection, kBatchFormatKey, QStringLiteral("pdf")));
+    if (format == doc::Format::Unknown)
+        format = doc::Format::Pdf;
+    options.kind = doc::kindFromName(settings.value(kDocumentSection, kBatchKindKey)).value_or(options.kind);
+    BatchExportDialog choice(this);
+    choice.setChoice(format, options.kind);
+    if (m_prompts->execDialog(&choice) != QDialog::Accepted)
+        return;
+    format = choice.format();
+    options.kind = choice.kind();
+    // a choice not kept is no loss worth a message
+    settings.setValues(kDocumentSection, {{kBatchFormatKey, doc::documentSuffix(format).mid(1)},
+                                          {kBatchKindKey, doc::kindName(options.kind)}});
+
     if (!m_documentsDialog) {
         m_documentsDialog = new QFileDialog(this, tr("Папка для документов"));
         m_documentsDialog->setObjectName(QStringLiteral("ExportDocumentsDialog"));
@@ -282,24 +322,20 @@ void TCardIndex::exportDocuments()
     const QString target = m_prompts->chooseFile(m_documentsDialog);
     if (target.isEmpty())
         return;
-    // Each shown characteristic, in its own subfolder as in the archive; damaged rows are
-    // skipped and told of at the end.
-    doc::BatchResult result;
-    result.folder = target;
+    // Each shown characteristic, in its own subfolder as in the archive and named as
+    // orvalis-har names it; damaged rows are skipped and told of at the end.
+    auto result = std::make_shared<doc::BatchResult>();
+    result->folder = target;
     QList<doc::BatchJob> jobs;
     int existing = 0;
     for (const ArchiveEntry *e : m_model->shownEntries()) {
-        const QString name = QDir::toNativeSeparators(e->relativePath);
         if (!e->isReadable()) {
-            result.unreadable.append({name, e->error});
+            result->unreadable.append({QDir::toNativeSeparators(e->relativePath), e->error});
             continue;
         }
-        QString relative = e->relativePath;
-        relative.chop(4);
-        const QString document = QDir(target).filePath(relative + QStringLiteral(".pdf"));
-        if (QFileInfo::exists(document))
+        jobs.append(doc::batchJob(e->path, e->relativePath, target, format));
+        if (QFileInfo::exists(jobs.last().document))
             ++existing;
-        jobs.append({e->path, document, name});
     }
     bool replace = false;
     if (existing > 0) {
@@ -313,16 +349,41 @@ void TCardIndex::exportDocuments()
             return;
         }
     }
-    QProgressDialog progress(tr("Экспорт документов…"), tr("&Остановить"), 0, int(jobs.size()), this);
-    progress.setObjectName(QStringLiteral("ExportProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    doc::exportBatch(
-        jobs, replace, DocumentCommands::savedOptions(), FormatSettings::system(),
-        [&progress](int done) {
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        },
-        &result);
-    m_prompts->report(this, result.summary(), result.details(), result.hasProblems());
+    m_exportProgress =
+        new QProgressDialog(tr("Экспорт документов…"), tr("О&тмена"), 0, int(jobs.size()), this);
+    m_exportProgress->setObjectName(QStringLiteral("ExportProgress"));
+    // Not modal: a modal progress turns the event loop inside each of its steps, where the
+    // export's end could come and take the dialog away. The window waits without its controls.
+    // shown after this also when no document is done yet (a share that hangs): «Отмена» in reach
+    m_exportProgress->setMinimumDuration(300);
+    m_exportProgress->setAutoClose(false);
+    m_exportProgress->setAutoReset(false);
+    m_exportCancel = std::make_shared<std::atomic<bool>>(false);
+    connect(m_exportProgress, &QProgressDialog::canceled, this,
+            [cancel = m_exportCancel] { cancel->store(true); });
+    m_exportResult = result;
+    centralWidget()->setEnabled(false);
+    // The documents are laid out and written in a worker: the window keeps answering, and
+    // «Отмена» stops before the next document. What the worker touches is its own or shared.
+    m_export.setFuture(QtConcurrent::run([jobs, replace, options, format, result, cancel = m_exportCancel,
+                                          fs = FormatSettings::system()](QPromise<void> &promise) {
+        promise.setProgressRange(0, int(jobs.size()));
+        doc::exportBatch(
+            jobs, replace, options, fs,
+            [&promise, &cancel](int done) {
+                promise.setProgressValue(done);
+                return !cancel->load();
+            },
+            result.get(), format);
+    }));
+}
+
+void TCardIndex::exportFinished()
+{
+    delete std::exchange(m_exportProgress, nullptr);
+    centralWidget()->setEnabled(true);
+    const std::shared_ptr<doc::BatchResult> result = std::exchange(m_exportResult, nullptr);
+    if (!result)
+        return;
+    m_prompts->report(this, result->summary(), result->details(), result->hasProblems());
 }

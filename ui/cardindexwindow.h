@@ -8,6 +8,7 @@
 // show of how many, Progress how many files are read.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -19,6 +20,11 @@ class CardIndex;
 class CardIndexModel;
 class Prompts;
 class QFileDialog;
+class QProgressDialog;
+
+namespace doc {
+struct BatchResult;
+}
 
 namespace Ui {
 class TCardIndex;
@@ -50,7 +56,11 @@ public:
 
     void openCurrent();
     void exportList();
+    // Asks for the format, the kind and the folder, and writes the shown characteristics'
+    // documents there off the GUI thread, with a progress that can be stopped; the account of
+    // what was written and skipped comes when it is done.
     void exportDocuments();
+    bool isExporting() const { return m_export.isRunning(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,6 +69,7 @@ private:
     void updateStatus();
     void updateFilter();
     void showProgress();
+    void exportFinished();
 
     Ui::TCardIndex *ui;
     Prompts *m_prompts;
@@ -70,7 +81,11 @@ private:
     bool m_rowsChanged = false; // by the search just typed
     QFileDialog *m_listDialog = nullptr;
     QFileDialog *m_documentsDialog = nullptr;
+    // the documents' export under way: its stop, its progress and what it has done
+    QFutureWatcher<void> m_export;
     std::shared_ptr<std::atomic<bool>> m_exportCancel;
+    std::shared_ptr<doc::BatchResult> m_exportResult;
+    QProgressDialog *m_exportProgress = nullptr;
     QTimer m_progressShown; // the files read shown on the bar at its next time
     int m_progressDone = 0;
     int m_progressTotal = 0;

@@ -6,6 +6,7 @@
 #include "blankdialog.h"
 #include "dialogplaces.h"
 #include "prompts.h"
+#include "requisitesdialog.h"
 #include "settings.h"
 #include "shortcuts.h"
 #include "spelling.h"
@@ -33,6 +34,8 @@ const QStringList kSuffixes = {QStringLiteral("pdf"), QStringLiteral("odt"), QSt
 
 const QString kSection = QStringLiteral("document");
 const QString kKindKey = QStringLiteral("kind");
+const QString kAddresseeKey = QStringLiteral("addressee");
+const QString kPurposeKey = QStringLiteral("purpose");
 
 doc::Kind savedKind(const UserSettings &settings)
 {
@@ -135,7 +138,37 @@ std::optional<doc::Options> DocumentCommands::options() const
         return std::nullopt;
     }
     o.blank.date = m_issued;
+    o.requisites = currentRequisites();
     return o;
+}
+
+doc::Requisites DocumentCommands::currentRequisites() const
+{
+    if (m_requisitesFile && *m_requisitesFile == m_file())
+        return m_requisites;
+    const UserSettings &settings = orvalis::userSettings();
+    doc::Requisites r;
+    // kept with "\n" for a line break, as the blank's lines are
+    r.addressee = settings.value(kSection, kAddresseeKey).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    r.purpose = settings.value(kSection, kPurposeKey);
+    return r;
+}
+
+bool DocumentCommands::askRequisites(doc::Options *o)
+{
+    RequisitesDialog dialog(m_window);
+    dialog.setRequisites(o->requisites, o->blank);
+    if (m_prompts->execDialog(&dialog) != QDialog::Accepted)
+        return false;
+    o->requisites = dialog.requisites();
+    m_requisites = o->requisites;
+    m_requisitesFile = m_file();
+    // the number and the request are this document's; the addressee and the purpose often
+    // recur, and are offered for the next file (a choice not kept is no loss worth a message)
+    QString addressee = o->requisites.addressee;
+    orvalis::userSettings().setValues(kSection, {{kAddresseeKey, addressee.replace(u'\n', QStringLiteral("\\n"))},
+                                                 {kPurposeKey, o->requisites.purpose}});
+    return true;
 }
 
 doc::Options DocumentCommands::savedOptions()
@@ -184,6 +217,8 @@ std::optional<doc::Options> DocumentCommands::optionsToWrite(bool exporting)
     }
     const QStringList warnings = doc::documentWarnings(m_record(), FormatSettings::system());
     if (!warnings.isEmpty() && !m_prompts->confirmDocumentWarnings(m_window, warnings, exporting))
+        return std::nullopt;
+    if (!askRequisites(&*o))
         return std::nullopt;
     return o;
 }

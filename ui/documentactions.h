@@ -34,8 +34,9 @@ public:
     // "Бланк документа...", put into `menu` before `before`.
     void addTo(QMenu *menu, QAction *before);
 
-    // What a document of the open characteristic is made with now; nothing, with the reason
-    // reported, when the department's blank beside it cannot be read.
+    // What a document of the open characteristic is made with now, with the requisites last
+    // given for it; nothing, with the reason reported, when the department's blank beside it
+    // cannot be read.
     std::optional<doc::Options> options() const;
     // The kind and the user's own blank as the settings keep them, for documents of other files.
     static doc::Options savedOptions();
@@ -51,11 +52,18 @@ private:
     // A document with words the spelling check marks wrong leaves only when the user says so.
     bool spellingAllows(bool exporting) const;
     // What a printed or exported document is made with, once the user has been told that there
-    // is no blank (and offered its dialog) and what the document would have to guess; nothing
-    // when the user goes back, or the department's blank cannot be read.
+    // is no blank (and offered its dialog) and what the document would have to guess, and has
+    // given the document's requisites; nothing when the user goes back, or the department's
+    // blank cannot be read.
     std::optional<doc::Options> optionsToWrite(bool exporting);
     // The blank's dialog; false when it was cancelled.
     bool runBlankDialog();
+    // The requisites of the open file's document: those last given for this file, or, when it
+    // is another, the addressee and the purpose last given for any.
+    doc::Requisites currentRequisites() const;
+    // "Реквизиты документа" before the document is written, filled with the current ones; what
+    // the user gives goes into `o`. False when the user cancelled.
+    bool askRequisites(doc::Options *o);
 
     QWidget *m_window;
     Prompts *m_prompts;
@@ -64,6 +72,9 @@ private:
     DialogPlaces *m_places;
     doc::Kind m_kind;
     QDate m_issued; // a date of issue other than today, for this run only
+    // The requisites given for one file, kept while it stays the open one.
+    doc::Requisites m_requisites;
+    std::optional<QString> m_requisitesFile;
     QFileDialog *m_exportDialog = nullptr;
     QActionGroup *m_kinds = nullptr;
 };
