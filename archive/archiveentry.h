@@ -26,8 +26,6 @@ struct ArchiveEntry
     int administrative = 0; // rows of the administrative liability list
     bool criminalOnus = false;
     bool administrativeOnus = false;
-    int description = 0;
-    int comment = 0;
 
     // Every text of the characteristic in the form the search compares (see textmatch.h).
     archive::SearchText haystack;

@@ -2,9 +2,7 @@
 // The card index as a table.
 #include "cardindexmodel.h"
 
-#include "csvexport.h"
 #include "filename.h"
-#include "partialdate.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -69,21 +67,9 @@ QVariant CardIndexModel::headerData(int section, Qt::Orientation orientation, in
 
 QString CardIndexModel::caption(int column)
 {
-    const QList<har::FieldId> &fields = archive::listFields();
-    if (column >= 0 && column < fields.size())
-        return har::fieldLabel(fields[column]);
-    switch (column) {
-    case Criminal:
-        return tr("Уголовная");
-    case Administrative:
-        return tr("Административная");
-    case Modified:
-        return tr("Изменён");
-    case File:
-        return tr("Файл");
-    default:
+    if (column < 0 || column >= ColumnCount)
         return QString();
-    }
+    return archive::columnCaption(archive::column(column));
 }
 
 QVariant CardIndexModel::data(const QModelIndex &index, int role) const
@@ -112,7 +98,7 @@ QVariant CardIndexModel::data(const QModelIndex &index, int role) const
             return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
         return QVariant();
     case Qt::TextAlignmentRole:
-        if (column == Criminal || column == Administrative)
+        if (archive::column(column).figures)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant();
     default:
@@ -128,38 +114,9 @@ const CardIndexModel::TextKeys &CardIndexModel::keysOf(int id, int column) const
     if (!keys) {
         const ArchiveEntry &e = m_index->entries()[size_t(id)];
         keys = std::make_unique<TextKeys>();
-        const auto add = [&](const QString &text) { keys->push_back(m_collator.sortKey(text)); };
-        switch (column) {
-        case Surname:
-            add(e.surname);
-            add(e.givenName);
-            add(e.patronymic);
-            break;
-        case GivenName:
-            add(e.givenName);
-            break;
-        case Patronymic:
-            add(e.patronymic);
-            break;
-        case BirthDate:
-            add(e.birthDate);
-            break;
-        case Sex:
-            add(archive::sexText(e.sex));
-            break;
-        case RegistrationAddress:
-            add(e.registrationAddress);
-            break;
-        case ResideAddress:
-            add(e.resideAddress);
-            break;
-        case Criminal:
-        case Administrative:
-        case Modified:
-            break; // numbers and times: no texts
-        default:
-            add(e.relativePath);
-            break;
+        if (const auto texts = archive::column(column).texts) {
+            for (const QString &text : texts(e))
+                keys->push_back(m_collator.sortKey(text));
         }
     }
     return *keys;
@@ -174,28 +131,17 @@ bool CardIndexModel::less(int a, int b) const
         return x.isReadable();
     int c = 0;
     const int column = x.isReadable() ? m_column : int(File);
-    // Rows without a birth date come last whichever way the dates are sorted.
-    if (column == BirthDate && x.birthDate.isEmpty() != y.birthDate.isEmpty())
-        return y.birthDate.isEmpty();
-    switch (column) {
-    case Criminal:
-        c = x.criminal - y.criminal;
-        break;
-    case Administrative:
-        c = x.administrative - y.administrative;
-        break;
-    case Modified:
-        c = x.modifiedNs < y.modifiedNs ? -1 : x.modifiedNs > y.modifiedNs ? 1 : 0;
-        break;
-    case BirthDate: {
-        const qint64 kx = PartialDate::sortKey(x.birthDate), ky = PartialDate::sortKey(y.birthDate);
+    const archive::ColumnInfo &info = archive::column(column);
+    if (info.emptyLast) {
+        const bool xEmpty = info.cell(x).isEmpty(), yEmpty = info.cell(y).isEmpty();
+        if (xEmpty != yEmpty)
+            return yEmpty; // whichever way the column is sorted
+    }
+    if (info.number) {
+        const qint64 kx = info.number(x), ky = info.number(y);
         c = kx < ky ? -1 : kx > ky ? 1 : 0;
-        break;
     }
-    default:
-        break;
-    }
-    if (c == 0) {
+    if (c == 0 && info.texts) {
         // The texts of the column (a surname, given name and patronymic, as a card index is
         // kept): by their collation keys, made once per entry rather than at each comparison.
         const TextKeys &kx = keysOf(a, column), &ky = keysOf(b, column);

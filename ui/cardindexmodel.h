@@ -5,7 +5,7 @@
 #pragma once
 
 #include "cardindex.h"
-#include "csvexport.h"
+#include "columns.h"
 #include "textmatch.h"
 
 #include <QAbstractTableModel>
@@ -20,7 +20,7 @@ class CardIndexModel : public QAbstractTableModel
     Q_DECLARE_TR_FUNCTIONS(CardIndexModel)
 
 public:
-    // The columns are the list's, in its order.
+    // The columns of the card index's table of columns (columns.h), in its order.
     using enum archive::ListColumn;
     static constexpr int ColumnCount = archive::ListColumnCount;
 
