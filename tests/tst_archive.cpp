@@ -949,6 +949,28 @@ private Q_SLOTS:
         QCOMPARE(surnames(), QStringList({"a.har=Фёдорин", "b.har=Новикова"}));
     }
 
+    // Records kept by a program of other columns (a value more or less, of another kind) are not
+    // read as if they were this one's: the layout they were written in is kept with them.
+    void recordsOfAnotherLayoutDropped()
+    {
+        QTemporaryDir dir;
+        const QString folder = QFileInfo(dir.path()).absoluteFilePath();
+        save(person(), folder + "/a.har");
+        {
+            CardIndex index;
+            QSignalSpy finished(&index, &CardIndex::scanFinished);
+            index.setFolder(folder);
+            QVERIFY(finished.wait(3600000));
+        } // kept as it goes
+        const auto kept = [&] { return RecordCache(folder).load([](std::vector<ArchiveEntry> &&, qint64) {}); };
+        QCOMPARE(kept(), qint64(1));
+        const QString file = RecordCache::fileFor(folder);
+        QByteArray bytes = readAll(file);
+        QVERIFY(bytes.contains("sex:int "));
+        QVERIFY(writeAll(file, bytes.replace("sex:int ", "sex:txt ")));
+        QCOMPARE(kept(), qint64(0));
+    }
+
     // The kept records are read a piece at a time, the first of a screenful: a damaged piece is
     // left out and its files read again, the rest taken as kept; a file changed since is read
     // again.
