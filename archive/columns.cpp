@@ -16,7 +16,8 @@ using F = har::FieldId;
 using C = TCharacteristic;
 
 // A column of a text of the record, kept in the entry's member `M`.
-template <QString E::*M, QString C::*R> ColumnInfo textColumn(ListColumn id, const char *key, F field, const char *sample)
+template <QString E::*M, QString C::*R>
+ColumnInfo textColumn(ListColumn id, const char *key, F field, const char *sample)
 {
     return {id,
             key,
@@ -37,7 +38,8 @@ template <QString E::*M, QString C::*R> ColumnInfo textColumn(ListColumn id, con
 }
 
 // A column of the rows of a liability list.
-template <int E::*M, QList<TLiabilityEntry> C::*R> ColumnInfo countColumn(ListColumn id, const char *key, const char *caption)
+template <int E::*M, QList<TLiabilityEntry> C::*R>
+ColumnInfo countColumn(ListColumn id, const char *key, const char *caption)
 {
     return {id,
             key,
@@ -81,7 +83,9 @@ const QList<ColumnInfo> kColumns = {
      nullptr,
      nullptr,
      // as a card index is kept: one surname by given name and patronymic
-     [](const E &e) { return QStringList{e.surname, e.givenName, e.patronymic}; },
+     [](const E &e) {
+         return QStringList{e.surname, e.givenName, e.patronymic};
+     },
      false,
      "Константинопольский",
      true,

@@ -211,7 +211,8 @@ bool RecordCache::save(const QString &folder, const EntryList &entries, const st
     {
         QDataStream out(&file);
         out.setVersion(QDataStream::Qt_6_4);
-        out << kMagic << kVersion << layout() << folder << qint64(std::count(removed.cbegin(), removed.cend(), false));
+        out << kMagic << kVersion << layout() << folder
+            << qint64(std::count(removed.cbegin(), removed.cend(), false));
     }
     qint32 pieceSize = kFirstPiece;
     QByteArray records;

@@ -13,10 +13,10 @@
 #include "widgets.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCollator>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QCollator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -684,7 +684,8 @@ private Q_SLOTS:
             }
             const QString path = folder + "/" + files[r];
             save(c, path);
-            const struct timespec times[2] = {{0, UTIME_OMIT}, {QDateTime(QDate(2026 - r, 3, 4), QTime(5, 6)).toSecsSinceEpoch(), 0}};
+            const struct timespec times[2] = {
+                {0, UTIME_OMIT}, {QDateTime(QDate(2026 - r, 3, 4), QTime(5, 6)).toSecsSinceEpoch(), 0}};
             QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         }
         QVERIFY(writeAll(folder + "/" + files[3], QByteArray("[main]\r\n\0\0", 10)));
@@ -705,7 +706,8 @@ private Q_SLOTS:
         const auto open = [&] {
             CardIndex index;
             read = 0;
-            connect(&index, &CardIndex::progress, this, [&read](int, int total) { read = std::max(read, total); });
+            connect(&index, &CardIndex::progress, this,
+                    [&read](int, int total) { read = std::max(read, total); });
             index.setFolder(folder);
             Cells out;
             [&] { QTRY_VERIFY_WITH_TIMEOUT(!index.isScanning() && index.count() == 4, 3600000); }();
@@ -745,7 +747,8 @@ private Q_SLOTS:
             const QString caption = model->headerData(c.id, Qt::Horizontal).toString();
             QVERIFY2(!caption.isEmpty() && caption == archive::columnCaption(c), c.key);
             QVERIFY2(!QString::fromUtf8(c.sample).isEmpty() &&
-                         table->columnWidth(c.id) >= table->fontMetrics().horizontalAdvance(QString::fromUtf8(c.sample)),
+                         table->columnWidth(c.id) >=
+                             table->fontMetrics().horizontalAdvance(QString::fromUtf8(c.sample)),
                      c.key);
             for (int row = 0; row < model->rowCount(); ++row) {
                 const ArchiveEntry *e = model->entryAt(row);
@@ -778,7 +781,8 @@ private Q_SLOTS:
             std::sort(readable.begin(), readable.end(), [&](const ArchiveEntry *x, const ArchiveEntry *y) {
                 if (c.number && c.number(*x) != c.number(*y))
                     return c.number(*x) < c.number(*y);
-                const QStringList tx = c.texts ? c.texts(*x) : QStringList(), ty = c.texts ? c.texts(*y) : QStringList();
+                const QStringList tx = c.texts ? c.texts(*x) : QStringList(),
+                                  ty = c.texts ? c.texts(*y) : QStringList();
                 for (qsizetype i = 0; i < tx.size(); ++i) {
                     if (const int d = collator.compare(tx[i], ty[i]))
                         return d < 0;
@@ -788,15 +792,19 @@ private Q_SLOTS:
             QStringList expected;
             for (const ArchiveEntry *e : std::as_const(readable))
                 expected << e->relativePath;
-            QVERIFY2(expected != files.mid(0, 3) || c.id == archive::File,
-                     qPrintable(QString("«%1» orders the rows as their files do: give them values that order them "
-                                        "otherwise")
-                                    .arg(c.key)));
+            QVERIFY2(
+                expected != files.mid(0, 3) || c.id == archive::File,
+                qPrintable(
+                    QString("«%1» orders the rows as their files do: are its values read from the record, "
+                            "and do this test's people differ in it?")
+                        .arg(c.key)));
             model->sort(c.id, Qt::AscendingOrder);
-            QVERIFY2(order() == expected + QStringList{files[3]}, qPrintable(c.key + (": " + order().join(' '))));
+            QVERIFY2(order() == expected + QStringList{files[3]},
+                     qPrintable(c.key + (": " + order().join(' '))));
             model->sort(c.id, Qt::DescendingOrder);
             std::reverse(expected.begin(), expected.end());
-            QVERIFY2(order() == expected + QStringList{files[3]}, qPrintable(c.key + (": " + order().join(' '))));
+            QVERIFY2(order() == expected + QStringList{files[3]},
+                     qPrintable(c.key + (": " + order().join(' '))));
         }
         model->sort(archive::Surname);
 
@@ -817,8 +825,11 @@ private Q_SLOTS:
             for (const ColumnInfo &c : archive::columns()) {
                 if (!c.inCsv)
                     continue;
-                QVERIFY2(cells.value(k) == archive::csvCell(*e, c.id) && cells.value(k).isEmpty() == first[e->relativePath][c.id].isEmpty(),
-                         qPrintable(QString("«%1» of %2 in the CSV: «%3»").arg(c.key, e->relativePath, cells.value(k))));
+                QVERIFY2(
+                    cells.value(k) == archive::csvCell(*e, c.id) &&
+                        cells.value(k).isEmpty() == first[e->relativePath][c.id].isEmpty(),
+                    qPrintable(
+                        QString("«%1» of %2 in the CSV: «%3»").arg(c.key, e->relativePath, cells.value(k))));
                 ++k;
             }
             QCOMPARE(cells.value(k), e->error);
@@ -845,8 +856,9 @@ private Q_SLOTS:
             for (const ColumnInfo &c : archive::columns()) {
                 if (!c.inList)
                     continue;
-                QVERIFY2(cells.value(k) == first[file][c.id],
-                         qPrintable(QString("«%1» of %2 in the list: «%3»").arg(c.key, file, cells.value(k))));
+                QVERIFY2(
+                    cells.value(k) == first[file][c.id],
+                    qPrintable(QString("«%1» of %2 in the list: «%3»").arg(c.key, file, cells.value(k))));
                 ++k;
             }
             QCOMPARE(cells.size(), k + 1);

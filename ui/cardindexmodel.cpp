@@ -157,37 +157,12 @@ bool CardIndexModel::less(int a, int b) const
 
 void CardIndexModel::mark(int id)
 {
-    if (m_marks.size() < m_index->entries().size())
-        m_marks.resize(m_index->entries().size());
-    const ArchiveEntry &e = m_index->entries()[size_t(id)];
-    m_marks[size_t(id)] = {e.haystack.letters().single, e.isReadable(), e.hasCriminalLiability(),
-                           e.hasAdministrativeLiability()};
-}
-
-bool CardIndexModel::showsAll() const
-{
-    return m_query.isEmpty() && !m_criminal && !m_administrative;
-}
-
-bool CardIndexModel::marksAccept(int id, bool *told) const
-{
-    *told = true;
-    if (showsAll())
-        return true;
-    const Marks &m = m_marks[size_t(id)];
-    if (!m.readable || (m_criminal && !m.criminal) || (m_administrative && !m.administrative) ||
-        (m.letters & m_lettersNeeded) != m_lettersNeeded)
-        return false;
-    *told = m_toldByLetters; // an empty search too
-    return true;
+    m_filter.mark(m_index->entries(), id);
 }
 
 bool CardIndexModel::accepts(int id) const
 {
-    bool told = false;
-    if (!marksAccept(id, &told))
-        return false;
-    return told || m_query.matches(m_index->entries()[size_t(id)].haystack);
+    return m_filter.accepts(m_index->entries(), id);
 }
 
 void CardIndexModel::sort(int column, Qt::SortOrder order)
@@ -202,28 +177,12 @@ void CardIndexModel::sort(int column, Qt::SortOrder order)
 
 void CardIndexModel::setFilter(const QString &typed, bool criminal, bool administrative)
 {
-    archive::Query query(typed);
-    // One more letter typed (every word of the last search within a word of this one, no
-    // narrowing dropped): only the rows shown now can still be shown.
-    // Not so for dates, which are found in other forms too.
-    bool narrower = (criminal || !m_criminal) && (administrative || !m_administrative) && !m_query.isEmpty() &&
-                    !query.hasDates() && !m_query.hasDates();
-    for (const QString &before : m_query.words()) {
-        bool within = false;
-        for (const QString &now : query.words())
-            within = within || now.contains(before);
-        narrower = narrower && within;
-    }
-    m_query = std::move(query);
-    m_lettersNeeded = m_query.lettersNeeded();
-    m_toldByLetters = m_query.toldByLetters();
-    m_criminal = criminal;
-    m_administrative = administrative;
-    if (!narrower) {
+    if (!m_filter.set(typed, criminal, administrative)) {
         refilter();
         return;
     }
-    const std::vector<char> shown = acceptedAmong(m_rows);
+    // Only the rows shown now can still be shown.
+    const std::vector<char> shown = m_filter.acceptedAmong(m_index->entries(), m_rows);
     QList<int> rows = m_rows;
     rows.removeIf([&shown](int id) { return !shown[size_t(id)]; });
     showRows(std::move(rows));
@@ -232,7 +191,7 @@ void CardIndexModel::setFilter(const QString &typed, bool criminal, bool adminis
 // The shown rows keep the order of all rows: no sorting while the user types.
 void CardIndexModel::refilter()
 {
-    const std::vector<char> shown = acceptedAmong(m_sorted);
+    const std::vector<char> shown = m_filter.acceptedAmong(m_index->entries(), m_sorted);
     QList<int> rows;
     for (int id : std::as_const(m_sorted)) {
         if (shown[size_t(id)])
@@ -296,37 +255,6 @@ void CardIndexModel::showRows(QList<int> rows)
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
-}
-
-// The entries are tested by their marks first, then in the order they lie in memory, each
-// one's text asked for a few tests ahead: at 50,000 entries a walk in the rows' order, or one
-// waiting for each entry in turn, waits on memory for most of them.
-std::vector<char> CardIndexModel::acceptedAmong(const QList<int> &ids) const
-{
-    std::vector<char> accepted(m_index->entries().size(), 0);
-    for (int id : ids)
-        accepted[size_t(id)] = 1;
-    std::vector<int> toRead;
-    for (size_t id = 0; id < accepted.size(); ++id) {
-        if (!accepted[id])
-            continue;
-        bool told = false;
-        accepted[id] = marksAccept(int(id), &told);
-        if (accepted[id] && !told)
-            toRead.push_back(int(id));
-    }
-    const EntryList &entries = m_index->entries();
-    constexpr size_t ahead = 8;
-    const bool readsText = m_query.readsText();
-    for (size_t k = 0; k < toRead.size(); ++k) {
-        if (k + 2 * ahead < toRead.size())
-            entries[size_t(toRead[k + 2 * ahead])].haystack.prefetchLetters();
-        if (readsText && k + ahead < toRead.size())
-            entries[size_t(toRead[k + ahead])].haystack.prefetchText();
-        const int id = toRead[k];
-        accepted[size_t(id)] = m_query.matches(entries[size_t(id)].haystack);
-    }
-    return accepted;
 }
 
 int CardIndexModel::placeIn(const QList<int> &ids, int id) const
@@ -399,7 +327,7 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     }
     if (runs.size() > kRunsInserted) {
         beginResetModel();
-        if (showsAll())
+        if (m_filter.showsAll())
             m_rows = m_sorted; // no search: the rows are all entries, merged once
         else
             m_rows = merged(m_rows, fresh);

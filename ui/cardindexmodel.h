@@ -6,7 +6,7 @@
 
 #include "cardindex.h"
 #include "columns.h"
-#include "textmatch.h"
+#include "filter.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
@@ -54,12 +54,6 @@ private:
     int placeIn(const QList<int> &ids, int id) const;
     void showRow(int id);
     bool accepts(int id) const;
-    bool showsAll() const; // no search typed, no narrowing: every entry a row
-    // Whether the entry's marks pass the search and the narrowings: false when they alone turn it
-    // away; true when its text must still be read, or, with `told`, when they are enough.
-    bool marksAccept(int id, bool *told) const;
-    // Which of `ids` the search and the narrowings accept, by id.
-    std::vector<char> acceptedAmong(const QList<int> &ids) const;
     void addedToIndex(const QList<int> &ids);
     void changedInIndex(const QList<int> &ids);
     void removedFromIndex(const QList<int> &ids);
@@ -70,21 +64,7 @@ private:
     CardIndex *m_index;
     QList<int> m_sorted; // every live entry, in the sort order
     QList<int> m_rows;   // those shown
-    archive::Query m_query;
-    // What the search and the narrowings ask of each entry, by id, apart from the entries: the
-    // test of a letter or two typed passes over 50,000 of these instead of 50,000 records.
-    struct Marks
-    {
-        quint64 letters = 0; // as the entry's search text counts them
-        bool readable = false;
-        bool criminal = false;
-        bool administrative = false;
-    };
-    std::vector<Marks> m_marks;
-    quint64 m_lettersNeeded = 0;
-    bool m_toldByLetters = false;
-    bool m_criminal = false;
-    bool m_administrative = false;
+    archive::Filter m_filter;
     int m_column = Surname;
     Qt::SortOrder m_order = Qt::AscendingOrder;
     QCollator m_collator;

@@ -43,8 +43,9 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     const QFontMetrics fm = ui->Table->fontMetrics();
     int total = 0;
     for (int i = 0; i < CardIndexModel::ColumnCount; ++i) {
-        const int width = std::max(fm.horizontalAdvance(CardIndexModel::caption(i)) + fm.height() * 2,
-                                   fm.horizontalAdvance(QString::fromUtf8(archive::column(i).sample)) + fm.height());
+        const int width =
+            std::max(fm.horizontalAdvance(CardIndexModel::caption(i)) + fm.height() * 2,
+                     fm.horizontalAdvance(QString::fromUtf8(archive::column(i).sample)) + fm.height());
         ui->Table->setColumnWidth(i, width);
         total += width;
     }
