@@ -106,20 +106,24 @@ QVariant CardIndexModel::data(const QModelIndex &index, int role) const
     }
 }
 
-const CardIndexModel::TextKeys &CardIndexModel::keysOf(int id, int column) const
+CardIndexModel::TextKeys CardIndexModel::keysOf(int id, int column) const
 {
     if (m_keys.size() < m_index->entries().size())
         m_keys.resize(m_index->entries().size());
-    std::unique_ptr<TextKeys> &keys = m_keys[size_t(id)];
-    if (!keys) {
-        const ArchiveEntry &e = m_index->entries()[size_t(id)];
-        keys = std::make_unique<TextKeys>();
+    TextKeys &keys = m_keys[size_t(id)];
+    if (keys.isEmpty()) {
         if (const auto texts = archive::column(column).texts) {
-            for (const QString &text : texts(e))
-                keys->push_back(m_collator.sortKey(text));
+            for (const QString &text : texts(m_index->entries()[size_t(id)])) {
+                auto known = m_keyOfText.constFind(text);
+                if (known == m_keyOfText.cend()) {
+                    known = m_keyOfText.insert(text, qint32(m_textKeys.size()));
+                    m_textKeys.push_back(m_collator.sortKey(text));
+                }
+                keys.append(*known);
+            }
         }
     }
-    return *keys;
+    return keys;
 }
 
 bool CardIndexModel::less(int a, int b) const
@@ -144,9 +148,9 @@ bool CardIndexModel::less(int a, int b) const
     if (c == 0 && info.texts) {
         // The texts of the column (a surname, given name and patronymic, as a card index is
         // kept): by their collation keys, made once per entry rather than at each comparison.
-        const TextKeys &kx = keysOf(a, column), &ky = keysOf(b, column);
-        for (size_t i = 0; c == 0 && i < kx.size(); ++i)
-            c = kx[i].compare(ky[i]);
+        const TextKeys kx = keysOf(a, column), ky = keysOf(b, column);
+        for (qsizetype i = 0; c == 0 && i < kx.size() && i < ky.size(); ++i)
+            c = kx[i] == ky[i] ? 0 : m_textKeys[size_t(kx[i])].compare(m_textKeys[size_t(ky[i])]);
     }
     if (c == 0) // the same surname: by file, so that the order never depends on reading order
         c = x.relativePath.compare(y.relativePath);
@@ -167,8 +171,11 @@ bool CardIndexModel::accepts(int id) const
 
 void CardIndexModel::sort(int column, Qt::SortOrder order)
 {
-    if (column != m_column)
+    if (column != m_column) {
         m_keys.clear();
+        m_keyOfText.clear();
+        m_textKeys.clear();
+    }
     m_column = column;
     m_order = order;
     std::sort(m_sorted.begin(), m_sorted.end(), [this](int a, int b) { return less(a, b); });
@@ -375,7 +382,7 @@ void CardIndexModel::changedInIndex(const QList<int> &ids)
         m_sorted.removeOne(id); // found by id: the order may no longer hold for the changed entry
         mark(id);
         if (size_t(id) < m_keys.size())
-            m_keys[size_t(id)].reset();
+            m_keys[size_t(id)].clear();
         m_sorted.insert(placeIn(m_sorted, id), id);
         const qsizetype row = m_rows.indexOf(id);
         const bool shown = accepts(id);

@@ -11,8 +11,9 @@
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QCoreApplication>
+#include <QHash>
+#include <QVarLengthArray>
 
-#include <memory>
 #include <vector>
 
 class CardIndexModel : public QAbstractTableModel
@@ -47,8 +48,9 @@ public:
 private:
     // New rows in more runs than these at once are shown anew in one go rather than inserted.
     static constexpr size_t kRunsInserted = 16;
-    using TextKeys = std::vector<QCollatorSortKey>;
-    const TextKeys &keysOf(int id, int column) const;
+    // An entry's texts of the sort column, as the numbers of their collation keys.
+    using TextKeys = QVarLengthArray<qint32, 3>;
+    TextKeys keysOf(int id, int column) const;
     bool less(int a, int b) const;
     // Where `id` goes in a list kept in the sort order.
     int placeIn(const QList<int> &ids, int id) const;
@@ -68,6 +70,10 @@ private:
     int m_column = Surname;
     Qt::SortOrder m_order = Qt::AscendingOrder;
     QCollator m_collator;
-    // The collation keys of the sort column's texts, by entry, made when first compared.
-    mutable std::vector<std::unique_ptr<TextKeys>> m_keys;
+    // The collation keys of the sort column's texts, each text's made once (names repeat: the
+    // keys of every entry's own were a fifth of the window's memory at 50,000 entries), and by
+    // entry the numbers of its texts' keys, made when first compared.
+    mutable std::vector<TextKeys> m_keys;
+    mutable QHash<QString, qint32> m_keyOfText;
+    mutable std::vector<QCollatorSortKey> m_textKeys;
 };
