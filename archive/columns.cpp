@@ -178,13 +178,26 @@ const QList<ColumnInfo> kColumns = {
 
 const QList<ColumnInfo> &columns()
 {
+    // An enumerator without its row, or rows out of order, would show one column's cells under
+    // another's caption, or read past the table: the program stops at once, saying which.
+    static const bool whole = [] {
+        for (int c = 0; c < ListColumnCount; ++c) {
+            if (c >= kColumns.size() || kColumns[c].id != c)
+                qFatal("The card index's table of columns has no row for column %d in its place", c);
+        }
+        if (kColumns.size() != ListColumnCount)
+            qFatal("The card index's table of columns has rows past its last enumerator");
+        return true;
+    }();
+    Q_UNUSED(whole);
     return kColumns;
 }
 
 const ColumnInfo &column(int id)
 {
-    Q_ASSERT(id >= 0 && id < kColumns.size() && kColumns[id].id == id);
-    return kColumns[id];
+    const QList<ColumnInfo> &all = columns();
+    Q_ASSERT(id >= 0 && id < all.size());
+    return all[id];
 }
 
 QString columnName(const ColumnInfo &c)
