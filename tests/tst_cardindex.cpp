@@ -835,33 +835,39 @@ private Q_SLOTS:
             QCOMPARE(cells.value(k), e->error);
         }
 
-        // `orvalis-har list`: the file first, then the columns it shows, then the error.
-        QProcess list;
-        list.start(ORVALIS_HAR, {"list", folder});
-        QVERIFY(list.waitForFinished(-1));
-        QCOMPARE(list.exitCode(), 0);
-        const QList<QByteArray> tsv = list.readAllStandardOutput().split('\n');
-        QCOMPARE(tsv.size(), 4 + 2);
+        // `orvalis-har list`: the file first, then the columns it shows, then the error; the
+        // same cells whatever the desktop's language.
         names = QStringList{archive::columnName(archive::column(archive::File))};
         for (const ColumnInfo &c : archive::columns()) {
             if (c.inList)
                 names << archive::columnName(c);
         }
-        QCOMPARE(QString::fromUtf8(tsv[0]).split('\t'), names + QStringList{"Ошибка"});
-        for (int line = 1; line <= 4; ++line) {
-            const QStringList cells = QString::fromUtf8(tsv[line]).split('\t');
-            const QString file = cells.value(0);
-            QCOMPARE(file, files[line - 1]);
-            int k = 1;
-            for (const ColumnInfo &c : archive::columns()) {
-                if (!c.inList)
-                    continue;
-                QVERIFY2(
-                    cells.value(k) == first[file][c.id],
-                    qPrintable(QString("«%1» of %2 in the list: «%3»").arg(c.key, file, cells.value(k))));
-                ++k;
+        for (const QString locale : {"ru_RU.UTF-8", "en_US.UTF-8", "C.UTF-8"}) {
+            QProcess list;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LC_ALL", locale);
+            list.setProcessEnvironment(env);
+            list.start(ORVALIS_HAR, {"list", folder});
+            QVERIFY(list.waitForFinished(-1));
+            QCOMPARE(list.exitCode(), 0);
+            const QList<QByteArray> tsv = list.readAllStandardOutput().split('\n');
+            QCOMPARE(tsv.size(), 4 + 2);
+            QCOMPARE(QString::fromUtf8(tsv[0]).split('\t'), names + QStringList{"Ошибка"});
+            for (int line = 1; line <= 4; ++line) {
+                const QStringList cells = QString::fromUtf8(tsv[line]).split('\t');
+                const QString file = cells.value(0);
+                QCOMPARE(file, files[line - 1]);
+                int k = 1;
+                for (const ColumnInfo &c : archive::columns()) {
+                    if (!c.inList)
+                        continue;
+                    QVERIFY2(cells.value(k) == first[file][c.id],
+                             qPrintable(QString("«%1» of %2 in the list under %3: «%4»")
+                                            .arg(c.key, file, locale, cells.value(k))));
+                    ++k;
+                }
+                QCOMPARE(cells.size(), k + 1);
             }
-            QCOMPARE(cells.size(), k + 1);
         }
     }
 
