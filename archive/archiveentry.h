@@ -19,9 +19,9 @@ struct ArchiveEntry
     QString givenName;
     QString patronymic;
     QString birthDate; // the text as entered, unknown parts and all
-    int sex = -1;
     QString registrationAddress;
     QString resideAddress;
+    int sex = -1;
     int criminal = 0;       // rows of the criminal liability list
     int administrative = 0; // rows of the administrative liability list
     bool criminalOnus = false;
