@@ -90,6 +90,13 @@ void take(QDataStream &in, int &value)
     in >> v;
     value = v;
 }
+// A text as read takes room to grow by (up to twice its size): a record's texts are never
+// changed, so each keeps only its own.
+void take(QDataStream &in, QString &value)
+{
+    in >> value;
+    value.squeeze();
+}
 template <class T> void take(QDataStream &in, T &value)
 {
     in >> value;

@@ -87,6 +87,7 @@ QDataStream &operator>>(QDataStream &in, SearchText &t)
     in >> t.m_compact;
     if (t.m_compact) {
         in >> t.m_text;
+        t.m_text.squeeze(); // read with room to grow by, which a search text never does
     } else {
         QString wide;
         in >> wide;
