@@ -19,15 +19,13 @@ struct ArchiveEntry
     QString givenName;
     QString patronymic;
     QString birthDate; // the text as entered, unknown parts and all
-    int sex = -1;
     QString registrationAddress;
     QString resideAddress;
+    int sex = -1;
     int criminal = 0;       // rows of the criminal liability list
     int administrative = 0; // rows of the administrative liability list
     bool criminalOnus = false;
     bool administrativeOnus = false;
-    int description = 0;
-    int comment = 0;
 
     // Every text of the characteristic in the form the search compares (see textmatch.h).
     archive::SearchText haystack;

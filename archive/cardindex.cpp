@@ -550,23 +550,3 @@ void CardIndex::refresh(const QString &path)
     else
         Q_EMIT added({m_byPath.value(absolute)});
 }
-
-QList<int> CardIndex::matching(const archive::Query &query, bool criminal, bool administrative) const
-{
-    QList<int> out;
-    const bool everything = query.isEmpty() && !criminal && !administrative;
-    for (int id = 0; id < int(m_entries.size()); ++id) {
-        if (m_removed[size_t(id)])
-            continue;
-        const ArchiveEntry &e = m_entries[size_t(id)];
-        if (everything) {
-            out.append(id);
-            continue;
-        }
-        if (!e.isReadable() || (criminal && !e.hasCriminalLiability()) ||
-            (administrative && !e.hasAdministrativeLiability()) || !query.matches(e.haystack))
-            continue;
-        out.append(id);
-    }
-    return out;
-}

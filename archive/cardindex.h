@@ -47,8 +47,6 @@ public:
     // Folders not entered because they show a folder above them again (a link loop the server
     // follows) or lie too deep: see archive::Found::loops.
     const QStringList &loops() const { return m_loops; }
-    // The live entries the query and the two narrowings show.
-    QList<int> matching(const archive::Query &query, bool criminal, bool administrative) const;
 
     bool isScanning() const { return m_reading > 0; }
     // Stops all reading now and for good: the index keeps what it has, and neither the folder's
@@ -84,7 +82,6 @@ Q_SIGNALS:
     void scanFinished();
 
 private:
-    struct Walk;
     void walk(const QStringList &within, bool trustFolderTimes);
     void finished();
     void dropWork();

@@ -2,81 +2,27 @@
 // The card index's list as CSV for spreadsheets.
 #include "csvexport.h"
 
-#include "filename.h"
-#include "partialdate.h"
-
 namespace archive {
 
-const QList<har::FieldId> &listFields()
+QStringList csvColumns()
 {
-    using F = har::FieldId;
-    static const QList<F> fields = {F::Surname, F::GivenName,           F::Patronymic,   F::BirthDate,
-                                    F::Sex,     F::RegistrationAddress, F::ResideAddress};
-    return fields;
-}
-
-QStringList listColumns()
-{
-    QStringList columns;
-    for (const har::FieldId f : listFields())
-        columns.append(har::fieldName(f));
-    return columns + QStringList{QStringLiteral("Уголовная"), QStringLiteral("Административная"),
-                                 QStringLiteral("Изменён"), QStringLiteral("Файл")};
-}
-
-QString sexText(int sex)
-{
-    return sex == 0 ? QStringLiteral("мужской") : sex == 1 ? QStringLiteral("женский") : QString();
-}
-
-QDateTime modifiedTime(const ArchiveEntry &e)
-{
-    return QDateTime::fromMSecsSinceEpoch(e.modifiedNs / 1000000);
-}
-
-QString listCell(const ArchiveEntry &e, int column)
-{
-    switch (column) {
-    case Modified:
-        return e.modifiedNs > 0 ? modifiedTime(e).toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
-    case File:
-        return storage::displayFileName(e.relativePath);
-    default:
-        break;
+    QStringList names;
+    for (const ColumnInfo &c : columns()) {
+        if (c.inCsv)
+            names.append(columnName(c));
     }
-    if (!e.isReadable()) // only when and where: the record's cells stay empty
-        return QString();
-    switch (column) {
-    case Surname:
-        return e.surname;
-    case GivenName:
-        return e.givenName;
-    case Patronymic:
-        return e.patronymic;
-    case BirthDate:
-        return e.birthDate;
-    case Sex:
-        return sexText(e.sex);
-    case RegistrationAddress:
-        return e.registrationAddress;
-    case ResideAddress:
-        return e.resideAddress;
-    case Criminal:
-        return QString::number(e.criminal);
-    case Administrative:
-        return QString::number(e.administrative);
-    default:
-        return QString();
-    }
+    return names + QStringList{QStringLiteral("Ошибка")};
 }
 
-QStringList listCells(const ArchiveEntry &e)
+QStringList csvCells(const ArchiveEntry &e)
 {
     QStringList cells;
-    cells.reserve(ListColumnCount);
-    for (int column = 0; column < ListColumnCount; ++column)
-        cells.append(listCell(e, column));
-    return cells;
+    cells.reserve(columns().size() + 1);
+    for (const ColumnInfo &c : columns()) {
+        if (c.inCsv)
+            cells.append(csvCell(e, c.id));
+    }
+    return cells + QStringList{e.error};
 }
 
 namespace {
@@ -116,24 +62,12 @@ QByteArray line(const QStringList &cells)
 
 QByteArray csvHeader()
 {
-    return QByteArrayLiteral("\xEF\xBB\xBF") + line(listColumns() + QStringList{QStringLiteral("Ошибка")});
+    return QByteArrayLiteral("\xEF\xBB\xBF") + line(csvColumns());
 }
 
 QByteArray csvRow(const ArchiveEntry &e)
 {
-    QStringList cells = listCells(e) + QStringList{e.error};
-    // A name that is no UTF-8 by its bytes, escaped, never the cp1251 guess the window shows,
-    // which a file of that very name would share.
-    cells[File] = storage::escapedFileName(e.relativePath);
-    // A whole birth date as ДД.ММ.ГГГГ, which spreadsheets in Russian read as a date
-    // (DD/MM/YYYY stays text there, and means another day under an English locale); a
-    // partial one stays text.
-    if (const std::optional<PartialDate> d = PartialDate::parse(e.birthDate); d && d->isWhole())
-        cells[3] = QStringLiteral("%1.%2.%3")
-                       .arg(d->day, 2, 10, QLatin1Char('0'))
-                       .arg(d->month, 2, 10, QLatin1Char('0'))
-                       .arg(d->year, 4, 10, QLatin1Char('0'));
-    return line(cells);
+    return line(csvCells(e));
 }
 
 QByteArray csv(const QList<const ArchiveEntry *> &entries)

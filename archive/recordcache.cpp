@@ -2,6 +2,7 @@
 // The card index's records of a folder kept between runs.
 #include "recordcache.h"
 
+#include "columns.h"
 #include "filename.h"
 
 #include <QCryptographicHash>
@@ -14,33 +15,105 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <variant>
 
 namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("orvalis card index records");
-constexpr qint32 kVersion = 4; // 2: the search texts kept compact; 3: with the dates in one form; 4: in pieces
+// 2: the search texts kept compact; 3: with the dates in one form; 4: in pieces; 5: with the
+// layout of a record (below) after the version.
+constexpr qint32 kVersion = 5;
 constexpr qint64 kMaxCacheSize = qint64(1) << 30;
+
+using archive::EntryValue;
+
+// What a record holds before the columns' values: where it is and what the file was when read.
+const QList<EntryValue> kHead = {{"relative_path", &ArchiveEntry::relativePath},
+                                 {"path", &ArchiveEntry::path},
+                                 {"size", &ArchiveEntry::size},
+                                 {"modified", &ArchiveEntry::modifiedNs},
+                                 {"error", &ArchiveEntry::error}};
+// And after them, what no column shows (the search's narrowings); the search text last of all.
+const QList<EntryValue> kBesideTheColumns = {{"criminal_onus", &ArchiveEntry::criminalOnus},
+                                             {"administrative_onus", &ArchiveEntry::administrativeOnus}};
+
+// Every value a record holds, in order, each once.
+const QList<EntryValue> &keptValues()
+{
+    static const QList<EntryValue> values = [] {
+        QList<EntryValue> out;
+        const auto add = [&out](const EntryValue &v) {
+            for (const EntryValue &kept : std::as_const(out)) {
+                if (kept.member == v.member)
+                    return;
+            }
+            out.append(v);
+        };
+        for (const EntryValue &v : kHead)
+            add(v);
+        for (const archive::ColumnInfo &c : archive::columns()) {
+            for (const EntryValue &v : c.values)
+                add(v);
+        }
+        for (const EntryValue &v : kBesideTheColumns)
+            add(v);
+        return out;
+    }();
+    return values;
+}
+
+// The layout of a record as text, kept in the file's head: records kept by a program of other
+// columns (a value more or less, or of another type) are dropped, not misread.
+const QByteArray &layout()
+{
+    static const QByteArray text = [] {
+        static const char *const kinds[] = {"text", "int", "int64", "bool"};
+        QByteArray out;
+        for (const EntryValue &v : keptValues())
+            out += QByteArray(v.name) + ':' + kinds[v.member.index()] + ' ';
+        return out + "search_text";
+    }();
+    return text;
+}
+
+void put(QDataStream &out, int value)
+{
+    out << qint32(value);
+}
+template <class T> void put(QDataStream &out, const T &value)
+{
+    out << value;
+}
+void take(QDataStream &in, int &value)
+{
+    qint32 v = 0;
+    in >> v;
+    value = v;
+}
+// A text as read takes room to grow by (up to twice its size): a record's texts are never
+// changed, so each keeps only its own.
+void take(QDataStream &in, QString &value)
+{
+    in >> value;
+    value.squeeze();
+}
+template <class T> void take(QDataStream &in, T &value)
+{
+    in >> value;
+}
 
 QDataStream &operator<<(QDataStream &out, const ArchiveEntry &e)
 {
-    return out << e.relativePath << e.path << e.size << e.modifiedNs << e.error << e.surname << e.givenName
-               << e.patronymic << e.birthDate << qint32(e.sex) << e.registrationAddress << e.resideAddress
-               << qint32(e.criminal) << qint32(e.administrative) << e.criminalOnus << e.administrativeOnus
-               << qint32(e.description) << qint32(e.comment) << e.haystack;
+    for (const EntryValue &v : keptValues())
+        std::visit([&](auto member) { put(out, e.*member); }, v.member);
+    return out << e.haystack;
 }
 
 QDataStream &operator>>(QDataStream &in, ArchiveEntry &e)
 {
-    qint32 sex = 0, criminal = 0, administrative = 0, description = 0, comment = 0;
-    in >> e.relativePath >> e.path >> e.size >> e.modifiedNs >> e.error >> e.surname >> e.givenName >>
-        e.patronymic >> e.birthDate >> sex >> e.registrationAddress >> e.resideAddress >> criminal >>
-        administrative >> e.criminalOnus >> e.administrativeOnus >> description >> comment >> e.haystack;
-    e.sex = sex;
-    e.criminal = criminal;
-    e.administrative = administrative;
-    e.description = description;
-    e.comment = comment;
-    return in;
+    for (const EntryValue &v : keptValues())
+        std::visit([&](auto member) { take(in, e.*member); }, v.member);
+    return in >> e.haystack;
 }
 
 } // namespace
@@ -86,12 +159,15 @@ qint64 RecordCache::load(const std::function<void(std::vector<ArchiveEntry> &&pi
         return 0;
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_6_4);
-    QByteArray magic;
+    QByteArray magic, kept;
     qint32 version = 0;
     QString folder;
     qint64 all = 0;
-    in >> magic >> version >> folder >> all;
-    if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion || folder != m_folder || all < 0)
+    in >> magic >> version;
+    if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion)
+        return 0;
+    in >> kept >> folder >> all;
+    if (in.status() != QDataStream::Ok || kept != layout() || folder != m_folder || all < 0)
         return 0;
     qint64 handed = 0;
     for (;;) {
@@ -142,7 +218,8 @@ bool RecordCache::save(const QString &folder, const EntryList &entries, const st
     {
         QDataStream out(&file);
         out.setVersion(QDataStream::Qt_6_4);
-        out << kMagic << kVersion << folder << qint64(std::count(removed.cbegin(), removed.cend(), false));
+        out << kMagic << kVersion << layout() << folder
+            << qint64(std::count(removed.cbegin(), removed.cend(), false));
     }
     qint32 pieceSize = kFirstPiece;
     QByteArray records;

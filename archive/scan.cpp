@@ -2,6 +2,7 @@
 // Finding the characteristic files of a folder and reading them, in parallel.
 #include "scan.h"
 
+#include "columns.h"
 #include "filename.h"
 #include "openfile.h"
 
@@ -540,19 +541,12 @@ ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings 
     case har::ReadStatus::Ok:
         break;
     }
-    e.surname = c.surname;
-    e.givenName = c.givenName;
-    e.patronymic = c.patronymic;
-    e.birthDate = c.birthDate;
-    e.sex = c.sex;
-    e.registrationAddress = c.registrationAddress;
-    e.resideAddress = c.resideAddress;
-    e.criminal = int(c.previousConviction.size());
-    e.administrative = int(c.previousAdministrative.size());
+    for (const ColumnInfo &column : columns()) {
+        if (column.fromRecord)
+            column.fromRecord(c, e);
+    }
     e.criminalOnus = c.criminalOnus;
     e.administrativeOnus = c.administrativeOnus;
-    e.description = int(c.description.size());
-    e.comment = int(c.comment.size());
     if (search)
         e.haystack = searchText(c, fs);
     return e;

@@ -58,35 +58,41 @@ void SearchText::countLetters()
 {
     m_letters = Letters();
     if (m_compact)
-        m_letters.add(reinterpret_cast<const uchar *>(m_bytes.constData()), m_bytes.size(), kRussianByte);
+        m_letters.add(reinterpret_cast<const uchar *>(m_text.constData()), m_text.size(), kRussianByte);
     else
-        m_letters.add(m_wide.utf16(), m_wide.size(), kRussianUnit);
+        m_letters.add(wide(), wideSize(), kRussianUnit);
 }
 
 SearchText::SearchText(const QString &normalizedText)
 {
     if (std::optional<QByteArray> bytes = IniFile::cp1251Bytes(normalizedText)) {
-        m_bytes = std::move(*bytes);
+        m_text = std::move(*bytes);
     } else {
         m_compact = false;
-        m_wide = normalizedText;
+        m_text =
+            QByteArray(reinterpret_cast<const char *>(normalizedText.utf16()), normalizedText.size() * 2);
     }
     countLetters();
 }
 
 QDataStream &operator<<(QDataStream &out, const SearchText &t)
 {
-    return t.m_compact ? out << true << t.m_bytes : out << false << t.m_wide;
+    return t.m_compact ? out << true << t.m_text
+                       : out << false << QStringView(t.wide(), t.wideSize()).toString();
 }
 
 QDataStream &operator>>(QDataStream &in, SearchText &t)
 {
     t = SearchText();
     in >> t.m_compact;
-    if (t.m_compact)
-        in >> t.m_bytes;
-    else
-        in >> t.m_wide;
+    if (t.m_compact) {
+        in >> t.m_text;
+        t.m_text.squeeze(); // read with room to grow by, which a search text never does
+    } else {
+        QString wide;
+        in >> wide;
+        t.m_text = QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+    }
     t.countLetters();
     return in;
 }
@@ -388,15 +394,16 @@ bool Query::matches(const SearchText &haystack) const
         if (haystack.isCompact()) {
             // a letter without a byte cannot stand in a text that has a byte for each
             for (const std::optional<QByteArray> &word : m_compactForms[size_t(k)]) {
-                found = found || (word && containsWord(reinterpret_cast<const uchar *>(haystack.m_bytes.constData()),
-                                                       haystack.m_bytes.size(),
-                                                       reinterpret_cast<const uchar *>(word->constData()),
-                                                       word->size()));
+                found =
+                    found ||
+                    (word && containsWord(reinterpret_cast<const uchar *>(haystack.m_text.constData()),
+                                          haystack.m_text.size(),
+                                          reinterpret_cast<const uchar *>(word->constData()), word->size()));
             }
         } else {
             for (const QString &word : m_forms[size_t(k)]) {
-                found = found ||
-                        containsWord(haystack.m_wide.utf16(), haystack.m_wide.size(), word.utf16(), word.size());
+                found =
+                    found || containsWord(haystack.wide(), haystack.wideSize(), word.utf16(), word.size());
             }
         }
         if (!found)

@@ -60,21 +60,21 @@ public:
         for (size_t i = 0; i < sizeof(*this); i += 64)
             __builtin_prefetch(reinterpret_cast<const char *>(this) + i);
     }
-    void prefetchText() const
-    {
-        __builtin_prefetch(m_compact ? static_cast<const void *>(m_bytes.constData()) : m_wide.constData());
-    }
+    void prefetchText() const { __builtin_prefetch(m_text.constData()); }
 
     friend QDataStream &operator<<(QDataStream &out, const SearchText &t);
     friend QDataStream &operator>>(QDataStream &in, SearchText &t);
 
 private:
     friend class Query;
-    bool m_compact = true;
-    QByteArray m_bytes; // when compact
-    QString m_wide;     // otherwise
+    // The cp1251 bytes when compact, the UTF-16 units otherwise: one array rather than one of
+    // each kind, of which every entry of a card index held an empty one.
+    QByteArray m_text;
     Letters m_letters;
+    bool m_compact = true;
 
+    const ushort *wide() const { return reinterpret_cast<const ushort *>(m_text.constData()); }
+    qsizetype wideSize() const { return m_text.size() / 2; }
     void countLetters();
 };
 

@@ -11,6 +11,7 @@
 //   bench_archive [DIR] [COUNT]   (DIR defaults to /dev/shm/orvalis-archive; made when missing)
 #include "archivegen.h"
 #include "cardindex.h"
+#include "filter.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "textmatch.h"
@@ -168,12 +169,24 @@ int main(int argc, char **argv)
     index.setFolder(dir);
     loop.exec();
     const double scanMs = scan.nsecsElapsed() / 1e6;
+    // The window's own filter, over every live entry as its table holds them.
+    archive::Filter filter;
+    QList<int> live;
+    for (int id = 0; id < int(index.entries().size()); ++id) {
+        if (!index.isRemoved(id)) {
+            filter.mark(index.entries(), id);
+            live.append(id);
+        }
+    }
     std::vector<double> filters;
     int shown = 0;
     for (int i = 0; i < 21; ++i) {
+        filter.set(QString(), false, false);
         QElapsedTimer t;
         t.start();
-        shown = int(index.matching(archive::Query(QStringLiteral("озёрная")), false, false).size());
+        filter.set(QStringLiteral("озёрная"), false, false);
+        const std::vector<char> accepted = filter.acceptedAmong(index.entries(), live);
+        shown = int(std::count(accepted.cbegin(), accepted.cend(), 1));
         filters.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(filters.begin(), filters.end());

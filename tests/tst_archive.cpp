@@ -6,6 +6,7 @@
 #include "entrylist.h"
 #include "filename.h"
 #include "files.h"
+#include "filter.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "recordcache.h"
@@ -472,6 +473,78 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(query.mayMatchFile(f.readAll()), !ruledOut);
         }
+    }
+
+    // The window's filter: every word in some text of the entry, the narrowings by the marks; a
+    // file that could not be read only while nothing is asked; a search that can only narrow the
+    // last one said so.
+    void filterOfTheWindow_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("criminal");
+        QTest::addColumn<bool>("administrative");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("nothing asked") << "" << false << false << QList<int>{0, 1, 2, 3};
+        QTest::newRow("a word") << "озерная" << false << false << QList<int>{0, 1};
+        QTest::newRow("two words, one of them in each")
+            << "федоров лесной" << false << false << QList<int>{0};
+        QTest::newRow("a word nowhere") << "тверская" << false << false << QList<int>{};
+        QTest::newRow("criminal") << "" << true << false << QList<int>{0};
+        QTest::newRow("administrative, by the box alone") << "" << false << true << QList<int>{3};
+        QTest::newRow("a word and a narrowing") << "озёрная" << true << false << QList<int>{0};
+        QTest::newRow("both narrowings") << "" << true << true << QList<int>{};
+    }
+    void filterOfTheWindow()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, criminal);
+        QFETCH(bool, administrative);
+        QFETCH(QList<int>, shown);
+        const FormatSettings fs = FormatSettings::system();
+        EntryList entries;
+        const auto add = [&](const TCharacteristic &c) {
+            ArchiveEntry e;
+            e.criminal = int(c.previousConviction.size());
+            e.administrative = int(c.previousAdministrative.size());
+            e.administrativeOnus = c.administrativeOnus;
+            e.haystack = archive::searchText(c, fs);
+            entries.push_back(std::move(e));
+        };
+        add(person()); // criminal, «Озёрная», «Лесной»
+        TCharacteristic neighbour = person();
+        neighbour.surname = "Смирнов";
+        neighbour.resideAddress.clear();
+        neighbour.previousConviction.clear();
+        add(neighbour);
+        ArchiveEntry damaged;
+        damaged.error = "файл повреждён";
+        entries.push_back(std::move(damaged));
+        TCharacteristic fined = TCharacteristic::blank(QDate(2026, 12, 16));
+        fined.administrativeOnus = true;
+        add(fined);
+        archive::Filter filter;
+        for (int id = 0; id < int(entries.size()); ++id)
+            filter.mark(entries, id);
+        filter.set(typed, criminal, administrative);
+        const std::vector<char> accepted = filter.acceptedAmong(entries, {0, 1, 2, 3});
+        QList<int> got, one;
+        for (int id = 0; id < int(entries.size()); ++id) {
+            if (accepted[size_t(id)])
+                got << id;
+            if (filter.accepts(entries, id))
+                one << id;
+        }
+        QCOMPARE(got, shown);
+        QCOMPARE(one, shown);
+        QCOMPARE(filter.acceptedAmong(entries, {1}), std::vector<char>({0, char(shown.contains(1)), 0, 0}));
+        // a letter more can only narrow; a letter less, a narrowing dropped, a date cannot
+        QVERIFY(!filter.set("озё", false, false));
+        QVERIFY(filter.set("озёр", false, false));
+        QVERIFY(filter.set("озёр", true, false));
+        QVERIFY(!filter.set("озёр", false, false));
+        QVERIFY(!filter.set("оз", false, false));
+        QVERIFY(!filter.set("05.1980", false, false));
+        QVERIFY(!filter.set("05.1980 оз", false, false));
     }
 
     // A date word typed in any of the usual forms is the same date, found in every date of the
@@ -947,6 +1020,30 @@ private Q_SLOTS:
 
         writeAll(kept, readAll(kept).left(100));
         QCOMPARE(surnames(), QStringList({"a.har=Фёдорин", "b.har=Новикова"}));
+    }
+
+    // Records kept by a program of other columns (a value more or less, of another kind) are not
+    // read as if they were this one's: the layout they were written in is kept with them.
+    void recordsOfAnotherLayoutDropped()
+    {
+        QTemporaryDir dir;
+        const QString folder = QFileInfo(dir.path()).absoluteFilePath();
+        save(person(), folder + "/a.har");
+        {
+            CardIndex index;
+            QSignalSpy finished(&index, &CardIndex::scanFinished);
+            index.setFolder(folder);
+            QVERIFY(finished.wait(3600000));
+        } // kept as it goes
+        const auto kept = [&] {
+            return RecordCache(folder).load([](std::vector<ArchiveEntry> &&, qint64) {});
+        };
+        QCOMPARE(kept(), qint64(1));
+        const QString file = RecordCache::fileFor(folder);
+        QByteArray bytes = readAll(file);
+        QVERIFY(bytes.contains("sex:int "));
+        QVERIFY(writeAll(file, bytes.replace("sex:int ", "sex:txt ")));
+        QCOMPARE(kept(), qint64(0));
     }
 
     // The kept records are read a piece at a time, the first of a screenful: a damaged piece is

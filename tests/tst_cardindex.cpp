@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QCollator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using Answer = Prompts::Answer;
 
@@ -851,6 +855,226 @@ private Q_SLOTS:
         model.sort(CardIndexModel::GivenName);
         all.sort(CardIndexModel::GivenName);
         QCOMPARE(rows(model), rows(all));
+    }
+
+    // Every column of the card index's table in every place that shows it: the window's header
+    // and cells and room for its sample, the list's CSV and `orvalis-har list`, a sort by its own
+    // values, and the records kept for the next opening. Three people whose every value orders
+    // them against the order of their files, and a damaged file, whose record's cells stay empty.
+    void everyColumnInEveryPlace()
+    {
+        using archive::ColumnInfo;
+        const QString folder = m_dir.filePath("столбцы");
+        const QStringList files = {"1.har", "2.har", "3.har", "4.har"};
+        const QStringList letters = {"Я", "М", "А"};
+        for (int r = 0; r < 3; ++r) {
+            const QString l = letters[r];
+            TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
+            c.surname = l + "ковлев";
+            c.givenName = l + "рина";
+            c.patronymic = l + "ковлевна";
+            c.birthDate = QString("0%1/0%1/%2").arg(3 - r).arg(2003 - 10 * r);
+            c.sex = r == 0 ? 0 : r == 1 ? 1 : -1; // «мужской», «женский», none
+            c.registrationAddress = "ул. " + l + "нтарная, д. 1";
+            c.resideAddress = "пр. " + l + "сный, д. 2";
+            c.registrationDate = AddressDate(TDateTime::fromDate(QDate(2020 - r, 1, 1), QTime(12, 0)));
+            c.resideDate = AddressDate(TDateTime::fromDate(QDate(2021 - r, 1, 1), QTime(12, 0)));
+            c.inMarriage = c.liveTogether = c.working = c.criminalOnus = c.administrativeOnus = r == 0;
+            c.inMarriageYears = Typed<int>(30 - 10 * r);
+            c.salary = Typed<double>(3000 - 1000 * r);
+            for (int i = 0; i < 3 - r; ++i) {
+                c.previousConviction.append({Typed<QDate>(QDate(2001, 1, 1 + i)), "тяжкое " + l});
+                c.previousAdministrative.append({Typed<QDate>(QDate(2002, 1, 1 + i)), "штраф " + l});
+                c.description.append({"По месту " + l, "положительно"});
+                c.comment.append(l + "заметка");
+            }
+            const QString path = folder + "/" + files[r];
+            save(c, path);
+            const struct timespec times[2] = {
+                {0, UTIME_OMIT}, {QDateTime(QDate(2026 - r, 3, 4), QTime(5, 6)).toSecsSinceEpoch(), 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+        QVERIFY(writeAll(folder + "/" + files[3], QByteArray("[main]\r\n\0\0", 10)));
+
+        QCOMPARE(archive::columns().size(), qsizetype(archive::ListColumnCount));
+        QCOMPARE(CardIndexModel::ColumnCount, archive::ListColumnCount);
+        for (int c = 0; c < archive::columns().size(); ++c)
+            QVERIFY2(archive::columns()[c].id == c, archive::columns()[c].key);
+        // A column's cells by file: the test's own look at an index, read or from the kept records.
+        using Cells = QMap<QString, QStringList>;
+        const auto cellsOf = [](const ArchiveEntry &e) {
+            QStringList out;
+            for (const ColumnInfo &c : archive::columns())
+                out << archive::listCell(e, c.id);
+            return out;
+        };
+        int read = 0;
+        const auto open = [&] {
+            CardIndex index;
+            read = 0;
+            connect(&index, &CardIndex::progress, this,
+                    [&read](int, int total) { read = std::max(read, total); });
+            index.setFolder(folder);
+            Cells out;
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!index.isScanning() && index.count() == 4, 3600000); }();
+            for (int id = 0; id < int(index.entries().size()); ++id) {
+                if (!index.isRemoved(id))
+                    out[index.entries()[size_t(id)].relativePath] = cellsOf(index.entries()[size_t(id)]);
+            }
+            return out;
+        };
+        QFile::remove(RecordCache::fileFor(QFileInfo(folder).absoluteFilePath()));
+        const Cells first = open();
+        QCOMPARE(read, 4);
+        QCOMPARE(first.keys(), files);
+        for (const ColumnInfo &c : archive::columns()) {
+            for (int r : {0, 1, 3}) { // the third has no sex
+                const bool shown = r < 3 || !c.ofRecord;
+                QVERIFY2(first[files[r]][c.id].isEmpty() != shown,
+                         qPrintable(QString("«%1» of %2: «%3»").arg(c.key, files[r], first[files[r]][c.id])));
+            }
+        }
+        const Cells kept = open();
+        QCOMPARE(read, 0); // every file as kept
+        for (const ColumnInfo &c : archive::columns()) {
+            for (const QString &file : files)
+                QVERIFY2(kept[file][c.id] == first[file][c.id],
+                         qPrintable(QString("«%1» of %2 kept as «%3», read as «%4»")
+                                        .arg(c.key, file, kept[file][c.id], first[file][c.id])));
+        }
+
+        TCardIndex *window = m_run.program->openCardIndex(folder);
+        QVERIFY(window);
+        QTRY_VERIFY(!window->index()->isScanning() && window->model()->shownCount() == 4);
+        CardIndexModel *model = window->model();
+        auto *table = in<QTableView>(window, "Table");
+        QCOMPARE(model->columnCount(), int(archive::columns().size()));
+        for (const ColumnInfo &c : archive::columns()) {
+            const QString caption = model->headerData(c.id, Qt::Horizontal).toString();
+            QVERIFY2(!caption.isEmpty() && caption == archive::columnCaption(c), c.key);
+            QVERIFY2(!QString::fromUtf8(c.sample).isEmpty() &&
+                         table->columnWidth(c.id) >=
+                             table->fontMetrics().horizontalAdvance(QString::fromUtf8(c.sample)),
+                     c.key);
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const ArchiveEntry *e = model->entryAt(row);
+                if (!e->isReadable() && c.id == archive::Surname)
+                    continue; // the reason the file could not be read
+                QVERIFY2(model->data(model->index(row, c.id)).toString() == first[e->relativePath][c.id],
+                         qPrintable(QString("«%1» of %2").arg(c.key, e->relativePath)));
+            }
+        }
+
+        // Sorted by a column, the rows are in the order of its values (then by file), whichever
+        // way; the damaged file last both ways. Only the file's column sorts as the files do.
+        QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(true);
+        const auto order = [&] {
+            QStringList out;
+            for (int row = 0; row < model->rowCount(); ++row)
+                out << model->entryAt(row)->relativePath;
+            return out;
+        };
+        QList<const ArchiveEntry *> readable;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->entryAt(row)->isReadable())
+                readable << model->entryAt(row);
+        }
+        QCOMPARE(readable.size(), 3);
+        for (const ColumnInfo &c : archive::columns()) {
+            QVERIFY2(c.number || c.texts, c.key);
+            std::sort(readable.begin(), readable.end(), [&](const ArchiveEntry *x, const ArchiveEntry *y) {
+                if (c.number && c.number(*x) != c.number(*y))
+                    return c.number(*x) < c.number(*y);
+                const QStringList tx = c.texts ? c.texts(*x) : QStringList(),
+                                  ty = c.texts ? c.texts(*y) : QStringList();
+                for (qsizetype i = 0; i < tx.size(); ++i) {
+                    if (const int d = collator.compare(tx[i], ty[i]))
+                        return d < 0;
+                }
+                return x->relativePath < y->relativePath;
+            });
+            QStringList expected;
+            for (const ArchiveEntry *e : std::as_const(readable))
+                expected << e->relativePath;
+            QVERIFY2(
+                expected != files.mid(0, 3) || c.id == archive::File,
+                qPrintable(
+                    QString("«%1» orders the rows as their files do: are its values read from the record, "
+                            "and do this test's people differ in it?")
+                        .arg(c.key)));
+            model->sort(c.id, Qt::AscendingOrder);
+            QVERIFY2(order() == expected + QStringList{files[3]},
+                     qPrintable(c.key + (": " + order().join(' '))));
+            model->sort(c.id, Qt::DescendingOrder);
+            std::reverse(expected.begin(), expected.end());
+            QVERIFY2(order() == expected + QStringList{files[3]},
+                     qPrintable(c.key + (": " + order().join(' '))));
+        }
+        model->sort(archive::Surname);
+
+        // The CSV: the columns it shows, by name, then the error; each cell as the table has it
+        // for the CSV.
+        const QList<QByteArray> lines = archive::csv(model->shownEntries()).split('\n');
+        QCOMPARE(lines.size(), 4 + 2);
+        QStringList names;
+        for (const ColumnInfo &c : archive::columns()) {
+            if (c.inCsv)
+                names << archive::columnName(c);
+        }
+        QCOMPARE(QString::fromUtf8(lines[0].mid(3).chopped(1)).split(';'), names + QStringList{"Ошибка"});
+        for (int row = 0; row < 4; ++row) {
+            const ArchiveEntry *e = model->entryAt(row);
+            const QStringList cells = QString::fromUtf8(lines[row + 1].chopped(1)).split(';');
+            int k = 0;
+            for (const ColumnInfo &c : archive::columns()) {
+                if (!c.inCsv)
+                    continue;
+                QVERIFY2(
+                    cells.value(k) == archive::csvCell(*e, c.id) &&
+                        cells.value(k).isEmpty() == first[e->relativePath][c.id].isEmpty(),
+                    qPrintable(
+                        QString("«%1» of %2 in the CSV: «%3»").arg(c.key, e->relativePath, cells.value(k))));
+                ++k;
+            }
+            QCOMPARE(cells.value(k), e->error);
+        }
+
+        // `orvalis-har list`: the file first, then the columns it shows, then the error; the
+        // same cells whatever the desktop's language.
+        names = QStringList{archive::columnName(archive::column(archive::File))};
+        for (const ColumnInfo &c : archive::columns()) {
+            if (c.inList)
+                names << archive::columnName(c);
+        }
+        for (const QString locale : {"ru_RU.UTF-8", "en_US.UTF-8", "C.UTF-8"}) {
+            QProcess list;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LC_ALL", locale);
+            list.setProcessEnvironment(env);
+            list.start(ORVALIS_HAR, {"list", folder});
+            QVERIFY(list.waitForFinished(-1));
+            QCOMPARE(list.exitCode(), 0);
+            const QList<QByteArray> tsv = list.readAllStandardOutput().split('\n');
+            QCOMPARE(tsv.size(), 4 + 2);
+            QCOMPARE(QString::fromUtf8(tsv[0]).split('\t'), names + QStringList{"Ошибка"});
+            for (int line = 1; line <= 4; ++line) {
+                const QStringList cells = QString::fromUtf8(tsv[line]).split('\t');
+                const QString file = cells.value(0);
+                QCOMPARE(file, files[line - 1]);
+                int k = 1;
+                for (const ColumnInfo &c : archive::columns()) {
+                    if (!c.inList)
+                        continue;
+                    QVERIFY2(cells.value(k) == first[file][c.id],
+                             qPrintable(QString("«%1» of %2 in the list under %3: «%4»")
+                                            .arg(c.key, file, locale, cells.value(k))));
+                    ++k;
+                }
+                QCOMPARE(cells.size(), k + 1);
+            }
+        }
     }
 
     // "orvalis DIR": the folder's card index beside an empty main window.

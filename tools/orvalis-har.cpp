@@ -423,19 +423,26 @@ int list(const QString &dir, const QString &format)
         });
         return 0;
     }
-    print(stdout, (QStringList{QStringLiteral("Файл")} + archive::listColumns().mid(0, 10) +
-                   QStringList{QStringLiteral("Ошибка")})
-                          .join(u'\t')
-                          .toUtf8() +
-                      '\n');
+    // The file first, as the bytes of its name (as ls gives it: a script can use it), then the
+    // list's columns, then the error.
+    QStringList header = {archive::columnName(archive::column(archive::File))};
+    for (const archive::ColumnInfo &c : archive::columns()) {
+        if (c.inList)
+            header.append(archive::columnName(c));
+    }
+    header.append(QStringLiteral("Ошибка"));
+    print(stdout, header.join(u'\t').toUtf8() + '\n');
     const FormatSettings fs = FormatSettings::iso();
     printInOrder(files, [&fs](const archive::FoundFile &f, qsizetype) {
         const ArchiveEntry e = archive::readEntry(f, false, fs);
-        QStringList cells = archive::listCells(e).mid(0, 10);
+        QStringList cells;
+        for (const archive::ColumnInfo &c : archive::columns()) {
+            if (c.inList)
+                cells.append(archive::listCell(e, c.id));
+        }
         cells.append(e.error);
         for (QString &c : cells)
             c = tsvCell(c);
-        // The name as the bytes of the file's name, as ls gives it: a script can use it.
         return storage::encodeFileName(tsvCell(e.relativePath)) + '\t' + cells.join(u'\t').toUtf8() + '\n';
     });
     return 0;

@@ -2,9 +2,7 @@
 // The card index as a table.
 #include "cardindexmodel.h"
 
-#include "csvexport.h"
 #include "filename.h"
-#include "partialdate.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -69,21 +67,9 @@ QVariant CardIndexModel::headerData(int section, Qt::Orientation orientation, in
 
 QString CardIndexModel::caption(int column)
 {
-    const QList<har::FieldId> &fields = archive::listFields();
-    if (column >= 0 && column < fields.size())
-        return har::fieldLabel(fields[column]);
-    switch (column) {
-    case Criminal:
-        return tr("Уголовная");
-    case Administrative:
-        return tr("Административная");
-    case Modified:
-        return tr("Изменён");
-    case File:
-        return tr("Файл");
-    default:
+    if (column < 0 || column >= ColumnCount)
         return QString();
-    }
+    return archive::columnCaption(archive::column(column));
 }
 
 QVariant CardIndexModel::data(const QModelIndex &index, int role) const
@@ -112,7 +98,7 @@ QVariant CardIndexModel::data(const QModelIndex &index, int role) const
             return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
         return QVariant();
     case Qt::TextAlignmentRole:
-        if (column == Criminal || column == Administrative)
+        if (archive::column(column).figures)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant();
     default:
@@ -120,49 +106,24 @@ QVariant CardIndexModel::data(const QModelIndex &index, int role) const
     }
 }
 
-const CardIndexModel::TextKeys &CardIndexModel::keysOf(int id, int column) const
+CardIndexModel::TextKeys CardIndexModel::keysOf(int id, int column) const
 {
     if (m_keys.size() < m_index->entries().size())
         m_keys.resize(m_index->entries().size());
-    std::unique_ptr<TextKeys> &keys = m_keys[size_t(id)];
-    if (!keys) {
-        const ArchiveEntry &e = m_index->entries()[size_t(id)];
-        keys = std::make_unique<TextKeys>();
-        const auto add = [&](const QString &text) { keys->push_back(m_collator.sortKey(text)); };
-        switch (column) {
-        case Surname:
-            add(e.surname);
-            add(e.givenName);
-            add(e.patronymic);
-            break;
-        case GivenName:
-            add(e.givenName);
-            break;
-        case Patronymic:
-            add(e.patronymic);
-            break;
-        case BirthDate:
-            add(e.birthDate);
-            break;
-        case Sex:
-            add(archive::sexText(e.sex));
-            break;
-        case RegistrationAddress:
-            add(e.registrationAddress);
-            break;
-        case ResideAddress:
-            add(e.resideAddress);
-            break;
-        case Criminal:
-        case Administrative:
-        case Modified:
-            break; // numbers and times: no texts
-        default:
-            add(e.relativePath);
-            break;
+    TextKeys &keys = m_keys[size_t(id)];
+    if (keys.isEmpty()) {
+        if (const auto texts = archive::column(column).texts) {
+            for (const QString &text : texts(m_index->entries()[size_t(id)])) {
+                auto known = m_keyOfText.constFind(text);
+                if (known == m_keyOfText.cend()) {
+                    known = m_keyOfText.insert(text, qint32(m_textKeys.size()));
+                    m_textKeys.push_back(m_collator.sortKey(text));
+                }
+                keys.append(*known);
+            }
         }
     }
-    return *keys;
+    return keys;
 }
 
 bool CardIndexModel::less(int a, int b) const
@@ -174,33 +135,22 @@ bool CardIndexModel::less(int a, int b) const
         return x.isReadable();
     int c = 0;
     const int column = x.isReadable() ? m_column : int(File);
-    // Rows without a birth date come last whichever way the dates are sorted.
-    if (column == BirthDate && x.birthDate.isEmpty() != y.birthDate.isEmpty())
-        return y.birthDate.isEmpty();
-    switch (column) {
-    case Criminal:
-        c = x.criminal - y.criminal;
-        break;
-    case Administrative:
-        c = x.administrative - y.administrative;
-        break;
-    case Modified:
-        c = x.modifiedNs < y.modifiedNs ? -1 : x.modifiedNs > y.modifiedNs ? 1 : 0;
-        break;
-    case BirthDate: {
-        const qint64 kx = PartialDate::sortKey(x.birthDate), ky = PartialDate::sortKey(y.birthDate);
+    const archive::ColumnInfo &info = archive::column(column);
+    if (info.emptyLast) {
+        const bool xEmpty = info.cell(x).isEmpty(), yEmpty = info.cell(y).isEmpty();
+        if (xEmpty != yEmpty)
+            return yEmpty; // whichever way the column is sorted
+    }
+    if (info.number) {
+        const qint64 kx = info.number(x), ky = info.number(y);
         c = kx < ky ? -1 : kx > ky ? 1 : 0;
-        break;
     }
-    default:
-        break;
-    }
-    if (c == 0) {
+    if (c == 0 && info.texts) {
         // The texts of the column (a surname, given name and patronymic, as a card index is
         // kept): by their collation keys, made once per entry rather than at each comparison.
-        const TextKeys &kx = keysOf(a, column), &ky = keysOf(b, column);
-        for (size_t i = 0; c == 0 && i < kx.size(); ++i)
-            c = kx[i].compare(ky[i]);
+        const TextKeys kx = keysOf(a, column), ky = keysOf(b, column);
+        for (qsizetype i = 0; c == 0 && i < kx.size() && i < ky.size(); ++i)
+            c = kx[i] == ky[i] ? 0 : m_textKeys[size_t(kx[i])].compare(m_textKeys[size_t(ky[i])]);
     }
     if (c == 0) // the same surname: by file, so that the order never depends on reading order
         c = x.relativePath.compare(y.relativePath);
@@ -211,43 +161,21 @@ bool CardIndexModel::less(int a, int b) const
 
 void CardIndexModel::mark(int id)
 {
-    if (m_marks.size() < m_index->entries().size())
-        m_marks.resize(m_index->entries().size());
-    const ArchiveEntry &e = m_index->entries()[size_t(id)];
-    m_marks[size_t(id)] = {e.haystack.letters().single, e.isReadable(), e.hasCriminalLiability(),
-                           e.hasAdministrativeLiability()};
-}
-
-bool CardIndexModel::showsAll() const
-{
-    return m_query.isEmpty() && !m_criminal && !m_administrative;
-}
-
-bool CardIndexModel::marksAccept(int id, bool *told) const
-{
-    *told = true;
-    if (showsAll())
-        return true;
-    const Marks &m = m_marks[size_t(id)];
-    if (!m.readable || (m_criminal && !m.criminal) || (m_administrative && !m.administrative) ||
-        (m.letters & m_lettersNeeded) != m_lettersNeeded)
-        return false;
-    *told = m_toldByLetters; // an empty search too
-    return true;
+    m_filter.mark(m_index->entries(), id);
 }
 
 bool CardIndexModel::accepts(int id) const
 {
-    bool told = false;
-    if (!marksAccept(id, &told))
-        return false;
-    return told || m_query.matches(m_index->entries()[size_t(id)].haystack);
+    return m_filter.accepts(m_index->entries(), id);
 }
 
 void CardIndexModel::sort(int column, Qt::SortOrder order)
 {
-    if (column != m_column)
+    if (column != m_column) {
         m_keys.clear();
+        m_keyOfText.clear();
+        m_textKeys.clear();
+    }
     m_column = column;
     m_order = order;
     std::sort(m_sorted.begin(), m_sorted.end(), [this](int a, int b) { return less(a, b); });
@@ -256,28 +184,12 @@ void CardIndexModel::sort(int column, Qt::SortOrder order)
 
 void CardIndexModel::setFilter(const QString &typed, bool criminal, bool administrative)
 {
-    archive::Query query(typed);
-    // One more letter typed (every word of the last search within a word of this one, no
-    // narrowing dropped): only the rows shown now can still be shown.
-    // Not so for dates, which are found in other forms too.
-    bool narrower = (criminal || !m_criminal) && (administrative || !m_administrative) && !m_query.isEmpty() &&
-                    !query.hasDates() && !m_query.hasDates();
-    for (const QString &before : m_query.words()) {
-        bool within = false;
-        for (const QString &now : query.words())
-            within = within || now.contains(before);
-        narrower = narrower && within;
-    }
-    m_query = std::move(query);
-    m_lettersNeeded = m_query.lettersNeeded();
-    m_toldByLetters = m_query.toldByLetters();
-    m_criminal = criminal;
-    m_administrative = administrative;
-    if (!narrower) {
+    if (!m_filter.set(typed, criminal, administrative)) {
         refilter();
         return;
     }
-    const std::vector<char> shown = acceptedAmong(m_rows);
+    // Only the rows shown now can still be shown.
+    const std::vector<char> shown = m_filter.acceptedAmong(m_index->entries(), m_rows);
     QList<int> rows = m_rows;
     rows.removeIf([&shown](int id) { return !shown[size_t(id)]; });
     showRows(std::move(rows));
@@ -286,7 +198,7 @@ void CardIndexModel::setFilter(const QString &typed, bool criminal, bool adminis
 // The shown rows keep the order of all rows: no sorting while the user types.
 void CardIndexModel::refilter()
 {
-    const std::vector<char> shown = acceptedAmong(m_sorted);
+    const std::vector<char> shown = m_filter.acceptedAmong(m_index->entries(), m_sorted);
     QList<int> rows;
     for (int id : std::as_const(m_sorted)) {
         if (shown[size_t(id)])
@@ -350,37 +262,6 @@ void CardIndexModel::showRows(QList<int> rows)
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
-}
-
-// The entries are tested by their marks first, then in the order they lie in memory, each
-// one's text asked for a few tests ahead: at 50,000 entries a walk in the rows' order, or one
-// waiting for each entry in turn, waits on memory for most of them.
-std::vector<char> CardIndexModel::acceptedAmong(const QList<int> &ids) const
-{
-    std::vector<char> accepted(m_index->entries().size(), 0);
-    for (int id : ids)
-        accepted[size_t(id)] = 1;
-    std::vector<int> toRead;
-    for (size_t id = 0; id < accepted.size(); ++id) {
-        if (!accepted[id])
-            continue;
-        bool told = false;
-        accepted[id] = marksAccept(int(id), &told);
-        if (accepted[id] && !told)
-            toRead.push_back(int(id));
-    }
-    const EntryList &entries = m_index->entries();
-    constexpr size_t ahead = 8;
-    const bool readsText = m_query.readsText();
-    for (size_t k = 0; k < toRead.size(); ++k) {
-        if (k + 2 * ahead < toRead.size())
-            entries[size_t(toRead[k + 2 * ahead])].haystack.prefetchLetters();
-        if (readsText && k + ahead < toRead.size())
-            entries[size_t(toRead[k + ahead])].haystack.prefetchText();
-        const int id = toRead[k];
-        accepted[size_t(id)] = m_query.matches(entries[size_t(id)].haystack);
-    }
-    return accepted;
 }
 
 int CardIndexModel::placeIn(const QList<int> &ids, int id) const
@@ -453,7 +334,7 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     }
     if (runs.size() > kRunsInserted) {
         beginResetModel();
-        if (showsAll())
+        if (m_filter.showsAll())
             m_rows = m_sorted; // no search: the rows are all entries, merged once
         else
             m_rows = merged(m_rows, fresh);
@@ -501,7 +382,7 @@ void CardIndexModel::changedInIndex(const QList<int> &ids)
         m_sorted.removeOne(id); // found by id: the order may no longer hold for the changed entry
         mark(id);
         if (size_t(id) < m_keys.size())
-            m_keys[size_t(id)].reset();
+            m_keys[size_t(id)].clear();
         m_sorted.insert(placeIn(m_sorted, id), id);
         const qsizetype row = m_rows.indexOf(id);
         const bool shown = accepts(id);

@@ -5,14 +5,15 @@
 #pragma once
 
 #include "cardindex.h"
-#include "csvexport.h"
-#include "textmatch.h"
+#include "columns.h"
+#include "filter.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QCoreApplication>
+#include <QHash>
+#include <QVarLengthArray>
 
-#include <memory>
 #include <vector>
 
 class CardIndexModel : public QAbstractTableModel
@@ -20,7 +21,7 @@ class CardIndexModel : public QAbstractTableModel
     Q_DECLARE_TR_FUNCTIONS(CardIndexModel)
 
 public:
-    // The columns are the list's, in its order.
+    // The columns of the card index's table of columns (columns.h), in its order.
     using enum archive::ListColumn;
     static constexpr int ColumnCount = archive::ListColumnCount;
 
@@ -47,19 +48,14 @@ public:
 private:
     // New rows in more runs than these at once are shown anew in one go rather than inserted.
     static constexpr size_t kRunsInserted = 16;
-    using TextKeys = std::vector<QCollatorSortKey>;
-    const TextKeys &keysOf(int id, int column) const;
+    // An entry's texts of the sort column, as the numbers of their collation keys.
+    using TextKeys = QVarLengthArray<qint32, 3>;
+    TextKeys keysOf(int id, int column) const;
     bool less(int a, int b) const;
     // Where `id` goes in a list kept in the sort order.
     int placeIn(const QList<int> &ids, int id) const;
     void showRow(int id);
     bool accepts(int id) const;
-    bool showsAll() const; // no search typed, no narrowing: every entry a row
-    // Whether the entry's marks pass the search and the narrowings: false when they alone turn it
-    // away; true when its text must still be read, or, with `told`, when they are enough.
-    bool marksAccept(int id, bool *told) const;
-    // Which of `ids` the search and the narrowings accept, by id.
-    std::vector<char> acceptedAmong(const QList<int> &ids) const;
     void addedToIndex(const QList<int> &ids);
     void changedInIndex(const QList<int> &ids);
     void removedFromIndex(const QList<int> &ids);
@@ -70,24 +66,14 @@ private:
     CardIndex *m_index;
     QList<int> m_sorted; // every live entry, in the sort order
     QList<int> m_rows;   // those shown
-    archive::Query m_query;
-    // What the search and the narrowings ask of each entry, by id, apart from the entries: the
-    // test of a letter or two typed passes over 50,000 of these instead of 50,000 records.
-    struct Marks
-    {
-        quint64 letters = 0; // as the entry's search text counts them
-        bool readable = false;
-        bool criminal = false;
-        bool administrative = false;
-    };
-    std::vector<Marks> m_marks;
-    quint64 m_lettersNeeded = 0;
-    bool m_toldByLetters = false;
-    bool m_criminal = false;
-    bool m_administrative = false;
+    archive::Filter m_filter;
     int m_column = Surname;
     Qt::SortOrder m_order = Qt::AscendingOrder;
     QCollator m_collator;
-    // The collation keys of the sort column's texts, by entry, made when first compared.
-    mutable std::vector<std::unique_ptr<TextKeys>> m_keys;
+    // The collation keys of the sort column's texts, each text's made once (names repeat: the
+    // keys of every entry's own were a fifth of the window's memory at 50,000 entries), and by
+    // entry the numbers of its texts' keys, made when first compared.
+    mutable std::vector<TextKeys> m_keys;
+    mutable QHash<QString, qint32> m_keyOfText;
+    mutable std::vector<QCollatorSortKey> m_textKeys;
 };

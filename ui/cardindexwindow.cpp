@@ -43,21 +43,11 @@ TCardIndex::TCardIndex(Prompts *prompts, Hooks hooks, QWidget *parent)
     ui->Table->horizontalHeader()->setStretchLastSection(true);
     // Every caption whole, and room for what the columns mostly hold.
     const QFontMetrics fm = ui->Table->fontMetrics();
-    const QStringList samples = {QStringLiteral("Константинопольский"),
-                                 QStringLiteral("Александра"),
-                                 QStringLiteral("Александрович"),
-                                 QStringLiteral("00/00/0000"),
-                                 QStringLiteral("женский"),
-                                 QStringLiteral("г. Тверь, ул. Советская, д. 12, кв. 4"),
-                                 QStringLiteral("г. Тверь, ул. Советская, д. 12, кв. 4"),
-                                 QStringLiteral("00"),
-                                 QStringLiteral("00"),
-                                 QStringLiteral("00.00.0000 00:00"),
-                                 QStringLiteral("2025/Константинопольский.har")};
     int total = 0;
     for (int i = 0; i < CardIndexModel::ColumnCount; ++i) {
-        const int width = std::max(fm.horizontalAdvance(CardIndexModel::caption(i)) + fm.height() * 2,
-                                   fm.horizontalAdvance(samples.value(i)) + fm.height());
+        const int width =
+            std::max(fm.horizontalAdvance(CardIndexModel::caption(i)) + fm.height() * 2,
+                     fm.horizontalAdvance(QString::fromUtf8(archive::column(i).sample)) + fm.height());
         ui->Table->setColumnWidth(i, width);
         total += width;
     }
