@@ -381,6 +381,19 @@ private Q_SLOTS:
                  c.salary = 1250000.0;
              },
              {"Состоит в браке 1 год. Сожительствует. Работает, размер заработной платы — 1\u00A0250\u00A0000 руб."}},
+            // whole thousands of figures: no space before the first
+            {"a salary of three figures",
+             [](TCharacteristic &c) {
+                 c.working = true;
+                 c.salary = 350.0;
+             },
+             {"В браке не состоит. Работает, размер заработной платы — 350 руб."}},
+            {"a salary of six figures and kopecks",
+             [](TCharacteristic &c) {
+                 c.working = true;
+                 c.salary = 350000.5;
+             },
+             {"В браке не состоит. Работает, размер заработной платы — 350\u00A0000,50 руб."}},
             {"22 years, a salary of other text", [](TCharacteristic &c) {
                  c.inMarriage = c.working = true;
                  c.inMarriageYears = 22;
