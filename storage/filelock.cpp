@@ -69,6 +69,9 @@ struct Locks
         const int refresh = qEnvironmentVariableIntValue("ORVALIS_LOCK_REFRESH_MS", &ok);
         if (ok && refresh > 0)
             timing = LockTiming{refresh, refresh * 6};
+        const int settle = qEnvironmentVariableIntValue("ORVALIS_LOCK_SETTLE_MS", &ok);
+        if (ok && settle >= 0)
+            timing.settleMs = settle;
     }
     ~Locks()
     {

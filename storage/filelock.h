@@ -60,6 +60,7 @@ struct LockTiming
     int staleAfterMs = 360000;
     // A lock file still empty after this long was left by a writer that died between making
     // it and writing it (a holder writes at once): it is taken over, where no flock() tells.
+    // ORVALIS_LOCK_SETTLE_MS sets it for a whole process.
     int settleMs = 3000;
 };
 LockTiming lockTiming();

@@ -1046,6 +1046,47 @@ private Q_SLOTS:
         QCOMPARE(kept(), qint64(0));
     }
 
+    // A file this program writes just as the folder opens is read at once (refresh()); the
+    // record an earlier run kept of it, coming in after, never takes the fresh one's place.
+    void aFreshRecordStaysWhenTheKeptOnesComeIn()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.har"), b = dir.filePath("b.har");
+        save(person(), a, true);
+        TCharacteristic other = person();
+        other.surname = "Новиков";
+        save(other, b, true);
+        {
+            CardIndex first;
+            QSignalSpy finished(&first, &CardIndex::scanFinished);
+            first.setFolder(dir.path());
+            QVERIFY(finished.wait(10000));
+        }
+        QVERIFY(QFile::exists(RecordCache::fileFor(QFileInfo(dir.path()).absoluteFilePath())));
+        TCharacteristic saved = person();
+        saved.surname = "Фёдорин";
+        save(saved, a, true);
+
+        CardIndex index;
+        QSignalSpy finished(&index, &CardIndex::scanFinished);
+        QStringList shown; // a.har's surname each time the index tells of new or changed rows
+        const auto look = [&] {
+            for (int id = 0; id < int(index.entries().size()); ++id) {
+                if (!index.isRemoved(id) && index.entries()[size_t(id)].relativePath == u"a.har")
+                    shown << index.entries()[size_t(id)].surname;
+            }
+        };
+        connect(&index, &CardIndex::added, this, look);
+        connect(&index, &CardIndex::changed, this, look);
+        index.setFolder(dir.path());
+        index.refresh(a);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(!shown.contains("Фёдоров"), qPrintable(shown.join(", ")));
+        look();
+        QCOMPARE(shown.last(), "Фёдорин");
+    }
+
     // The kept records are read a piece at a time, the first of a screenful: a damaged piece is
     // left out and its files read again, the rest taken as kept; a file changed since is read
     // again.

@@ -381,6 +381,19 @@ private Q_SLOTS:
                  c.salary = 1250000.0;
              },
              {"Состоит в браке 1 год. Сожительствует. Работает, размер заработной платы — 1\u00A0250\u00A0000 руб."}},
+            // whole thousands of figures: no space before the first
+            {"a salary of three figures",
+             [](TCharacteristic &c) {
+                 c.working = true;
+                 c.salary = 350.0;
+             },
+             {"В браке не состоит. Работает, размер заработной платы — 350 руб."}},
+            {"a salary of six figures and kopecks",
+             [](TCharacteristic &c) {
+                 c.working = true;
+                 c.salary = 350000.5;
+             },
+             {"В браке не состоит. Работает, размер заработной платы — 350\u00A0000,50 руб."}},
             {"22 years, a salary of other text", [](TCharacteristic &c) {
                  c.inMarriage = c.working = true;
                  c.inMarriageYears = 22;
@@ -401,6 +414,14 @@ private Q_SLOTS:
                  c.resideAddress = "г. Тверь, ул. Мира, д. 1, корп.";
              },
              {"Кузнецов Пётр Ильич с 16.12.2026 проживает по адресу: г. Тверь, ул. Мира, д. 1, корп."}},
+            {"an administrative entry of a minor, its execution deferred",
+             [](TCharacteristic &c) {
+                 c.administrativeOnus = true;
+                 c.previousAdministrative = {{QDate(2019, 6, 5), "ст. 20.1 КоАП", true, true, true}};
+             },
+             {"Ранее привлекался к административной ответственности:",
+              "05.06.2019 — по ст. 20.1 КоАП РФ, в несовершеннолетнем возрасте, с отсрочкой исполнения "
+              "постановления."}},
             {"entries without details, of an unknown severity",
              [](TCharacteristic &c) {
                  c.previousConviction = {{}, {QDate(2003, 2, 1), "ч. 1 ст. 158 УК РФ", true}};
@@ -574,6 +595,31 @@ private Q_SLOTS:
         QCOMPARE(got.size(), said.size());
         for (qsizetype i = 0; i < said.size(); ++i)
             QVERIFY2(got[i].contains(said[i]), qPrintable(got[i]));
+    }
+
+    // A value's text as every format writes it: each kind of line break one break (a lone CR
+    // too, as older Mac editors and the JSON form may give), tabs kept, other control characters
+    // and halves of a surrogate pair dropped, a whole pair kept.
+    void documentTextOfAValue_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << QStringLiteral("а\r\nб") << QStringLiteral("а\nб");
+        QTest::newRow("a lone CR") << QStringLiteral("а\rб") << QStringLiteral("а\nб");
+        QTest::newRow("CR at the end") << QStringLiteral("а\r") << QStringLiteral("а\n");
+        QTest::newRow("vertical tab, form feed") << QStringLiteral("а\vб\fв") << QStringLiteral("а\nб\nв");
+        QTest::newRow("tab kept, NUL and ESC dropped")
+            << QStringLiteral("а\tб") + QChar(0) + QStringLiteral("в\x1Bг") << QStringLiteral("а\tбвг");
+        QTest::newRow("a pair kept") << QStringLiteral("а\U0001D11Eб") << QStringLiteral("а\U0001D11Eб");
+        QTest::newRow("halves dropped")
+            << QStringLiteral("а") + QChar(0xD834) + QStringLiteral("б") + QChar(0xDD1E)
+            << QStringLiteral("аб");
+    }
+    void documentTextOfAValue()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        QCOMPARE(doc::documentText(value), text);
     }
 
     // What XML 1.0 forbids never reaches an office file, whichever text it was typed into: a
@@ -827,6 +873,44 @@ private Q_SLOTS:
         QVERIFY(readAll(out + "/2026/декабрь/Петров.pdf").startsWith("%PDF-"));
         QCOMPARE(exportFolder({"--format", "doc"}, &output, &errors), 2);
         QVERIFY2(errors.contains("неизвестный формат «doc»"), qPrintable(errors));
+    }
+
+    // A folder's documents carry the blank of the department's file nearest to each of them, one
+    // folder's never another's; an export stopped midway tells how many it did not reach.
+    void exportOfFoldersWithTheirOwnBlanks()
+    {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath("архив"), out = dir.filePath("документы");
+        const QStringList departments = {"Заречный", "Луговой"};
+        QList<doc::BatchJob> jobs;
+        for (const QString &name : {"Заречный/1.har", "Луговой/2.har", "Заречный/3.har"}) {
+            QVERIFY(QDir().mkpath(archive + '/' + name.section(u'/', 0, 0)));
+            copyOfFullSample(archive + '/' + name);
+            jobs << doc::batchJob(archive + '/' + name, name, out, doc::Format::Html);
+        }
+        for (const QString &department : departments)
+            QVERIFY(writeAll(archive + '/' + department + "/бланк.ini",
+                             "[blank]\norganization=Отдел " + department.toUtf8() + '\n'));
+        const FormatSettings fs = FormatSettings::russian();
+        doc::BatchResult result;
+        doc::exportBatch(jobs, false, doc::Options(), fs, nullptr, &result, doc::Format::Html);
+        QCOMPARE(result.written, 3);
+        for (const doc::BatchJob &job : std::as_const(jobs)) {
+            const QString html = QString::fromUtf8(readAll(job.document));
+            const QString own = job.name.section(u'/', 0, 0);
+            QVERIFY2(html.contains("Отдел " + own), qPrintable(job.name));
+            for (const QString &other : departments)
+                QVERIFY2(other == own || !html.contains("Отдел " + other),
+                         qPrintable(job.name + ": " + other));
+        }
+
+        doc::BatchResult stopped;
+        doc::exportBatch(
+            jobs, true, doc::Options(), fs, [](int done) { return done < 1; }, &stopped, doc::Format::Html);
+        QCOMPARE(stopped.written, 1);
+        QCOMPARE(stopped.notDone, 2);
+        QVERIFY2(stopped.summary().contains("Не дошла очередь до 2 характеристик."),
+                 qPrintable(stopped.summary()));
     }
 
     // However the text runs, a typesetter's rules hold: the signature on the page of the last

@@ -214,6 +214,48 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir.path()).entryList({".*left*"}, QDir::Hidden | QDir::Files), QStringList());
     }
 
+    // Where flock() tells nothing (a client without it), an empty lock is the leftover of a
+    // writer that died between making it and writing it only once it has stood empty for the
+    // settle time: one made just now is a writer's that is about to write it.
+    void anEmptyLockWhereNoFlockTells_data()
+    {
+        QTest::addColumn<int>("ageMinutes");
+        QTest::addColumn<bool>("takenOver");
+        // with a settle time of ten minutes, so that no machine is too slow for "just now"
+        QTest::newRow("made just now") << 0 << false;
+        QTest::newRow("older than the settle time") << 20 << true;
+    }
+    void anEmptyLockWhereNoFlockTells()
+    {
+        QFETCH(int, ageMinutes);
+        QFETCH(bool, takenOver);
+        const QString file = fixture("empty-lock.har");
+        const QString lockFile = storage::FileLock::lockPathFor(file);
+        QVERIFY(writeAll(lockFile, QByteArray()));
+        if (ageMinutes > 0) {
+            QFile lock(lockFile);
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60 * ageMinutes),
+                                     QFileDevice::FileModificationTime));
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+        env.insert("ORVALIS_LOCK_SETTLE_MS", "600000");
+        p.setProcessEnvironment(env);
+        p.start("strace", {"-f", "-qq", "-o", "/dev/null", "-e", "inject=flock:error=ENOLCK", HOLD_LOCK, file,
+                           "orvalis"});
+        p.closeWriteChannel(); // a holder lets go at once
+        QVERIFY(p.waitForFinished(-1));
+        QCOMPARE(p.readAllStandardOutput(), takenOver ? QByteArray("held\n") : QByteArray());
+        QCOMPARE(p.exitCode(), takenOver ? 0 : 1);
+        if (!takenOver) {
+            QCOMPARE(readAll(lockFile), QByteArray());
+            QVERIFY(QFile::remove(lockFile));
+        }
+        QVERIFY(!QFile::exists(lockFile));
+    }
+
     // Our lock is ours by its token, whatever its inode; the holder renews it at its interval,
     // and a lock put in its place by somebody else is neither shared, nor renewed, nor removed.
     void ownLockKnownByItsToken()

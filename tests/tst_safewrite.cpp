@@ -23,9 +23,11 @@
 #include <functional>
 #include <thread>
 
+#include <csignal>
 #include <fcntl.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -508,6 +510,46 @@ private Q_SLOTS:
         QCOMPARE(readAll(dir.filePath(copies[0])), original);
     }
 
+    // When writing the new content fails, the old content is put back and read again before its
+    // copy goes: a put-back the disk did not take (its writes reported done, nothing written) or
+    // that cannot be read back keeps the copy, named in the message.
+    void aPutBackReadAgainBeforeItsCopyGoes_data()
+    {
+        QTest::addColumn<QStringList>("injections"); // on the file alone
+        // the new content's sync fails; every later write of the file "succeeds" a byte at a time
+        QTest::newRow("the put-back not written")
+            << QStringList{"fsync:error=EIO:when=1", "pwrite64:retval=1:when=2+"};
+        // the new content's write fails; the read of the old content is the file's first two reads
+        QTest::newRow("the put-back unreadable")
+            << QStringList{"pwrite64:error=EIO:when=1", "read:error=EIO:when=3"};
+    }
+    void aPutBackReadAgainBeforeItsCopyGoes()
+    {
+        QFETCH(QStringList, injections);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("x.har");
+        const QByteArray original = readAll(data("full_cp1251.har"));
+        writeAll(file, original);
+        QCOMPARE(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("y.har")).constData()),
+            0);
+        QStringList args = {"-f", "-o", "/dev/null", "-P", file};
+        for (const QString &injection : std::as_const(injections))
+            args << "-e"
+                 << "inject=" + injection;
+        const Run failed =
+            run("strace", args + QStringList{ORVALIS_HAR, "set", file, "main", "name", "Первый"});
+        QCOMPARE(failed.code, 1);
+        const QStringList copies =
+            QDir(dir.path()).entryList({".x.har.orvalis-*.bak"}, QDir::Hidden | QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(failed.err.contains("ошибка ввода-вывода") &&
+                     failed.err.contains("прежнее содержимое файла сохранено в") &&
+                     failed.err.contains(copies[0]),
+                 qPrintable(failed.err));
+        QCOMPARE(readAll(dir.filePath(copies[0])), original);
+    }
+
     // What the next save makes of the file beside a copy of old content that an interrupted save
     // left: gone, empty, sized but unwritten, or cut within a line is refused; a whole file, the
     // old or another, is saved and the copy goes. Files without such a copy save as ever.
@@ -674,6 +716,61 @@ private Q_SLOTS:
         QCOMPARE(torn, 0);
         QVERIFY(whole > 0);
         QVERIFY(changing > 0); // the writer never rests: reads overlap its writes
+    }
+
+    // Another program that writes over the file in place without a lock, as the Windows program
+    // does, may give it content of the same size while it is read: the bytes read then can be
+    // part old, part new, and only the file's time tells. Here the new content comes after the
+    // reader has read the bytes and before its read ends: it reads again, and gives the new
+    // content, never the old one as the file as it stands.
+    void aSameSizeRewriteDuringARead()
+    {
+        const QString file = m_dir.filePath("same-size.har");
+        const QByteArray before = readAll(data("full_cp1251.har"));
+        // «Кузнецов» to «Смирнова» in cp1251: as many bytes
+        const QByteArray after = QByteArray(before).replace("name=\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2\r\n",
+                                                            "name=\xD1\xEC\xE8\xF0\xED\xEE\xE2\xE0\r\n");
+        QVERIFY(after != before);
+        QCOMPARE(after.size(), before.size());
+        writeAll(file, before);
+        const QByteArray path = QFile::encodeName(file);
+        struct stat first;
+        QCOMPARE(::stat(path.constData(), &first), 0);
+
+        QProcess get;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+        get.setProcessEnvironment(env);
+        // Stopped at its second read of the file: the one at the end, after all bytes were read.
+        get.start("strace", {"-f", "-o", "/dev/null", "-P", file, "-e", "inject=pread64:signal=STOP:when=2",
+                             ORVALIS_HAR, "get", file, "main", "name"});
+        QVERIFY(get.waitForStarted(-1));
+        pid_t reader = 0;
+        const QByteArray endOffset = "0x" + QByteArray::number(qint64(before.size()), 16);
+        const auto readingAtTheEnd = [&] {
+            if (reader == 0) {
+                QProcess children;
+                children.start("pgrep", {"-P", QString::number(get.processId())});
+                children.waitForFinished(-1);
+                reader = pid_t(children.readAllStandardOutput().trimmed().toInt());
+            }
+            // "NUMBER FD BUFFER COUNT OFFSET ...": the call the process is in
+            const QList<QByteArray> call = readAll(QStringLiteral("/proc/%1/syscall").arg(reader)).split(' ');
+            return reader > 0 && call.size() > 4 && call[0] == QByteArray::number(SYS_pread64) &&
+                   call[4] == endOffset;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readingAtTheEnd(), 120000);
+        const int fd = ::open(path.constData(), O_WRONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::pwrite(fd, after.constData(), size_t(after.size()), 0), ssize_t(after.size()));
+        const struct timespec later[2] = {{first.st_mtim.tv_sec + 2, 0}, {first.st_mtim.tv_sec + 2, 0}};
+        QCOMPARE(::futimens(fd, later), 0);
+        ::close(fd);
+        // Told to go on until it has: the stop may come after the first word.
+        while (!get.waitForFinished(200))
+            ::kill(reader, SIGCONT);
+        QCOMPARE(get.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(get.readAllStandardOutput()).trimmed(), QStringLiteral("Смирнова"));
     }
 
     // In a folder others write, names a save would use may be taken beforehand: the save goes

@@ -409,6 +409,36 @@ private Q_SLOTS:
         RecoveryStore::remove(whole.copy);
     }
 
+    // A whole temporary that a killed instance left is newer work only when it is newer than
+    // its copy: one older than the copy beside it (an earlier write of the same instance) goes,
+    // and the copy stays as it is.
+    void anOlderTemporaryLeavesTheNewerCopy()
+    {
+        OtherInstance other;
+        QVERIFY(other.start(copyOf("newer.har")));
+        other.kill();
+        const QString name = QFileInfo(other.copy).fileName(); // HOST-PID-TAG.har
+        const QString temp =
+            QDir(RecoveryStore::defaultFolder())
+                .filePath(storage::temporaryFileName(name, name.section(u'-', -2, -2).toLongLong(),
+                                                     storage::hostName(), false, storage::randomTag()));
+        const QByteArray newer = readAll(other.copy);
+        QVERIFY(writeAll(temp, QByteArray(newer).replace(QStringLiteral("Первый").toUtf8(),
+                                                         QStringLiteral("Прежний").toUtf8())));
+        struct stat copied;
+        QCOMPARE(::stat(QFile::encodeName(other.copy).constData(), &copied), 0);
+        const struct utimbuf earlier = {copied.st_mtime - 60, copied.st_mtime - 60};
+        QCOMPARE(::utime(QFile::encodeName(temp).constData(), &earlier), 0);
+
+        QStringList offered;
+        for (const RecoveryStore::Copy &c : form()->session()->recovery().orphans())
+            offered << c.path;
+        QCOMPARE(offered, QStringList{other.copy});
+        QVERIFY(!QFile::exists(temp));
+        QCOMPARE(readAll(other.copy), newer);
+        RecoveryStore::remove(other.copy);
+    }
+
     // The program's end restores nothing and asks nothing when there is nothing left.
     void startUpWithACopyOfTheCommandLineFile()
     {
