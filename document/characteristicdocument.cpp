@@ -329,6 +329,103 @@ QTextBlock lastRowOnANewPage(QTextTable *table)
     return own->cellAt(0, 0).firstCursorPosition().block();
 }
 
+// The page each line of a block is on, as laid out.
+QList<int> linePages(const QTextBlock &b, QAbstractTextDocumentLayout *layout, double pageHeight)
+{
+    const double top = layout->blockBoundingRect(b).top(); // lays the block out first
+    const QTextLayout *l = b.layout();
+    QList<int> pages;
+    for (int i = 0; i < l->lineCount(); ++i) {
+        const QTextLine line = l->lineAt(i);
+        pages.append(int((top + line.y() + line.height() / 2) / pageHeight));
+    }
+    return pages;
+}
+
+// Widens the spaces of a block's last line until it fills the text's width, as the lines of a
+// justified paragraph before it do: Qt leaves a paragraph's last line ragged, and this one is
+// a paragraph's line at a page's foot whose rest went over.
+void justifyLastLine(const QTextBlock &b, QAbstractTextDocumentLayout *layout)
+{
+    layout->blockBoundingRect(b);
+    const int lines = b.layout()->lineCount();
+    const QTextLine line = b.layout()->lineAt(lines - 1);
+    const QString text = b.text().mid(line.textStart(), line.textLength());
+    const int spaces = int(text.trimmed().count(u' '));
+    if (spaces == 0)
+        return;
+    const qreal gap = (line.width() - line.naturalTextWidth()) / spaces;
+    if (gap <= 0)
+        return;
+    const auto widen = [&](qreal by) {
+        QTextCursor at(b);
+        at.setPosition(b.position() + line.textStart());
+        at.setPosition(b.position() + line.textStart() + line.textLength(), QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setFontWordSpacing(by);
+        at.mergeCharFormat(f);
+        layout->blockBoundingRect(b);
+        return b.layout()->lineCount() == lines;
+    };
+    // a little short of the width, so that rounding takes no word to a line of its own
+    if (!widen(gap * 0.98))
+        widen(0);
+}
+
+// A paragraph's lines as a typesetter keeps them at a page's break: never one line of it alone
+// at the foot of a page or at the top of the next. A paragraph of two lines goes over whole; of
+// more, a first line alone at the foot takes the paragraph over, and a last line alone at the
+// top takes the line before it along, the paragraph split between them (the whole paragraph
+// when that would leave one line at the foot, or when it is kept with what follows, which
+// looks at the paragraph as one). Going over whole, it takes along the headings and lead-ins
+// kept with it.
+void keepLinesTogether(QTextBlock b, QAbstractTextDocumentLayout *layout, double pageHeight)
+{
+    if (QTextCursor(b).currentTable() || !b.layout())
+        return;
+    const QList<int> pages = linePages(b, layout, pageHeight);
+    const qsizetype n = pages.size();
+    if (n < 2 || pages.first() == pages.last())
+        return;
+    const qsizetype atFoot = pages.count(pages.first()), atTop = pages.count(pages.last());
+    if (n > 2 && atFoot > 1 && atTop > 1)
+        return;
+    if (n > 2 && atFoot > 1 && !blockHasAnchor(b, keepWithNextAnchor())) {
+        // the last line alone at the top: the line before it goes over too, if two stay
+        const qsizetype moved = n - 2;
+        if (pages.count(pages[moved]) > 2) {
+            const int at = b.position() + b.layout()->lineAt(int(moved)).textStart();
+            QTextCursor c(b);
+            c.setPosition(at);
+            while (c.position() > b.position() && b.document()->characterAt(c.position() - 1) == u' ')
+                c.deletePreviousChar();
+            if (c.position() > b.position() && b.document()->characterAt(c.position() - 1) == QChar(0x00AD)) {
+                c.deletePreviousChar(); // the word broken here shows its hyphen at the foot
+                c.insertText(QStringLiteral("-"));
+            }
+            QTextBlockFormat rest = b.blockFormat();
+            rest.setTextIndent(0);
+            rest.setTopMargin(0);
+            rest.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextBlockFormat head;
+            head.setBottomMargin(0);
+            QTextCursor(b).mergeBlockFormat(head);
+            c.insertBlock(rest);
+            justifyLastLine(b, layout);
+            return;
+        }
+    }
+    QTextBlock first = b;
+    for (QTextBlock kept = b.previous();
+         kept.isValid() && !QTextCursor(kept).currentTable() && blockHasAnchor(kept, keepWithNextAnchor()) &&
+         kept.layout() && linePages(kept, layout, pageHeight).value(0, -1) == pages.first();
+         kept = kept.previous())
+        first = kept;
+    QTextBlockFormat f;
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(first).mergeBlockFormat(f);
+}
+
 // Each run of a block's paragraphs, a table's too.
 void forEachRun(Block *block, const std::function<void(Run *)> &f)
 {
@@ -520,7 +617,7 @@ std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, 
     return document;
 }
 
-int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
+std::unique_ptr<QTextDocument> layOutPages(const QTextDocument &source, QPagedPaintDevice *device)
 {
     device->setPageMargins(QMarginsF(0, 0, 0, 0)); // the document keeps its own
     std::unique_ptr<QTextDocument> d(source.clone());
@@ -556,6 +653,7 @@ int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
         return layout->blockBoundingRect(b).top() + line.y() + line.height();
     };
     for (QTextBlock keep = d->begin(); keep.isValid(); keep = keep.next()) {
+        keepLinesTogether(keep, layout, page.height());
         if (!blockHasAnchor(keep, keepWithNextAnchor()))
             continue;
         QTextBlock next = keep.next();
@@ -596,6 +694,15 @@ int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
         QTextCursor(keep).mergeBlockFormat(f);
     }
 
+    return d;
+}
+
+int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
+{
+    const std::unique_ptr<QTextDocument> d = layOutPages(source, device);
+    QAbstractTextDocumentLayout *layout = d->documentLayout();
+    const double dpi = device->logicalDpiY();
+    const QSizeF page(device->width(), device->height());
     QPainter painter(device);
     const int pages = d->pageCount();
     QFont numberFont(fontFamily());

@@ -102,6 +102,11 @@ QString documentHtml(const TCharacteristic &c, const Options &options, const For
 std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const Options &options,
                                                       const FormatSettings &fs);
 
+// The document laid out on the device's pages as printDocument paints them: its margins, each
+// page's break where the text would leave a heading, a paragraph's single line or the signature
+// alone. The device must outlive the document, which measures its fonts there.
+std::unique_ptr<QTextDocument> layOutPages(const QTextDocument &document, QPagedPaintDevice *device);
+
 // Lays the document out on the device's pages (its margins set to none: the document keeps its
 // own), numbers the pages from the second one at the top, and keeps the signature on the page
 // of the last paragraph. Returns the number of pages.

@@ -8,17 +8,25 @@
 #include "prose.h"
 #include "usersettings.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
-#include <QRectF>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <numeric>
 
 Q_DECLARE_METATYPE(TCharacteristic)
 Q_DECLARE_METATYPE(doc::Kind)
@@ -1108,6 +1116,109 @@ private Q_SLOTS:
             QVERIFY2(QRegularExpression("LiberationSerif\\s.*\\syes\\s").match(fonts).hasMatch(), qPrintable(fonts));
             QCOMPARE(sortedWords(pages, false), ours);
         }
+    }
+
+    // A paragraph's lines at a page's break, as a typesetter keeps them: never one alone at the
+    // foot of a page or at the top of the next; two lines go over whole. A note of one to seven
+    // lines is moved down line by line over the first page's foot by a longer note before it;
+    // its lines on each page counted from the layout, and as a reader sees them (pdftotext).
+    void paragraphLinesKeptTogether()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("lines.pdf");
+        static const QRegularExpression marker("ш\\d");
+        QList<int> split(8, 0), whole(8, 0);
+        for (int length = 1; length <= 7; ++length) {
+            QStringList words;
+            for (int i = 0; i < length * 14 - 7; ++i)
+                words << QStringLiteral("ш%1").arg(100 + i);
+            int over = 0;      // layouts with the paragraph all on the second page
+            int foot = length; // its lines on the first page: the more text before, never more
+            for (int before = 0; before < 90 && over < 3; ++before) {
+                TCharacteristic c = fixture("full_cp1251.har");
+                c.comment.clear();
+                // a line's height at a time: a note of that many lines, each broken where typed
+                QStringList lines;
+                for (int i = 1; i <= before; ++i)
+                    lines << QStringLiteral("Заметка %1.").arg(i);
+                if (before > 0)
+                    c.comment << lines.join(u'\n');
+                c.comment << words.join(u' ') + u'.' << QStringLiteral("Последняя заметка.");
+                const doc::Options options{doc::Kind::Characteristic, officeBlank()};
+                const auto document = doc::characteristicDocument(c, options, ruFormat);
+                QBuffer buffer;
+                buffer.open(QIODevice::WriteOnly);
+                QPdfWriter writer(&buffer);
+                writer.setPageSize(QPageSize(QPageSize::A4));
+                const auto laid = doc::layOutPages(*document, &writer);
+                QAbstractTextDocumentLayout *layout = laid->documentLayout();
+                const double height = laid->pageSize().height();
+                QList<int> perPage(4, 0);
+                const QString where = QStringLiteral("%1 lines after %2 notes").arg(length).arg(before);
+                for (QTextBlock b = laid->begin(); b.isValid(); b = b.next()) {
+                    if (QTextCursor(b).currentTable())
+                        continue;
+                    const QRectF box = layout->blockBoundingRect(b);
+                    for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                        const QTextLine line = b.layout()->lineAt(i);
+                        if (!b.text().mid(line.textStart(), line.textLength()).contains(marker))
+                            continue;
+                        const int page = int((box.top() + line.y() + line.height() / 2) / height);
+                        QVERIFY2(page < perPage.size(), qPrintable(where));
+                        ++perPage[page];
+                        // a line at the foot whose paragraph goes on is as wide as the text
+                        if (i + 1 == b.layout()->lineCount() &&
+                            b.next().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore &&
+                            b.next().text().contains(marker))
+                            QVERIFY2(line.naturalTextWidth() > 0.99 * line.width(), qPrintable(where));
+                    }
+                }
+                QList<int> pages;
+                for (int n : std::as_const(perPage))
+                    if (n > 0)
+                        pages << n;
+                QVERIFY2(std::accumulate(pages.begin(), pages.end(), 0) == length, qPrintable(where));
+                QVERIFY2(pages.size() <= 2, qPrintable(where));
+                if (pages.size() == 2) {
+                    QVERIFY2(
+                        pages[0] >= 2 && pages[1] >= 2,
+                        qPrintable(where + QStringLiteral(": %1 and %2 lines").arg(pages[0]).arg(pages[1])));
+                    ++split[length];
+                }
+                QVERIFY2(
+                    perPage[0] <= foot,
+                    qPrintable(
+                        where +
+                        QStringLiteral(": %1 lines on the first page, before %2").arg(perPage[0]).arg(foot)));
+                foot = perPage[0];
+                const bool onSecond = perPage[0] == 0 && perPage[1] > 0;
+                over += onSecond;
+                whole[length] += onSecond && over == 1; // the first layout with it gone over
+                if (pages.size() < 2 && !(onSecond && over == 1))
+                    continue;
+                // as a reader sees the pages: the same lines on each
+                QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, options, ruFormat, nullptr));
+                for (int page = 0; page < 2; ++page) {
+                    const QString text = QString::fromUtf8(
+                        run("pdftotext", {"-layout", "-enc", "UTF-8", "-f", QString::number(page + 1), "-l",
+                                          QString::number(page + 1), pdf, "-"}));
+                    int seen = 0;
+                    for (const QString &l : text.split(u'\n'))
+                        seen += l.contains(marker);
+                    QVERIFY2(seen == perPage[page],
+                             qPrintable(where + QStringLiteral(", page %1: %2 lines read, %3 laid out")
+                                                    .arg(page + 1)
+                                                    .arg(seen)
+                                                    .arg(perPage[page])));
+                }
+            }
+            QVERIFY2(over > 0, qPrintable(QStringLiteral("%1 lines never crossed the page").arg(length)));
+        }
+        // every length crossed the page: each went over whole once, the longer ones were split
+        for (int length = 1; length <= 7; ++length)
+            QVERIFY2(whole[length] == 1, qPrintable(QString::number(length)));
+        for (int length = 4; length <= 7; ++length)
+            QVERIFY2(split[length] >= length - 3, qPrintable(QString::number(length)));
     }
 
     // However the pages break, the signature is on the page of the last paragraph.
