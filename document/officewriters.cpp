@@ -654,7 +654,11 @@ void docxParagraph(Xml &x, const Paragraph &p, bool keepNext = false, double ext
     x.end();
 }
 
-void docxTable(Xml &x, const Table &t)
+// The room between a grid's lines and its text, in twips (1 mm).
+constexpr int kGridCellMargin = 57;
+
+// indent: of the table's edge from the text's, in twips
+void docxTable(Xml &x, const Table &t, int indent = 0)
 {
     const int width = twips(kTextWidthMm);
     const auto margins = [&](int w, bool all) {
@@ -669,6 +673,8 @@ void docxTable(Xml &x, const Table &t)
     x.start("w:tbl");
     x.start("w:tblPr");
     x.empty("w:tblW", {{"w:w", QString::number(width)}, {"w:type", QStringLiteral("dxa")}});
+    if (indent != 0)
+        x.empty("w:tblInd", {{"w:w", QString::number(indent)}, {"w:type", QStringLiteral("dxa")}});
     if (t.grid) {
         x.start("w:tblBorders");
         for (const char *side : {"top", "left", "bottom", "right", "insideH", "insideV"})
@@ -679,7 +685,7 @@ void docxTable(Xml &x, const Table &t)
         x.end();
     }
     x.empty("w:tblLayout", {{"w:type", QStringLiteral("fixed")}});
-    margins(t.grid ? 57 : 0, t.grid);
+    margins(t.grid ? kGridCellMargin : 0, t.grid);
     x.end(); // w:tblPr
     QList<int> columns;
     for (int w : t.widths)
@@ -741,6 +747,47 @@ void docxSpacer(Xml &x, bool keepNext)
     x.end();
 }
 
+// Tables that no page breaks, as the cell of a table of one row that may not split: LibreOffice
+// keeps no table of a DOCX with what follows (it reads the paragraphs' keepNext in a table as
+// nothing), and would leave the signature alone on a page of its own.
+void docxUnbreakable(Xml &x, const QList<Table> &tables)
+{
+    // from a grid's left line, as a table at the text's level stands, to the text's right edge
+    const int width = twips(kTextWidthMm) + kGridCellMargin;
+    x.start("w:tbl");
+    x.start("w:tblPr");
+    x.empty("w:tblW", {{"w:w", QString::number(width)}, {"w:type", QStringLiteral("dxa")}});
+    x.empty("w:tblInd", {{"w:w", QString::number(-kGridCellMargin)}, {"w:type", QStringLiteral("dxa")}});
+    x.empty("w:tblLayout", {{"w:type", QStringLiteral("fixed")}});
+    x.start("w:tblCellMar");
+    for (const char *side : {"top", "left", "bottom", "right"})
+        x.empty(QByteArray("w:").append(side).constData(),
+                {{"w:w", QStringLiteral("0")}, {"w:type", QStringLiteral("dxa")}});
+    x.end();
+    x.end(); // w:tblPr
+    x.start("w:tblGrid");
+    x.empty("w:gridCol", {{"w:w", QString::number(width)}});
+    x.end();
+    x.start("w:tr");
+    x.start("w:trPr");
+    x.empty("w:cantSplit");
+    x.end();
+    x.start("w:tc");
+    x.start("w:tcPr");
+    x.empty("w:tcW", {{"w:w", QString::number(width)}, {"w:type", QStringLiteral("dxa")}});
+    x.end();
+    // each table followed by a paragraph of no height: tables apart, and a cell ends with one;
+    // in the cell a grid's lines stand where they do outside, a table without lines has its
+    // text at the text's edge
+    for (const Table &t : tables) {
+        docxTable(x, t, t.grid ? 0 : kGridCellMargin);
+        docxSpacer(x, false);
+    }
+    x.end(); // w:tc
+    x.end(); // w:tr
+    x.end(); // w:tbl
+}
+
 QByteArray docxDocument(const Page &page)
 {
     Xml x;
@@ -749,7 +796,8 @@ QByteArray docxDocument(const Page &page)
     x.attr("xmlns:r", kRelationshipsNamespace);
     x.start("w:body");
     const Table *previous = nullptr; // the table just written
-    for (const Block &b : page.blocks) {
+    for (qsizetype i = 0; i < page.blocks.size(); ++i) {
+        const Block &b = page.blocks[i];
         if (const auto *p = std::get_if<Paragraph>(&b)) {
             docxParagraph(x, *p);
             previous = nullptr;
@@ -760,6 +808,13 @@ QByteArray docxDocument(const Page &page)
         if (previous)
             docxSpacer(x, previous->keepWithNext);
         previous = &std::get<Table>(b);
+        const Table *next = i + 1 < page.blocks.size() ? std::get_if<Table>(&page.blocks[i + 1]) : nullptr;
+        if (previous->keepWithNext && next) {
+            docxUnbreakable(x, {*previous, *next});
+            previous = next;
+            ++i;
+            continue;
+        }
         docxTable(x, *previous);
     }
     // Word wants a paragraph after a table that ends the text; a small one takes no room.
@@ -977,8 +1032,8 @@ bool writeOdt(const Page &whole, QByteArray *bytes, QString *error)
                    bytes, error);
 }
 
-// Word keeps a table's last row with what follows by the keepNext of its paragraphs: the table
-// stays whole.
+// Word keeps a table's last row with what follows by the keepNext of its paragraphs, LibreOffice
+// does not: the last row goes into one unbreakable row with the signature.
 bool writeDocx(const Page &page, QByteArray *bytes, QString *error)
 {
     const QString officeRels = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
@@ -988,7 +1043,7 @@ bool writeDocx(const Page &page, QByteArray *bytes, QString *error)
          {QStringLiteral("_rels/.rels"),
           docxRelationships({{"rId1", officeRels + QLatin1String("officeDocument"), "word/document.xml"},
                              {"rId2", packageRels + QLatin1String("metadata/core-properties"), "docProps/core.xml"}})},
-         {QStringLiteral("word/document.xml"), docxDocument(page)},
+         {QStringLiteral("word/document.xml"), docxDocument(withLastRowsApart(page))},
          {QStringLiteral("word/styles.xml"), docxStyles()},
          {QStringLiteral("word/settings.xml"), docxSettings()},
          {QStringLiteral("word/header1.xml"), docxHeader()},

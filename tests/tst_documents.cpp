@@ -841,8 +841,8 @@ private Q_SLOTS:
     // paragraph, or of the last row of the table it follows, never on a page of its own; never a
     // heading or a lead-in the last words of a page; in our PDF and in the ODF text and DOCX as
     // LibreOffice lays them out. The characteristic ends with a paragraph, the data sheet with its
-    // table of statements (our PDF and the ODF text); their lengths varied until their ends cross
-    // the page.
+    // table of statements (our PDF, the ODF text and DOCX); their lengths varied until their ends
+    // cross the page.
     void signatureAndHeadingsKeptWithWhatFollows()
     {
         const QString soffice = QStandardPaths::findExecutable("soffice");
@@ -882,8 +882,7 @@ private Q_SLOTS:
                                                ruFormat, &error),
                      qPrintable(error));
             cases.append({base + ".pdf", last});
-            // not DOCX: LibreOffice's reading of it keeps no table with what follows
-            for (const char *format : {"odt"}) {
+            for (const char *format : {"odt", "docx"}) {
                 const QString file = base + "-" + format + "." + format;
                 QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), {doc::Kind::Sheet, officeBlank()},
                                                    ruFormat, &error),
@@ -922,6 +921,35 @@ private Q_SLOTS:
             }
         }
         QVERIFY(moved > 0); // some lengths did cross a page
+        // LibreOffice reads the DOCX's signature as a table apart from the statements' grid: the
+        // table of each holds nothing of the other
+        run(soffice, QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                                 "--convert-to", "odt", "--outdir", dir.filePath("read"), dir.filePath("rows40-docx.docx")},
+            dir.path());
+        QXmlStreamReader xml(run("unzip", {"-p", dir.filePath("read/rows40-docx.odt"), "content.xml"}));
+        QStringList tables, closed; // each table's own text, not its nested tables
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement && xml.qualifiedName() == u"table:table") {
+                tables.append(QString());
+            } else if (token == QXmlStreamReader::EndElement && xml.qualifiedName() == u"table:table") {
+                closed.append(tables.takeLast());
+            } else if (token == QXmlStreamReader::Characters) {
+                if (!tables.isEmpty())
+                    tables.last() += xml.text().toString() + u' ';
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        int signatures = 0, rows = 0;
+        for (const QString &t : std::as_const(closed)) {
+            if (t.contains("Сидоров")) {
+                ++signatures;
+                QVERIFY2(!t.contains("оценка"), qPrintable(t));
+            }
+            rows += t.contains("оценка40") && !t.contains("Сидоров");
+        }
+        QCOMPARE(signatures, 1);
+        QCOMPARE(rows, 1);
     }
 
     // Words a line must not part stay together in every format (no-break spaces after initials
