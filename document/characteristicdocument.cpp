@@ -183,16 +183,17 @@ void signature(QList<Block> *blocks, const Blank &b)
     t.spaceBefore = 28; // two lines below the text: room for the signature
     if (!who.isEmpty() || !b.signer.trimmed().isEmpty())
         t.rows.append({{lines(who)}, {paragraph(QString())}, {paragraph(b.signer.trimmed(), Align::Right)}});
-    const auto below = [&](const QString &text, double size, double space) {
+    const auto below = [&](const QString &text, double size, double space, bool atFoot) {
         Paragraph p = paragraph(text);
         p.size = size;
         p.spaceBefore = t.rows.isEmpty() ? 0 : space;
+        p.atFoot = atFoot;
         t.rows.append({{p}, {paragraph(QString())}, {paragraph(QString())}});
     };
     if (b.stamp)
-        below(QStringLiteral("М. П."), 0, 12);
+        below(QStringLiteral("М. П."), 0, 12, false);
     if (!executor.isEmpty())
-        below(QStringLiteral("Исп. ") + executor, 10, 24);
+        below(QStringLiteral("Исп. ") + executor, 10, 24, true);
     if (!t.rows.isEmpty())
         blocks->append(t);
 }
@@ -694,6 +695,30 @@ std::unique_ptr<QTextDocument> layOutPages(const QTextDocument &source, QPagedPa
         QTextCursor(keep).mergeBlockFormat(f);
     }
 
+    // the executor at the foot of the signature's page: the room above it in its cell grown as
+    // far as the page holds it (the layout of a table takes no change of a cell's paragraph's
+    // margins)
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+        QTextTable *table = QTextCursor(b).currentTable();
+        if (!table || !blockHasAnchor(b, pageFootAnchor()))
+            continue;
+        QTextTableCell cell = table->cellAt(b.position());
+        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        const auto bottom = [&] { return layout->frameBoundingRect(table).bottom(); };
+        const int pages = d->pageCount(), onPage = pageOf(bottom() - 1);
+        const double foot = (onPage + 1) * page.height() - margin(kBottomMarginMm) * dpi / 96;
+        const auto fits = [&](double by) {
+            QTextTableCellFormat f = format;
+            f.setTopPadding(format.topPadding() + by);
+            cell.setFormat(f);
+            return d->pageCount() == pages && bottom() <= foot;
+        };
+        double low = 0, high = qMax(0.0, foot - bottom());
+        for (int i = 0; i < 24 && high - low > 0.1; ++i)
+            (fits((low + high) / 2) ? low : high) = (low + high) / 2;
+        fits(low);
+        break;
+    }
     return d;
 }
 

@@ -99,6 +99,7 @@ const std::pair<const char *, const char *> kOdfNamespaces[] = {
     {"xmlns:table", "urn:oasis:names:tc:opendocument:xmlns:table:1.0"},
     {"xmlns:fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
     {"xmlns:svg", "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"},
+    {"xmlns:draw", "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"},
     {"xmlns:meta", "urn:oasis:names:tc:opendocument:xmlns:meta:1.0"},
     {"xmlns:dc", "http://purl.org/dc/elements/1.1/"},
 };
@@ -208,6 +209,19 @@ public:
                                                {"fo:line-height", QStringLiteral("0.5pt")},
                                                {"fo:keep-with-next", QStringLiteral("always")}});
         x.empty("style:text-properties", {{"fo:font-size", QStringLiteral("1pt")}});
+        x.end();
+        // at the foot of the page, at the text's left, the text not running around it
+        x.start("style:style");
+        x.attr("style:name", "Foot");
+        x.attr("style:family", "graphic");
+        x.empty("style:graphic-properties", {{"style:vertical-pos", QStringLiteral("bottom")},
+                                             {"style:vertical-rel", QStringLiteral("page-content")},
+                                             {"style:horizontal-pos", QStringLiteral("left")},
+                                             {"style:horizontal-rel", QStringLiteral("page-content")},
+                                             {"style:wrap", QStringLiteral("none")},
+                                             {"fo:border", QStringLiteral("none")},
+                                             {"fo:padding", QStringLiteral("0mm")},
+                                             {"style:flow-with-text", QStringLiteral("false")}});
         x.end();
         // the same after a table that ends the text, where LibreOffice would put a paragraph of
         // the body's size, which takes a page of its own when the table ends at the page's foot
@@ -343,6 +357,33 @@ void odfParagraph(Xml &x, const OdfStyles &styles, const Paragraph &p, bool firs
     x.end();
 }
 
+// The paragraphs at the foot of the last page, which the office formats write in a frame there.
+QList<Paragraph> footOf(const Page &page)
+{
+    QList<Paragraph> out;
+    for (const Block &b : page.blocks) {
+        if (const auto *t = std::get_if<Table>(&b)) {
+            for (const auto &row : t->rows)
+                if (!row.isEmpty() && !row.first().isEmpty() && row.first().first().atFoot)
+                    out += row.first();
+        }
+    }
+    return out;
+}
+
+// The page without what stands at its foot.
+Page withoutFoot(const Page &page)
+{
+    Page out = page;
+    for (Block &b : out.blocks) {
+        if (auto *t = std::get_if<Table>(&b))
+            t->rows.removeIf([](const QList<QList<Paragraph>> &row) {
+                return !row.isEmpty() && !row.first().isEmpty() && row.first().first().atFoot;
+            });
+    }
+    return out;
+}
+
 void odfTable(Xml &x, const OdfStyles &styles, const Table &t, const QString &name)
 {
     x.start("table:table");
@@ -377,7 +418,8 @@ QByteArray odfContent(const Page &page)
     bool first = true;
     int tables = 0;
     const Table *previous = nullptr; // the table just written
-    for (const Block &b : page.blocks) {
+    const Page body = withoutFoot(page);
+    for (const Block &b : body.blocks) {
         if (const auto *p = std::get_if<Paragraph>(&b)) {
             odfParagraph(x, styles, *p, first);
             previous = nullptr;
@@ -389,8 +431,28 @@ QByteArray odfContent(const Page &page)
         }
         first = false;
     }
-    if (previous)
-        x.empty("text:p", {{"text:style-name", QStringLiteral("End")}});
+    // what stands at the page's foot, in a frame there, anchored to the text's last paragraph,
+    // which keeps it on the signature's page
+    const QList<Paragraph> foot = footOf(page);
+    if (previous || !foot.isEmpty()) {
+        x.start("text:p");
+        x.attr("text:style-name", "End");
+        if (!foot.isEmpty()) {
+            x.start("draw:frame");
+            x.attr("draw:style-name", "Foot");
+            x.attr("draw:name", "Foot");
+            x.attr("text:anchor-type", "paragraph");
+            x.attr("svg:width", number(kTextWidthMm) + QStringLiteral("mm"));
+            x.attr("draw:z-index", "0");
+            x.start("draw:text-box");
+            x.attr("fo:min-height", "1mm");
+            for (const Paragraph &p : foot)
+                odfParagraph(x, styles, p, false);
+            x.end();
+            x.end();
+        }
+        x.end();
+    }
     x.end();
     x.end();
     x.end();
@@ -599,6 +661,14 @@ void docxParagraphProperties(Xml &x, const Paragraph &p, bool keepNext, double e
         x.empty("w:pStyle", {{"w:val", docxStyleId(p.style)}});
     if ((p.keepWithNext || keepNext) && (plain || !base.keepWithNext))
         x.empty("w:keepNext");
+    // at the foot of the page, at the text's left, in a frame as wide as the text
+    if (p.atFoot && !ofStyle)
+        x.empty("w:framePr", {{"w:w", QString::number(twips(kTextWidthMm))},
+                              {"w:wrap", QStringLiteral("notBeside")},
+                              {"w:vAnchor", QStringLiteral("margin")},
+                              {"w:hAnchor", QStringLiteral("margin")},
+                              {"w:xAlign", QStringLiteral("left")},
+                              {"w:yAlign", QStringLiteral("bottom")}});
     // hyphenation, on for the document, is for the justified body alone
     if (ofStyle && p.style == Paragraph::Style::BodyText)
         x.empty("w:suppressAutoHyphens", {{"w:val", QStringLiteral("0")}});
@@ -796,8 +866,9 @@ QByteArray docxDocument(const Page &page)
     x.attr("xmlns:r", kRelationshipsNamespace);
     x.start("w:body");
     const Table *previous = nullptr; // the table just written
-    for (qsizetype i = 0; i < page.blocks.size(); ++i) {
-        const Block &b = page.blocks[i];
+    const Page body = withoutFoot(page);
+    for (qsizetype i = 0; i < body.blocks.size(); ++i) {
+        const Block &b = body.blocks[i];
         if (const auto *p = std::get_if<Paragraph>(&b)) {
             docxParagraph(x, *p);
             previous = nullptr;
@@ -808,7 +879,7 @@ QByteArray docxDocument(const Page &page)
         if (previous)
             docxSpacer(x, previous->keepWithNext);
         previous = &std::get<Table>(b);
-        const Table *next = i + 1 < page.blocks.size() ? std::get_if<Table>(&page.blocks[i + 1]) : nullptr;
+        const Table *next = i + 1 < body.blocks.size() ? std::get_if<Table>(&body.blocks[i + 1]) : nullptr;
         if (previous->keepWithNext && next) {
             docxUnbreakable(x, {*previous, *next});
             previous = next;
@@ -817,8 +888,14 @@ QByteArray docxDocument(const Page &page)
         }
         docxTable(x, *previous);
     }
-    // Word wants a paragraph after a table that ends the text; a small one takes no room.
-    if (previous)
+    // what stands at the page's foot: framed paragraphs there, anchored to the paragraph after
+    // them, the text's last
+    const QList<Paragraph> foot = footOf(page);
+    for (const Paragraph &p : foot)
+        docxParagraph(x, p);
+    // Word wants a paragraph after a table that ends the text, and after a frame; a small one
+    // takes no room
+    if (previous || !foot.isEmpty())
         docxSpacer(x, false);
     // The page: A4, the margins, the number from the second page on in the top margin.
     x.start("w:sectPr");

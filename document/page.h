@@ -46,6 +46,9 @@ struct Paragraph
     double spaceBefore = 0;   // in points
     double spaceAfter = 0;
     bool keepWithNext = false; // on the page of what follows (the last paragraph and the signature)
+    // At the foot of its page, bottom left, as an answer has its executor on the last page: the
+    // last row of the signature's table, which keeps it on the signature's page.
+    bool atFoot = false;
 
     QString text() const;
 };

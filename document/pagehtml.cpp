@@ -38,6 +38,8 @@ QString paragraphHtml(const Paragraph &p, bool anchored = false)
     html += u'>';
     if (p.keepWithNext || anchored)
         html += QStringLiteral("<a name=\"%1\"></a>").arg(keepWithNextAnchor());
+    if (p.atFoot)
+        html += QStringLiteral("<a name=\"%1\"></a>").arg(pageFootAnchor());
     for (const Run &r : p.runs) {
         const QString t = documentText(r.text).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
         html += r.bold || isBoldStyle(p.style) ? QStringLiteral("<b>%1</b>").arg(t) : t;
@@ -85,6 +87,11 @@ QString tableHtml(const Table &t)
 QString keepWithNextAnchor()
 {
     return QStringLiteral("orvalis-keep-with-next");
+}
+
+QString pageFootAnchor()
+{
+    return QStringLiteral("orvalis-page-foot");
 }
 
 QString pageHtml(const Page &page)

@@ -13,5 +13,7 @@ QString pageHtml(const Page &page);
 
 // The anchor the HTML gives a paragraph kept with what follows it, for the page layout to find.
 QString keepWithNextAnchor();
+// The anchor of a paragraph at the foot of its page.
+QString pageFootAnchor();
 
 } // namespace doc

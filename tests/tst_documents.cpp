@@ -659,13 +659,16 @@ private Q_SLOTS:
     void docxElementsInTheSchemasOrder()
     {
         const QHash<QString, QStringList> orders = {
-            {"pPr", {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "widowControl", "suppressAutoHyphens", "spacing",
-                     "ind", "jc", "outlineLvl", "rPr"}},
+            {"pPr",
+             {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl",
+              "suppressAutoHyphens", "spacing", "ind", "jc", "outlineLvl", "rPr"}},
             {"rPr", {"rStyle", "rFonts", "b", "bCs", "i", "iCs", "sz", "szCs", "lang"}},
-            {"tblPr", {"tblStyle", "tblW", "jc", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook"}},
+            {"tblPr",
+             {"tblStyle", "tblW", "jc", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook"}},
             {"tcPr", {"tcW", "gridSpan", "vMerge", "tcBorders", "shd", "noWrap", "tcMar", "vAlign"}},
             {"tblCellMar", {"top", "left", "bottom", "right"}},
-            {"sectPr", {"headerReference", "footerReference", "pgSz", "pgMar", "pgNumType", "cols", "titlePg"}},
+            {"sectPr",
+             {"headerReference", "footerReference", "pgSz", "pgMar", "pgNumType", "cols", "titlePg"}},
         };
         QTemporaryDir dir;
         for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
@@ -1247,6 +1250,75 @@ private Q_SLOTS:
             QVERIFY2(whole[length] == 1, qPrintable(QString::number(length)));
         for (int length = 4; length <= 7; ++length)
             QVERIFY2(split[length] >= length - 3, qPrintable(QString::number(length)));
+    }
+
+    // The executor with the telephone at the foot of the last page, bottom left and small, as an
+    // answer has them, on the page of the signature however far the text runs: in our PDF, and
+    // in the ODF text and DOCX as LibreOffice lays them out.
+    void executorAtTheFootOfTheLastPage()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(), "soffice (libreoffice-writer-nogui) is needed");
+        doc::Blank blank = officeBlank();
+        blank.executor = "Петров А. В.";
+        blank.executorPhone = "8 (4822) 12-34-57";
+        QTemporaryDir dir;
+        QStringList pdfs, office;
+        for (int notes : {0, 12, 26, 31, 40}) {
+            const QString base = dir.filePath(QStringLiteral("notes%1").arg(notes));
+            const TCharacteristic c = longCharacteristic(notes);
+            QVERIFY(doc::exportCharacteristic(c, base + ".pdf", doc::Format::Pdf,
+                                              {doc::Kind::Characteristic, blank}, ruFormat, nullptr));
+            pdfs << base + ".pdf";
+            for (const char *format : {"odt", "docx"}) {
+                const QString file = base + "-" + format + "." + format;
+                QVERIFY(doc::exportCharacteristic(c, file, doc::formatOf(file),
+                                                  {doc::Kind::Characteristic, blank}, ruFormat, nullptr));
+                office << file;
+                pdfs << dir.filePath(QStringLiteral("lo/notes%1-%2.pdf").arg(notes).arg(format));
+            }
+        }
+        run(soffice,
+            QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                        "--convert-to", "pdf", "--outdir", dir.filePath("lo")} +
+                office,
+            dir.path());
+        const double mm = 72 / 25.4;
+        for (const QString &pdf : std::as_const(pdfs)) {
+            const Pages pages = wordsOf(pdf);
+            QVERIFY2(!pages.isEmpty(), qPrintable(pdf));
+            int signer = -1, executor = -1;
+            QRectF box, signature;
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                for (const Word &w : pages[i]) {
+                    if (w.text == "Сидоров") {
+                        signer = int(i);
+                        signature = w.box;
+                    }
+                    if (w.text == "Исп.") {
+                        executor = int(i);
+                        box = w.box;
+                    }
+                }
+            }
+            QVERIFY2(executor == pages.size() - 1 && executor == signer,
+                     qPrintable(QStringLiteral("%1: the executor on page %2, the signature on %3 of %4")
+                                    .arg(pdf)
+                                    .arg(executor + 1)
+                                    .arg(signer + 1)
+                                    .arg(pages.size())));
+            // at the text's left edge, its last line
+            QVERIFY2(qAbs(box.left() - 20 * mm) < 1, qPrintable(pdf));
+            QVERIFY2(box.bottom() <= (297 - 20 + 1) * mm && box.bottom() > (297 - 20 - 12) * mm,
+                     qPrintable(
+                         QStringLiteral("%1: the executor's foot at %2 mm").arg(pdf).arg(box.bottom() / mm)));
+            // smaller than the signature's 14 pt
+            QVERIFY2(box.height() < 0.85 * signature.height(),
+                     qPrintable(QStringLiteral("%1: %2 pt high, the signature %3")
+                                    .arg(pdf)
+                                    .arg(box.height())
+                                    .arg(signature.height())));
+        }
     }
 
     // However the pages break, the signature is on the page of the last paragraph.
