@@ -593,7 +593,7 @@ QStringList documentWarnings(const TCharacteristic &c, const FormatSettings &fs)
 
 QString documentHtml(const TCharacteristic &c, const Options &options, const FormatSettings &fs)
 {
-    return pageHtml(composePage(c, options, fs));
+    return pageHtml(composePage(c, options, fs), HtmlFor::Browser);
 }
 
 std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const Options &options,

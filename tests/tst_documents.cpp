@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -1319,6 +1320,96 @@ private Q_SLOTS:
                                     .arg(box.height())
                                     .arg(signature.height())));
         }
+    }
+
+    // The HTML printed from a real browser (Chromium, headless) keeps to the page as the other
+    // formats do: every word within the margins, the page's number centred in the top margin
+    // from the second page on, the signature on the page of the last paragraph or of the last
+    // row of the statements, the executor on it too.
+    void htmlPrintedByABrowser()
+    {
+        const QString chromium = QStandardPaths::findExecutable("chromium");
+        QVERIFY2(!chromium.isEmpty(), "chromium is needed");
+        QTemporaryDir dir;
+        doc::Blank blank = officeBlank();
+        blank.executor = "Петров А. В.";
+        blank.executorPhone = "12-34-57";
+        struct Case
+        {
+            QString name, last; // the last word before the signature
+            TCharacteristic c;
+            doc::Kind kind;
+        };
+        QList<Case> cases;
+        for (int notes = 14; notes <= 34; notes += 2)
+            cases.append({QStringLiteral("notes%1").arg(notes), QString::number(notes),
+                          longCharacteristic(notes), doc::Kind::Characteristic});
+        for (int rows = 30; rows <= 46; rows += 2) {
+            TCharacteristic c = fixture("full_cp1251.har");
+            c.comment.clear();
+            c.description.clear();
+            for (int i = 1; i <= rows; ++i)
+                c.description.append(
+                    {QStringLiteral("По месту %1").arg(i), QStringLiteral("оценка%1").arg(i)});
+            cases.append({QStringLiteral("rows%1").arg(rows), QStringLiteral("оценка%1").arg(rows), c,
+                          doc::Kind::Sheet});
+        }
+        const double mm = 72 / 25.4, width = 210 * mm, height = 297 * mm, tolerance = 1;
+        int moved = 0;
+        for (const Case &c : std::as_const(cases)) {
+            const QString html = dir.filePath(c.name + ".html"), pdf = dir.filePath(c.name + ".pdf");
+            QVERIFY(
+                doc::exportCharacteristic(c.c, html, doc::Format::Html, {c.kind, blank}, ruFormat, nullptr));
+            run(chromium,
+                {"--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+                 "--user-data-dir=" + dir.filePath("profile"), "--print-to-pdf=" + pdf,
+                 QUrl::fromLocalFile(html).toString()},
+                dir.path());
+            const Pages pages = wordsOf(pdf);
+            QVERIFY2(!pages.isEmpty(), qPrintable(pdf));
+            const auto pageOf = [&](const QString &word) {
+                for (qsizetype i = pages.size() - 1; i >= 0; --i)
+                    for (const Word &w : pages[i])
+                        if (w.text == word)
+                            return int(i);
+                return -1;
+            };
+            const int last = pageOf(c.last), signer = pageOf("Сидоров"), executor = pageOf("Исп.");
+            QVERIFY2(last >= 0 && signer == last && executor == signer && signer == pages.size() - 1,
+                     qPrintable(
+                         QStringLiteral("%1: «%2» on page %3, the signature on %4, the executor on %5 of %6")
+                             .arg(pdf, c.last)
+                             .arg(last + 1)
+                             .arg(signer + 1)
+                             .arg(executor + 1)
+                             .arg(pages.size())));
+            moved += pages.size() > 1 && pages[signer].size() < 60;
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                QStringList numbers;
+                double left = width;
+                for (const Word &w : pages[i]) {
+                    left = qMin(left, w.box.left());
+                    const QString where = QStringLiteral("%1, page %2: «%3»").arg(pdf).arg(i + 1).arg(w.text);
+                    QVERIFY2(w.box.left() >= 20 * mm - tolerance &&
+                                 w.box.right() <= width - 10 * mm + tolerance,
+                             qPrintable(where));
+                    QVERIFY2(w.box.bottom() <= height - 20 * mm + tolerance, qPrintable(where));
+                    if (w.box.top() < 20 * mm - tolerance) {
+                        numbers << w.text;
+                        QVERIFY2(qAbs(w.box.center().x() - (20 * mm + (width - 30 * mm) / 2)) < 3 * mm,
+                                 qPrintable(where));
+                    }
+                }
+                QCOMPARE(numbers, i == 0 ? QStringList() : QStringList{QString::number(i + 1)});
+                // the lines begin at the margin, no room of the browser's own added (the first
+                // page has lines that are not in a table's cells)
+                QVERIFY2(
+                    i > 0 || qAbs(left - 20 * mm) < tolerance,
+                    qPrintable(
+                        QStringLiteral("%1, page %2: the text at %3 mm").arg(pdf).arg(i + 1).arg(left / mm)));
+            }
+        }
+        QVERIFY(moved > 0); // some lengths did cross a page
     }
 
     // However the pages break, the signature is on the page of the last paragraph.
