@@ -9,6 +9,7 @@
 #include "blank.h"
 #include "characteristic.h"
 #include "page.h"
+#include "pagemeasures.h" // the page's measures, for those who include this header
 #include "textforms.h"
 
 #include <QString>
@@ -72,13 +73,6 @@ struct Options
 // выдана для представления в военный комиссариат г. Твери." from "военный комиссариат г.
 // Твери" (or "в …", "для …"); a sentence typed whole is kept. Empty for an empty purpose.
 QString purposeSentence(Kind kind, const QString &purpose);
-
-// The page of Russian organisational documents: A4, margins of 20 mm left, top and bottom and
-// 10 mm right; the body in a serif face at 14 pt, paragraphs indented 1.25 cm.
-inline constexpr double kLeftMarginMm = 20, kRightMarginMm = 10, kTopMarginMm = 20, kBottomMarginMm = 20;
-inline constexpr double kBodyPt = 14, kTablePt = 12, kIndentCm = 1.25;
-// Liberation Serif has the metrics of Times New Roman, which documents from Windows use.
-QString fontFamily();
 
 // From a file name's extension: .pdf, .odt, .docx, .html or .htm.
 Format formatOf(const QString &fileName);

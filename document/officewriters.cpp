@@ -2,7 +2,7 @@
 // ODF text and DOCX: the XML written with QXmlStreamWriter, packaged as ZIP.
 #include "officewriters.h"
 
-#include "characteristicdocument.h"
+#include "pagemeasures.h"
 #include "zipwriter.h"
 
 #include <QList>
@@ -20,9 +20,6 @@ QString number(double v)
 {
     return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
-
-// The text's width on the page: A4 less the margins.
-constexpr double kTextWidthMm = 210 - kLeftMarginMm - kRightMarginMm;
 
 // One XML part. Names are written with their prefixes as they stand and the namespaces as the
 // root's attributes: each part declares its few namespaces once, at its root.

@@ -90,6 +90,9 @@ Paragraph paragraph(const QString &text, Paragraph::Align align = Paragraph::Ali
 // headings in bold, 12 pt above, 4 pt below, kept with what follows; the body text justified,
 // its first line indented 1.25 cm. The writers give the style these properties.
 Paragraph styled(Paragraph::Style style, const QString &text = QString());
+// The document's title in its style, and under it what the document is about (when not empty):
+// the same in both kinds.
+void appendTitle(QList<Block> *blocks, const QString &name, const QString &subject);
 // Whether the style's text is bold (the style says so; its runs are not marked).
 bool isBoldStyle(Paragraph::Style style);
 // The style's name in ODF and DOCX, and as the office programs show it.

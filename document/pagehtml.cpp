@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagehtml.h"
 
-#include "characteristicdocument.h"
+#include "pagemeasures.h"
 
 namespace doc {
 namespace {
