@@ -535,9 +535,21 @@ std::unique_ptr<QTextDocument> layOutPages(const QTextDocument &source, QPagedPa
         QTextTable *table = QTextCursor(b).currentTable();
         if (!table || !blockHasAnchor(b, pageFootAnchor()))
             continue;
+        // the layout keeps as much room below a table as its margin above it: that room goes
+        // into its first row instead, and the table ends where its last row does
+        QTextTableFormat tableFormat = table->format();
+        const double above = tableFormat.topMargin();
+        tableFormat.setTopMargin(0);
+        table->setFormat(tableFormat);
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextTableCell first = table->cellAt(0, c);
+            QTextTableCellFormat f = first.format().toTableCellFormat();
+            f.setTopPadding(f.topPadding() + above);
+            first.setFormat(f);
+        }
         QTextTableCell cell = table->cellAt(b.position());
         const QTextTableCellFormat format = cell.format().toTableCellFormat();
-        const auto bottom = [&] { return layout->frameBoundingRect(table).bottom(); };
+        const auto bottom = [&] { return layout->blockBoundingRect(b).bottom(); };
         const int pages = d->pageCount(), onPage = pageOf(bottom() - 1);
         const double foot = (onPage + 1) * page.height() - margin(kBottomMarginMm) * dpi / 96;
         const auto fits = [&](double by) {

@@ -1310,7 +1310,7 @@ private Q_SLOTS:
                                     .arg(pages.size())));
             // at the text's left edge, its last line
             QVERIFY2(qAbs(box.left() - 20 * mm) < 1, qPrintable(pdf));
-            QVERIFY2(box.bottom() <= (297 - 20 + 1) * mm && box.bottom() > (297 - 20 - 12) * mm,
+            QVERIFY2(box.bottom() <= (297 - 20 + 1) * mm && box.bottom() > (297 - 20 - 6) * mm,
                      qPrintable(
                          QStringLiteral("%1: the executor's foot at %2 mm").arg(pdf).arg(box.bottom() / mm)));
             // smaller than the signature's 14 pt
