@@ -250,7 +250,8 @@ void keepLinesTogether(QTextBlock b, QAbstractTextDocumentLayout *layout, double
             head.setBottomMargin(0);
             QTextCursor(b).mergeBlockFormat(head);
             c.insertBlock(rest);
-            justifyLastLine(b, layout);
+            if (b.blockFormat().alignment() & Qt::AlignJustify)
+                justifyLastLine(b, layout);
             return;
         }
     }
