@@ -2,6 +2,7 @@
 // The characteristic as a document to hand on: the HTML of each kind, laid out on A4 pages.
 #include "characteristicdocument.h"
 
+#include "datasheet.h"
 #include "fields.h"
 #include "names.h"
 #include "officewriters.h"
@@ -37,82 +38,6 @@ using Align = Paragraph::Align;
 Paragraph lines(const QStringList &texts, Align align = Align::Left)
 {
     return paragraph(texts.join(u'\n'), align);
-}
-
-// "Поле: значение", or nothing when the value is empty.
-void field(QList<Block> *blocks, const QString &label, const QString &value)
-{
-    if (value.trimmed().isEmpty())
-        return;
-    Paragraph p;
-    p.runs = {{label + u':', true}, {u' ' + value, false}};
-    blocks->append(p);
-}
-
-// A heading, never the last line of a page.
-Paragraph heading(const QString &t)
-{
-    return styled(Paragraph::Style::Heading1, t);
-}
-
-// A table with lines and a header row; its texts in the smaller size tables may have.
-Table grid(const QStringList &captions, const QList<int> &widths, const QList<QStringList> &rows)
-{
-    Table t;
-    t.grid = true;
-    t.widths = widths;
-    const auto row = [](const QStringList &cells) {
-        QList<QList<Paragraph>> out;
-        for (const QString &c : cells) {
-            Paragraph p = paragraph(c);
-            p.size = kTablePt;
-            out.append({p});
-        }
-        return out;
-    };
-    t.rows.append(row(captions));
-    for (const QStringList &r : rows)
-        t.rows.append(row(r));
-    return t;
-}
-
-// A list's heading, the sentence of the box and the rows held (none of those the file holds
-// empty), under the captions of its kind: administrative liability knows no crime and no
-// deprivation of liberty.
-void liability(QList<Block> *blocks, const QString &title, bool onus, const QString &noneText,
-               const QString &onusText, const QList<TLiabilityEntry> &rows, bool criminal, const FormatSettings &fs)
-{
-    blocks->append(heading(title));
-    const QList<TLiabilityEntry> held = heldRows(rows);
-    if (held.isEmpty()) {
-        blocks->append(paragraph(onus ? onusText : noneText));
-        return;
-    }
-    QList<QStringList> cells;
-    for (const TLiabilityEntry &r : held) {
-        QStringList row = liabilityCells(r, fs);
-        row[0] = rowDateText(r.date, fs);
-        if (!criminal)
-            row.removeAt(2);
-        cells.append(row);
-    }
-    if (onus)
-        blocks->append(paragraph(onusText));
-    // column widths in per cent, so that no caption breaks inside a word
-    if (criminal)
-        blocks->append(grid({QStringLiteral("Дата осуждения"), QStringLiteral("Тяжесть преступления"),
-                             QStringLiteral("Реальное лишение свободы"), QStringLiteral("Несовершеннолетие"),
-                             QStringLiteral("Отсрочка исполнения")},
-                            {15, 23, 19, 25, 18}, cells));
-    else
-        blocks->append(grid({QStringLiteral("Дата"), QStringLiteral("Статья, правонарушение"),
-                             QStringLiteral("Несовершеннолетие"), QStringLiteral("Отсрочка исполнения")},
-                            {15, 42, 25, 18}, cells));
-}
-
-QString yesNo(bool on)
-{
-    return on ? QStringLiteral("да") : QStringLiteral("нет");
 }
 
 QStringList linesOf(const QString &t)
@@ -183,114 +108,28 @@ void signature(QList<Block> *blocks, const Blank &b)
     t.spaceBefore = 28; // two lines below the text: room for the signature
     if (!who.isEmpty() || !b.signer.trimmed().isEmpty())
         t.rows.append({{lines(who)}, {paragraph(QString())}, {paragraph(b.signer.trimmed(), Align::Right)}});
-    const auto below = [&](const QString &text, double size, double space) {
+    const auto below = [&](const QString &text, double size, double space, bool atFoot) {
         Paragraph p = paragraph(text);
         p.size = size;
         p.spaceBefore = t.rows.isEmpty() ? 0 : space;
+        p.atFoot = atFoot;
         t.rows.append({{p}, {paragraph(QString())}, {paragraph(QString())}});
     };
     if (b.stamp)
-        below(QStringLiteral("М. П."), 0, 12);
+        below(QStringLiteral("М. П."), 0, 12, false);
     if (!executor.isEmpty())
-        below(QStringLiteral("Исп. ") + executor, 10, 24);
+        below(QStringLiteral("Исп. ") + executor, 10, 24, true);
     if (!t.rows.isEmpty())
         blocks->append(t);
 }
 
-void title(QList<Block> *blocks, const QString &name, const QString &subject)
-{
-    blocks->append(styled(Paragraph::Style::Title, name));
-    if (!subject.isEmpty()) {
-        Paragraph s = paragraph(subject, Align::Center);
-        s.spaceAfter = 18;
-        blocks->append(s);
-    }
-}
-
 void proseBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSettings &fs)
 {
-    title(blocks, QStringLiteral("ХАРАКТЕРИСТИКА"), subjectLine(c));
+    appendTitle(blocks, QStringLiteral("ХАРАКТЕРИСТИКА"), subjectLine(c));
     for (const QString &t : bodyParagraphs(c, fs)) {
         Paragraph p = styled(Paragraph::Style::BodyText, t);
         p.keepWithNext = t.endsWith(u':'); // a lead-in stays with what it leads to
         blocks->append(p);
-    }
-}
-
-void sheetBody(QList<Block> *blocks, const TCharacteristic &c, const FormatSettings &fs)
-{
-    using har::FieldId, har::fieldName;
-    const ru::Sex sex = documentSex(c);
-    const QString about = nameIn(c, sex, ru::Case::Prepositional);
-    title(blocks, QStringLiteral("СВЕДЕНИЯ"), about.isEmpty() ? QString() : ru::about(about) + u' ' + about);
-    // a date of which nothing is known is no value to label
-    if (const auto d = readBirthDate(c.birthDate); !d || !d->isEmpty())
-        field(blocks, fieldName(FieldId::BirthDate), readableBirthDate(c.birthDate.trimmed()));
-    if (c.sex == 0 || c.sex == 1)
-        field(blocks, fieldName(FieldId::Sex),
-              c.sex == 0 ? QStringLiteral("мужской") : QStringLiteral("женский"));
-    // an address with its date, or alone when the file holds no date; a date the file holds as
-    // it was typed (no reader could tell it) is given as typed
-    const auto since = [&](const QString &address, const AddressDate &date) {
-        if (!date.value)
-            return date.unread.trimmed().isEmpty() ? address : QStringLiteral("%1 (с %2)").arg(address, date.unread.trimmed());
-        const std::optional<QDate> held = heldDate(date.date());
-        return held ? QStringLiteral("%1 (с %2)").arg(address, shortDateText(*held, fs)) : address;
-    };
-    if (!c.registrationAddress.trimmed().isEmpty())
-        field(blocks, fieldName(FieldId::RegistrationAddress), since(c.registrationAddress, c.registrationDate));
-    if (!c.resideAddress.trimmed().isEmpty())
-        field(blocks, fieldName(FieldId::ResideAddress), since(c.resideAddress, c.resideDate));
-
-    QString marriage = yesNo(c.inMarriage);
-    if (const QString years = typedText(c.inMarriageYears).trimmed(); c.inMarriage && !years.isEmpty())
-        marriage += QStringLiteral(", лет в браке: %1").arg(years);
-    field(blocks, fieldName(FieldId::InMarriage), marriage);
-    field(blocks, fieldName(FieldId::LiveTogether), yesNo(c.liveTogether));
-    QString work = yesNo(c.working);
-    // an empty field is stored as 0: no salary anybody stated; a sum past what is typed as it
-    // stands (1E20) in whole figures
-    QString salary = typedText(c.salary, fs).trimmed();
-    if (c.salary.value && std::fabs(*c.salary.value) >= 1e9 && std::isfinite(*c.salary.value))
-        salary = moneyText(*c.salary.value);
-    if (c.working && !salary.isEmpty() && !(c.salary.value && *c.salary.value == 0))
-        work += QStringLiteral(", размер зарплаты: %1").arg(salary);
-    field(blocks, fieldName(FieldId::Working), work);
-
-    const auto none = [&](const QString &kind) {
-        return sex == ru::Sex::Unknown
-                   ? QStringLiteral("Сведений о привлечении к %1 ответственности не имеется.").arg(kind)
-                   : QStringLiteral("Ранее к %1 ответственности не %2.")
-                         .arg(kind, ru::agree(sex, u"привлекался", u"привлекалась"));
-    };
-    const auto some = [&](const QString &kind) {
-        return sex == ru::Sex::Unknown ? QStringLiteral("Имеются сведения о привлечении к %1 ответственности.").arg(kind)
-                                       : QStringLiteral("%1 ранее к %2 ответственности.")
-                                             .arg(ru::agree(sex, u"Привлекался", u"Привлекалась"), kind);
-    };
-    liability(blocks, fieldName(FieldId::PreviousConviction), c.criminalOnus, none(QStringLiteral("уголовной")),
-              some(QStringLiteral("уголовной")), c.previousConviction, true, fs);
-    liability(blocks, fieldName(FieldId::PreviousAdministrative), c.administrativeOnus,
-              none(QStringLiteral("административной")), some(QStringLiteral("административной")),
-              c.previousAdministrative, false, fs);
-
-    if (!c.description.isEmpty()) {
-        QList<QStringList> rows;
-        for (const TDescriptionEntry &d : c.description)
-            rows.append({d.title, d.value});
-        blocks->append(heading(QStringLiteral("Характеризуется")));
-        blocks->append(
-            grid({QStringLiteral("Наименование характеристики"), QStringLiteral("Как характеризуется")},
-                 {50, 50}, rows));
-    }
-
-    bool notes = false;
-    for (const QString &line : c.comment)
-        notes = notes || !line.trimmed().isEmpty();
-    if (notes) {
-        blocks->append(heading(fieldName(FieldId::Comment)));
-        for (const QString &text : noteParagraphs(c.comment))
-            blocks->append(paragraph(text));
     }
 }
 
@@ -327,6 +166,104 @@ QTextBlock lastRowOnANewPage(QTextTable *table)
     }
     table->removeRows(row, 1);
     return own->cellAt(0, 0).firstCursorPosition().block();
+}
+
+// The page each line of a block is on, as laid out.
+QList<int> linePages(const QTextBlock &b, QAbstractTextDocumentLayout *layout, double pageHeight)
+{
+    const double top = layout->blockBoundingRect(b).top(); // lays the block out first
+    const QTextLayout *l = b.layout();
+    QList<int> pages;
+    for (int i = 0; i < l->lineCount(); ++i) {
+        const QTextLine line = l->lineAt(i);
+        pages.append(int((top + line.y() + line.height() / 2) / pageHeight));
+    }
+    return pages;
+}
+
+// Widens the spaces of a block's last line until it fills the text's width, as the lines of a
+// justified paragraph before it do: Qt leaves a paragraph's last line ragged, and this one is
+// a paragraph's line at a page's foot whose rest went over.
+void justifyLastLine(const QTextBlock &b, QAbstractTextDocumentLayout *layout)
+{
+    layout->blockBoundingRect(b);
+    const int lines = b.layout()->lineCount();
+    const QTextLine line = b.layout()->lineAt(lines - 1);
+    const QString text = b.text().mid(line.textStart(), line.textLength());
+    const int spaces = int(text.trimmed().count(u' '));
+    if (spaces == 0)
+        return;
+    const qreal gap = (line.width() - line.naturalTextWidth()) / spaces;
+    if (gap <= 0)
+        return;
+    const auto widen = [&](qreal by) {
+        QTextCursor at(b);
+        at.setPosition(b.position() + line.textStart());
+        at.setPosition(b.position() + line.textStart() + line.textLength(), QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setFontWordSpacing(by);
+        at.mergeCharFormat(f);
+        layout->blockBoundingRect(b);
+        return b.layout()->lineCount() == lines;
+    };
+    // a little short of the width, so that rounding takes no word to a line of its own
+    if (!widen(gap * 0.98))
+        widen(0);
+}
+
+// A paragraph's lines as a typesetter keeps them at a page's break: never one line of it alone
+// at the foot of a page or at the top of the next. A paragraph of two lines goes over whole; of
+// more, a first line alone at the foot takes the paragraph over, and a last line alone at the
+// top takes the line before it along, the paragraph split between them (the whole paragraph
+// when that would leave one line at the foot, or when it is kept with what follows, which
+// looks at the paragraph as one). Going over whole, it takes along the headings and lead-ins
+// kept with it.
+void keepLinesTogether(QTextBlock b, QAbstractTextDocumentLayout *layout, double pageHeight)
+{
+    if (QTextCursor(b).currentTable() || !b.layout())
+        return;
+    const QList<int> pages = linePages(b, layout, pageHeight);
+    const qsizetype n = pages.size();
+    if (n < 2 || pages.first() == pages.last())
+        return;
+    const qsizetype atFoot = pages.count(pages.first()), atTop = pages.count(pages.last());
+    if (n > 2 && atFoot > 1 && atTop > 1)
+        return;
+    if (n > 2 && atFoot > 1 && !blockHasAnchor(b, keepWithNextAnchor())) {
+        // the last line alone at the top: the line before it goes over too, if two stay
+        const qsizetype moved = n - 2;
+        if (pages.count(pages[moved]) > 2) {
+            const int at = b.position() + b.layout()->lineAt(int(moved)).textStart();
+            QTextCursor c(b);
+            c.setPosition(at);
+            while (c.position() > b.position() && b.document()->characterAt(c.position() - 1) == u' ')
+                c.deletePreviousChar();
+            if (c.position() > b.position() && b.document()->characterAt(c.position() - 1) == QChar(0x00AD)) {
+                c.deletePreviousChar(); // the word broken here shows its hyphen at the foot
+                c.insertText(QStringLiteral("-"));
+            }
+            QTextBlockFormat rest = b.blockFormat();
+            rest.setTextIndent(0);
+            rest.setTopMargin(0);
+            rest.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextBlockFormat head;
+            head.setBottomMargin(0);
+            QTextCursor(b).mergeBlockFormat(head);
+            c.insertBlock(rest);
+            if (b.blockFormat().alignment() & Qt::AlignJustify)
+                justifyLastLine(b, layout);
+            return;
+        }
+    }
+    QTextBlock first = b;
+    for (QTextBlock kept = b.previous();
+         kept.isValid() && !QTextCursor(kept).currentTable() && blockHasAnchor(kept, keepWithNextAnchor()) &&
+         kept.layout() && linePages(kept, layout, pageHeight).value(0, -1) == pages.first();
+         kept = kept.previous())
+        first = kept;
+    QTextBlockFormat f;
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(first).mergeBlockFormat(f);
 }
 
 // Each run of a block's paragraphs, a table's too.
@@ -377,11 +314,6 @@ Format formatOf(const QString &fileName)
     return Format::Unknown;
 }
 
-QString fontFamily()
-{
-    return QStringLiteral("Liberation Serif");
-}
-
 QString kindName(Kind kind)
 {
     return kind == Kind::Sheet ? QStringLiteral("сведения") : QStringLiteral("характеристика");
@@ -408,7 +340,7 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
     if (options.kind == Kind::Characteristic)
         proseBody(&page.blocks, c, fs);
     else
-        sheetBody(&page.blocks, c, fs);
+        appendSheetBody(&page.blocks, c, fs);
     if (const QString purpose = purposeSentence(options.kind, options.requisites.purpose); !purpose.isEmpty()) {
         // the last paragraph of the prose; under the data sheet's values, a line of its own
         Paragraph p = options.kind == Kind::Sheet ? paragraph(purpose) : styled(Paragraph::Style::BodyText, purpose);
@@ -495,7 +427,7 @@ QStringList documentWarnings(const TCharacteristic &c, const FormatSettings &fs)
 
 QString documentHtml(const TCharacteristic &c, const Options &options, const FormatSettings &fs)
 {
-    return pageHtml(composePage(c, options, fs));
+    return pageHtml(composePage(c, options, fs), HtmlFor::Browser);
 }
 
 std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const Options &options,
@@ -520,7 +452,7 @@ std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, 
     return document;
 }
 
-int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
+std::unique_ptr<QTextDocument> layOutPages(const QTextDocument &source, QPagedPaintDevice *device)
 {
     device->setPageMargins(QMarginsF(0, 0, 0, 0)); // the document keeps its own
     std::unique_ptr<QTextDocument> d(source.clone());
@@ -556,6 +488,7 @@ int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
         return layout->blockBoundingRect(b).top() + line.y() + line.height();
     };
     for (QTextBlock keep = d->begin(); keep.isValid(); keep = keep.next()) {
+        keepLinesTogether(keep, layout, page.height());
         if (!blockHasAnchor(keep, keepWithNextAnchor()))
             continue;
         QTextBlock next = keep.next();
@@ -596,6 +529,51 @@ int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
         QTextCursor(keep).mergeBlockFormat(f);
     }
 
+    // the executor at the foot of the signature's page: the room above it in its cell grown as
+    // far as the page holds it (the layout of a table takes no change of a cell's paragraph's
+    // margins)
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+        QTextTable *table = QTextCursor(b).currentTable();
+        if (!table || !blockHasAnchor(b, pageFootAnchor()))
+            continue;
+        // the layout keeps as much room below a table as its margin above it: that room goes
+        // into its first row instead, and the table ends where its last row does
+        QTextTableFormat tableFormat = table->format();
+        const double above = tableFormat.topMargin();
+        tableFormat.setTopMargin(0);
+        table->setFormat(tableFormat);
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextTableCell first = table->cellAt(0, c);
+            QTextTableCellFormat f = first.format().toTableCellFormat();
+            f.setTopPadding(f.topPadding() + above);
+            first.setFormat(f);
+        }
+        QTextTableCell cell = table->cellAt(b.position());
+        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        const auto bottom = [&] { return layout->blockBoundingRect(b).bottom(); };
+        const int pages = d->pageCount(), onPage = pageOf(bottom() - 1);
+        const double foot = (onPage + 1) * page.height() - margin(kBottomMarginMm) * dpi / 96;
+        const auto fits = [&](double by) {
+            QTextTableCellFormat f = format;
+            f.setTopPadding(format.topPadding() + by);
+            cell.setFormat(f);
+            return d->pageCount() == pages && bottom() <= foot;
+        };
+        double low = 0, high = qMax(0.0, foot - bottom());
+        for (int i = 0; i < 24 && high - low > 0.1; ++i)
+            (fits((low + high) / 2) ? low : high) = (low + high) / 2;
+        fits(low);
+        break;
+    }
+    return d;
+}
+
+int printDocument(const QTextDocument &source, QPagedPaintDevice *device)
+{
+    const std::unique_ptr<QTextDocument> d = layOutPages(source, device);
+    QAbstractTextDocumentLayout *layout = d->documentLayout();
+    const double dpi = device->logicalDpiY();
+    const QSizeF page(device->width(), device->height());
     QPainter painter(device);
     const int pages = d->pageCount();
     QFont numberFont(fontFamily());

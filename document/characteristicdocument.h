@@ -9,6 +9,7 @@
 #include "blank.h"
 #include "characteristic.h"
 #include "page.h"
+#include "pagemeasures.h" // the page's measures, for those who include this header
 #include "textforms.h"
 
 #include <QString>
@@ -73,13 +74,6 @@ struct Options
 // Твери" (or "в …", "для …"); a sentence typed whole is kept. Empty for an empty purpose.
 QString purposeSentence(Kind kind, const QString &purpose);
 
-// The page of Russian organisational documents: A4, margins of 20 mm left, top and bottom and
-// 10 mm right; the body in a serif face at 14 pt, paragraphs indented 1.25 cm.
-inline constexpr double kLeftMarginMm = 20, kRightMarginMm = 10, kTopMarginMm = 20, kBottomMarginMm = 20;
-inline constexpr double kBodyPt = 14, kTablePt = 12, kIndentCm = 1.25;
-// Liberation Serif has the metrics of Times New Roman, which documents from Windows use.
-QString fontFamily();
-
 // From a file name's extension: .pdf, .odt, .docx, .html or .htm.
 Format formatOf(const QString &fileName);
 
@@ -101,6 +95,11 @@ QString documentHtml(const TCharacteristic &c, const Options &options, const For
 // The same document for printing and for the PDF and ODF writers.
 std::unique_ptr<QTextDocument> characteristicDocument(const TCharacteristic &c, const Options &options,
                                                       const FormatSettings &fs);
+
+// The document laid out on the device's pages as printDocument paints them: its margins, each
+// page's break where the text would leave a heading, a paragraph's single line or the signature
+// alone. The device must outlive the document, which measures its fonts there.
+std::unique_ptr<QTextDocument> layOutPages(const QTextDocument &document, QPagedPaintDevice *device);
 
 // Lays the document out on the device's pages (its margins set to none: the document keeps its
 // own), numbers the pages from the second one at the top, and keeps the signature on the page

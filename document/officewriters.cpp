@@ -2,7 +2,7 @@
 // ODF text and DOCX: the XML written with QXmlStreamWriter, packaged as ZIP.
 #include "officewriters.h"
 
-#include "characteristicdocument.h"
+#include "pagemeasures.h"
 #include "zipwriter.h"
 
 #include <QList>
@@ -20,9 +20,6 @@ QString number(double v)
 {
     return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
-
-// The text's width on the page: A4 less the margins.
-constexpr double kTextWidthMm = 210 - kLeftMarginMm - kRightMarginMm;
 
 // One XML part. Names are written with their prefixes as they stand and the namespaces as the
 // root's attributes: each part declares its few namespaces once, at its root.
@@ -99,6 +96,7 @@ const std::pair<const char *, const char *> kOdfNamespaces[] = {
     {"xmlns:table", "urn:oasis:names:tc:opendocument:xmlns:table:1.0"},
     {"xmlns:fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
     {"xmlns:svg", "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"},
+    {"xmlns:draw", "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"},
     {"xmlns:meta", "urn:oasis:names:tc:opendocument:xmlns:meta:1.0"},
     {"xmlns:dc", "http://purl.org/dc/elements/1.1/"},
 };
@@ -208,6 +206,19 @@ public:
                                                {"fo:line-height", QStringLiteral("0.5pt")},
                                                {"fo:keep-with-next", QStringLiteral("always")}});
         x.empty("style:text-properties", {{"fo:font-size", QStringLiteral("1pt")}});
+        x.end();
+        // at the foot of the page, at the text's left, the text not running around it
+        x.start("style:style");
+        x.attr("style:name", "Foot");
+        x.attr("style:family", "graphic");
+        x.empty("style:graphic-properties", {{"style:vertical-pos", QStringLiteral("bottom")},
+                                             {"style:vertical-rel", QStringLiteral("page-content")},
+                                             {"style:horizontal-pos", QStringLiteral("left")},
+                                             {"style:horizontal-rel", QStringLiteral("page-content")},
+                                             {"style:wrap", QStringLiteral("none")},
+                                             {"fo:border", QStringLiteral("none")},
+                                             {"fo:padding", QStringLiteral("0mm")},
+                                             {"style:flow-with-text", QStringLiteral("false")}});
         x.end();
         // the same after a table that ends the text, where LibreOffice would put a paragraph of
         // the body's size, which takes a page of its own when the table ends at the page's foot
@@ -343,6 +354,33 @@ void odfParagraph(Xml &x, const OdfStyles &styles, const Paragraph &p, bool firs
     x.end();
 }
 
+// The paragraphs at the foot of the last page, which the office formats write in a frame there.
+QList<Paragraph> footOf(const Page &page)
+{
+    QList<Paragraph> out;
+    for (const Block &b : page.blocks) {
+        if (const auto *t = std::get_if<Table>(&b)) {
+            for (const auto &row : t->rows)
+                if (!row.isEmpty() && !row.first().isEmpty() && row.first().first().atFoot)
+                    out += row.first();
+        }
+    }
+    return out;
+}
+
+// The page without what stands at its foot.
+Page withoutFoot(const Page &page)
+{
+    Page out = page;
+    for (Block &b : out.blocks) {
+        if (auto *t = std::get_if<Table>(&b))
+            t->rows.removeIf([](const QList<QList<Paragraph>> &row) {
+                return !row.isEmpty() && !row.first().isEmpty() && row.first().first().atFoot;
+            });
+    }
+    return out;
+}
+
 void odfTable(Xml &x, const OdfStyles &styles, const Table &t, const QString &name)
 {
     x.start("table:table");
@@ -377,7 +415,8 @@ QByteArray odfContent(const Page &page)
     bool first = true;
     int tables = 0;
     const Table *previous = nullptr; // the table just written
-    for (const Block &b : page.blocks) {
+    const Page body = withoutFoot(page);
+    for (const Block &b : body.blocks) {
         if (const auto *p = std::get_if<Paragraph>(&b)) {
             odfParagraph(x, styles, *p, first);
             previous = nullptr;
@@ -389,8 +428,28 @@ QByteArray odfContent(const Page &page)
         }
         first = false;
     }
-    if (previous)
-        x.empty("text:p", {{"text:style-name", QStringLiteral("End")}});
+    // what stands at the page's foot, in a frame there, anchored to the text's last paragraph,
+    // which keeps it on the signature's page
+    const QList<Paragraph> foot = footOf(page);
+    if (previous || !foot.isEmpty()) {
+        x.start("text:p");
+        x.attr("text:style-name", "End");
+        if (!foot.isEmpty()) {
+            x.start("draw:frame");
+            x.attr("draw:style-name", "Foot");
+            x.attr("draw:name", "Foot");
+            x.attr("text:anchor-type", "paragraph");
+            x.attr("svg:width", number(kTextWidthMm) + QStringLiteral("mm"));
+            x.attr("draw:z-index", "0");
+            x.start("draw:text-box");
+            x.attr("fo:min-height", "1mm");
+            for (const Paragraph &p : foot)
+                odfParagraph(x, styles, p, false);
+            x.end();
+            x.end();
+        }
+        x.end();
+    }
     x.end();
     x.end();
     x.end();
@@ -599,6 +658,14 @@ void docxParagraphProperties(Xml &x, const Paragraph &p, bool keepNext, double e
         x.empty("w:pStyle", {{"w:val", docxStyleId(p.style)}});
     if ((p.keepWithNext || keepNext) && (plain || !base.keepWithNext))
         x.empty("w:keepNext");
+    // at the foot of the page, at the text's left, in a frame as wide as the text
+    if (p.atFoot && !ofStyle)
+        x.empty("w:framePr", {{"w:w", QString::number(twips(kTextWidthMm))},
+                              {"w:wrap", QStringLiteral("notBeside")},
+                              {"w:vAnchor", QStringLiteral("margin")},
+                              {"w:hAnchor", QStringLiteral("margin")},
+                              {"w:xAlign", QStringLiteral("left")},
+                              {"w:yAlign", QStringLiteral("bottom")}});
     // hyphenation, on for the document, is for the justified body alone
     if (ofStyle && p.style == Paragraph::Style::BodyText)
         x.empty("w:suppressAutoHyphens", {{"w:val", QStringLiteral("0")}});
@@ -654,7 +721,11 @@ void docxParagraph(Xml &x, const Paragraph &p, bool keepNext = false, double ext
     x.end();
 }
 
-void docxTable(Xml &x, const Table &t)
+// The room between a grid's lines and its text, in twips (1 mm).
+constexpr int kGridCellMargin = 57;
+
+// indent: of the table's edge from the text's, in twips
+void docxTable(Xml &x, const Table &t, int indent = 0)
 {
     const int width = twips(kTextWidthMm);
     const auto margins = [&](int w, bool all) {
@@ -669,6 +740,8 @@ void docxTable(Xml &x, const Table &t)
     x.start("w:tbl");
     x.start("w:tblPr");
     x.empty("w:tblW", {{"w:w", QString::number(width)}, {"w:type", QStringLiteral("dxa")}});
+    if (indent != 0)
+        x.empty("w:tblInd", {{"w:w", QString::number(indent)}, {"w:type", QStringLiteral("dxa")}});
     if (t.grid) {
         x.start("w:tblBorders");
         for (const char *side : {"top", "left", "bottom", "right", "insideH", "insideV"})
@@ -679,7 +752,7 @@ void docxTable(Xml &x, const Table &t)
         x.end();
     }
     x.empty("w:tblLayout", {{"w:type", QStringLiteral("fixed")}});
-    margins(t.grid ? 57 : 0, t.grid);
+    margins(t.grid ? kGridCellMargin : 0, t.grid);
     x.end(); // w:tblPr
     QList<int> columns;
     for (int w : t.widths)
@@ -741,6 +814,47 @@ void docxSpacer(Xml &x, bool keepNext)
     x.end();
 }
 
+// Tables that no page breaks, as the cell of a table of one row that may not split: LibreOffice
+// keeps no table of a DOCX with what follows (it reads the paragraphs' keepNext in a table as
+// nothing), and would leave the signature alone on a page of its own.
+void docxUnbreakable(Xml &x, const QList<Table> &tables)
+{
+    // from a grid's left line, as a table at the text's level stands, to the text's right edge
+    const int width = twips(kTextWidthMm) + kGridCellMargin;
+    x.start("w:tbl");
+    x.start("w:tblPr");
+    x.empty("w:tblW", {{"w:w", QString::number(width)}, {"w:type", QStringLiteral("dxa")}});
+    x.empty("w:tblInd", {{"w:w", QString::number(-kGridCellMargin)}, {"w:type", QStringLiteral("dxa")}});
+    x.empty("w:tblLayout", {{"w:type", QStringLiteral("fixed")}});
+    x.start("w:tblCellMar");
+    for (const char *side : {"top", "left", "bottom", "right"})
+        x.empty(QByteArray("w:").append(side).constData(),
+                {{"w:w", QStringLiteral("0")}, {"w:type", QStringLiteral("dxa")}});
+    x.end();
+    x.end(); // w:tblPr
+    x.start("w:tblGrid");
+    x.empty("w:gridCol", {{"w:w", QString::number(width)}});
+    x.end();
+    x.start("w:tr");
+    x.start("w:trPr");
+    x.empty("w:cantSplit");
+    x.end();
+    x.start("w:tc");
+    x.start("w:tcPr");
+    x.empty("w:tcW", {{"w:w", QString::number(width)}, {"w:type", QStringLiteral("dxa")}});
+    x.end();
+    // each table followed by a paragraph of no height: tables apart, and a cell ends with one;
+    // in the cell a grid's lines stand where they do outside, a table without lines has its
+    // text at the text's edge
+    for (const Table &t : tables) {
+        docxTable(x, t, t.grid ? 0 : kGridCellMargin);
+        docxSpacer(x, false);
+    }
+    x.end(); // w:tc
+    x.end(); // w:tr
+    x.end(); // w:tbl
+}
+
 QByteArray docxDocument(const Page &page)
 {
     Xml x;
@@ -749,7 +863,9 @@ QByteArray docxDocument(const Page &page)
     x.attr("xmlns:r", kRelationshipsNamespace);
     x.start("w:body");
     const Table *previous = nullptr; // the table just written
-    for (const Block &b : page.blocks) {
+    const Page body = withoutFoot(page);
+    for (qsizetype i = 0; i < body.blocks.size(); ++i) {
+        const Block &b = body.blocks[i];
         if (const auto *p = std::get_if<Paragraph>(&b)) {
             docxParagraph(x, *p);
             previous = nullptr;
@@ -760,10 +876,23 @@ QByteArray docxDocument(const Page &page)
         if (previous)
             docxSpacer(x, previous->keepWithNext);
         previous = &std::get<Table>(b);
+        const Table *next = i + 1 < body.blocks.size() ? std::get_if<Table>(&body.blocks[i + 1]) : nullptr;
+        if (previous->keepWithNext && next) {
+            docxUnbreakable(x, {*previous, *next});
+            previous = next;
+            ++i;
+            continue;
+        }
         docxTable(x, *previous);
     }
-    // Word wants a paragraph after a table that ends the text; a small one takes no room.
-    if (previous)
+    // what stands at the page's foot: framed paragraphs there, anchored to the paragraph after
+    // them, the text's last
+    const QList<Paragraph> foot = footOf(page);
+    for (const Paragraph &p : foot)
+        docxParagraph(x, p);
+    // Word wants a paragraph after a table that ends the text, and after a frame; a small one
+    // takes no room
+    if (previous || !foot.isEmpty())
         docxSpacer(x, false);
     // The page: A4, the margins, the number from the second page on in the top margin.
     x.start("w:sectPr");
@@ -977,8 +1106,8 @@ bool writeOdt(const Page &whole, QByteArray *bytes, QString *error)
                    bytes, error);
 }
 
-// Word keeps a table's last row with what follows by the keepNext of its paragraphs: the table
-// stays whole.
+// Word keeps a table's last row with what follows by the keepNext of its paragraphs, LibreOffice
+// does not: the last row goes into one unbreakable row with the signature.
 bool writeDocx(const Page &page, QByteArray *bytes, QString *error)
 {
     const QString officeRels = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
@@ -988,7 +1117,7 @@ bool writeDocx(const Page &page, QByteArray *bytes, QString *error)
          {QStringLiteral("_rels/.rels"),
           docxRelationships({{"rId1", officeRels + QLatin1String("officeDocument"), "word/document.xml"},
                              {"rId2", packageRels + QLatin1String("metadata/core-properties"), "docProps/core.xml"}})},
-         {QStringLiteral("word/document.xml"), docxDocument(page)},
+         {QStringLiteral("word/document.xml"), docxDocument(withLastRowsApart(page))},
          {QStringLiteral("word/styles.xml"), docxStyles()},
          {QStringLiteral("word/settings.xml"), docxSettings()},
          {QStringLiteral("word/header1.xml"), docxHeader()},

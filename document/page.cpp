@@ -68,6 +68,16 @@ Paragraph styled(Paragraph::Style style, const QString &text)
     return p;
 }
 
+void appendTitle(QList<Block> *blocks, const QString &name, const QString &subject)
+{
+    blocks->append(styled(Paragraph::Style::Title, name));
+    if (!subject.isEmpty()) {
+        Paragraph s = paragraph(subject, Paragraph::Align::Center);
+        s.spaceAfter = 18;
+        blocks->append(s);
+    }
+}
+
 bool isBoldStyle(Paragraph::Style style)
 {
     return style == Paragraph::Style::Title || style == Paragraph::Style::Heading1 ||

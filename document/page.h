@@ -46,6 +46,9 @@ struct Paragraph
     double spaceBefore = 0;   // in points
     double spaceAfter = 0;
     bool keepWithNext = false; // on the page of what follows (the last paragraph and the signature)
+    // At the foot of its page, bottom left, as an answer has its executor on the last page: the
+    // last row of the signature's table, which keeps it on the signature's page.
+    bool atFoot = false;
 
     QString text() const;
 };
@@ -87,6 +90,9 @@ Paragraph paragraph(const QString &text, Paragraph::Align align = Paragraph::Ali
 // headings in bold, 12 pt above, 4 pt below, kept with what follows; the body text justified,
 // its first line indented 1.25 cm. The writers give the style these properties.
 Paragraph styled(Paragraph::Style style, const QString &text = QString());
+// The document's title in its style, and under it what the document is about (when not empty):
+// the same in both kinds.
+void appendTitle(QList<Block> *blocks, const QString &name, const QString &subject);
 // Whether the style's text is bold (the style says so; its runs are not marked).
 bool isBoldStyle(Paragraph::Style style);
 // The style's name in ODF and DOCX, and as the office programs show it.

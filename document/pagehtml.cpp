@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagehtml.h"
 
-#include "characteristicdocument.h"
+#include "pagemeasures.h"
 
 namespace doc {
 namespace {
@@ -38,6 +38,8 @@ QString paragraphHtml(const Paragraph &p, bool anchored = false)
     html += u'>';
     if (p.keepWithNext || anchored)
         html += QStringLiteral("<a name=\"%1\"></a>").arg(keepWithNextAnchor());
+    if (p.atFoot)
+        html += QStringLiteral("<a name=\"%1\"></a>").arg(pageFootAnchor());
     for (const Run &r : p.runs) {
         const QString t = documentText(r.text).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
         html += r.bold || isBoldStyle(p.style) ? QStringLiteral("<b>%1</b>").arg(t) : t;
@@ -87,14 +89,46 @@ QString keepWithNextAnchor()
     return QStringLiteral("orvalis-keep-with-next");
 }
 
+QString pageFootAnchor()
+{
+    return QStringLiteral("orvalis-page-foot");
+}
+
 QString pageHtml(const Page &page)
 {
+    return pageHtml(page, HtmlFor::QtLayout);
+}
+
+QString pageHtml(const Page &page, HtmlFor reader)
+{
     QString body;
-    for (const Block &b : page.blocks) {
-        if (const auto *p = std::get_if<Paragraph>(&b))
+    for (qsizetype i = 0; i < page.blocks.size(); ++i) {
+        const Block &b = page.blocks[i];
+        if (const auto *p = std::get_if<Paragraph>(&b)) {
             body += paragraphHtml(*p);
-        else
-            body += tableHtml(std::get<Table>(b));
+            continue;
+        }
+        const Table &t = std::get<Table>(b);
+        const Table *next = i + 1 < page.blocks.size() ? std::get_if<Table>(&page.blocks[i + 1]) : nullptr;
+        if (reader == HtmlFor::Browser && t.keepWithNext && next) {
+            // A browser breaks a page between the rows of a table whatever its rules say: the
+            // last row and the table after it (the signature) in a block that it does not break
+            Table head = t, last = t;
+            head.keepWithNext = false;
+            head.rows.removeLast();
+            last.rows = {t.rows.last()};
+            last.headed = false;
+            last.spaceBefore = 0;
+            if (!head.rows.isEmpty() && !(head.grid && head.headed && head.rows.size() == 1))
+                body += tableHtml(head);
+            else
+                last = t;
+            body += QStringLiteral("<div style=\"page-break-inside: avoid; break-inside: avoid\">\n") +
+                    tableHtml(last) + tableHtml(*next) + QStringLiteral("</div>\n");
+            ++i;
+            continue;
+        }
+        body += tableHtml(t);
     }
     // the numbers first, then the texts in one pass, so that a "%1" in a text stays as typed
     return QStringLiteral(

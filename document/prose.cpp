@@ -196,15 +196,16 @@ void liability(QStringList *out, ru::Sex sex, bool onus, const QList<TLiabilityE
     if (sex == ru::Sex::Unknown) {
         // the words of an office's reference, which agree with nobody
         if (held.isEmpty())
-            out->append(onus ? QStringLiteral("Имеются сведения о привлечении к %1 ответственности.").arg(kind)
-                             : QStringLiteral("Сведений о привлечении к %1 ответственности не имеется.").arg(kind));
+            out->append(onus
+                            ? QStringLiteral("Имеются сведения о привлечении к %1 ответственности.").arg(kind)
+                            : noLiabilitySentence(sex, kind));
         else
             out->append(QStringLiteral("Сведения о привлечении к %1 ответственности:").arg(kind));
     } else {
         const QString was = agree(sex, u"привлекался", u"привлекалась");
         if (held.isEmpty())
             out->append(onus ? QStringLiteral("Ранее %1 к %2 ответственности.").arg(was, kind)
-                             : QStringLiteral("Ранее к %1 ответственности не %2.").arg(kind, was));
+                             : noLiabilitySentence(sex, kind));
         else
             out->append(QStringLiteral("Ранее %1 к %2 ответственности:").arg(was, kind));
     }
@@ -440,6 +441,14 @@ QString readableBirthDate(const QString &text)
         return knowsYear ? QStringLiteral("%1, %2-е число, месяц неизвестен").arg(y).arg(d)
                          : QStringLiteral("%1-е число, месяц и год неизвестны").arg(d);
     return knowsYear ? y : QStringLiteral("неизвестна");
+}
+
+QString noLiabilitySentence(ru::Sex sex, const QString &kind)
+{
+    return sex == ru::Sex::Unknown
+               ? QStringLiteral("Сведений о привлечении к %1 ответственности не имеется.").arg(kind)
+               : QStringLiteral("Ранее к %1 ответственности не %2.")
+                     .arg(kind, agree(sex, u"привлекался", u"привлекалась"));
 }
 
 QStringList bodyParagraphs(const TCharacteristic &c, const FormatSettings &fs)

@@ -52,6 +52,11 @@ QString subjectLine(const TCharacteristic &c);
 // the words would have to agree with a sex not known.
 QString birthDateWords(const PartialDate &date, ru::Sex sex);
 
+// The sentence of a liability of which the file holds nothing, in both kinds: "Ранее к
+// уголовной ответственности не привлекался." ("уголовной" or "административной"), and in the
+// words of an office's reference, which agree with nobody, for an unknown sex.
+QString noLiabilitySentence(ru::Sex sex, const QString &kind);
+
 // The body, a paragraph a text: addresses, family and work, criminal and administrative
 // liability (each entry a paragraph of its own), the statements, the notes as typed.
 QStringList bodyParagraphs(const TCharacteristic &c, const FormatSettings &fs);

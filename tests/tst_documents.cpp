@@ -8,17 +8,26 @@
 #include "prose.h"
 #include "usersettings.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
-#include <QRectF>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <numeric>
 
 Q_DECLARE_METATYPE(TCharacteristic)
 Q_DECLARE_METATYPE(doc::Kind)
@@ -697,13 +706,16 @@ private Q_SLOTS:
     void docxElementsInTheSchemasOrder()
     {
         const QHash<QString, QStringList> orders = {
-            {"pPr", {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "widowControl", "suppressAutoHyphens", "spacing",
-                     "ind", "jc", "outlineLvl", "rPr"}},
+            {"pPr",
+             {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl",
+              "suppressAutoHyphens", "spacing", "ind", "jc", "outlineLvl", "rPr"}},
             {"rPr", {"rStyle", "rFonts", "b", "bCs", "i", "iCs", "sz", "szCs", "lang"}},
-            {"tblPr", {"tblStyle", "tblW", "jc", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook"}},
+            {"tblPr",
+             {"tblStyle", "tblW", "jc", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook"}},
             {"tcPr", {"tcW", "gridSpan", "vMerge", "tcBorders", "shd", "noWrap", "tcMar", "vAlign"}},
             {"tblCellMar", {"top", "left", "bottom", "right"}},
-            {"sectPr", {"headerReference", "footerReference", "pgSz", "pgMar", "pgNumType", "cols", "titlePg"}},
+            {"sectPr",
+             {"headerReference", "footerReference", "pgSz", "pgMar", "pgNumType", "cols", "titlePg"}},
         };
         QTemporaryDir dir;
         for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
@@ -917,8 +929,8 @@ private Q_SLOTS:
     // paragraph, or of the last row of the table it follows, never on a page of its own; never a
     // heading or a lead-in the last words of a page; in our PDF and in the ODF text and DOCX as
     // LibreOffice lays them out. The characteristic ends with a paragraph, the data sheet with its
-    // table of statements (our PDF and the ODF text); their lengths varied until their ends cross
-    // the page.
+    // table of statements (our PDF, the ODF text and DOCX); their lengths varied until their ends
+    // cross the page.
     void signatureAndHeadingsKeptWithWhatFollows()
     {
         const QString soffice = QStandardPaths::findExecutable("soffice");
@@ -958,8 +970,7 @@ private Q_SLOTS:
                                                ruFormat, &error),
                      qPrintable(error));
             cases.append({base + ".pdf", last});
-            // not DOCX: LibreOffice's reading of it keeps no table with what follows
-            for (const char *format : {"odt"}) {
+            for (const char *format : {"odt", "docx"}) {
                 const QString file = base + "-" + format + "." + format;
                 QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), {doc::Kind::Sheet, officeBlank()},
                                                    ruFormat, &error),
@@ -998,6 +1009,35 @@ private Q_SLOTS:
             }
         }
         QVERIFY(moved > 0); // some lengths did cross a page
+        // LibreOffice reads the DOCX's signature as a table apart from the statements' grid: the
+        // table of each holds nothing of the other
+        run(soffice, QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                                 "--convert-to", "odt", "--outdir", dir.filePath("read"), dir.filePath("rows40-docx.docx")},
+            dir.path());
+        QXmlStreamReader xml(run("unzip", {"-p", dir.filePath("read/rows40-docx.odt"), "content.xml"}));
+        QStringList tables, closed; // each table's own text, not its nested tables
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement && xml.qualifiedName() == u"table:table") {
+                tables.append(QString());
+            } else if (token == QXmlStreamReader::EndElement && xml.qualifiedName() == u"table:table") {
+                closed.append(tables.takeLast());
+            } else if (token == QXmlStreamReader::Characters) {
+                if (!tables.isEmpty())
+                    tables.last() += xml.text().toString() + u' ';
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        int signatures = 0, rows = 0;
+        for (const QString &t : std::as_const(closed)) {
+            if (t.contains("Сидоров")) {
+                ++signatures;
+                QVERIFY2(!t.contains("оценка"), qPrintable(t));
+            }
+            rows += t.contains("оценка40") && !t.contains("Сидоров");
+        }
+        QCOMPARE(signatures, 1);
+        QCOMPARE(rows, 1);
     }
 
     // Words a line must not part stay together in every format (no-break spaces after initials
@@ -1192,6 +1232,268 @@ private Q_SLOTS:
             QVERIFY2(QRegularExpression("LiberationSerif\\s.*\\syes\\s").match(fonts).hasMatch(), qPrintable(fonts));
             QCOMPARE(sortedWords(pages, false), ours);
         }
+    }
+
+    // A paragraph's lines at a page's break, as a typesetter keeps them: never one alone at the
+    // foot of a page or at the top of the next; two lines go over whole. A note of one to seven
+    // lines is moved down line by line over the first page's foot by a longer note before it;
+    // its lines on each page counted from the layout, and as a reader sees them (pdftotext).
+    void paragraphLinesKeptTogether()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("lines.pdf");
+        static const QRegularExpression marker("ш\\d");
+        QList<int> split(8, 0), whole(8, 0);
+        for (int length = 1; length <= 7; ++length) {
+            QStringList words;
+            for (int i = 0; i < length * 14 - 7; ++i)
+                words << QStringLiteral("ш%1").arg(100 + i);
+            int over = 0;      // layouts with the paragraph all on the second page
+            int foot = length; // its lines on the first page: the more text before, never more
+            for (int before = 0; before < 90 && over < 3; ++before) {
+                TCharacteristic c = fixture("full_cp1251.har");
+                c.comment.clear();
+                // a line's height at a time: a note of that many lines, each broken where typed
+                QStringList lines;
+                for (int i = 1; i <= before; ++i)
+                    lines << QStringLiteral("Заметка %1.").arg(i);
+                if (before > 0)
+                    c.comment << lines.join(u'\n');
+                c.comment << words.join(u' ') + u'.' << QStringLiteral("Последняя заметка.");
+                const doc::Options options{doc::Kind::Characteristic, officeBlank()};
+                const auto document = doc::characteristicDocument(c, options, ruFormat);
+                QBuffer buffer;
+                buffer.open(QIODevice::WriteOnly);
+                QPdfWriter writer(&buffer);
+                writer.setPageSize(QPageSize(QPageSize::A4));
+                const auto laid = doc::layOutPages(*document, &writer);
+                QAbstractTextDocumentLayout *layout = laid->documentLayout();
+                const double height = laid->pageSize().height();
+                QList<int> perPage(4, 0);
+                const QString where = QStringLiteral("%1 lines after %2 notes").arg(length).arg(before);
+                for (QTextBlock b = laid->begin(); b.isValid(); b = b.next()) {
+                    if (QTextCursor(b).currentTable())
+                        continue;
+                    const QRectF box = layout->blockBoundingRect(b);
+                    for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                        const QTextLine line = b.layout()->lineAt(i);
+                        if (!b.text().mid(line.textStart(), line.textLength()).contains(marker))
+                            continue;
+                        const int page = int((box.top() + line.y() + line.height() / 2) / height);
+                        QVERIFY2(page < perPage.size(), qPrintable(where));
+                        ++perPage[page];
+                        // a line at the foot whose paragraph goes on is as wide as the text
+                        if (i + 1 == b.layout()->lineCount() &&
+                            b.next().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore &&
+                            b.next().text().contains(marker))
+                            QVERIFY2(line.naturalTextWidth() > 0.99 * line.width(), qPrintable(where));
+                    }
+                }
+                QList<int> pages;
+                for (int n : std::as_const(perPage))
+                    if (n > 0)
+                        pages << n;
+                QVERIFY2(std::accumulate(pages.begin(), pages.end(), 0) == length, qPrintable(where));
+                QVERIFY2(pages.size() <= 2, qPrintable(where));
+                if (pages.size() == 2) {
+                    QVERIFY2(
+                        pages[0] >= 2 && pages[1] >= 2,
+                        qPrintable(where + QStringLiteral(": %1 and %2 lines").arg(pages[0]).arg(pages[1])));
+                    ++split[length];
+                }
+                QVERIFY2(
+                    perPage[0] <= foot,
+                    qPrintable(
+                        where +
+                        QStringLiteral(": %1 lines on the first page, before %2").arg(perPage[0]).arg(foot)));
+                foot = perPage[0];
+                const bool onSecond = perPage[0] == 0 && perPage[1] > 0;
+                over += onSecond;
+                whole[length] += onSecond && over == 1; // the first layout with it gone over
+                if (pages.size() < 2 && !(onSecond && over == 1))
+                    continue;
+                // as a reader sees the pages: the same lines on each
+                QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, options, ruFormat, nullptr));
+                for (int page = 0; page < 2; ++page) {
+                    const QString text = QString::fromUtf8(
+                        run("pdftotext", {"-layout", "-enc", "UTF-8", "-f", QString::number(page + 1), "-l",
+                                          QString::number(page + 1), pdf, "-"}));
+                    int seen = 0;
+                    for (const QString &l : text.split(u'\n'))
+                        seen += l.contains(marker);
+                    QVERIFY2(seen == perPage[page],
+                             qPrintable(where + QStringLiteral(", page %1: %2 lines read, %3 laid out")
+                                                    .arg(page + 1)
+                                                    .arg(seen)
+                                                    .arg(perPage[page])));
+                }
+            }
+            QVERIFY2(over > 0, qPrintable(QStringLiteral("%1 lines never crossed the page").arg(length)));
+        }
+        // every length crossed the page: each went over whole once, the longer ones were split
+        for (int length = 1; length <= 7; ++length)
+            QVERIFY2(whole[length] == 1, qPrintable(QString::number(length)));
+        for (int length = 4; length <= 7; ++length)
+            QVERIFY2(split[length] >= length - 3, qPrintable(QString::number(length)));
+    }
+
+    // The executor with the telephone at the foot of the last page, bottom left and small, as an
+    // answer has them, on the page of the signature however far the text runs: in our PDF, and
+    // in the ODF text and DOCX as LibreOffice lays them out.
+    void executorAtTheFootOfTheLastPage()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(), "soffice (libreoffice-writer-nogui) is needed");
+        doc::Blank blank = officeBlank();
+        blank.executor = "Петров А. В.";
+        blank.executorPhone = "8 (4822) 12-34-57";
+        QTemporaryDir dir;
+        QStringList pdfs, office;
+        for (int notes : {0, 12, 26, 31, 40}) {
+            const QString base = dir.filePath(QStringLiteral("notes%1").arg(notes));
+            const TCharacteristic c = longCharacteristic(notes);
+            QVERIFY(doc::exportCharacteristic(c, base + ".pdf", doc::Format::Pdf,
+                                              {doc::Kind::Characteristic, blank}, ruFormat, nullptr));
+            pdfs << base + ".pdf";
+            for (const char *format : {"odt", "docx"}) {
+                const QString file = base + "-" + format + "." + format;
+                QVERIFY(doc::exportCharacteristic(c, file, doc::formatOf(file),
+                                                  {doc::Kind::Characteristic, blank}, ruFormat, nullptr));
+                office << file;
+                pdfs << dir.filePath(QStringLiteral("lo/notes%1-%2.pdf").arg(notes).arg(format));
+            }
+        }
+        run(soffice,
+            QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                        "--convert-to", "pdf", "--outdir", dir.filePath("lo")} +
+                office,
+            dir.path());
+        const double mm = 72 / 25.4;
+        for (const QString &pdf : std::as_const(pdfs)) {
+            const Pages pages = wordsOf(pdf);
+            QVERIFY2(!pages.isEmpty(), qPrintable(pdf));
+            int signer = -1, executor = -1;
+            QRectF box, signature;
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                for (const Word &w : pages[i]) {
+                    if (w.text == "Сидоров") {
+                        signer = int(i);
+                        signature = w.box;
+                    }
+                    if (w.text == "Исп.") {
+                        executor = int(i);
+                        box = w.box;
+                    }
+                }
+            }
+            QVERIFY2(executor == pages.size() - 1 && executor == signer,
+                     qPrintable(QStringLiteral("%1: the executor on page %2, the signature on %3 of %4")
+                                    .arg(pdf)
+                                    .arg(executor + 1)
+                                    .arg(signer + 1)
+                                    .arg(pages.size())));
+            // at the text's left edge, its last line
+            QVERIFY2(qAbs(box.left() - 20 * mm) < 1, qPrintable(pdf));
+            QVERIFY2(box.bottom() <= (297 - 20 + 1) * mm && box.bottom() > (297 - 20 - 6) * mm,
+                     qPrintable(
+                         QStringLiteral("%1: the executor's foot at %2 mm").arg(pdf).arg(box.bottom() / mm)));
+            // smaller than the signature's 14 pt
+            QVERIFY2(box.height() < 0.85 * signature.height(),
+                     qPrintable(QStringLiteral("%1: %2 pt high, the signature %3")
+                                    .arg(pdf)
+                                    .arg(box.height())
+                                    .arg(signature.height())));
+        }
+    }
+
+    // The HTML printed from a real browser (Chromium, headless) keeps to the page as the other
+    // formats do: every word within the margins, the page's number centred in the top margin
+    // from the second page on, the signature on the page of the last paragraph or of the last
+    // row of the statements, the executor on it too.
+    void htmlPrintedByABrowser()
+    {
+        const QString chromium = QStandardPaths::findExecutable("chromium");
+        QVERIFY2(!chromium.isEmpty(), "chromium is needed");
+        QTemporaryDir dir;
+        doc::Blank blank = officeBlank();
+        blank.executor = "Петров А. В.";
+        blank.executorPhone = "12-34-57";
+        struct Case
+        {
+            QString name, last; // the last word before the signature
+            TCharacteristic c;
+            doc::Kind kind;
+        };
+        QList<Case> cases;
+        for (int notes = 14; notes <= 34; notes += 2)
+            cases.append({QStringLiteral("notes%1").arg(notes), QString::number(notes),
+                          longCharacteristic(notes), doc::Kind::Characteristic});
+        for (int rows = 30; rows <= 46; rows += 2) {
+            TCharacteristic c = fixture("full_cp1251.har");
+            c.comment.clear();
+            c.description.clear();
+            for (int i = 1; i <= rows; ++i)
+                c.description.append(
+                    {QStringLiteral("По месту %1").arg(i), QStringLiteral("оценка%1").arg(i)});
+            cases.append({QStringLiteral("rows%1").arg(rows), QStringLiteral("оценка%1").arg(rows), c,
+                          doc::Kind::Sheet});
+        }
+        const double mm = 72 / 25.4, width = 210 * mm, height = 297 * mm, tolerance = 1;
+        int moved = 0;
+        for (const Case &c : std::as_const(cases)) {
+            const QString html = dir.filePath(c.name + ".html"), pdf = dir.filePath(c.name + ".pdf");
+            QVERIFY(
+                doc::exportCharacteristic(c.c, html, doc::Format::Html, {c.kind, blank}, ruFormat, nullptr));
+            run(chromium,
+                {"--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+                 "--user-data-dir=" + dir.filePath("profile"), "--print-to-pdf=" + pdf,
+                 QUrl::fromLocalFile(html).toString()},
+                dir.path());
+            const Pages pages = wordsOf(pdf);
+            QVERIFY2(!pages.isEmpty(), qPrintable(pdf));
+            const auto pageOf = [&](const QString &word) {
+                for (qsizetype i = pages.size() - 1; i >= 0; --i)
+                    for (const Word &w : pages[i])
+                        if (w.text == word)
+                            return int(i);
+                return -1;
+            };
+            const int last = pageOf(c.last), signer = pageOf("Сидоров"), executor = pageOf("Исп.");
+            QVERIFY2(last >= 0 && signer == last && executor == signer && signer == pages.size() - 1,
+                     qPrintable(
+                         QStringLiteral("%1: «%2» on page %3, the signature on %4, the executor on %5 of %6")
+                             .arg(pdf, c.last)
+                             .arg(last + 1)
+                             .arg(signer + 1)
+                             .arg(executor + 1)
+                             .arg(pages.size())));
+            moved += pages.size() > 1 && pages[signer].size() < 60;
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                QStringList numbers;
+                double left = width;
+                for (const Word &w : pages[i]) {
+                    left = qMin(left, w.box.left());
+                    const QString where = QStringLiteral("%1, page %2: «%3»").arg(pdf).arg(i + 1).arg(w.text);
+                    QVERIFY2(w.box.left() >= 20 * mm - tolerance &&
+                                 w.box.right() <= width - 10 * mm + tolerance,
+                             qPrintable(where));
+                    QVERIFY2(w.box.bottom() <= height - 20 * mm + tolerance, qPrintable(where));
+                    if (w.box.top() < 20 * mm - tolerance) {
+                        numbers << w.text;
+                        QVERIFY2(qAbs(w.box.center().x() - (20 * mm + (width - 30 * mm) / 2)) < 3 * mm,
+                                 qPrintable(where));
+                    }
+                }
+                QCOMPARE(numbers, i == 0 ? QStringList() : QStringList{QString::number(i + 1)});
+                // the lines begin at the margin, no room of the browser's own added (the first
+                // page has lines that are not in a table's cells)
+                QVERIFY2(
+                    i > 0 || qAbs(left - 20 * mm) < tolerance,
+                    qPrintable(
+                        QStringLiteral("%1, page %2: the text at %3 mm").arg(pdf).arg(i + 1).arg(left / mm)));
+            }
+        }
+        QVERIFY(moved > 0); // some lengths did cross a page
     }
 
     // However the pages break, the signature is on the page of the last paragraph.
