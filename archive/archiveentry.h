@@ -6,6 +6,7 @@
 #include "textmatch.h"
 
 #include <QString>
+#include <QStringList>
 
 struct ArchiveEntry
 {
@@ -28,6 +29,11 @@ struct ArchiveEntry
     bool administrativeOnus = false;
     int description = 0;
     int comment = 0;
+    // What the lists' rows say, for completion to offer again: each severity of both liability
+    // lists, each statement's title and value, every distinct text once.
+    QStringList severities;
+    QStringList statementTitles;
+    QStringList statementValues;
 
     // Every text of the characteristic in the form the search compares (see textmatch.h).
     archive::SearchText haystack;

@@ -18,7 +18,9 @@
 namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("orvalis card index records");
-constexpr qint32 kVersion = 4; // 2: the search texts kept compact; 3: with the dates in one form; 4: in pieces
+// 2: the search texts kept compact; 3: with the dates in one form; 4: in pieces; 5: with the
+// lists' texts that completion offers
+constexpr qint32 kVersion = 5;
 constexpr qint64 kMaxCacheSize = qint64(1) << 30;
 
 QDataStream &operator<<(QDataStream &out, const ArchiveEntry &e)
@@ -26,7 +28,8 @@ QDataStream &operator<<(QDataStream &out, const ArchiveEntry &e)
     return out << e.relativePath << e.path << e.size << e.modifiedNs << e.error << e.surname << e.givenName
                << e.patronymic << e.birthDate << qint32(e.sex) << e.registrationAddress << e.resideAddress
                << qint32(e.criminal) << qint32(e.administrative) << e.criminalOnus << e.administrativeOnus
-               << qint32(e.description) << qint32(e.comment) << e.haystack;
+               << qint32(e.description) << qint32(e.comment) << e.haystack << e.severities << e.statementTitles
+               << e.statementValues;
 }
 
 QDataStream &operator>>(QDataStream &in, ArchiveEntry &e)
@@ -34,7 +37,8 @@ QDataStream &operator>>(QDataStream &in, ArchiveEntry &e)
     qint32 sex = 0, criminal = 0, administrative = 0, description = 0, comment = 0;
     in >> e.relativePath >> e.path >> e.size >> e.modifiedNs >> e.error >> e.surname >> e.givenName >>
         e.patronymic >> e.birthDate >> sex >> e.registrationAddress >> e.resideAddress >> criminal >>
-        administrative >> e.criminalOnus >> e.administrativeOnus >> description >> comment >> e.haystack;
+        administrative >> e.criminalOnus >> e.administrativeOnus >> description >> comment >> e.haystack >>
+        e.severities >> e.statementTitles >> e.statementValues;
     e.sex = sex;
     e.criminal = criminal;
     e.administrative = administrative;
