@@ -752,6 +752,70 @@ private Q_SLOTS:
         QVERIFY(m_run.prompts->unexpected.isEmpty());
     }
 
+    // Save As to a name another file has says so, and whose characteristic that file holds,
+    // before it is replaced; «Нет» brings the dialog back on the name and writes nothing.
+    void anExistingFileIsNamedBeforeItIsReplaced()
+    {
+        QDir().mkpath(m_dir.filePath("names"));
+        const QString anna = writeReplaced(m_dir.filePath("names/Кузнецова Анна.har"),
+                                           {{"name=Кузнецов", "name=Кузнецова"},
+                                            {"lastname=Пётр", "lastname=Анна"},
+                                            {"patronymic=Ильич", "patronymic=Сергеевна"}});
+        QVERIFY(!anna.isEmpty());
+        const QByteArray annas = [&] {
+            QFile f(anna);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const auto bytesOf = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        ScriptedPrompts *p = m_run.prompts.get();
+        child<QLineEdit>("Edit1")->setText("Кузнецов");
+        child<QLineEdit>("Edit2")->setText("Пётр");
+
+        p->files = {anna, QString()};
+        p->replaceFileAnswers = {false};
+        trigger("N6");
+        QCOMPARE(p->asked, QStringList({"SD", "confirmReplaceFile", "SD"}));
+        QCOMPARE(p->questions.last(),
+                 QString("Файл «%1» уже есть: в нём характеристика «Кузнецова Анна Сергеевна».\n"
+                         "Заменить его? То, что в нём записано, пропадёт.")
+                     .arg(anna));
+        QCOMPARE(form()->findChild<QFileDialog *>("SD")->selectedFiles().value(0), anna);
+        QCOMPARE(bytesOf(anna), annas);
+        QVERIFY(form()->currentFileName().isEmpty());
+
+        // a file that holds no characteristic is said to be so
+        const QString empty = m_dir.filePath("names/пусто.har");
+        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+        p->files = {empty, QString()};
+        p->replaceFileAnswers = {false};
+        trigger("N6");
+        QVERIFY2(p->questions.last().startsWith(QString("Файл «%1» уже есть: прочитать его как характеристику "
+                                                        "не удалось")
+                                                    .arg(empty)),
+                 qPrintable(p->questions.last()));
+        QCOMPARE(QFileInfo(empty).size(), 0);
+
+        // «Заменить»: written over; then the open file's own name asks nothing
+        p->asked.clear();
+        p->files = {anna};
+        p->replaceFileAnswers = {true};
+        trigger("N6");
+        QCOMPARE(p->asked, QStringList({"SD", "confirmReplaceFile"}));
+        QCOMPARE(form()->currentFileName(), anna);
+        TCharacteristic written;
+        QString error;
+        QCOMPARE(har::readFile(anna, FormatSettings::system(), &written, &error), har::ReadStatus::Ok);
+        QCOMPARE(written.givenName, "Пётр");
+        p->asked.clear();
+        p->files = {anna};
+        trigger("N6");
+        QCOMPARE(p->asked, QStringList({"SD"}));
+        QVERIFY(p->unexpected.isEmpty());
+    }
+
     // Every file dialog starts in the folder of the open file, else of the card index, else
     // the last one used, else the home folder.
     void dialogsStartWhereTheWorkIs()
