@@ -11,21 +11,35 @@
 #   bench/keycount.sh ORVALIS_BINARY before   a program without those: every text typed, the
 #                                             birth date through the date dialog, each file
 #                                             name typed
+#   bench/keycount.sh ORVALIS_BINARY before-shortest
+#                                             the same with the fewest keys such a program
+#                                             takes: the residence pasted from the registration
+#                                             (Shift+Home, Ctrl+C, Ctrl+V), the birth date typed
+#                                             into its field in the file's form
 #
 # Needs Xvfb and xdotool. Prints "keys: N" and exits non-zero when a file is not as it should be.
 set -euo pipefail
 
 binary=$(realpath "$1")
 mode=${2:-after}
-case "$mode" in before | after) ;; *) echo "usage: $0 ORVALIS_BINARY before|after" >&2; exit 2 ;; esac
+case "$mode" in before | before-shortest | after) ;; *) echo "usage: $0 ORVALIS_BINARY before|before-shortest|after" >&2; exit 2 ;; esac
 
 home=$(mktemp -d)
 xvfb=
 program=
 cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    local status=$?
+    # the program ended before its home goes: it may still be writing its settings there
+    if [ -n "$program" ]; then
+        kill "$program" 2>/dev/null || true
+        wait "$program" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
     rm -rf "$home"
+    exit $status
 }
 trap cleanup EXIT
 
@@ -188,15 +202,33 @@ if [ "$mode" = after ]; then
     statement_chosen "со" 1 "жа" 1
     save
 else
+    # The residence: typed again, or copied from the registration just typed.
+    residence() {
+        if [ "$mode" = before-shortest ]; then
+            key shift+Home ctrl+c alt+Cyrillic_es ctrl+v
+        else
+            key alt+Cyrillic_es
+            text "$address"
+        fi
+    }
+    # The birth date: through the dialog, or typed into the field as the file writes it.
+    birth_date() {
+        if [ "$mode" = before-shortest ]; then
+            key alt+Cyrillic_ya
+            text "$1"
+        else
+            date_dialog "$1" "$2"
+        fi
+    }
     # the dialogs keep the focus where they were closed: the entry dialog on «Принять», two
     # Tabs from its first field, the date dialog likewise two from its result field
     key alt+Cyrillic_em; text "Кузнецов"
     key alt+Cyrillic_i; text "Пётр"
     key alt+Cyrillic_che; text "Ильич"
-    date_dialog "12/05/1980" ""
+    birth_date "12/05/1980" ""
     key alt+Cyrillic_shorti
     key alt+Cyrillic_er; text "$address"
-    key alt+Cyrillic_es; text "$address"
+    residence
     statement_typed "По месту жительства" "удовлетворительно"
     statement_typed "Соседи" "жалоб не поступало" "Tab Tab"
     save "Кузнецов Пётр Ильич"
@@ -205,10 +237,10 @@ else
     key alt+Cyrillic_em; text "Кузнецова"
     key alt+Cyrillic_i; text "Анна"
     key alt+Cyrillic_che; text "Сергеевна"
-    date_dialog "03/07/1982" "Tab Tab"
+    birth_date "03/07/1982" "Tab Tab"
     key alt+Cyrillic_en
     key alt+Cyrillic_er; text "$address"
-    key alt+Cyrillic_es; text "$address"
+    residence
     statement_typed "По месту жительства" "удовлетворительно" "Tab Tab"
     statement_typed "Соседи" "жалоб не поступало" "Tab Tab"
     save "Кузнецова Анна Сергеевна"
@@ -217,10 +249,10 @@ else
     key alt+Cyrillic_em; text "Кузнецов"
     key alt+Cyrillic_i; text "Иван"
     key alt+Cyrillic_che; text "Петрович"
-    date_dialog "21/09/2005" "Tab Tab"
+    birth_date "21/09/2005" "Tab Tab"
     key alt+Cyrillic_shorti
     key alt+Cyrillic_er; text "$address"
-    key alt+Cyrillic_es; text "$address"
+    residence
     statement_typed "По месту учёбы" "положительно" "Tab Tab"
     statement_typed "Соседи" "жалоб не поступало" "Tab Tab"
     save "Кузнецов Иван Петрович"
