@@ -6,6 +6,7 @@
 #include "textmatch.h"
 
 #include <QString>
+#include <QStringList>
 
 struct ArchiveEntry
 {
@@ -26,6 +27,11 @@ struct ArchiveEntry
     int administrative = 0; // rows of the administrative liability list
     bool criminalOnus = false;
     bool administrativeOnus = false;
+    // What the lists' rows say, for completion to offer again: each severity of both liability
+    // lists, each statement's title and value, every distinct text once.
+    QStringList severities;
+    QStringList statementTitles;
+    QStringList statementValues;
 
     // Every text of the characteristic in the form the search compares (see textmatch.h).
     archive::SearchText haystack;

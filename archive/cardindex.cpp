@@ -492,6 +492,11 @@ void CardIndex::setEntry(ArchiveEntry &&entry)
     share(&entry.givenName);
     share(&entry.patronymic);
     share(&entry.error);
+    // the same few statements and severities stand in most files of a folder
+    for (QStringList *texts : {&entry.severities, &entry.statementTitles, &entry.statementValues}) {
+        for (QString &text : *texts)
+            share(&text);
+    }
     if (entry.resideAddress == entry.registrationAddress)
         entry.resideAddress = entry.registrationAddress; // most live where they are registered
     const int id = m_byPath.value(entry.path, -1);

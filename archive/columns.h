@@ -41,7 +41,8 @@ enum ListColumn
 struct EntryValue
 {
     const char *name;
-    std::variant<QString ArchiveEntry::*, int ArchiveEntry::*, qint64 ArchiveEntry::*, bool ArchiveEntry::*>
+    std::variant<QString ArchiveEntry::*, int ArchiveEntry::*, qint64 ArchiveEntry::*, bool ArchiveEntry::*,
+                 QStringList ArchiveEntry::*>
         member;
 };
 

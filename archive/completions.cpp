@@ -104,6 +104,12 @@ void Completions::countEntry(const ArchiveEntry &entry, int times)
     count(CompletionField::Patronymic, entry.patronymic, times);
     count(CompletionField::Address, entry.registrationAddress, times);
     count(CompletionField::Address, entry.resideAddress, times);
+    for (const QString &text : entry.severities)
+        count(CompletionField::Severity, text, times);
+    for (const QString &text : entry.statementTitles)
+        count(CompletionField::StatementTitle, text, times);
+    for (const QString &text : entry.statementValues)
+        count(CompletionField::StatementValue, text, times);
 }
 
 QStringList Completions::offered(CompletionField field, const QString &typed, int max) const

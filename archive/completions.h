@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the window offers as the user types: the values the characteristics of a folder already
-// hold (names, addresses), counted, and the office's usual phrases (statements, severities,
-// articles), those shipped with the program and those of the office's own file.
+// hold (names, addresses, severities, statements), counted, and the office's usual phrases
+// (statements, severities, articles), those shipped with the program and those of the office's
+// own file.
 #pragma once
 
 #include "archiveentry.h"
@@ -31,7 +32,8 @@ class Completions
 public:
     // A value of `field` seen `times` more (a negative number: fewer). Empty values are none.
     void count(CompletionField field, const QString &value, int times = 1);
-    // The names and both addresses of a record of the folder.
+    // The names, both addresses, the severities and the statements of a record of the folder:
+    // a text counts once for each file that holds it.
     void countEntry(const ArchiveEntry &entry, int times = 1);
     void clear() { m_counts = {}; }
 

@@ -21,7 +21,7 @@ namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("orvalis card index records");
 // 2: the search texts kept compact; 3: with the dates in one form; 4: in pieces; 5: with the
-// layout of a record (below) after the version.
+// layout of a record (below) after the version, and the lists' texts that completion offers.
 constexpr qint32 kVersion = 5;
 constexpr qint64 kMaxCacheSize = qint64(1) << 30;
 
@@ -35,7 +35,10 @@ const QList<EntryValue> kHead = {{"relative_path", &ArchiveEntry::relativePath},
                                  {"error", &ArchiveEntry::error}};
 // And after them, what no column shows (the search's narrowings); the search text last of all.
 const QList<EntryValue> kBesideTheColumns = {{"criminal_onus", &ArchiveEntry::criminalOnus},
-                                             {"administrative_onus", &ArchiveEntry::administrativeOnus}};
+                                             {"administrative_onus", &ArchiveEntry::administrativeOnus},
+                                             {"severities", &ArchiveEntry::severities},
+                                             {"statement_titles", &ArchiveEntry::statementTitles},
+                                             {"statement_values", &ArchiveEntry::statementValues}};
 
 // Every value a record holds, in order, each once.
 const QList<EntryValue> &keptValues()
@@ -67,7 +70,7 @@ const QList<EntryValue> &keptValues()
 const QByteArray &layout()
 {
     static const QByteArray text = [] {
-        static const char *const kinds[] = {"text", "int", "int64", "bool"};
+        static const char *const kinds[] = {"text", "int", "int64", "bool", "texts"};
         QByteArray out;
         for (const EntryValue &v : keptValues())
             out += QByteArray(v.name) + ':' + kinds[v.member.index()] + ' ';

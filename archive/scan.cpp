@@ -547,6 +547,18 @@ ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings 
     }
     e.criminalOnus = c.criminalOnus;
     e.administrativeOnus = c.administrativeOnus;
+    const auto distinct = [](QStringList *texts, const QString &text) {
+        if (const QString t = text.simplified(); !t.isEmpty() && !texts->contains(t))
+            texts->append(t);
+    };
+    for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
+        for (const TLiabilityEntry &row : *list)
+            distinct(&e.severities, row.heaviness);
+    }
+    for (const TDescriptionEntry &row : c.description) {
+        distinct(&e.statementTitles, row.title);
+        distinct(&e.statementValues, row.value);
+    }
     if (search)
         e.haystack = searchText(c, fs);
     return e;

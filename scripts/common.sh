@@ -39,8 +39,9 @@ DESKTOP_TEST_PACKAGES=(shared-mime-info libglib2.0-bin xdg-utils)
 SHARE_TEST_PACKAGES=(samba samba-common-bin smbnetfs gvfs-daemons gvfs-fuse gvfs-backends libglib2.0-bin dbus-daemon
                      openssh-server openssh-client sshfs fuse3 iproute2 util-linux)
 
-# What the benchmarks compare with (bench/bench_archive, bench_share): ripgrep reading every file.
-BENCH_PACKAGES=(ripgrep)
+# What the benchmarks compare with (bench/bench_archive, bench_share): ripgrep reading every file;
+# and what bench/keycount.sh types a task with: xdotool under Xvfb.
+BENCH_PACKAGES=(ripgrep xdotool xvfb)
 
 # Configures a build folder, again whenever the options differ from the last time; otherwise
 # later runs only build what changed.

@@ -123,6 +123,12 @@ public:
         questions << recoveryText(file, changed, fileChangedSince);
         return next(recoveryAnswers, "askRecovery", RecoveryChoice::Later);
     }
+    std::deque<bool> replaceFileAnswers;
+    bool confirmReplaceFile(QWidget *, const QString &file, const QString &holds) override
+    {
+        questions << replaceFileText(file, holds);
+        return next(replaceFileAnswers, "confirmReplaceFile", false);
+    }
     bool confirmMisspelt(QWidget *, const QStringList &words, bool exporting) override
     {
         questions << misspeltText(words, exporting);

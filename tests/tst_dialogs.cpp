@@ -2,6 +2,7 @@
 // The lists and their entry dialogs, the birth-date dialog, the help menu and the about box.
 #include "blankdialog.h"
 #include "requisitesdialog.h"
+#include "prompts.h"
 #include "helpwindow.h"
 #include "inifile.h"
 #include "runningprogram.h"
@@ -17,9 +18,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -27,6 +30,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -94,6 +98,65 @@ class DialogsTest : public QObject
 private Q_SLOTS:
     void init() { m_run.start(); }
     void cleanup() { m_run.stop(); }
+
+    // Save As to another file's name through the real dialogs: the program's own question says
+    // whose characteristic the file holds, «Нет» is its default and brings the dialog back on
+    // the name, and Qt's own question is not asked besides.
+    void saveAsOverAnotherFileAsksFirst()
+    {
+        DesktopPrompts real;
+        Program program(&real);
+        TForm1 *form1 = &program.form1;
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1));
+        const QString other = copyOf("full_cp1251.har");
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        form1->findChild<QLineEdit *>("Edit1")->setText("Петров");
+
+        QStringList seen;
+        QString selectedAgain;
+        std::function<void()> answer = [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) {
+                QTimer::singleShot(10, answer); // the next one is not shown yet
+                return;
+            }
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                seen << dialog->objectName();
+                if (seen.size() == 1) {
+                    dialog->selectFile(other);
+                    QTimer::singleShot(0, answer);
+                    static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own, by the virtual call
+                } else {
+                    selectedAgain = dialog->selectedFiles().value(0);
+                    dialog->reject();
+                }
+                return;
+            }
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            seen << (box ? box->objectName() + "|" + box->text() + "|" + box->defaultButton()->text()
+                         : modal->objectName());
+            QTimer::singleShot(0, answer);
+            if (box)
+                box->defaultButton()->click();
+            else
+                modal->close();
+        };
+        QTimer::singleShot(0, answer);
+        form1->findChild<QAction *>("N6")->trigger();
+        QCOMPARE(seen, QStringList({"SD",
+                                    QString("ReplaceFileBox|Файл «%1» уже есть: в нём характеристика «Кузнецов "
+                                            "Пётр Ильич».\nЗаменить его? То, что в нём записано, пропадёт.|&Нет")
+                                        .arg(other),
+                                    "SD"}));
+        QCOMPARE(selectedAgain, other);
+        QVERIFY(form1->currentFileName().isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
 
     void liabilityListsAddEditDelete()
     {

@@ -301,6 +301,8 @@ private Q_SLOTS:
         QFETCH(bool, goesOn);
         QFETCH(QStringList, asked);
         typeInto("Edit1", "Петров");
+        // each row saves to a new file: over one an earlier row wrote, Save As would ask first
+        QFile::remove(m_dir.filePath("saved.har"));
         for (int a : answers)
             m_run.prompts->answers.push_back(Answer(a));
         for (const QString &f : files)

@@ -589,6 +589,7 @@ private Q_SLOTS:
             second.start(HOLD_LOCK, {heldToo, "orvalis"});
             QVERIFY(second.waitForReadyRead(30000));
             m_run.prompts->files = {heldToo};
+            m_run.prompts->replaceFileAnswers = {true}; // «Заменить» to the question before it
             trigger("N6");
             QCOMPARE(m_run.prompts->saveFailures.size(), 1);
             QCOMPARE(readAll(heldToo), readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har")));

@@ -8,6 +8,7 @@
 #include "completions.h"
 #include "conveniences.h"
 #include "dialogplaces.h"
+#include "harfile.h"
 #include "documentactions.h"
 #include "files.h"
 #include "inifile.h"
@@ -25,6 +26,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,9 +84,8 @@ class WritingTest : public QObject
         return {proposed, folder};
     }
 
-    // The full fixture with its registration address, and its residence, replaced.
-    static QString writeWithAddress(const QString &path, const QString &registration,
-                                    const QString &residence)
+    // The full fixture with texts of it replaced, in the Windows encoding.
+    static QString writeReplaced(const QString &path, const QList<std::pair<QString, QString>> &replaced)
     {
         QFile fixture(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
         if (!fixture.open(QIODevice::ReadOnly))
@@ -93,12 +94,26 @@ class WritingTest : public QObject
         IniFile::Encoding encoding;
         QString error;
         IniFile::decode(fixture.readAll(), &text, &encoding, &error);
-        text.replace("г. Тверь, ул. Советская, д. 12, кв. 4", registration);
-        text.replace("г. Тверь, пр-т Чайковского, д. 7", residence);
+        for (const auto &[from, to] : replaced)
+            text.replace(from, to);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(*IniFile::cp1251Bytes(text)) < 0)
             return QString();
         return path;
+    }
+    // The full fixture with its registration address, and its residence, replaced.
+    static QString writeWithAddress(const QString &path, const QString &registration,
+                                    const QString &residence)
+    {
+        return writeReplaced(path, {{"г. Тверь, ул. Советская, д. 12, кв. 4", registration},
+                                    {"г. Тверь, пр-т Чайковского, д. 7", residence}});
+    }
+    // A file's modification time put back after it was rewritten, as a size and time that did
+    // not change.
+    static bool keepTimes(const QString &path, const struct stat &before)
+    {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
     }
     // A blank of the user's own, so that documents are not asked about a missing one.
     static void giveBlank()
@@ -509,8 +524,7 @@ private Q_SLOTS:
         QVERIFY(::stat(QFile::encodeName(other).constData(), &before) == 0);
         QVERIFY(
             !writeWithAddress(other, "г. Тверь, ул. Садовое, д. 5", "г. Тверь, ул. Садовое, д. 5").isEmpty());
-        const struct timespec times[2] = {before.st_atim, before.st_mtim};
-        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0) == 0);
+        QVERIFY(keepTimes(other, before));
         QVERIFY(QFile::remove(gone));
         m_run.start();
         QVERIFY(form()->open_har(fixture("mine.har", "flats")));
@@ -561,6 +575,115 @@ private Q_SLOTS:
         child<QPushButton>("Button4")->click(); // "Добавить" a criminal liability row
         QCOMPARE(severityText, "ст. 20.2");
         QCOMPARE(severities.value(0), "ст. 20.20 КоАП РФ (потребление алкоголя в общественных местах)");
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // The entry dialogs offer the severities and statements other files of the folder hold,
+    // after two letters, taken with the arrows and Enter, Enter again accepting the dialog; the
+    // next opening offers them from the records kept, and a file deleted meanwhile nothing.
+    void entryDialogsOfferTheFoldersValues()
+    {
+        QDir().mkpath(m_dir.filePath("rows"));
+        // cp1251 keeps the length of each text replaced: the same size, for the second opening
+        const QString other = writeReplaced(m_dir.filePath("rows/other.har"),
+                                            {{"title2=Соседи", "title2=Староста"},
+                                             {"value2=жалоб не поступало", "value2=жалоб нет и не было"},
+                                             {"heaviness0=ст. 20.1 КоАП", "heaviness0=ст. 19.3 КоАП"}});
+        const QString gone = writeReplaced(m_dir.filePath("rows/gone.har"),
+                                           {{"title2=Соседи", "title2=Сослуживцы"},
+                                            {"heaviness0=ст. 20.1 КоАП", "heaviness0=ст. 19.1 КоАП"}});
+        QVERIFY(!other.isEmpty() && !gone.isEmpty());
+        QVERIFY(form()->open_har(fixture("mine.har", "rows")));
+        ArchiveCompletion *completion = form()->completion();
+        const auto readFolder = [&](QLineEdit *edit) {
+            type(edit, edit->text().isEmpty() ? QStringLiteral("с") : QString());
+            return QTest::qWaitFor([&] { return completion->index() && !completion->index()->isScanning(); });
+        };
+
+        QStringList titles, values, severities;
+        QString accepting;
+        bool read = false;
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            d->show();
+            auto *title = d->findChild<QLineEdit *>("Edit1");
+            auto *how = d->findChild<QLineEdit *>("Edit2");
+            title->setFocus();
+            read = readFolder(title);
+            type(title, "о");
+            titles = shown(title->findChild<QCompleter *>());
+            title->clear();
+            type(title, "ст");
+            QCompleter *completer = title->findChild<QCompleter *>();
+            QTest::keyClick(completer->popup(), Qt::Key_Down);
+            QTest::keyClick(completer->popup(), Qt::Key_Return);
+            QTest::keyClick(title, Qt::Key_Tab);
+            type(how, "жалоб н");
+            values = shown(how->findChild<QCompleter *>());
+            completer = how->findChild<QCompleter *>();
+            QTest::keyClick(completer->popup(), Qt::Key_Down);
+            QTest::keyClick(completer->popup(), Qt::Key_Return);
+            QTest::keyClick(how, Qt::Key_Return); // the list's Enter took the value, not the dialog
+            QTest::keyClick(how, Qt::Key_Tab);
+            accepting = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return); // «Принять»
+            return d->result();
+        }};
+        child<QPushButton>("Button1")->click(); // "Добавить" a statement
+        QVERIFY(read);
+        QCOMPARE(accepting, "Button1");
+        // the fixture's «Соседи» in two files and the program's phrases, then the deleted file's
+        QCOMPARE(titles, QStringList({"Соседи", "Сослуживцы"}));
+        QCOMPARE(values, QStringList({"жалоб не поступало", "жалоб нет и не было"}));
+        QCOMPARE(form()->recordFromForm().description.value(3), (TDescriptionEntry{"Староста", "жалоб не поступало"}));
+
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            auto *severity = d->findChild<QComboBox *>("ComboBox1")->lineEdit();
+            severity->clear();
+            severity->setFocus();
+            type(severity, "ст. 19");
+            severities = shown(severity->findChild<QCompleter *>());
+            QCompleter *completer = severity->findChild<QCompleter *>();
+            QTest::keyClick(completer->popup(), Qt::Key_Down);
+            QTest::keyClick(completer->popup(), Qt::Key_Return);
+            severities << severity->text();
+            return int(QDialog::Rejected);
+        }};
+        child<QPushButton>("Button4")->click(); // "Добавить" a criminal liability row
+        QCOMPARE(severities, QStringList({"ст. 19.1 КоАП", "ст. 19.3 КоАП", "ст. 19.1 КоАП"}));
+        QVERIFY(m_run.prompts->unexpected.isEmpty());
+        m_run.prompts->answers = {Answer::No};
+        m_run.stop();
+
+        // the next opening: the other file changed without its size or time changing, so only
+        // the kept record can offer its old statement; the deleted one offers nothing
+        struct stat before;
+        QVERIFY(::stat(QFile::encodeName(other).constData(), &before) == 0);
+        QVERIFY(!writeReplaced(other, {{"title2=Соседи", "title2=Старосте"},
+                                       {"value2=жалоб не поступало", "value2=жалоб нет и не было"},
+                                       {"heaviness0=ст. 20.1 КоАП", "heaviness0=ст. 19.3 КоАП"}})
+                     .isEmpty());
+        QCOMPARE(QFileInfo(other).size(), qint64(before.st_size));
+        QVERIFY(keepTimes(other, before));
+        QVERIFY(QFile::remove(gone));
+        m_run.start();
+        QVERIFY(form()->open_har(fixture("mine.har", "rows")));
+        completion = form()->completion();
+        read = false;
+        m_run.prompts->dialogs = {[&](QDialog *d) {
+            auto *title = d->findChild<QLineEdit *>("Edit1");
+            title->clear();
+            title->setFocus();
+            read = readFolder(title);
+            type(title, "т");
+            titles = shown(title->findChild<QCompleter *>());
+            title->clear();
+            type(title, "со");
+            titles += shown(title->findChild<QCompleter *>());
+            return int(QDialog::Rejected);
+        }};
+        child<QPushButton>("Button1")->click();
+        QVERIFY(read);
+        QCOMPARE(titles, QStringList({"Староста", "Соседи"}));
         QVERIFY(m_run.prompts->unexpected.isEmpty());
     }
 
@@ -636,6 +759,70 @@ private Q_SLOTS:
         std::tie(proposed, folder) = saveDialogProposal();
         QCOMPARE(proposed, m_dir.filePath("archive/Кузнецов Пётр Ильич (2).har"));
         QVERIFY(m_run.prompts->unexpected.isEmpty());
+    }
+
+    // Save As to a name another file has says so, and whose characteristic that file holds,
+    // before it is replaced; «Нет» brings the dialog back on the name and writes nothing.
+    void anExistingFileIsNamedBeforeItIsReplaced()
+    {
+        QDir().mkpath(m_dir.filePath("names"));
+        const QString anna = writeReplaced(m_dir.filePath("names/Кузнецова Анна.har"),
+                                           {{"name=Кузнецов", "name=Кузнецова"},
+                                            {"lastname=Пётр", "lastname=Анна"},
+                                            {"patronymic=Ильич", "patronymic=Сергеевна"}});
+        QVERIFY(!anna.isEmpty());
+        const QByteArray annas = [&] {
+            QFile f(anna);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const auto bytesOf = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        ScriptedPrompts *p = m_run.prompts.get();
+        child<QLineEdit>("Edit1")->setText("Кузнецов");
+        child<QLineEdit>("Edit2")->setText("Пётр");
+
+        p->files = {anna, QString()};
+        p->replaceFileAnswers = {false};
+        trigger("N6");
+        QCOMPARE(p->asked, QStringList({"SD", "confirmReplaceFile", "SD"}));
+        QCOMPARE(p->questions.last(),
+                 QString("Файл «%1» уже есть: в нём характеристика «Кузнецова Анна Сергеевна».\n"
+                         "Заменить его? То, что в нём записано, пропадёт.")
+                     .arg(anna));
+        QCOMPARE(form()->findChild<QFileDialog *>("SD")->selectedFiles().value(0), anna);
+        QCOMPARE(bytesOf(anna), annas);
+        QVERIFY(form()->currentFileName().isEmpty());
+
+        // a file that holds no characteristic is said to be so
+        const QString empty = m_dir.filePath("names/пусто.har");
+        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+        p->files = {empty, QString()};
+        p->replaceFileAnswers = {false};
+        trigger("N6");
+        QVERIFY2(p->questions.last().startsWith(QString("Файл «%1» уже есть: прочитать его как характеристику "
+                                                        "не удалось")
+                                                    .arg(empty)),
+                 qPrintable(p->questions.last()));
+        QCOMPARE(QFileInfo(empty).size(), 0);
+
+        // «Заменить»: written over; then the open file's own name asks nothing
+        p->asked.clear();
+        p->files = {anna};
+        p->replaceFileAnswers = {true};
+        trigger("N6");
+        QCOMPARE(p->asked, QStringList({"SD", "confirmReplaceFile"}));
+        QCOMPARE(form()->currentFileName(), anna);
+        TCharacteristic written;
+        QString error;
+        QCOMPARE(har::readFile(anna, FormatSettings::system(), &written, &error), har::ReadStatus::Ok);
+        QCOMPARE(written.givenName, "Пётр");
+        p->asked.clear();
+        p->files = {anna};
+        trigger("N6");
+        QCOMPARE(p->asked, QStringList({"SD"}));
+        QVERIFY(p->unexpected.isEmpty());
     }
 
     // Every file dialog starts in the folder of the open file, else of the card index, else

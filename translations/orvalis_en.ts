@@ -402,6 +402,16 @@ Restore the file from this copy and open it?</translation>
         <source>Бланк документа не заполнен. %1 без организации, исходящего номера и подписи — только с датой. Заполните бланк: организацию, должность, звание и того, кто подписывает.</source>
         <translation>The document blank is not filled in. %1 without an organisation, an outgoing number or a signature — with the date only. Fill in the blank: the organisation, the position, the rank and who signs.</translation>
     </message>
+    <message>
+        <source>&amp;Нет</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>Файл «%1» уже есть: %2.
+Заменить его? То, что в нём записано, пропадёт.</source>
+        <translation>The file “%1” already exists: %2.
+Replace it? What it holds will be lost.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -545,6 +555,30 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>сервер не ответил, и ожидание прервано: неизвестно, записан ли файл «%1». Характеристика остаётся несохранённой; когда запись закончится, программа сообщит, записан ли он</source>
         <translation>the server did not answer and the wait was cancelled: it is not known whether the file “%1” was written. The characteristic stays unsaved; when the write ends, the program will tell whether it was written</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>Читается файл «%1»…</source>
+        <translation>Reading the file “%1”…</translation>
+    </message>
+    <message>
+        <source>его папка не ответила, и что в нём, неизвестно</source>
+        <translation>its folder did not answer, so what it holds is unknown</translation>
+    </message>
+    <message>
+        <source>прочитать его как характеристику не удалось (%1)</source>
+        <translation>it could not be read as a characteristic (%1)</translation>
+    </message>
+    <message>
+        <source>в нём характеристика без фамилии, имени и отчества</source>
+        <translation>it holds a characteristic without surname, given name or patronymic</translation>
+    </message>
+    <message>
+        <source>в нём характеристика «%1»</source>
+        <translation>it holds the characteristic of “%1”</translation>
     </message>
 </context>
 <context>

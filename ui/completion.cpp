@@ -101,6 +101,9 @@ void ArchiveCompletion::countIds(const QList<int> &ids, int times)
             values.patronymic = entry.patronymic;
             values.registrationAddress = entry.registrationAddress;
             values.resideAddress = entry.resideAddress;
+            values.severities = entry.severities;
+            values.statementTitles = entry.statementTitles;
+            values.statementValues = entry.statementValues;
             values.error = entry.error;
             m_counted.insert(id, values);
         }

@@ -4,6 +4,7 @@
 #include "dialogplaces.h"
 #include "fieldbinding.h"
 #include "filewait.h"
+#include "harfile.h"
 #include "lockmessages.h"
 #include "prompts.h"
 #include "recentfiles.h"
@@ -65,6 +66,9 @@ QFileDialog *FileCommands::fileDialog(bool open)
         d->setNameFilter(tr("Файлы характеристики (*.har *.HAR *.Har)"));
         d->setDefaultSuffix(QStringLiteral("har"));
         d->setFileMode(QFileDialog::AnyFile); // a name that does not exist yet starts a new file
+        // the question before a file is replaced is the program's own: it says whose it is
+        if (!open)
+            d->setOption(QFileDialog::DontConfirmOverwrite);
         *dialog = d;
     }
     return *dialog;
@@ -72,14 +76,15 @@ QFileDialog *FileCommands::fileDialog(bool open)
 
 // The open dialog starts in the folder the work is in; the save dialog proposes a name of the
 // person's own there, never one a file has: one "Да" must not put this person over another.
-QString FileCommands::chooseFile(bool open)
+QString FileCommands::chooseFile(bool open, const QString &selected)
 {
     QFileDialog *d = fileDialog(open);
     if (open) {
         d->setDirectory(m_places->startFolder());
         d->selectFile(QString());
     } else {
-        d->selectFile(m_places->proposedFile(m_session->record(), QStringLiteral("har")));
+        d->selectFile(selected.isEmpty() ? m_places->proposedFile(m_session->record(), QStringLiteral("har"))
+                                         : selected);
     }
     const QString fileName = m_prompts->chooseFile(d);
     // A name the dialog spoiled (bytes that are no UTF-8) and that could not be found again is
@@ -168,10 +173,45 @@ bool FileCommands::saveToCurrentFile()
     return save(m_session->fileName());
 }
 
+// A name that is another file's is said to be so, with whose characteristic it holds, before
+// the question whether to replace it; «Нет» brings the dialog back on that name.
 bool FileCommands::saveAs()
 {
-    const QString fileName = chooseFile(false);
-    return !fileName.isEmpty() && save(fileName);
+    QString fileName;
+    for (;;) {
+        fileName = chooseFile(false, fileName);
+        if (fileName.isEmpty())
+            return false;
+        const QFileInfo chosen(fileName);
+        if (!chosen.exists() || chosen.absoluteFilePath() == m_session->fileName())
+            break;
+        if (m_prompts->confirmReplaceFile(m_window, chosen.absoluteFilePath(), whatFileHolds(fileName)))
+            break;
+    }
+    return save(fileName);
+}
+
+QString FileCommands::whatFileHolds(const QString &file)
+{
+    if (QFileInfo(file).isDir())
+        return tr("это папка");
+    const auto read = filewait::run(
+        m_window, tr("Читается файл «%1»…").arg(QDir::toNativeSeparators(file)),
+        [file, format = FormatSettings::system()] {
+            TCharacteristic c;
+            QString error;
+            const bool ok = har::readFile(file, format, &c, &error, true) == har::ReadStatus::Ok;
+            return std::pair{ok, ok ? QStringList({c.surname, c.givenName, c.patronymic}).join(u' ').simplified()
+                                    : error};
+        });
+    if (!read)
+        return tr("его папка не ответила, и что в нём, неизвестно");
+    const auto &[ok, text] = *read;
+    if (!ok)
+        return tr("прочитать его как характеристику не удалось (%1)").arg(text);
+    if (text.isEmpty())
+        return tr("в нём характеристика без фамилии, имени и отчества");
+    return tr("в нём характеристика «%1»").arg(text);
 }
 
 void FileCommands::startNew()

@@ -49,7 +49,10 @@ private:
     void changedOutside();
     void showMessage(const QString &text, int timeout = 0);
     QFileDialog *fileDialog(bool open);
-    QString chooseFile(bool open);
+    // `selected`: the name the save dialog shows, else one proposed for the record.
+    QString chooseFile(bool open, const QString &selected = QString());
+    // Whose characteristic the existing `file` holds, for the question before it is replaced.
+    QString whatFileHolds(const QString &file);
 
     QMainWindow *m_window;
     Prompts *m_prompts;

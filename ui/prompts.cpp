@@ -271,6 +271,20 @@ bool DesktopPrompts::confirmMisspelt(QWidget *parent, const QStringList &words, 
     return box.clickedButton() == go;
 }
 
+bool DesktopPrompts::confirmReplaceFile(QWidget *parent, const QString &file, const QString &holds)
+{
+    QMessageBox box(QMessageBox::Warning, programName(), replaceFileText(file, holds), QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("ReplaceFileBox"));
+    QPushButton *replace = box.addButton(DesktopPrompts::tr("&Заменить"), QMessageBox::DestructiveRole);
+    QPushButton *back = box.addButton(DesktopPrompts::tr("&Нет"), QMessageBox::RejectRole);
+    // another person's characteristic is not replaced by an unthinking Enter
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
 bool DesktopPrompts::confirmDocumentWarnings(QWidget *parent, const QStringList &warnings, bool exporting)
 {
     QMessageBox box(QMessageBox::Warning, programName(), documentWarningsText(warnings, exporting),
@@ -318,6 +332,12 @@ QString noBlankText(bool exporting)
                               "только с датой. Заполните бланк: организацию, должность, звание и того, кто "
                               "подписывает.")
         .arg(what);
+}
+
+QString replaceFileText(const QString &file, const QString &holds)
+{
+    return DesktopPrompts::tr("Файл «%1» уже есть: %2.\nЗаменить его? То, что в нём записано, пропадёт.")
+        .arg(QDir::toNativeSeparators(file), holds);
 }
 
 QString misspeltText(const QStringList &words, bool exporting)

@@ -96,6 +96,11 @@ public:
     // Before documents are exported: `existing` of the `count` documents are there already.
     virtual ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) = 0;
 
+    // Before a save replaces `file`, which is there already and is not the open one: `holds`
+    // says whose characteristic is in it, or why that could not be read. True to replace it;
+    // «Нет», the default, goes back to the choice of a name.
+    virtual bool confirmReplaceFile(QWidget *parent, const QString &file, const QString &holds) = 0;
+
     // Before a document is printed or exported: the spelling check marks `words` wrong. True
     // when the user goes on all the same (the default is to go back to the text).
     virtual bool confirmMisspelt(QWidget *parent, const QStringList &words, bool exporting) = 0;
@@ -137,6 +142,7 @@ public:
                                bool fileChangedSince) override;
     bool askRestoreCopy(QWidget *parent, const QString &file, const QString &copy) override;
     ReplaceChoice askReplaceDocuments(QWidget *parent, int existing, int count) override;
+    bool confirmReplaceFile(QWidget *parent, const QString &file, const QString &holds) override;
     bool confirmMisspelt(QWidget *parent, const QStringList &words, bool exporting) override;
     bool confirmDocumentWarnings(QWidget *parent, const QStringList &warnings, bool exporting) override;
     NoBlankChoice askNoBlank(QWidget *parent, bool exporting) override;
@@ -152,6 +158,7 @@ QString outsideFieldsText(const Prompts::OutsideFields &fields);
 QString recoveryText(const QString &file, const QDateTime &changed, bool fileChangedSince);
 QString restoreCopyText(const QString &file, const QString &copy);
 QString replaceDocumentsText(int existing, int count);
+QString replaceFileText(const QString &file, const QString &holds);
 QString misspeltText(const QStringList &words, bool exporting);
 QString documentWarningsText(const QStringList &warnings, bool exporting);
 QString noBlankText(bool exporting);
