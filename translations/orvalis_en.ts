@@ -8,22 +8,6 @@
         <translation>Export documents</translation>
     </message>
     <message>
-        <source>Документ PDF (*.pdf)</source>
-        <translation>PDF document (*.pdf)</translation>
-    </message>
-    <message>
-        <source>Текст ODF (*.odt)</source>
-        <translation>ODF text (*.odt)</translation>
-    </message>
-    <message>
-        <source>Документ Word (*.docx)</source>
-        <translation>Word document (*.docx)</translation>
-    </message>
-    <message>
-        <source>Страница HTML (*.html)</source>
-        <translation>HTML page (*.html)</translation>
-    </message>
-    <message>
         <source>Характеристика</source>
         <translation>Characteristic</translation>
     </message>

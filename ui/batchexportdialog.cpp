@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batchexportdialog.h"
 
+#include "documentactions.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,10 +18,8 @@ BatchExportDialog::BatchExportDialog(QWidget *parent)
     m_format->setObjectName(QStringLiteral("FormatBox"));
     m_kind->setObjectName(QStringLiteral("KindBox"));
     // the same formats, in the same order, as the main window's export
-    m_format->addItem(tr("Документ PDF (*.pdf)"), int(doc::Format::Pdf));
-    m_format->addItem(tr("Текст ODF (*.odt)"), int(doc::Format::Odt));
-    m_format->addItem(tr("Документ Word (*.docx)"), int(doc::Format::Docx));
-    m_format->addItem(tr("Страница HTML (*.html)"), int(doc::Format::Html));
+    for (const auto &[format, filter] : DocumentCommands::formats())
+        m_format->addItem(filter, int(format));
     m_kind->addItem(tr("Характеристика"), int(doc::Kind::Characteristic));
     m_kind->addItem(tr("Сведения (все данные по полям)"), int(doc::Kind::Sheet));
     m_buttons->button(QDialogButtonBox::Ok)->setText(tr("&Выбрать папку..."));

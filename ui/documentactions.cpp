@@ -26,8 +26,10 @@ namespace {
 
 QStringList exportFilters()
 {
-    return {DocumentCommands::tr("Документ PDF (*.pdf)"), DocumentCommands::tr("Текст ODF (*.odt)"),
-            DocumentCommands::tr("Документ Word (*.docx)"), DocumentCommands::tr("Страница HTML (*.html)")};
+    QStringList filters;
+    for (const auto &[format, filter] : DocumentCommands::formats())
+        filters.append(filter);
+    return filters;
 }
 const QStringList kSuffixes = {QStringLiteral("pdf"), QStringLiteral("odt"), QStringLiteral("docx"),
                                QStringLiteral("html")};
@@ -169,6 +171,14 @@ bool DocumentCommands::askRequisites(doc::Options *o)
     orvalis::userSettings().setValues(kSection, {{kAddresseeKey, addressee.replace(u'\n', QStringLiteral("\\n"))},
                                                  {kPurposeKey, o->requisites.purpose}});
     return true;
+}
+
+QList<std::pair<doc::Format, QString>> DocumentCommands::formats()
+{
+    return {{doc::Format::Pdf, tr("Документ PDF (*.pdf)")},
+            {doc::Format::Odt, tr("Текст ODF (*.odt)")},
+            {doc::Format::Docx, tr("Документ Word (*.docx)")},
+            {doc::Format::Html, tr("Страница HTML (*.html)")}};
 }
 
 doc::Options DocumentCommands::savedOptions()

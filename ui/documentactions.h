@@ -40,6 +40,9 @@ public:
     std::optional<doc::Options> options() const;
     // The kind and the user's own blank as the settings keep them, for documents of other files.
     static doc::Options savedOptions();
+    // The formats a document is written in, in the order the export offers them, each with the
+    // file dialog's filter that names it.
+    static QList<std::pair<doc::Format, QString>> formats();
 
     void print();
     void preview();
