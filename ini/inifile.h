@@ -162,6 +162,7 @@ private:
     QStringView textOf(const Line &line) const;
     QStringView nameOf(const Line &line) const;
     QString lineValue(const Line &line) const;
+    QStringView lineValueView(const Line &line) const;
     int lineBreakLength(const Line &line) const;
     const Line *find(QStringView section, QStringView key) const;
     int findSection(QStringView name, size_t hash) const;
