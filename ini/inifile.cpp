@@ -403,6 +403,26 @@ bool IniFile::decode(const QByteArray &bytes, QString *text, Encoding *encoding,
     return true;
 }
 
+bool IniFile::decodesAsWhole(QByteArrayView head)
+{
+    if (head.startsWith("\xFF\xFE"))
+        return head.size() % 2 == 0; // each unit stands for itself
+    const bool bom = head.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView body = head.sliced(bom ? 3 : 0);
+    bool nonAscii = false;
+    for (char c : body) {
+        if (uchar(c) >= 0x80) {
+            nonAscii = true;
+            break;
+        }
+    }
+    if (!nonAscii)
+        return true; // every reading gives ASCII as it is
+    // The run beyond ASCII ends within the head, at its line break at the latest: what decode()
+    // takes for cp1251 from it stays so. Valid UTF-8 may yet turn out cp1251 further on.
+    return !bom && !utf8AroundFirstNonAscii(body);
+}
+
 bool IniFile::parse(QByteArray &&input, QString *error)
 {
     *this = IniFile();
