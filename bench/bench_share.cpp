@@ -184,9 +184,9 @@ int main(int argc, char **argv)
     }
     print("orvalis-har list", runCommand(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/orvalis-har"),
                                          {QStringLiteral("list"), g_mount}));
-    print("orvalis-har list --json", runCommand(QCoreApplication::applicationDirPath() +
-                                                    QStringLiteral("/../tools/orvalis-har"),
-                                                {QStringLiteral("list"), g_mount, QStringLiteral("--json")}));
+    print("orvalis-har list --json",
+          runCommand(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/orvalis-har"),
+                     {QStringLiteral("list"), g_mount, QStringLiteral("--json")}));
     // The floor: every file's bytes read once, as a shell would read them.
     print("find | xargs cat (reads every file)",
           runCommand(QStringLiteral("sh"),
@@ -195,11 +195,12 @@ int main(int argc, char **argv)
                       QStringLiteral("sh"), g_mount}));
     // The same by as many readers as orvalis-har has threads, as rg and the list read.
     print("find | xargs -P cat (readers in parallel)",
-          runCommand(QStringLiteral("sh"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("find \"$1\" -type f -name '*.har' -print0 | xargs -0 -P \"$2\" -n 16 cat "
-                                     ">/dev/null"),
-                      QStringLiteral("sh"), g_mount, QString::number(std::max(1, QThread::idealThreadCount()))}));
+          runCommand(
+              QStringLiteral("sh"),
+              {QStringLiteral("-c"),
+               QStringLiteral("find \"$1\" -type f -name '*.har' -print0 | xargs -0 -P \"$2\" -n 16 cat "
+                              ">/dev/null"),
+               QStringLiteral("sh"), g_mount, QString::number(std::max(1, QThread::idealThreadCount()))}));
     print("rg -l (reads every file)", runCommand(QStringLiteral("rg"), {QStringLiteral("-l"), QStringLiteral("-uuu"),
                                                                        QStringLiteral("--no-messages"),
                                                                        QStringLiteral("^"), g_mount}));

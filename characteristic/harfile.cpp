@@ -604,7 +604,8 @@ QByteArray asciiPattern(QStringView name, bool utf16)
 
 bool sameState(const struct stat &a, const struct stat &b)
 {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 // The first lines of the file, read in pieces each as large as all before it, once they answer
@@ -617,14 +618,14 @@ bool loadUpToKey(IniFile *ini, const QString &path, QStringView section, QString
 {
     int err = 0;
     const storage::Fd fd = storage::openForReading(storage::encodeFileName(path), &err);
-    struct stat before {};
+    struct stat before = {};
     if (!fd.valid() || ::fstat(fd.get(), &before) != 0)
         return false;
     // The reader's bounds, which only the whole file can be held to: two bytes a line at least.
     if (before.st_size > IniFile::kMaxFileSize || before.st_size / 2 + 1 > IniFile::kMaxEntries)
         return false;
     const auto unchanged = [&] {
-        struct stat after {};
+        struct stat after = {};
         return ::fstat(fd.get(), &after) == 0 && sameState(before, after);
     };
     constexpr qsizetype kFirstPiece = 16 * 1024;
@@ -671,8 +672,8 @@ bool loadUpToKey(IniFile *ini, const QString &path, QStringView section, QString
             return false;
         const QStringView text = contentStart(part);
         bool early = false;
-        if (!headsOurSection(text) || looksLikeCharacteristic(text, &early) != Looks::Characteristic || !early ||
-            !part.value(section, key))
+        if (!headsOurSection(text) || looksLikeCharacteristic(text, &early) != Looks::Characteristic ||
+            !early || !part.value(section, key))
             continue;
         if (!unchanged())
             return false;

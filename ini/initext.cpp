@@ -19,8 +19,8 @@ std::optional<int> parseWholeNumber(QStringView text, QString *error)
 {
     const auto fail = [&]() -> std::optional<int> {
         if (error)
-            *error =
-                QCoreApplication::translate("har", "%1 не является целым числом").arg(u'«' + text.toString() + u'»');
+            *error = QCoreApplication::translate("har", "%1 не является целым числом")
+                         .arg(u'«' + text.toString() + u'»');
         return std::nullopt;
     };
     qsizetype p = 0;
