@@ -635,9 +635,14 @@ bool loadUpToKey(IniFile *ini, const QString &path, QStringView section, QString
     // is found at the end, in the whole file.
     QByteArray name;
     bool named = false;
+    qsizetype searched = 0;
+    // Room for the whole file and a byte past it, which tells a file grown meanwhile: the pieces
+    // are read in place.
+    bytes.reserve(qsizetype(before.st_size) + 1);
     for (;;) {
         const qsizetype at = bytes.size();
-        const qsizetype piece = std::max(kFirstPiece, at);
+        const qsizetype left = qsizetype(before.st_size) + 1 - at;
+        const qsizetype piece = left > 0 ? std::min(std::max(kFirstPiece, at), left) : kFirstPiece;
         bytes.resize(at + piece);
         ssize_t n = -1;
         for (int interrupted = 0; n < 0 && interrupted < storage::kMaxInterruptions; ++interrupted) {
@@ -664,7 +669,11 @@ bool loadUpToKey(IniFile *ini, const QString &path, QStringView section, QString
         const qsizetype head = afterLastLineBreak(bytes);
         if (head == 0 || !IniFile::decodesAsWhole(QByteArrayView(bytes).first(head)))
             continue;
-        named = named || name.isEmpty() || QByteArrayView(bytes).first(head).indexOf(name) >= 0;
+        // the head read before is looked through once, but for a name across its end
+        named = named || name.isEmpty() ||
+                QByteArrayView(bytes).first(head).indexOf(
+                    name, std::max<qsizetype>(0, searched - name.size())) >= 0;
+        searched = head;
         if (!named)
             continue;
         IniFile part;
