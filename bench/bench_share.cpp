@@ -4,8 +4,9 @@
 //   - the first opening of the card index (every file read) and the periodic check after it, the
 //     second opening (in a new index, from the records kept in the user's cache), one periodic
 //     check, and a full check;
-//   - orvalis-har list of the same folder;
-//   - ripgrep listing the files of the same folder (rg -l, which reads every file).
+//   - orvalis-har list of the same folder, as a table and as JSON;
+//   - find | xargs cat reading every file of the same folder once (one reader, and as many as
+//     there are cores), and ripgrep listing them (rg -l, which reads every file).
 // Each with its time and the operations the server saw. Needs FUSE (root, or fuse3's
 // fusermount3 for the user).
 //   bench_share [COUNT] [LATENCY_US]   (COUNT 10000, LATENCY_US 1000)
@@ -22,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sys/vfs.h>
@@ -182,6 +184,23 @@ int main(int argc, char **argv)
     }
     print("orvalis-har list", runCommand(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/orvalis-har"),
                                          {QStringLiteral("list"), g_mount}));
+    print("orvalis-har list --json",
+          runCommand(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/orvalis-har"),
+                     {QStringLiteral("list"), g_mount, QStringLiteral("--json")}));
+    // The floor: every file's bytes read once, as a shell would read them.
+    print("find | xargs cat (reads every file)",
+          runCommand(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("find \"$1\" -type f -name '*.har' -print0 | xargs -0 cat >/dev/null"),
+                      QStringLiteral("sh"), g_mount}));
+    // The same by as many readers as orvalis-har has threads, as rg and the list read.
+    print("find | xargs -P cat (readers in parallel)",
+          runCommand(
+              QStringLiteral("sh"),
+              {QStringLiteral("-c"),
+               QStringLiteral("find \"$1\" -type f -name '*.har' -print0 | xargs -0 -P \"$2\" -n 16 cat "
+                              ">/dev/null"),
+               QStringLiteral("sh"), g_mount, QString::number(std::max(1, QThread::idealThreadCount()))}));
     print("rg -l (reads every file)", runCommand(QStringLiteral("rg"), {QStringLiteral("-l"), QStringLiteral("-uuu"),
                                                                        QStringLiteral("--no-messages"),
                                                                        QStringLiteral("^"), g_mount}));

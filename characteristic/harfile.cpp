@@ -21,6 +21,11 @@
 
 #include <algorithm>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace har {
 namespace {
 
@@ -120,6 +125,7 @@ bool readLiability(const IniFile &ini, const QString &section, QList<TLiabilityE
     if (!rowCount(ini, section, &count, error))
         return false;
     rows->clear();
+    rows->reserve(count);
     for (int i = 0; i < count; ++i) {
         TLiabilityEntry row;
         // a date the reader cannot tell is kept as it stands; a missing one is 30.12.1899
@@ -129,7 +135,7 @@ bool readLiability(const IniFile &ini, const QString &section, QList<TLiabilityE
         row.deprivation = ini.boolean(section, indexed("deprivation", i), false);
         row.infancy = ini.boolean(section, indexed("infancy", i), false);
         row.respite = ini.boolean(section, indexed("respite", i), false);
-        rows->append(row);
+        rows->append(std::move(row));
     }
     return true;
 }
@@ -236,6 +242,7 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
             if (!rowCount(ini, key, &count, error))
                 return false;
             QList<TDescriptionEntry> rows;
+            rows.reserve(count);
             for (int i = 0; i < count; ++i)
                 rows.append({ini.text(key, indexed("title", i)), ini.text(key, indexed("value", i))});
             f.set(c, QVariant::fromValue(rows));
@@ -246,6 +253,7 @@ bool readCharacteristic(const IniFile &ini, const FormatSettings &fs, TCharacter
             if (!rowCount(ini, key, &count, error))
                 return false;
             QStringList lines;
+            lines.reserve(count);
             for (int i = 0; i < count; ++i)
                 lines.append(ini.text(key, indexed("line", i)));
             f.set(c, lines);
@@ -281,8 +289,12 @@ bool isMainKey(QStringView name)
 // key of ours among others, is the Windows program's and opens.
 enum class Looks { Characteristic, OtherSettings, NoIni };
 
-Looks looksLikeCharacteristic(QStringView text)
+// `early`, when given, says whether the answer came from a line of the text rather than from its
+// end: then no text that follows could change it.
+Looks looksLikeCharacteristic(QStringView text, bool *early = nullptr)
 {
+    if (early)
+        *early = false;
     bool inSection = false;
     bool inMain = false;
     bool sawMain = false;
@@ -305,16 +317,22 @@ Looks looksLikeCharacteristic(QStringView text)
                 continue;
             }
             const QStringView name = line.mid(1, close - 1).trimmed();
-            if (isListSection(name))
+            if (isListSection(name)) {
+                if (early)
+                    *early = true;
                 return Looks::Characteristic;
+            }
             inMain = name.compare(kMain, Qt::CaseInsensitive) == 0;
             sawMain = sawMain || inMain;
             inSection = true;
             continue;
         }
         if (inMain && line.contains(u'=')) {
-            if (isMainKey(line.left(line.indexOf(u'=')).trimmed()))
+            if (isMainKey(line.left(line.indexOf(u'=')).trimmed())) {
+                if (early)
+                    *early = true;
                 return Looks::Characteristic;
+            }
             othersInMain = true;
         }
         if (!inSection || !line.contains(u'='))
@@ -342,26 +360,43 @@ QString notACharacteristic(Looks looks)
 
 } // namespace
 
-QString foreignContent(const IniFile &ini)
+namespace {
+
+// The text from its first line that is not blank, as foreignContent() looks at it.
+QStringView contentStart(const IniFile &ini)
 {
     QStringView text = trimmedBlanks(ini.fileText());
     while (!text.isEmpty() && (text.front() == u'\r' || text.front() == u'\n' || text.front() == u'\uFEFF'))
         text = trimmedBlanks(text.mid(1));
+    return text;
+}
+
+// Whether the text's first line heads one of our sections (every characteristic begins with
+// "[main]"): such a text is no JSON.
+bool headsOurSection(QStringView text)
+{
+    if (text.isEmpty() || text.front() != u'[')
+        return false;
+    const qsizetype end = text.indexOf(u'\n');
+    const QStringView first = text.left(end < 0 ? text.size() : end).trimmed();
+    if (!first.endsWith(u']'))
+        return false;
+    const QStringView name = first.mid(1, first.size() - 2).trimmed();
+    return name.compare(kMain, Qt::CaseInsensitive) == 0 || isListSection(name);
+}
+
+} // namespace
+
+QString foreignContent(const IniFile &ini)
+{
+    const QStringView text = contentStart(ini);
     // An INI text is never a JSON document, but for a lone line such as "[1]", which reads as
     // a section without keys and is left to be one.
     if (text.isEmpty())
         return QString();
-    // A first line that heads one of our sections is no JSON: the text is not converted and
-    // parsed whole for it (every characteristic begins with "[main]"); its lines tell.
-    if (text.front() == u'[') {
-        const qsizetype end = text.indexOf(u'\n');
-        const QStringView first = text.left(end < 0 ? text.size() : end).trimmed();
-        if (first.endsWith(u']')) {
-            const QStringView name = first.mid(1, first.size() - 2).trimmed();
-            if (name.compare(kMain, Qt::CaseInsensitive) == 0 || isListSection(name))
-                return notACharacteristic(looksLikeCharacteristic(text));
-        }
-    }
+    // Not converted and parsed whole as JSON: its lines tell.
+    if (headsOurSection(text))
+        return notACharacteristic(looksLikeCharacteristic(text));
     if (text.front() != u'{' && text.front() != u'[')
         return notACharacteristic(looksLikeCharacteristic(text));
     QJsonParseError parsed;
@@ -530,6 +565,137 @@ bool loadAtRest(IniFile *ini, const QString &path, QString *error, QByteArray *b
     if (bytesRead)
         *bytesRead = std::move(bytes);
     return true;
+}
+
+namespace {
+
+// Where the bytes' last line break ends (a unit of UTF-16LE after FF FE); 0 when none is there.
+qsizetype afterLastLineBreak(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE")) {
+        for (qsizetype i = (bytes.size() - 2) / 2 * 2; i >= 2; i -= 2) {
+            const uchar low = uchar(bytes[i]), high = uchar(bytes[i + 1]);
+            if (high == 0 && (low == '\n' || low == '\r'))
+                return i + 2;
+        }
+        return 0;
+    }
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
+        if (bytes[i] == '\n' || bytes[i] == '\r')
+            return i + 1;
+    }
+    return 0;
+}
+
+// The bytes of a name all ASCII as the file holds them (UTF-16LE or one byte a character); empty
+// for another name.
+QByteArray asciiPattern(QStringView name, bool utf16)
+{
+    QByteArray bytes;
+    for (QChar c : name) {
+        if (c.unicode() == 0 || c.unicode() >= 0x80)
+            return QByteArray();
+        bytes += char(c.unicode());
+        if (utf16)
+            bytes += '\0';
+    }
+    return bytes;
+}
+
+bool sameState(const struct stat &a, const struct stat &b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The first lines of the file, read in pieces each as large as all before it, once they answer
+// for the key as the whole file would: the key's line whole in the first section of its name (the
+// first of duplicates wins, so nothing further on can change it), a text whose decoding the rest
+// cannot change, and a first line and a key that tell a characteristic. The file read to its end
+// is taken when it looks whole, as loadAtRest() takes it. False when neither holds, when the file
+// changed meanwhile or anything failed: loadAtRest() then reads it, in its own words.
+bool loadUpToKey(IniFile *ini, const QString &path, QStringView section, QStringView key)
+{
+    int err = 0;
+    const storage::Fd fd = storage::openForReading(storage::encodeFileName(path), &err);
+    struct stat before = {};
+    if (!fd.valid() || ::fstat(fd.get(), &before) != 0)
+        return false;
+    // The reader's bounds, which only the whole file can be held to: two bytes a line at least.
+    if (before.st_size > IniFile::kMaxFileSize || before.st_size / 2 + 1 > IniFile::kMaxEntries)
+        return false;
+    const auto unchanged = [&] {
+        struct stat after = {};
+        return ::fstat(fd.get(), &after) == 0 && sameState(before, after);
+    };
+    constexpr qsizetype kFirstPiece = 16 * 1024;
+    QByteArray bytes;
+    // A key named in ASCII is looked for in the head only once its name stands there as given, so
+    // that a key far down, or none, costs no parse of each piece; another spelling of its name
+    // is found at the end, in the whole file.
+    QByteArray name;
+    bool named = false;
+    qsizetype searched = 0;
+    // Room for the whole file and a byte past it, which tells a file grown meanwhile: the pieces
+    // are read in place.
+    bytes.reserve(qsizetype(before.st_size) + 1);
+    for (;;) {
+        const qsizetype at = bytes.size();
+        const qsizetype left = qsizetype(before.st_size) + 1 - at;
+        const qsizetype piece = left > 0 ? std::min(std::max(kFirstPiece, at), left) : kFirstPiece;
+        bytes.resize(at + piece);
+        ssize_t n = -1;
+        for (int interrupted = 0; n < 0 && interrupted < storage::kMaxInterruptions; ++interrupted) {
+            n = ::pread(fd.get(), bytes.data() + at, size_t(piece), off_t(at));
+            if (n < 0 && errno != EINTR)
+                return false;
+        }
+        if (n < 0)
+            return false;
+        bytes.resize(at + n);
+        if (at == 0)
+            name = asciiPattern(key, bytes.startsWith("\xFF\xFE"));
+        if (n == 0) {
+            if (bytes.size() != before.st_size || !unchanged())
+                return false;
+            IniFile whole;
+            if (!whole.parseFile(path, std::move(bytes), nullptr) || !looksWhole(whole))
+                return false;
+            *ini = std::move(whole);
+            return true;
+        }
+        if (bytes.size() > IniFile::kMaxFileSize)
+            return false;
+        const qsizetype head = afterLastLineBreak(bytes);
+        if (head == 0 || !IniFile::decodesAsWhole(QByteArrayView(bytes).first(head)))
+            continue;
+        // the head read before is looked through once, but for a name across its end
+        named = named || name.isEmpty() ||
+                QByteArrayView(bytes).first(head).indexOf(
+                    name, std::max<qsizetype>(0, searched - name.size())) >= 0;
+        searched = head;
+        if (!named)
+            continue;
+        IniFile part;
+        if (!part.parseFile(path, bytes.first(head), nullptr))
+            return false;
+        const QStringView text = contentStart(part);
+        bool early = false;
+        if (!headsOurSection(text) || looksLikeCharacteristic(text, &early) != Looks::Characteristic ||
+            !early || !part.value(section, key))
+            continue;
+        if (!unchanged())
+            return false;
+        *ini = std::move(part);
+        return true;
+    }
+}
+
+} // namespace
+
+bool loadForKey(IniFile *ini, const QString &path, QStringView section, QStringView key, QString *error)
+{
+    return loadUpToKey(ini, path, section, key) || loadAtRest(ini, path, error);
 }
 
 bool changedSince(const QString &path, const QByteArray &bytes)

@@ -70,6 +70,15 @@ bool looksWhole(const IniFile &ini);
 // writing it. Otherwise as IniFile::load().
 bool loadAtRest(IniFile *ini, const QString &path, QString *error, QByteArray *bytes = nullptr);
 
+// As loadAtRest(), for the value of one key alone: where the file's first lines already answer
+// for it as the whole file would (its line whole in the first section of that name, in cp1251,
+// UTF-16LE or ASCII, after a first line and a key of a characteristic), the document holds only
+// them, and value() and foreignContent() of it give what they would of the whole file. What
+// stands after the key is not read, so a file cut or rewritten there, or holding NUL bytes
+// there, still answers. A file in UTF-8 or with a UTF-8 BOM is read whole (which encoding it
+// is in only the whole file tells), and so is one where the key is missing.
+bool loadForKey(IniFile *ini, const QString &path, QStringView section, QStringView key, QString *error);
+
 // Whether the file no longer holds `bytes`, read from it before: checked just before a write
 // replaces it, so that another program's change made meanwhile is not written over.
 bool changedSince(const QString &path, const QByteArray &bytes);

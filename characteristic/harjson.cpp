@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <span>
 
@@ -72,19 +73,31 @@ public:
         *d++ = '"';
         out.resize(d - begin);
     }
-    void indent(int level)
+    // A line break and the level's spaces, written in place: every member and row starts one.
+    void indent(int level, bool comma = false)
     {
-        out += '\n';
-        out.append(level, ' ');
+        const qsizetype at = out.size();
+        const qsizetype grown = at + level + 2;
+        if (out.capacity() < grown)
+            out.reserve(std::max(grown, 2 * out.capacity()));
+        out.resize(grown - (comma ? 0 : 1));
+        char *d = out.data() + at;
+        if (comma)
+            *d++ = ',';
+        *d++ = '\n';
+        std::memset(d, ' ', size_t(level));
     }
     void member(int level, const char *name, bool first)
     {
-        if (!first)
-            out += ',';
-        indent(level);
-        out += '"';
-        out += name;
-        out += "\": ";
+        indent(level, !first);
+        const size_t n = std::strlen(name);
+        const qsizetype at = out.size();
+        out.resize(at + qsizetype(n) + 4);
+        char *d = out.data() + at;
+        *d++ = '"';
+        std::memcpy(d, name, n);
+        d += n;
+        std::memcpy(d, "\": ", 3);
     }
 };
 
@@ -273,9 +286,7 @@ template <class Row, class WriteRow> void writeArray(Writer &w, const QList<Row>
     }
     w.out += '[';
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i)
-            w.out += ',';
-        w.indent(2);
+        w.indent(2, i != 0);
         row(rows[i]);
     }
     w.indent(1);
@@ -290,33 +301,67 @@ void writeKept(Writer &w, const QString &text)
     w.out += '}';
 }
 
-// A row that is an object of texts, in the order of `members`; the first one may be kept.
-void writeObject(Writer &w, Members members, const QStringList &texts, bool firstKept = false)
+// A date as the ISO short form writes it (yyyy-MM-dd), straight into the output; false for one
+// it would not write as four digits of the year, which goes the general way.
+bool writeIsoDate(Writer &w, const Typed<QDate> &date)
 {
-    w.out += '{';
-    for (qsizetype k = 0; k < texts.size(); ++k) {
-        w.member(3, members[size_t(k)], k == 0);
-        if (k == 0 && firstKept)
-            writeKept(w, texts[k]);
-        else
-            w.string(texts[k]);
-    }
-    w.indent(2);
-    w.out += '}';
+    if (!date.value || !date.value->isValid())
+        return false;
+    int y = 0, m = 0, d = 0;
+    date.value->getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return false;
+    const char text[] = {'"',
+                         char('0' + y / 1000),
+                         char('0' + y / 100 % 10),
+                         char('0' + y / 10 % 10),
+                         char('0' + y % 10),
+                         '-',
+                         char('0' + m / 10),
+                         char('0' + m % 10),
+                         '-',
+                         char('0' + d / 10),
+                         char('0' + d % 10),
+                         '"'};
+    w.out.append(text, sizeof text);
+    return true;
 }
 
+// A row of a list of liability: an object of liabilityCells() in the ISO forms, each member on a
+// line, written without a list of texts made for every row: a long list has tens of thousands.
 void writeLiability(Writer &w, const QList<TLiabilityEntry> &rows)
 {
+    const auto flag = [&](int k, bool yes) {
+        w.member(3, kLiabilityMembers[k], false);
+        w.out += yes ? "\"Да\"" : "\"Нет\"";
+    };
     writeArray(w, rows, [&](const TLiabilityEntry &r) {
-        writeObject(w, kLiabilityMembers, liabilityCells(r, FormatSettings::iso()),
-                    !r.date.value && r.date.kept);
+        w.out += '{';
+        w.member(3, kLiabilityMembers[0], true);
+        if (!r.date.value && r.date.kept)
+            writeKept(w, r.date.unread);
+        else if (!writeIsoDate(w, r.date))
+            w.string(typedText(r.date, FormatSettings::iso()));
+        w.member(3, kLiabilityMembers[1], false);
+        w.string(r.heaviness);
+        flag(2, r.deprivation);
+        flag(3, r.infancy);
+        flag(4, r.respite);
+        w.indent(2);
+        w.out += '}';
     });
 }
 
 void writeStatements(Writer &w, const QList<TDescriptionEntry> &rows)
 {
     writeArray(w, rows, [&](const TDescriptionEntry &r) {
-        writeObject(w, kStatementMembers, {r.title, r.value});
+        w.out += '{';
+        w.member(3, kStatementMembers[0], true);
+        w.string(r.title);
+        w.member(3, kStatementMembers[1], false);
+        w.string(r.value);
+        w.indent(2);
+        w.out += '}';
     });
 }
 

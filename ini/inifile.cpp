@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -180,19 +181,33 @@ std::optional<QByteArray> IniFile::cp1251Bytes(QStringView text)
     return bytes;
 }
 
+namespace {
+
+constexpr size_t kHashStart = 1469598103934665603ull;
+constexpr size_t kHashFactor = 1099511628211ull;
+
+// The character as names compare: case-folded.
+char16_t foldedUnit(QChar c)
+{
+    char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+    return c.toCaseFolded().unicode();
+}
+
+// Whether one of the four UTF-16 units in `w` is 0 (exact: a lane borrows only after a zero one).
+bool hasZeroUnit(quint64 w)
+{
+    return ((w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull) != 0;
+}
+
+} // namespace
+
 size_t IniFile::hashOf(QStringView name)
 {
-    size_t hash = 1469598103934665603ull;
-    for (QChar c : name) {
-        char16_t u = c.unicode();
-        if (u < 0x80) {
-            if (u >= 'A' && u <= 'Z')
-                u = char16_t(u + 32);
-        } else {
-            u = c.toCaseFolded().unicode();
-        }
-        hash = (hash ^ u) * 1099511628211ull;
-    }
+    size_t hash = kHashStart;
+    for (QChar c : name)
+        hash = (hash ^ foldedUnit(c)) * kHashFactor;
     return hash;
 }
 
@@ -388,6 +403,26 @@ bool IniFile::decode(const QByteArray &bytes, QString *text, Encoding *encoding,
     return true;
 }
 
+bool IniFile::decodesAsWhole(QByteArrayView head)
+{
+    if (head.startsWith("\xFF\xFE"))
+        return head.size() % 2 == 0; // each unit stands for itself
+    const bool bom = head.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView body = head.sliced(bom ? 3 : 0);
+    bool nonAscii = false;
+    for (char c : body) {
+        if (uchar(c) >= 0x80) {
+            nonAscii = true;
+            break;
+        }
+    }
+    if (!nonAscii)
+        return true; // every reading gives ASCII as it is
+    // The run beyond ASCII ends within the head, at its line break at the latest: what decode()
+    // takes for cp1251 from it stays so. Valid UTF-8 may yet turn out cp1251 further on.
+    return !bom && !utf8AroundFirstNonAscii(body);
+}
+
 bool IniFile::parse(QByteArray &&input, QString *error)
 {
     *this = IniFile();
@@ -433,6 +468,14 @@ bool IniFile::index(QString *error)
     while (pos < size) {
         const qsizetype start = pos;
         qsizetype end = pos;
+        // four characters at a time up to the one that holds the line break
+        while (end + 4 <= size) {
+            quint64 w;
+            std::memcpy(&w, data + end, sizeof w);
+            if (hasZeroUnit(w ^ 0x000A000A000A000Aull) || hasZeroUnit(w ^ 0x000D000D000D000Dull))
+                break;
+            end += 4;
+        }
         while (end < size && data[end] != '\r' && data[end] != '\n')
             ++end;
         pos = end;
@@ -463,9 +506,20 @@ bool IniFile::index(QString *error)
         } else if (current >= 0) {
             Section &s = m_sections[size_t(current)];
             s.anchor = pos; // added keys follow the last key line, whichever it is
-            const QStringView name = keyName(text.mid(first, end - first));
+            // The name up to the first '=' without the blanks around it (keyName()), hashed as
+            // hashOf() hashes it in the same pass: blanks inside count, those after it do not.
+            size_t running = kHashStart, hash = kHashStart;
+            qsizetype nameEnd = first;
+            for (qsizetype p = first; p < end && data[p] != u'='; ++p) {
+                running = (running ^ foldedUnit(QChar(data[p]))) * kHashFactor;
+                if (!isBlank(QChar(data[p]))) {
+                    hash = running;
+                    nameEnd = p + 1;
+                }
+            }
+            const QStringView name = text.mid(first, nameEnd - first);
             // A key hidden by an earlier one of the same name is never looked at either.
-            if (s.keys.insert(name, hashOf(name), int(m_lines.size()), lineName))
+            if (s.keys.insert(name, hash, int(m_lines.size()), lineName))
                 m_lines.append(Line{quint32(start), quint32(end - start), current, -1});
         } else {
             continue;
@@ -503,13 +557,19 @@ int IniFile::lineBreakLength(const Line &line) const
     return (m_text[end] == u'\r' && end + 1 < m_text.size() && m_text[end + 1] == u'\n') ? 2 : 1;
 }
 
-QString IniFile::lineValue(const Line &line) const
+QStringView IniFile::lineValueView(const Line &line) const
 {
     const QStringView t = trimmedBlanks(textOf(line));
     const qsizetype eq = t.indexOf(u'=');
     if (eq < 0)
-        return QString();
-    return unquoted(trimmedBlanks(t.mid(eq + 1))).toString();
+        return QStringView();
+    return unquoted(trimmedBlanks(t.mid(eq + 1)));
+}
+
+QString IniFile::lineValue(const Line &line) const
+{
+    const QStringView v = lineValueView(line);
+    return v.isNull() ? QString() : v.toString();
 }
 
 int IniFile::findSection(QStringView name, size_t hash) const
@@ -569,7 +629,8 @@ int IniFile::integer(QStringView section, QStringView key, int fallback) const
     const Line *line = find(section, key);
     if (!line)
         return fallback;
-    return parseWholeNumber(lineValue(*line)).value_or(fallback);
+    // read where it stands: a long list has three flags a row
+    return parseWholeNumber(lineValueView(*line)).value_or(fallback);
 }
 
 bool IniFile::boolean(QStringView section, QStringView key, bool fallback) const

@@ -64,6 +64,11 @@ public:
     // *notRewritable, when given, gets why such a file must not be written back.
     static bool decode(const QByteArray &bytes, QString *text, Encoding *encoding, QString *error,
                        QString *notRewritable = nullptr);
+    // Whether decode() of these first bytes of a file, cut just after a line break, gives the
+    // start of the text it gives of the whole file, whatever bytes follow: so for UTF-16LE, for
+    // bytes all ASCII (with a UTF-8 BOM or not), and for cp1251 that the first bytes beyond
+    // ASCII tell. Not for UTF-8 or a BOM before other bytes, which only the whole file tells.
+    static bool decodesAsWhole(QByteArrayView head);
     // The text in cp1251, or nothing when a character of it has no byte there.
     static std::optional<QByteArray> cp1251Bytes(QStringView text);
 
@@ -162,6 +167,7 @@ private:
     QStringView textOf(const Line &line) const;
     QStringView nameOf(const Line &line) const;
     QString lineValue(const Line &line) const;
+    QStringView lineValueView(const Line &line) const;
     int lineBreakLength(const Line &line) const;
     const Line *find(QStringView section, QStringView key) const;
     int findSection(QStringView name, size_t hash) const;

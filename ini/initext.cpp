@@ -15,12 +15,12 @@ QStringView trimmedBlanks(QStringView s)
     return s.mid(b, e - b);
 }
 
-std::optional<int> parseWholeNumber(const QString &text, QString *error)
+std::optional<int> parseWholeNumber(QStringView text, QString *error)
 {
     const auto fail = [&]() -> std::optional<int> {
         if (error)
-            *error =
-                QCoreApplication::translate("har", "%1 не является целым числом").arg(u'«' + text + u'»');
+            *error = QCoreApplication::translate("har", "%1 не является целым числом")
+                         .arg(u'«' + text.toString() + u'»');
         return std::nullopt;
     };
     qsizetype p = 0;

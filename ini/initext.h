@@ -9,7 +9,7 @@
 
 // Optional leading spaces, one sign, decimal digits or hexadecimal after $, x, X, 0x or 0X;
 // nothing after; within signed 32 bits.
-std::optional<int> parseWholeNumber(const QString &text, QString *error = nullptr);
+std::optional<int> parseWholeNumber(QStringView text, QString *error = nullptr);
 
 // Blanks are spaces and tabs: what the INI files and the text forms trim.
 inline bool isBlank(QChar c)

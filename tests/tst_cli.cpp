@@ -139,6 +139,76 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(bad.err).contains("недопустимое имя ключа"));
     }
 
+    // get reads a large file only up to its key, where the rest cannot change the answer; its
+    // answer is the first occurrence, as the whole file's, and where only the whole file tells
+    // (its encoding, whether it is a characteristic) the whole file is read.
+    void getUpToTheKey_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        // More than the first piece read: comments, which tell nothing of what the file is.
+        QByteArray pad;
+        for (int i = 0; i < 400; ++i)
+            pad += ';' + QByteArray(100, 'x') + "\r\n";
+        const QByteArray main = "[main]\r\nname=first\r\nname=second\r\n";
+        QTest::newRow("first of duplicates, first section of the name")
+            << main + pad + "[main]\r\nname=third\r\n"
+            << "main"
+            << "name" << 0 << "first\n";
+        QTest::newRow("first of duplicates, far down")
+            << main + pad + "[comment]\r\ncount=1\r\n" + pad + "line0=one\r\nline0=two\r\n" + pad +
+                   "[comment]\r\nline0=three\r\n"
+            << "COMMENT"
+            << "line0" << 0 << "one\n";
+        QTest::newRow("cut after the key") << main + pad + "[comment]\r\ncount=2\r\nline0=a\r\nline1=cu"
+                                           << "main"
+                                           << "name" << 0 << "first\n";
+        // What follows the key is not read: not even NUL bytes that would make the whole no text.
+        QTest::newRow("NUL bytes after the key") << main + pad + QByteArray(3, '\0') + "\r\n"
+                                                 << "main"
+                                                 << "name" << 0 << "first\n";
+        QByteArray utf16("\xFF\xFE");
+        const QString text = QString::fromLatin1(main + pad) + "[main]\r\nname=Анна\r\n";
+        for (QChar c : text)
+            utf16 += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+        QTest::newRow("UTF-16LE") << utf16 << "main"
+                                  << "name" << 0 << "first\n";
+        // UTF-8 up to the key, but a cp1251 byte further on: the file is cp1251, and so is the
+        // key's value (D0 90 is "Рђ" there).
+        QTest::newRow("UTF-8 up to the key only")
+            << "[main]\r\nname=\xD0\x90\r\n" + pad + "[comment]\r\ncount=1\r\nline0=\xC0\r\n"
+            << "main"
+            << "name" << 0 << "Рђ\n";
+        QTest::newRow("missing key") << main + pad + "[comment]\r\ncount=0\r\n"
+                                     << "main"
+                                     << "none" << 1 << "";
+        // Another program's settings further on: only the whole file tells it is none of ours.
+        QTest::newRow("[main] of another program further on")
+            << "[main]\r\n[other]\r\nkey=v\r\n" + pad + "[main]\r\nfoo=1\r\n"
+            << "other"
+            << "key" << 1 << "";
+    }
+    void getUpToTheKey()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        const QString file = m_dir.filePath("large-get.har");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        const Result got = run({"get", file, section, key});
+        QVERIFY2(got.code == code, got.err.constData());
+        QCOMPARE(QString::fromUtf8(got.out), out);
+        QFile::remove(file);
+    }
+
     // A key that would make the file one the program refuses to open is not written.
     void setRefusesWhatWouldNotOpen()
     {

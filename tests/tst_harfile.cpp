@@ -248,6 +248,10 @@ private Q_SLOTS:
                R"({"date": "2003-02-01", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"},)"
                R"({"date": {"kept": "3/4/2010"}, "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"},)"
                R"({"date": "2003-02-13", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"}])";
+        QTest::newRow("row dates of the first millennium, four digits of the year")
+            << QByteArray("[previous_conviction]\r\ncount=2\r\ndate0=05.06.0987\r\ndate1=01.01.0001\r\n")
+            << R"("previous_conviction": [{"date": "0987-06-05", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"},)"
+               R"({"date": "0001-01-01", "heaviness": "", "deprivation": "Нет", "infancy": "Нет", "respite": "Нет"}])";
         QTest::newRow("notes are paragraphs")
             << QByteArray("[comment]\r\ncount=3\r\nline0=a\r\nline2=c\r\n") << R"("comment": ["a", "", "c"])";
         QTest::newRow("birth date as typed")

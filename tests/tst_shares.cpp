@@ -494,23 +494,32 @@ private Q_SLOTS:
     }
 
     // A client's passing failure (smbnetfs gives EIO while it reconnects) is tried again; one
-    // that stays is told.
+    // that stays is told. get's read up to its key gives way on a failure to the whole read,
+    // which is tried again as dump's is.
     void aPassingReadErrorIsTriedAgain_data() { eachShare(); }
     void aPassingReadErrorIsTriedAgain()
     {
         QFETCH(Share, share);
         const Share f = folder(share);
         const QString file = fixtureIn(f, "a.har");
-        const auto getWith = [&](const QString &injection) {
-            return run("strace", {"-f", "-o", "/dev/null", "-P", file, "-e", "inject=pread64:error=EIO" + injection,
-                                  ORVALIS_HAR, "get", file, "main", "name"});
+        const auto runWith = [&](const QStringList &command, const QString &injection) {
+            return run("strace", QStringList{"-f", "-o", "/dev/null", "-P", file, "-e",
+                                             "inject=pread64:error=EIO" + injection, ORVALIS_HAR} +
+                                     command);
         };
-        const Run passing = getWith(":when=1");
+        const QStringList get = {"get", file, "main", "name"};
+        const Run passing = runWith(get, ":when=1");
         QVERIFY2(passing.code == 0, qPrintable(passing.err));
         QCOMPARE(passing.out.trimmed(), "Кузнецов");
-        const Run lasting = getWith(QString());
+        const Run lasting = runWith(get, QString());
         QCOMPARE(lasting.code, 1);
         QVERIFY2(lasting.err.contains("ошибка ввода-вывода"), qPrintable(lasting.err));
+        const Run dumped = runWith({"dump", file}, ":when=1");
+        QVERIFY2(dumped.code == 0, qPrintable(dumped.err));
+        QVERIFY2(dumped.out.contains("\"name\": \"Кузнецов\""), qPrintable(dumped.out));
+        const Run dumpFails = runWith({"dump", file}, QString());
+        QCOMPARE(dumpFails.code, 1);
+        QVERIFY2(dumpFails.err.contains("ошибка ввода-вывода"), qPrintable(dumpFails.err));
     }
 
     // A lock that a computer which died left on the share is taken over, with a word about it.

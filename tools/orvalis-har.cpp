@@ -216,7 +216,9 @@ int get(const QStringList &args)
 {
     IniFile ini;
     QString error;
-    if (!readInput(args[0], &ini, &error))
+    // one key needs the file only up to its line
+    if (!(args[0] == u"-" ? readInput(args[0], &ini, &error)
+                          : har::loadForKey(&ini, args[0], args[1], args[2], &error)))
         return fail(error);
     if (!ini.exists())
         return fail(notFound(args[0]));
