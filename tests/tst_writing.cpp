@@ -1162,6 +1162,22 @@ private Q_SLOTS:
         QVERIFY(text.contains("Военному комиссару г. Твери"));
         QVERIFY(!text.contains("3/1-120"));
         QCOMPARE(UserSettings().value("document", "purpose"), "военный комиссариат г. Твери");
+
+        // two new characteristics in a row, neither with a file yet: the second is not given
+        // the number and the request of the first
+        p->answers = {Prompts::Answer::No};
+        form()->findChild<QAction *>("N5")->trigger();
+        form()->session()->change(har::FieldId::Sex, QVariant(0));
+        exported("e.html", r);
+        p->answers = {Prompts::Answer::No};
+        form()->findChild<QAction *>("N5")->trigger();
+        form()->session()->change(har::FieldId::Sex, QVariant(0));
+        shown.clear();
+        exported("f.html", std::nullopt);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].number.isEmpty() && shown[0].requestNumber.isEmpty() && !shown[0].dated,
+                 qPrintable(shown[0].number));
+        QCOMPARE(shown[0].addressee, "Военному комиссару\nг. Твери");
         QVERIFY(p->unexpected.isEmpty());
     }
 };

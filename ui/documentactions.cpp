@@ -156,6 +156,11 @@ doc::Requisites DocumentCommands::currentRequisites() const
     return r;
 }
 
+void DocumentCommands::forgetRequisites()
+{
+    m_requisitesFile.reset();
+}
+
 bool DocumentCommands::askRequisites(doc::Options *o)
 {
     RequisitesDialog dialog(m_window);

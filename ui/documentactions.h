@@ -44,6 +44,10 @@ public:
     // file dialog's filter that names it.
     static QList<std::pair<doc::Format, QString>> formats();
 
+    // A new characteristic begins: the number and the request given for the one before, which
+    // had no file to keep them with either, are not this one's.
+    void forgetRequisites();
+
     void print();
     void preview();
     // Asks for a file (PDF, ODF text, DOCX or HTML) and writes the document there.

@@ -106,6 +106,10 @@ void TForm1::setUpMenus()
         this, m_prompts, [this] { return recordFromForm(); }, [this] { return m_session->fileName(); },
         m_places);
     m_documents->addTo(ui->N1, ui->N4);
+    connect(m_session, &Session::recordReplaced, m_documents, [this] {
+        if (m_session->fileName().isEmpty())
+            m_documents->forgetRequisites();
+    });
 
     connect(ui->N5, &QAction::triggered, this, &TForm1::N5Click);
     connect(ui->N2, &QAction::triggered, this, &TForm1::N2Click);
