@@ -54,9 +54,12 @@ int outputChecked(int code)
     const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
     const int err = errno;
     if (std::fclose(stdout) != 0 || failed) {
-        print(stderr, QStringLiteral("orvalis: %1\n")
-                          .arg(QCoreApplication::translate("CommandLine", "не удалось записать стандартный вывод: %1")
-                                   .arg(storage::systemErrorText(failed && err ? err : errno ? errno : EIO))));
+        print(stderr,
+              QStringLiteral("orvalis: %1\n")
+                  .arg(QCoreApplication::translate("CommandLine", "не удалось записать стандартный вывод: %1")
+                           .arg(storage::systemErrorText(failed && err ? err
+                                                         : errno       ? errno
+                                                                       : EIO))));
         return 1;
     }
     return code;
@@ -111,9 +114,9 @@ int main(int argc, char **argv)
         QCoreApplication core(argc, argv); // for the translation of the message
         installUserLanguage();
         print(stderr, QStringLiteral("orvalis: %1\n")
-                          .arg(QCoreApplication::translate("CommandLine",
-                                                           "это сеанс Wayland без XWayland, а модуль Qt для Wayland "
-                                                           "не установлен: установите пакет qt6-wayland")));
+                          .arg(QCoreApplication::translate(
+                              "CommandLine", "это сеанс Wayland без XWayland, а модуль Qt для Wayland "
+                                             "не установлен: установите пакет qt6-wayland")));
         return 1;
     }
     orvalis::followRussianConventionsUnderTheCLocale();

@@ -197,14 +197,15 @@ void CardIndex::walk(const QStringList &within, bool trustFolderTimes)
         if (records) {
             // What an earlier run kept is shown a piece at a time as it is read, the first rows
             // at once; the walk then tells what changed.
-            const qint64 kept = records->load([this, generation](std::vector<ArchiveEntry> &&piece, qint64 all) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, piece = std::move(piece), all, generation]() mutable {
-                        showKept(std::move(piece), all, generation);
-                    },
-                    Qt::QueuedConnection);
-            });
+            const qint64 kept =
+                records->load([this, generation](std::vector<ArchiveEntry> &&piece, qint64 all) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, piece = std::move(piece), all, generation]() mutable {
+                            showKept(std::move(piece), all, generation);
+                        },
+                        Qt::QueuedConnection);
+                });
             times = kept > 0; // every piece posted before anything the walk finds
         }
         std::atomic<qsizetype> listed{0};
@@ -393,7 +394,8 @@ void CardIndex::finished()
     m_dirty = false;
     // The entries are shared with the saving thread, not copied: the window goes on at once.
     const QString folder = m_folder;
-    m_saver.start([folder, entries = m_entries, removed = m_removed] { RecordCache::save(folder, entries, removed); });
+    m_saver.start(
+        [folder, entries = m_entries, removed = m_removed] { RecordCache::save(folder, entries, removed); });
 }
 
 void CardIndex::read(const QList<archive::FoundFile> &files, int generation)
@@ -514,7 +516,8 @@ void CardIndex::setEntry(ArchiveEntry &&entry)
     m_removed.push_back(false);
 }
 
-void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation, QList<int> *added, QList<int> *changed)
+void CardIndex::applyRead(std::vector<ArchiveEntry> batch, int generation, QList<int> *added,
+                          QList<int> *changed)
 {
     if (generation != m_generation)
         return;

@@ -19,8 +19,8 @@
 #include <QTimer>
 
 #include <atomic>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>

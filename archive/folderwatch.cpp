@@ -40,7 +40,8 @@ bool FolderWatch::add(const QString &folder)
         return false;
     if (m_byPath.contains(folder))
         return true;
-    const int wd = ::inotify_add_watch(m_fd, storage::encodeFileName(folder).constData(), kEvents | IN_ONLYDIR);
+    const int wd =
+        ::inotify_add_watch(m_fd, storage::encodeFileName(folder).constData(), kEvents | IN_ONLYDIR);
     if (wd < 0)
         return false;
     m_byWatch.insert(wd, folder);
@@ -54,7 +55,8 @@ QList<std::pair<QString, int>> FolderWatch::watches(const QStringList &folders) 
     if (m_fd < 0)
         return out;
     for (const QString &folder : folders) {
-        const int wd = ::inotify_add_watch(m_fd, storage::encodeFileName(folder).constData(), kEvents | IN_ONLYDIR);
+        const int wd =
+            ::inotify_add_watch(m_fd, storage::encodeFileName(folder).constData(), kEvents | IN_ONLYDIR);
         if (wd >= 0)
             out.append({folder, wd});
     }

@@ -133,7 +133,8 @@ QString RecordCache::location()
 
 QString RecordCache::fileFor(const QString &folder)
 {
-    const QByteArray key = QCryptographicHash::hash(storage::encodeFileName(folder), QCryptographicHash::Sha256).toHex();
+    const QByteArray key =
+        QCryptographicHash::hash(storage::encodeFileName(folder), QCryptographicHash::Sha256).toHex();
     return location() + u'/' + QString::fromLatin1(key.left(32)) + QStringLiteral(".records");
 }
 
@@ -155,7 +156,8 @@ constexpr qint64 kPieceHead = 4 + 8 + 8;
 
 } // namespace
 
-qint64 RecordCache::load(const std::function<void(std::vector<ArchiveEntry> &&piece, qint64 all)> &piece) const
+qint64
+RecordCache::load(const std::function<void(std::vector<ArchiveEntry> &&piece, qint64 all)> &piece) const
 {
     QFile file(fileFor(m_folder));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCacheSize)

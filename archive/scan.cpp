@@ -207,8 +207,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             if (target == system || target.startsWith(QByteArray(system) + '/'))
                 return false;
         }
-        return !inside.isEmpty() &&
-               (target == inside || inside == "/" || target.startsWith(inside + '/'));
+        return !inside.isEmpty() && (target == inside || inside == "/" || target.startsWith(inside + '/'));
     };
     for (const QString &sub : within)
         stack.push_back({sub.isEmpty() ? root : root + '/' + storage::encodeFileName(sub),
@@ -325,8 +324,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                     const std::lock_guard<std::mutex> guard(mutex);
                     found.leftOut.append(relative);
                 }
-            }
-            else if (har && S_ISREG(st.st_mode))
+            } else if (har && S_ISREG(st.st_mode))
                 files.append({relative, storage::decodeFileName(path), st.st_size, nsOf(st), QString()});
             else if (har)
                 files.append({relative, storage::decodeFileName(path), -1, 0,
@@ -362,7 +360,8 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
         listed.end = found.files.size();
         for (Pending &sub : subfolders) {
             if (cache)
-                (sub.link ? listed.listing.linked : listed.listing.subfolders).append({sub.path, sub.relative});
+                (sub.link ? listed.listing.linked : listed.listing.subfolders)
+                    .append({sub.path, sub.relative});
             (sub.link ? linked : stack).push_back(std::move(sub));
         }
         if (cache)

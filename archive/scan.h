@@ -21,7 +21,7 @@ struct FoundFile
     QString path;
     qint64 size = -1;
     qint64 modifiedNs = 0;
-    QString problem; // a name that ends in .har but is no file that can be read
+    QString problem;           // a name that ends in .har but is no file that can be read
     bool listedAsFile = false; // the folder's listing itself said so: no link in its place then
 };
 

@@ -118,7 +118,8 @@ QString dateForm(QStringView word, bool lastAsTyped)
             return QString();
     }
     const qsizetype last = parts.size() - 1;
-    const bool yearFirst = parts.size() == 3 && parts[0].size() == 4 && parts[1].size() <= 2 && parts[2].size() <= 2;
+    const bool yearFirst =
+        parts.size() == 3 && parts[0].size() == 4 && parts[1].size() <= 2 && parts[2].size() <= 2;
     if (yearFirst) {
         std::swap(parts[0], parts[2]);
         lastAsTyped = false;

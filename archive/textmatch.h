@@ -104,8 +104,8 @@ public:
     bool readsText() const;
     // Whether a file may match, looking at its bytes alone: false only when a word that the
     // file must hold as it stands is not in it (in any letter case, "ё" as "е"). Words a
-    // reader makes up (the yes/no texts, dates in the form the lists show) pass. The bytes are read as the INI layer
-    // reads them: UTF-16LE, UTF-8 or cp1251.
+    // reader makes up (the yes/no texts, dates in the form the lists show) pass. The bytes are read as the
+    // INI layer reads them: UTF-16LE, UTF-8 or cp1251.
     bool mayMatchFile(QByteArrayView bytes) const;
 
 private:

@@ -195,7 +195,6 @@ int main(int argc, char **argv)
                 index.count(), scanMs, filters[filters.size() / 2], shown);
     met = met && filters[filters.size() / 2] <= 16;
 
-
     QString small;
     for (const QFileInfo &f :
          QDir(dir + QStringLiteral("/1/1")).entryInfoList({QStringLiteral("*.har")}, QDir::Files)) {

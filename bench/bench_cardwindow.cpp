@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window "Картотека" while it reads an archive: when the first row shows, when the last one
 // does, every gap of over 16 ms between two events of its thread while it reads and in the 1.5 s
-// after (the target: none), and the peak memory against the window's before it read; then a word of search typed letter by letter, against a bare
-// line edit, and what drawing the table's rows costs; with pictures of the window mid-scan and
-// after a search, at its start size and its minimum size, for a person to look at.
+// after (the target: none), and the peak memory against the window's before it read; then a word of search
+// typed letter by letter, against a bare line edit, and what drawing the table's rows costs; with pictures of
+// the window mid-scan and after a search, at its start size and its minimum size, for a person to look at.
 //   bench_cardwindow [DIR] [--shots OUTDIR]   (DIR as bench_archive makes it; run it twice: the
 //   second opening shows the records the first one kept)
 #include "cardindex.h"
@@ -64,8 +64,8 @@ int main(int argc, char **argv)
         (after ? worstAfter : worst) = std::max(after ? worstAfter : worst, gap);
         if (gap > 16) {
             ++(after ? gapsAfter : gaps);
-            std::fprintf(stderr, "a gap of %lld ms at %lld ms, %d files read%s\n", qlonglong(gap), qlonglong(now),
-                         window.index()->count(), after ? ", after the reading" : "");
+            std::fprintf(stderr, "a gap of %lld ms at %lld ms, %d files read%s\n", qlonglong(gap),
+                         qlonglong(now), window.index()->count(), after ? ", after the reading" : "");
         }
         last = now;
     });
@@ -107,8 +107,8 @@ int main(int argc, char **argv)
             std::printf("the longest gap between two events: %lld ms while reading (%d over 16 ms), %lld ms "
                         "in the 1.5 s after (%d over 16 ms); target none over 16\n",
                         qlonglong(worst), gaps, qlonglong(worstAfter), gapsAfter);
-            std::printf("peak memory %.1f MiB, the window before reading %.1f MiB\n", double(peakKiB()) / 1024,
-                        double(emptyKiB) / 1024);
+            std::printf("peak memory %.1f MiB, the window before reading %.1f MiB\n",
+                        double(peakKiB()) / 1024, double(emptyKiB) / 1024);
             std::fflush(stdout);
             shoot("finished");
             // Typed from an event loop's turn of its own, as keys come, not from within the

@@ -72,7 +72,7 @@ struct TCharacteristic
     bool criminalOnus = false;
     bool administrativeOnus = false;
     bool working = false;
-    Typed<double> salary;       // an empty field is saved as 0
+    Typed<double> salary; // an empty field is saved as 0
     QList<TLiabilityEntry> previousConviction;
     QList<TLiabilityEntry> previousAdministrative;
     QList<TDescriptionEntry> description;

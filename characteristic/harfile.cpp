@@ -287,7 +287,12 @@ bool isMainKey(QStringView name)
 // of them ours, is another program's settings (NetworkManager.conf, dnf.conf): writing a
 // characteristic into it would add our keys to them. An empty [main], or one with a single
 // key of ours among others, is the Windows program's and opens.
-enum class Looks { Characteristic, OtherSettings, NoIni };
+enum class Looks
+{
+    Characteristic,
+    OtherSettings,
+    NoIni
+};
 
 // `early`, when given, says whether the answer came from a line of the text rather than from its
 // end: then no text that follows could change it.

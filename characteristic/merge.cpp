@@ -3,7 +3,8 @@
 
 namespace har {
 
-FieldMerge mergeByField(const TCharacteristic &base, const TCharacteristic &mine, const TCharacteristic &theirs)
+FieldMerge mergeByField(const TCharacteristic &base, const TCharacteristic &mine,
+                        const TCharacteristic &theirs)
 {
     FieldMerge result;
     result.merged = mine;

@@ -21,6 +21,7 @@ struct FieldMerge
 // `theirs` the file as the colleague saved it. A value changed on one side only takes that
 // side's; changed on both to the same value, that value; to different ones, the user's.
 // A list, the notes included, is one value: rows are not merged one by one.
-FieldMerge mergeByField(const TCharacteristic &base, const TCharacteristic &mine, const TCharacteristic &theirs);
+FieldMerge mergeByField(const TCharacteristic &base, const TCharacteristic &mine,
+                        const TCharacteristic &theirs);
 
 } // namespace har

@@ -33,7 +33,8 @@ std::optional<PartialDate> PartialDate::parse(QStringView text)
     if (second < 0 || t.indexOf(u'/', second + 1) >= 0)
         return std::nullopt;
     PartialDate d;
-    if (!part(t.first(first), 2, 31, &d.day) || !part(t.sliced(first + 1, second - first - 1), 2, 12, &d.month) ||
+    if (!part(t.first(first), 2, 31, &d.day) ||
+        !part(t.sliced(first + 1, second - first - 1), 2, 12, &d.month) ||
         !part(t.sliced(second + 1), 4, 9999, &d.year))
         return std::nullopt;
     if (d.knowsDay() && d.knowsMonth()) {
@@ -47,7 +48,9 @@ std::optional<PartialDate> PartialDate::parse(QStringView text)
 
 QString PartialDate::text() const
 {
-    const auto two = [](int v) { return v > 0 ? QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')) : QStringLiteral("??"); };
+    const auto two = [](int v) {
+        return v > 0 ? QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')) : QStringLiteral("??");
+    };
     return two(day) + u'/' + two(month) + u'/' +
            (year > 0 ? QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')) : QStringLiteral("????"));
 }

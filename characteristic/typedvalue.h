@@ -13,7 +13,7 @@
 template <class T> struct Typed
 {
     std::optional<T> value;
-    QString unread; // what was typed when it is no value of the kind; empty otherwise
+    QString unread;    // what was typed when it is no value of the kind; empty otherwise
     bool kept = false; // `unread` is the file's own text, written back as it stands
 
     Typed() = default;

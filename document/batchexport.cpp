@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 
 namespace doc {
 
@@ -33,11 +33,13 @@ BatchJob batchJob(const QString &source, const QString &relativePath, const QStr
     QString relative = relativePath;
     if (relative.endsWith(QStringLiteral(".har"), Qt::CaseInsensitive))
         relative.chop(4);
-    return {source, QDir(target).filePath(relative + documentSuffix(format)), QDir::toNativeSeparators(relativePath)};
+    return {source, QDir(target).filePath(relative + documentSuffix(format)),
+            QDir::toNativeSeparators(relativePath)};
 }
 
 void exportBatch(const QList<BatchJob> &jobs, bool replace, const Options &options, const FormatSettings &fs,
-                 const std::function<bool(int)> &progress, BatchResult *result, Format format, bool departmentBlanks)
+                 const std::function<bool(int)> &progress, BatchResult *result, Format format,
+                 bool departmentBlanks)
 {
     QHash<QString, Blank> blanks; // by folder: an archive has many files in each
     for (int i = 0; i < jobs.size(); ++i) {
@@ -58,13 +60,15 @@ void exportBatch(const QList<BatchJob> &jobs, bool replace, const Options &optio
         }
         const QString folder = QFileInfo(job.document).absolutePath();
         if (!QDir().mkpath(folder)) {
-            result->failed.append({job.name, QStringLiteral("не удалось создать папку «%1»")
-                                                 .arg(QDir::toNativeSeparators(folder))});
+            result->failed.append(
+                {job.name,
+                 QStringLiteral("не удалось создать папку «%1»").arg(QDir::toNativeSeparators(folder))});
             continue;
         }
         const QString from = QFileInfo(job.source).absolutePath();
         if (!blanks.contains(from))
-            blanks.insert(from, departmentBlanks ? departmentBlank(job.source).filledFrom(options.blank) : options.blank);
+            blanks.insert(from, departmentBlanks ? departmentBlank(job.source).filledFrom(options.blank)
+                                                 : options.blank);
         Options own = options;
         own.blank = blanks.value(from);
         if (!exportCharacteristic(c, job.document, format, own, fs, &error)) {
@@ -87,7 +91,9 @@ QString counted(qint64 n, const char *one, const char *few, const char *many)
     const QString translated = QCoreApplication::translate("doc", one, nullptr, int(n));
     if (translated != own)
         return translated;
-    const auto form = [](const char *text) { return QString::fromUtf8(text).replace(QStringLiteral("%n"), QStringLiteral("%1")); };
+    const auto form = [](const char *text) {
+        return QString::fromUtf8(text).replace(QStringLiteral("%n"), QStringLiteral("%1"));
+    };
     return ru::counted(n, form(one), form(few), form(many));
 }
 
@@ -110,7 +116,8 @@ QString BatchResult::summary() const
                          "В папку «%2» записано %n документа.", "В папку «%2» записано %n документов.")
                      .arg(QDir::toNativeSeparators(folder));
     if (!kept.isEmpty())
-        lines << counted(kept.size(), QT_TRANSLATE_N_NOOP("doc", "%n документ уже был в папке и оставлен как был."),
+        lines << counted(kept.size(),
+                         QT_TRANSLATE_N_NOOP("doc", "%n документ уже был в папке и оставлен как был."),
                          "%n документа уже были в папке и оставлены как были.",
                          "%n документов уже были в папке и оставлены как были.");
     if (!unreadable.isEmpty())

@@ -30,10 +30,10 @@ struct BatchResult
 {
     QString folder; // where the documents go
     int written = 0;
-    QStringList kept;                // there already and not to be replaced
-    QList<BatchProblem> unreadable;  // characteristics that could not be read
-    QList<BatchProblem> failed;      // documents that could not be written
-    int notDone = 0;                 // left when the user stopped
+    QStringList kept;               // there already and not to be replaced
+    QList<BatchProblem> unreadable; // characteristics that could not be read
+    QList<BatchProblem> failed;     // documents that could not be written
+    int notDone = 0;                // left when the user stopped
 
     bool hasProblems() const { return !unreadable.isEmpty() || !failed.isEmpty(); }
     // What the user is told: a few sentences, counts in their Russian forms.

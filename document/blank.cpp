@@ -34,10 +34,11 @@ struct Key
     const char *name;
     QString Blank::*text;
 };
-const Key kKeys[] = {{"addressee", &Blank::addressee}, {"place", &Blank::place},   {"position", &Blank::position},
-                     {"rank", &Blank::rank},           {"signer", &Blank::signer}, {"number", &Blank::number},
-                     {"address", &Blank::address},     {"phone", &Blank::phone},   {"executor", &Blank::executor},
-                     {"executor_phone", &Blank::executorPhone}};
+const Key kKeys[] = {{"addressee", &Blank::addressee}, {"place", &Blank::place},
+                     {"position", &Blank::position},   {"rank", &Blank::rank},
+                     {"signer", &Blank::signer},       {"number", &Blank::number},
+                     {"address", &Blank::address},     {"phone", &Blank::phone},
+                     {"executor", &Blank::executor},   {"executor_phone", &Blank::executorPhone}};
 const QString kStampKey = QStringLiteral("stamp");
 bool isYes(const QString &value)
 {
@@ -66,7 +67,8 @@ Blank blankFrom(const std::function<QString(const QString &key)> &value)
 // The same keys with their values to write, line breaks as "\n".
 QList<std::pair<QString, QString>> blankValues(const Blank &blank)
 {
-    QList<std::pair<QString, QString>> values{{QStringLiteral("organization"), escaped(blank.organization.join(u'\n'))}};
+    QList<std::pair<QString, QString>> values{
+        {QStringLiteral("organization"), escaped(blank.organization.join(u'\n'))}};
     for (const Key &k : kKeys) {
         values.append({QLatin1String(k.name), escaped(blank.*k.text)});
     }
@@ -134,8 +136,8 @@ bool readBlankFile(const QString &path, Blank *blank, QString *error)
         break;
     }
     if (error)
-        *error = QStringLiteral("Не удалось прочитать бланк «%1»: %2")
-                     .arg(storage::displayFileName(path), reason);
+        *error =
+            QStringLiteral("Не удалось прочитать бланк «%1»: %2").arg(storage::displayFileName(path), reason);
     return false;
 }
 

@@ -21,12 +21,12 @@ struct Blank
     QString place;            // "г. Тверь"
     QString position;         // the signer's position, may hold several lines
     QString rank;
-    QString signer;           // initials and surname: "П. И. Сидоров"
-    QString number;           // the outgoing number
-    QDate date;               // the date of issue; today when not valid
-    QString executor;         // who prepared the document, «Петров А. В.»: «Исп.» at its foot
+    QString signer;   // initials and surname: "П. И. Сидоров"
+    QString number;   // the outgoing number
+    QDate date;       // the date of issue; today when not valid
+    QString executor; // who prepared the document, «Петров А. В.»: «Исп.» at its foot
     QString executorPhone;
-    bool stamp = false;       // «М. П.» under the signature, where the seal goes
+    bool stamp = false; // «М. П.» under the signature, where the seal goes
 
     // What this blank leaves empty, taken from `other`.
     Blank filledFrom(const Blank &other) const;

@@ -21,8 +21,8 @@
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
@@ -341,9 +341,11 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
         proseBody(&page.blocks, c, fs);
     else
         appendSheetBody(&page.blocks, c, fs);
-    if (const QString purpose = purposeSentence(options.kind, options.requisites.purpose); !purpose.isEmpty()) {
+    if (const QString purpose = purposeSentence(options.kind, options.requisites.purpose);
+        !purpose.isEmpty()) {
         // the last paragraph of the prose; under the data sheet's values, a line of its own
-        Paragraph p = options.kind == Kind::Sheet ? paragraph(purpose) : styled(Paragraph::Style::BodyText, purpose);
+        Paragraph p =
+            options.kind == Kind::Sheet ? paragraph(purpose) : styled(Paragraph::Style::BodyText, purpose);
         p.spaceBefore = options.kind == Kind::Sheet ? 12 : 0;
         page.blocks.append(p);
     }
@@ -357,8 +359,7 @@ Page composePage(const TCharacteristic &c, const Options &options, const FormatS
     for (Block &b : page.blocks)
         forEachRun(&b, [](Run *r) { r->text = ru::withNoBreakSpaces(r->text); });
 
-    const QString fullName =
-        nameIn(c, ru::Sex::Unknown, ru::Case::Nominative);
+    const QString fullName = nameIn(c, ru::Sex::Unknown, ru::Case::Nominative);
     QString kind = kindName(options.kind);
     kind[0] = kind[0].toUpper();
     page.title = fullName.isEmpty() ? kind : kind + QStringLiteral(": ") + fullName;
@@ -372,8 +373,11 @@ QString purposeSentence(Kind kind, const QString &purpose)
         p.chop(1);
     if (p.isEmpty())
         return QString();
-    const QString issued = kind == Kind::Sheet ? QStringLiteral("Сведения выданы") : QStringLiteral("Характеристика выдана");
-    const auto starts = [&](const char16_t *word) { return p.startsWith(QStringView(word), Qt::CaseInsensitive); };
+    const QString issued =
+        kind == Kind::Sheet ? QStringLiteral("Сведения выданы") : QStringLiteral("Характеристика выдана");
+    const auto starts = [&](const char16_t *word) {
+        return p.startsWith(QStringView(word), Qt::CaseInsensitive);
+    };
     if (starts(u"Характеристика ") || starts(u"Сведения ") || starts(u"Выдан"))
         p[0] = p[0].toUpper();
     else if (starts(u"для "))
@@ -391,25 +395,30 @@ QStringList documentWarnings(const TCharacteristic &c, const FormatSettings &fs)
     if (c.sex != 0 && c.sex != 1) {
         const ru::Sex sex = documentSex(c);
         if (sex == ru::Sex::Unknown)
-            out.append(QStringLiteral("Пол не выбран, и ни отчество, ни фамилия его не показывают: имя в документе не "
-                                      "склоняется, а слова подобраны так, чтобы не зависеть от пола. Выберите пол."));
+            out.append(QStringLiteral(
+                "Пол не выбран, и ни отчество, ни фамилия его не показывают: имя в документе не "
+                "склоняется, а слова подобраны так, чтобы не зависеть от пола. Выберите пол."));
         else
-            out.append(QStringLiteral("Пол не выбран: документ написан как о %1 — так показывают отчество или фамилия. "
-                                      "Проверьте это или выберите пол.")
-                           .arg(sex == ru::Sex::Male ? QStringLiteral("мужчине") : QStringLiteral("женщине")));
+            out.append(
+                QStringLiteral(
+                    "Пол не выбран: документ написан как о %1 — так показывают отчество или фамилия. "
+                    "Проверьте это или выберите пол.")
+                    .arg(sex == ru::Sex::Male ? QStringLiteral("мужчине") : QStringLiteral("женщине")));
     }
     using har::FieldId, har::fieldName;
     const auto list = [&](FieldId field, FieldId box, bool onus, const QList<TLiabilityEntry> &rows) {
         const QString name = fieldName(field);
         const QList<TLiabilityEntry> held = heldRows(rows);
         if (!onus && !held.isEmpty())
-            out.append(QStringLiteral("Флажок «%1» не отмечен, но в списке «%2» есть записи: документ говорит о "
-                                      "привлечении по списку. Отметьте флажок или очистите список.")
-                           .arg(fieldName(box), name));
+            out.append(
+                QStringLiteral("Флажок «%1» не отмечен, но в списке «%2» есть записи: документ говорит о "
+                               "привлечении по списку. Отметьте флажок или очистите список.")
+                    .arg(fieldName(box), name));
         if (const qsizetype empty = rows.size() - held.size())
-            out.append(QStringLiteral("В списке «%1» строк без даты и без сведений: %2; в документ они не вошли.")
-                           .arg(name)
-                           .arg(empty));
+            out.append(
+                QStringLiteral("В списке «%1» строк без даты и без сведений: %2; в документ они не вошли.")
+                    .arg(name)
+                    .arg(empty));
         for (qsizetype i = 0; i < held.size(); ++i) {
             if (rowDateText(held[i].date, fs).isEmpty())
                 out.append(QStringLiteral("В списке «%1» запись %2 без даты: в документе она будет без даты.")
@@ -418,10 +427,12 @@ QStringList documentWarnings(const TCharacteristic &c, const FormatSettings &fs)
         }
     };
     list(FieldId::PreviousConviction, FieldId::CriminalOnus, c.criminalOnus, c.previousConviction);
-    list(FieldId::PreviousAdministrative, FieldId::AdministrativeOnus, c.administrativeOnus, c.previousAdministrative);
+    list(FieldId::PreviousAdministrative, FieldId::AdministrativeOnus, c.administrativeOnus,
+         c.previousAdministrative);
     if (!c.birthDate.trimmed().isEmpty() && !readBirthDate(c.birthDate))
-        out.append(QStringLiteral("Дата рождения «%1» не прочитана как дата: в документе она будет как написана.")
-                       .arg(c.birthDate.trimmed()));
+        out.append(
+            QStringLiteral("Дата рождения «%1» не прочитана как дата: в документе она будет как написана.")
+                .arg(c.birthDate.trimmed()));
     return out;
 }
 
@@ -494,7 +505,7 @@ std::unique_ptr<QTextDocument> layOutPages(const QTextDocument &source, QPagedPa
         QTextBlock next = keep.next();
         if (QTextTable *table = QTextCursor(keep).currentTable()) {
             if (table->cellAt(keep.position()).row() + 1 < table->rows())
-                continue; // only the last row is kept with what follows
+                continue;                                      // only the last row is kept with what follows
             next = table->lastCursorPosition().block().next(); // what follows the table
         }
         // the empty block the layout puts between two tables is nothing to keep with
@@ -511,7 +522,8 @@ std::unique_ptr<QTextDocument> layOutPages(const QTextDocument &source, QPagedPa
             while (after.isValid() && after.text().isEmpty() && !QTextCursor(after).currentTable())
                 after = after.next();
             const QTextBlock bottom =
-                after.isValid() ? table->cellAt(qMin(1, table->rows() - 1), 0).lastCursorPosition().block() : end;
+                after.isValid() ? table->cellAt(qMin(1, table->rows() - 1), 0).lastCursorPosition().block()
+                                : end;
             nextBottom = layout->blockBoundingRect(bottom).bottom();
         } else if (next.layout()->lineCount() > 0) {
             nextBottom = lineBottom(next, false);

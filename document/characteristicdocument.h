@@ -51,8 +51,8 @@ struct Requisites
     QDate date;            // of issue: when not valid, the blank's, else today's
     QString requestNumber; // the request answered: «На № … от …»
     QDate requestDate;
-    QString addressee;     // may hold several lines; the blank's when empty
-    QString purpose;       // where the document is to be presented: «в военный комиссариат г. Твери»
+    QString addressee; // may hold several lines; the blank's when empty
+    QString purpose; // where the document is to be presented: «в военный комиссариат г. Твери»
 
     friend bool operator==(const Requisites &, const Requisites &) = default;
 };
@@ -62,8 +62,7 @@ struct Options
     // {kind} or {kind, blank}: a document without requisites of its own
     Options(Kind k = Kind::Characteristic, Blank b = {}, Requisites r = {})
         : kind(k), blank(std::move(b)), requisites(std::move(r))
-    {
-    }
+    {}
     Kind kind;
     Blank blank; // its date, when not valid, is today's
     Requisites requisites;

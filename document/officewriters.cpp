@@ -301,11 +301,13 @@ private:
             x.start("style:style");
             x.attr("style:name", QStringLiteral("%1.C%2").arg(name).arg(c));
             x.attr("style:family", "table-column");
-            x.empty("style:table-column-properties",
-                    {{"style:column-width", number(kTextWidthMm * t.widths[c] / 100) + QStringLiteral("mm")}});
+            x.empty(
+                "style:table-column-properties",
+                {{"style:column-width", number(kTextWidthMm * t.widths[c] / 100) + QStringLiteral("mm")}});
             x.end();
         }
-        const QString valign = t.valign == Table::VAlign::Bottom ? QStringLiteral("bottom") : QStringLiteral("top");
+        const QString valign =
+            t.valign == Table::VAlign::Bottom ? QStringLiteral("bottom") : QStringLiteral("top");
         for (const bool head : {false, true}) {
             x.start("style:style");
             x.attr("style:name", name + (head ? QStringLiteral(".Head") : QStringLiteral(".Cell")));
@@ -392,7 +394,8 @@ void odfTable(Xml &x, const OdfStyles &styles, const Table &t, const QString &na
         x.start("table:table-row");
         for (const QList<Paragraph> &paragraphs : t.rows[r]) {
             x.start("table:table-cell");
-            x.attr("table:style-name", name + (t.grid && t.headed && r == 0 ? QStringLiteral(".Head") : QStringLiteral(".Cell")));
+            x.attr("table:style-name",
+                   name + (t.grid && t.headed && r == 0 ? QStringLiteral(".Head") : QStringLiteral(".Cell")));
             x.attr("office:value-type", "string");
             for (const Paragraph &p : paragraphs)
                 odfParagraph(x, styles, p, false);
@@ -543,17 +546,19 @@ QByteArray odfStyles()
     const auto pageLayout = [&](const char *name, double top, bool header) {
         x.start("style:page-layout");
         x.attr("style:name", name);
-        x.empty("style:page-layout-properties", {{"fo:page-width", QStringLiteral("210mm")},
-                                                 {"fo:page-height", QStringLiteral("297mm")},
-                                                 {"style:print-orientation", QStringLiteral("portrait")},
-                                                 {"fo:margin-top", number(top) + QStringLiteral("mm")},
-                                                 {"fo:margin-bottom", number(kBottomMarginMm) + QStringLiteral("mm")},
-                                                 {"fo:margin-left", number(kLeftMarginMm) + QStringLiteral("mm")},
-                                                 {"fo:margin-right", number(kRightMarginMm) + QStringLiteral("mm")}});
+        x.empty("style:page-layout-properties",
+                {{"fo:page-width", QStringLiteral("210mm")},
+                 {"fo:page-height", QStringLiteral("297mm")},
+                 {"style:print-orientation", QStringLiteral("portrait")},
+                 {"fo:margin-top", number(top) + QStringLiteral("mm")},
+                 {"fo:margin-bottom", number(kBottomMarginMm) + QStringLiteral("mm")},
+                 {"fo:margin-left", number(kLeftMarginMm) + QStringLiteral("mm")},
+                 {"fo:margin-right", number(kRightMarginMm) + QStringLiteral("mm")}});
         if (header) {
             x.start("style:header-style");
-            x.empty("style:header-footer-properties", {{"fo:min-height", number(kTopMarginMm - 10) + QStringLiteral("mm")},
-                                                       {"fo:margin-bottom", QStringLiteral("0mm")}});
+            x.empty("style:header-footer-properties",
+                    {{"fo:min-height", number(kTopMarginMm - 10) + QStringLiteral("mm")},
+                     {"fo:margin-bottom", QStringLiteral("0mm")}});
             x.end();
         }
         x.end();
@@ -605,12 +610,13 @@ QByteArray odfManifest()
     x.start("manifest:manifest");
     x.attr("xmlns:manifest", "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
     x.attr("manifest:version", "1.3");
-    x.empty("manifest:file-entry", {{"manifest:full-path", QStringLiteral("/")},
-                                    {"manifest:version", QStringLiteral("1.3")},
-                                    {"manifest:media-type", QStringLiteral("application/vnd.oasis.opendocument.text")}});
+    x.empty("manifest:file-entry",
+            {{"manifest:full-path", QStringLiteral("/")},
+             {"manifest:version", QStringLiteral("1.3")},
+             {"manifest:media-type", QStringLiteral("application/vnd.oasis.opendocument.text")}});
     for (const char *part : {"content.xml", "styles.xml", "meta.xml"})
-        x.empty("manifest:file-entry",
-                {{"manifest:full-path", QLatin1String(part)}, {"manifest:media-type", QStringLiteral("text/xml")}});
+        x.empty("manifest:file-entry", {{"manifest:full-path", QLatin1String(part)},
+                                        {"manifest:media-type", QStringLiteral("text/xml")}});
     x.end();
     return x.finish();
 }
@@ -621,7 +627,8 @@ QByteArray odfManifest()
 // tcPr: tcW, shd, vAlign): Word refuses or repairs a file that breaks it.
 
 const char *const kWordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const char *const kRelationshipsNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char *const kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // Twentieths of a point, Word's unit of lengths.
 int twips(double mm)
@@ -896,7 +903,8 @@ QByteArray docxDocument(const Page &page)
         docxSpacer(x, false);
     // The page: A4, the margins, the number from the second page on in the top margin.
     x.start("w:sectPr");
-    x.empty("w:headerReference", {{"w:type", QStringLiteral("default")}, {"r:id", QStringLiteral("rIdHeader")}});
+    x.empty("w:headerReference",
+            {{"w:type", QStringLiteral("default")}, {"r:id", QStringLiteral("rIdHeader")}});
     x.empty("w:pgSz", {{"w:w", QStringLiteral("11906")}, {"w:h", QStringLiteral("16838")}});
     x.empty("w:pgMar", {{"w:top", QString::number(twips(kTopMarginMm))},
                         {"w:right", QString::number(twips(kRightMarginMm))},
@@ -932,8 +940,9 @@ QByteArray docxStyles()
     x.end();
     x.start("w:pPrDefault");
     x.start("w:pPr");
-    x.empty("w:spacing",
-            {{"w:after", QStringLiteral("0")}, {"w:line", QStringLiteral("240")}, {"w:lineRule", QStringLiteral("auto")}});
+    x.empty("w:spacing", {{"w:after", QStringLiteral("0")},
+                          {"w:line", QStringLiteral("240")},
+                          {"w:lineRule", QStringLiteral("auto")}});
     x.end();
     x.end();
     x.end(); // w:docDefaults
@@ -995,7 +1004,8 @@ QByteArray docxStyles()
         x.start("w:tblPr");
         x.empty("w:tblInd", {{"w:w", QStringLiteral("0")}, {"w:type", QStringLiteral("dxa")}});
         x.start("w:tblCellMar");
-        for (const auto &[side, w] : {std::pair{"w:top", 0}, {"w:left", 108}, {"w:bottom", 0}, {"w:right", 108}})
+        for (const auto &[side, w] :
+             {std::pair{"w:top", 0}, {"w:left", 108}, {"w:bottom", 0}, {"w:right", 108}})
             x.empty(side, {{"w:w", QString::number(w)}, {"w:type", QStringLiteral("dxa")}});
         x.end();
         x.end();
@@ -1040,16 +1050,23 @@ QByteArray docxTypes()
     Xml x;
     x.start("Types");
     x.attr("xmlns", "http://schemas.openxmlformats.org/package/2006/content-types");
-    x.empty("Default", {{"Extension", QStringLiteral("rels")},
-                        {"ContentType", QStringLiteral("application/vnd.openxmlformats-package.relationships+xml")}});
-    x.empty("Default", {{"Extension", QStringLiteral("xml")}, {"ContentType", QStringLiteral("application/xml")}});
+    x.empty("Default",
+            {{"Extension", QStringLiteral("rels")},
+             {"ContentType", QStringLiteral("application/vnd.openxmlformats-package.relationships+xml")}});
+    x.empty("Default",
+            {{"Extension", QStringLiteral("xml")}, {"ContentType", QStringLiteral("application/xml")}});
     const QString office = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
-    x.empty("Override", {{"PartName", QStringLiteral("/word/document.xml")}, {"ContentType", office + QLatin1String("document.main+xml")}});
-    x.empty("Override", {{"PartName", QStringLiteral("/word/styles.xml")}, {"ContentType", office + QLatin1String("styles+xml")}});
-    x.empty("Override", {{"PartName", QStringLiteral("/word/settings.xml")}, {"ContentType", office + QLatin1String("settings+xml")}});
-    x.empty("Override", {{"PartName", QStringLiteral("/word/header1.xml")}, {"ContentType", office + QLatin1String("header+xml")}});
-    x.empty("Override", {{"PartName", QStringLiteral("/docProps/core.xml")},
-                         {"ContentType", QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml")}});
+    x.empty("Override", {{"PartName", QStringLiteral("/word/document.xml")},
+                         {"ContentType", office + QLatin1String("document.main+xml")}});
+    x.empty("Override", {{"PartName", QStringLiteral("/word/styles.xml")},
+                         {"ContentType", office + QLatin1String("styles+xml")}});
+    x.empty("Override", {{"PartName", QStringLiteral("/word/settings.xml")},
+                         {"ContentType", office + QLatin1String("settings+xml")}});
+    x.empty("Override", {{"PartName", QStringLiteral("/word/header1.xml")},
+                         {"ContentType", office + QLatin1String("header+xml")}});
+    x.empty("Override",
+            {{"PartName", QStringLiteral("/docProps/core.xml")},
+             {"ContentType", QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml")}});
     x.end();
     return x.finish();
 }
@@ -1061,7 +1078,8 @@ QByteArray docxRelationships(std::initializer_list<std::tuple<const char *, QStr
     x.start("Relationships");
     x.attr("xmlns", "http://schemas.openxmlformats.org/package/2006/relationships");
     for (const auto &[id, type, target] : rels)
-        x.empty("Relationship", {{"Id", QLatin1String(id)}, {"Type", type}, {"Target", QLatin1String(target)}});
+        x.empty("Relationship",
+                {{"Id", QLatin1String(id)}, {"Type", type}, {"Target", QLatin1String(target)}});
     x.end();
     return x.finish();
 }
@@ -1110,13 +1128,16 @@ bool writeOdt(const Page &whole, QByteArray *bytes, QString *error)
 // does not: the last row goes into one unbreakable row with the signature.
 bool writeDocx(const Page &page, QByteArray *bytes, QString *error)
 {
-    const QString officeRels = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
-    const QString packageRels = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/");
+    const QString officeRels =
+        QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+    const QString packageRels =
+        QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/");
     return package(
         {{QStringLiteral("[Content_Types].xml"), docxTypes()},
          {QStringLiteral("_rels/.rels"),
-          docxRelationships({{"rId1", officeRels + QLatin1String("officeDocument"), "word/document.xml"},
-                             {"rId2", packageRels + QLatin1String("metadata/core-properties"), "docProps/core.xml"}})},
+          docxRelationships(
+              {{"rId1", officeRels + QLatin1String("officeDocument"), "word/document.xml"},
+               {"rId2", packageRels + QLatin1String("metadata/core-properties"), "docProps/core.xml"}})},
          {QStringLiteral("word/document.xml"), docxDocument(withLastRowsApart(page))},
          {QStringLiteral("word/styles.xml"), docxStyles()},
          {QStringLiteral("word/settings.xml"), docxSettings()},

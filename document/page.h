@@ -41,9 +41,9 @@ struct Paragraph
     QList<Run> runs;
     Style style = Style::Plain;
     Align align = Align::Left;
-    bool indent = false;      // the first line indented 1.25 cm, as a body paragraph is
-    double size = 0;          // in points; 0: the body's size
-    double spaceBefore = 0;   // in points
+    bool indent = false;    // the first line indented 1.25 cm, as a body paragraph is
+    double size = 0;        // in points; 0: the body's size
+    double spaceBefore = 0; // in points
     double spaceAfter = 0;
     bool keepWithNext = false; // on the page of what follows (the last paragraph and the signature)
     // At the foot of its page, bottom left, as an answer has its executor on the last page: the
@@ -55,12 +55,12 @@ struct Paragraph
 
 struct Table
 {
-    QList<int> widths;             // of the columns, in per cent of the text's width
-    bool grid = false;             // lines around every cell, the first row a header
-    bool headed = true;            // with the grid: the first row is the header
-    bool keepTogether = false;     // never split across pages
-    bool keepWithNext = false;     // its last row on the page of what follows (the signature)
-    double spaceBefore = 0;        // in points
+    QList<int> widths;                   // of the columns, in per cent of the text's width
+    bool grid = false;                   // lines around every cell, the first row a header
+    bool headed = true;                  // with the grid: the first row is the header
+    bool keepTogether = false;           // never split across pages
+    bool keepWithNext = false;           // its last row on the page of what follows (the signature)
+    double spaceBefore = 0;              // in points
     QList<QList<QList<Paragraph>>> rows; // rows of cells of paragraphs
     enum class VAlign
     {

@@ -49,8 +49,9 @@ QString paragraphHtml(const Paragraph &p, bool anchored = false)
 
 QString tableHtml(const Table &t)
 {
-    QString html = t.grid ? QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"")
-                          : QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\"");
+    QString html =
+        t.grid ? QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"")
+               : QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\"");
     QString style;
     if (t.spaceBefore > 0)
         style += QStringLiteral("margin-top: %1; ").arg(px(t.spaceBefore));
@@ -59,23 +60,27 @@ QString tableHtml(const Table &t)
     if (!style.isEmpty())
         html += QStringLiteral(" style=\"%1\"").arg(style.trimmed());
     html += QStringLiteral(">\n");
-    const QString valign = t.valign == Table::VAlign::Bottom ? QStringLiteral("bottom") : QStringLiteral("top");
+    const QString valign =
+        t.valign == Table::VAlign::Bottom ? QStringLiteral("bottom") : QStringLiteral("top");
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
         const bool header = t.grid && t.headed && r == 0;
         // the last row of a table kept with what follows: anchored for Qt's layout, and no page
         // break after it nor inside it in a browser
         const bool kept = t.keepWithNext && r + 1 == t.rows.size();
-        html += kept ? QStringLiteral("<tr style=\"page-break-inside: avoid; break-inside: avoid; page-break-after: "
-                                      "avoid; break-after: avoid\">")
+        html += kept ? QStringLiteral(
+                           "<tr style=\"page-break-inside: avoid; break-inside: avoid; page-break-after: "
+                           "avoid; break-after: avoid\">")
                      : QStringLiteral("<tr>");
         for (qsizetype c = 0; c < t.rows[r].size(); ++c) {
             QString cell;
             for (qsizetype i = 0; i < t.rows[r][c].size(); ++i)
                 cell += paragraphHtml(t.rows[r][c][i], kept && c == 0 && i == 0);
-            html += QStringLiteral("<%1 width=\"%2%\" valign=\"%3\"%4>%5</%1>")
-                        .arg(header ? QStringLiteral("th") : QStringLiteral("td"))
-                        .arg(t.widths.value(c))
-                        .arg(valign, header ? QStringLiteral(" bgcolor=\"#eeeeee\" align=\"left\"") : QString(), cell);
+            html +=
+                QStringLiteral("<%1 width=\"%2%\" valign=\"%3\"%4>%5</%1>")
+                    .arg(header ? QStringLiteral("th") : QStringLiteral("td"))
+                    .arg(t.widths.value(c))
+                    .arg(valign, header ? QStringLiteral(" bgcolor=\"#eeeeee\" align=\"left\"") : QString(),
+                         cell);
         }
         html += QStringLiteral("</tr>\n");
     }

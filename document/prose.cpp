@@ -43,25 +43,29 @@ QString heldDateText(QDate d)
     return held ? date(*held) : QString();
 }
 
-
 QString addresses(const TCharacteristic &c)
 {
     const ru::Sex sex = documentSex(c);
-    const QString subject =
-        nameIn(c, sex, ru::Case::Nominative);
+    const QString subject = nameIn(c, sex, ru::Case::Nominative);
     const QString registered = c.registrationAddress.trimmed(), resides = c.resideAddress.trimmed();
     // a date the file holds as it was typed (no reader could tell it) is given as typed
-    const auto heldAddressDate = [](const AddressDate &d) { return d.value ? heldDateText(d.date()) : d.unread.trimmed(); };
+    const auto heldAddressDate = [](const AddressDate &d) {
+        return d.value ? heldDateText(d.date()) : d.unread.trimmed();
+    };
     const QString since = heldAddressDate(c.registrationDate), residesSince = heldAddressDate(c.resideDate);
     // "имеет регистрацию" says it without a word of either sex
-    const QString isRegistered = sex == ru::Sex::Unknown ? QStringLiteral("имеет регистрацию")
-                                                         : agree(sex, u"зарегистрирован", u"зарегистрирована");
+    const QString isRegistered = sex == ru::Sex::Unknown
+                                     ? QStringLiteral("имеет регистрацию")
+                                     : agree(sex, u"зарегистрирован", u"зарегистрирована");
     // the date before the address: an address ends in anything, a date after it reads as its part;
     // the file's "no date" is no date at all and is left out
-    const auto from = [](const QString &d) { return d.isEmpty() ? QString() : QStringLiteral("с %1 ").arg(d); };
+    const auto from = [](const QString &d) {
+        return d.isEmpty() ? QString() : QStringLiteral("с %1 ").arg(d);
+    };
     QStringList clauses;
     if (!registered.isEmpty() && registered == resides && since == residesSince)
-        clauses.append(QStringLiteral("%1%2 и проживает по адресу: %3").arg(from(since), isRegistered, registered));
+        clauses.append(
+            QStringLiteral("%1%2 и проживает по адресу: %3").arg(from(since), isRegistered, registered));
     else {
         if (!registered.isEmpty())
             clauses.append(QStringLiteral("%1%2 по адресу: %3").arg(from(since), isRegistered, registered));
@@ -96,13 +100,15 @@ QString family(const TCharacteristic &c, const FormatSettings &fs)
     if (c.working) {
         const QString salary = typedText(c.salary, fs).trimmed();
         // what reads as an amount in either form, as the file's reader takes it
-        const std::optional<double> amount =
-            c.salary.value ? c.salary.value : salary.isEmpty() ? std::nullopt : readStoredDecimal(salary);
+        const std::optional<double> amount = c.salary.value     ? c.salary.value
+                                             : salary.isEmpty() ? std::nullopt
+                                                                : readStoredDecimal(salary);
         // an empty field is stored as 0: no salary anybody stated
         if (salary.isEmpty() || (amount && *amount == 0))
             sentences.append(QStringLiteral("Работает."));
         else if (amount && std::isfinite(*amount) && *amount >= 0)
-            sentences.append(QStringLiteral("Работает, размер заработной платы — %1").arg(moneyText(*amount)));
+            sentences.append(
+                QStringLiteral("Работает, размер заработной платы — %1").arg(moneyText(*amount)));
         else
             sentences.append(QStringLiteral("Работает, размер заработной платы: %1.").arg(salary));
     } else {
@@ -122,11 +128,13 @@ QString article(const QString &text)
     QString t = text.trimmed();
     if (!named.match(t).hasMatch())
         return QString();
-    t.replace(QRegularExpression(QStringLiteral("^(статья|статье|статьи)\\s*"), QRegularExpression::CaseInsensitiveOption),
+    t.replace(QRegularExpression(QStringLiteral("^(статья|статье|статьи)\\s*"),
+                                 QRegularExpression::CaseInsensitiveOption),
               QStringLiteral("ст. "));
     const QRegularExpressionMatch m = code.match(t);
     if (m.hasMatch()) {
-        const QString name = m.captured(1).toUpper() == u"КОАП" ? QStringLiteral("КоАП") : QStringLiteral("УК");
+        const QString name =
+            m.captured(1).toUpper() == u"КОАП" ? QStringLiteral("КоАП") : QStringLiteral("УК");
         t = t.left(m.capturedStart(1)) + name + QStringLiteral(" РФ");
     }
     while (t.endsWith(u'.') && !t.endsWith(QStringLiteral("ст.")))
@@ -138,8 +146,9 @@ QString article(const QString &text)
 // of the user's own after "за преступление" in brackets.
 QString offence(const QString &heaviness)
 {
-    static const char16_t *const phrases[] = {u"за преступление небольшой тяжести", u"за преступление средней тяжести",
-                                              u"за тяжкое преступление", u"за особо тяжкое преступление"};
+    static const char16_t *const phrases[] = {u"за преступление небольшой тяжести",
+                                              u"за преступление средней тяжести", u"за тяжкое преступление",
+                                              u"за особо тяжкое преступление"};
     const QString h = heaviness.trimmed();
     if (h.isEmpty())
         return QStringLiteral("за преступление");
@@ -154,12 +163,13 @@ QString offence(const QString &heaviness)
 QString criminalEntry(const TLiabilityEntry &r, ru::Sex sex, const FormatSettings &fs)
 {
     // with the sex unknown the noun says it: "осуждение по ч. 1 ст. 158 УК РФ"
-    QString what = (sex == ru::Sex::Unknown ? QStringLiteral("осуждение") : agree(sex, u"осуждён", u"осуждена")) +
-                   u' ' + offence(r.heaviness);
+    QString what =
+        (sex == ru::Sex::Unknown ? QStringLiteral("осуждение") : agree(sex, u"осуждён", u"осуждена")) + u' ' +
+        offence(r.heaviness);
     if (r.infancy)
         what += QStringLiteral(", совершённое в несовершеннолетнем возрасте,");
     what += r.deprivation ? QStringLiteral(" к реальному лишению свободы")
-                                 : QStringLiteral(" без реального лишения свободы");
+                          : QStringLiteral(" без реального лишения свободы");
     if (r.respite)
         what += QStringLiteral(", с отсрочкой исполнения приговора");
     const QString when = rowDateText(r.date, fs);
@@ -189,8 +199,8 @@ QString administrativeEntry(const TLiabilityEntry &r, const FormatSettings &fs)
 
 // The entries of a list as paragraphs: the first says what follows, each entry ends with ";",
 // the last with a full stop.
-void liability(QStringList *out, ru::Sex sex, bool onus, const QList<TLiabilityEntry> &rows, const QString &kind,
-               const std::function<QString(const TLiabilityEntry &)> &entry)
+void liability(QStringList *out, ru::Sex sex, bool onus, const QList<TLiabilityEntry> &rows,
+               const QString &kind, const std::function<QString(const TLiabilityEntry &)> &entry)
 {
     const QList<TLiabilityEntry> held = heldRows(rows);
     if (sex == ru::Sex::Unknown) {
@@ -244,7 +254,8 @@ const Speaker kSpeakers[] = {
     {u"коллеги", u"Коллегами характеризуется", u"От коллег"},
     {u"руководство", u"Руководством характеризуется", u"От руководства"},
     {u"администрация", u"Администрацией характеризуется", u"От администрации"},
-    {u"участковый", u"Участковым уполномоченным полиции характеризуется", u"По сведениям участкового уполномоченного полиции,"},
+    {u"участковый", u"Участковым уполномоченным полиции характеризуется",
+     u"По сведениям участкового уполномоченного полиции,"},
     {u"жители", u"Жителями характеризуется", u"От жителей"},
 };
 
@@ -271,7 +282,8 @@ QString lowerFirst(QString text)
 // out; a value alone is said as it stands, an assessment alone with "характеризуется".
 QString statements(const QList<TDescriptionEntry> &rows)
 {
-    static const QRegularExpression verb(QStringLiteral("^характеризу"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression verb(QStringLiteral("^характеризу"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QStringList sentences;
     for (const TDescriptionEntry &d : rows) {
         QString title = d.title.trimmed(), value = d.value.trimmed();
@@ -281,7 +293,8 @@ QString statements(const QList<TDescriptionEntry> &rows)
             continue;
         const bool assessment = isAssessment(value);
         if (title.isEmpty()) {
-            sentences.append(sentence(assessment ? QStringLiteral("характеризуется ") + lowerFirst(value) : value));
+            sentences.append(
+                sentence(assessment ? QStringLiteral("характеризуется ") + lowerFirst(value) : value));
             continue;
         }
         const Speaker *speaker = nullptr;
@@ -290,8 +303,8 @@ QString statements(const QList<TDescriptionEntry> &rows)
                 speaker = &s;
         }
         if (speaker) {
-            sentences.append(sentence(QString::fromUtf16(assessment ? speaker->assessing : speaker->clause) + u' ' +
-                                      lowerFirst(value)));
+            sentences.append(sentence(QString::fromUtf16(assessment ? speaker->assessing : speaker->clause) +
+                                      u' ' + lowerFirst(value)));
         } else if (verb.match(value).hasMatch() || (isCircumstance(title) && !assessment)) {
             sentences.append(sentence(title + u' ' + lowerFirst(value)));
         } else if (isCircumstance(title) || assessment) {
@@ -308,8 +321,8 @@ QString statements(const QList<TDescriptionEntry> &rows)
 
 QString nameIn(const TCharacteristic &c, ru::Sex sex, ru::Case grammaticalCase)
 {
-    return ru::fullNameIn(ru::properName(c.surname), ru::properName(c.givenName), ru::properName(c.patronymic), sex,
-                          grammaticalCase);
+    return ru::fullNameIn(ru::properName(c.surname), ru::properName(c.givenName),
+                          ru::properName(c.patronymic), sex, grammaticalCase);
 }
 
 std::optional<QDate> heldDate(QDate d)
@@ -330,7 +343,8 @@ QString rowDateText(const Typed<QDate> &typed, const FormatSettings &fs)
 
 bool isEmptyRow(const TLiabilityEntry &r)
 {
-    return (r.date.value ? !heldDate(*r.date.value) : r.date.unread.trimmed().isEmpty()) && r.heaviness.trimmed().isEmpty();
+    return (r.date.value ? !heldDate(*r.date.value) : r.date.unread.trimmed().isEmpty()) &&
+           r.heaviness.trimmed().isEmpty();
 }
 
 QList<TLiabilityEntry> heldRows(const QList<TLiabilityEntry> &rows)
@@ -353,7 +367,8 @@ std::optional<PartialDate> readBirthDate(QStringView text)
 {
     // the forms users type: DD/MM/YYYY as the dialog writes it, DD.MM.YYYY, MM.YYYY, YYYY, each
     // part maybe "??"; the year in four figures, or it was cut short and is no year
-    static const QRegularExpression whole(QStringLiteral("^(\\?\\?|\\?|\\d{1,2}|)([./])(\\?\\?|\\?|\\d{1,2}|)\\2(\\?{1,4}|\\d{4})$"));
+    static const QRegularExpression whole(
+        QStringLiteral("^(\\?\\?|\\?|\\d{1,2}|)([./])(\\?\\?|\\?|\\d{1,2}|)\\2(\\?{1,4}|\\d{4})$"));
     static const QRegularExpression monthYear(QStringLiteral("^(\\?\\?|\\?|\\d{1,2})[./](\\?{1,4}|\\d{4})$"));
     static const QRegularExpression year(QStringLiteral("^(\\?{1,4}|\\d{4})$"));
     const QString t = text.trimmed().toString();
@@ -395,7 +410,8 @@ QString birthDateWords(const PartialDate &d, ru::Sex sex)
     const QString born = agree(sex, u"родившегося", u"родившуюся");
     if (d.knowsDay())
         return QStringLiteral("%1 %2 %3").arg(born).arg(d.day).arg(ru::monthIn(d.month, ru::Case::Genitive));
-    return d.knowsYear() ? QStringLiteral("%1 в %2 %3 года").arg(born, ru::monthIn(d.month, ru::Case::Prepositional), year)
+    return d.knowsYear() ? QStringLiteral("%1 в %2 %3 года")
+                               .arg(born, ru::monthIn(d.month, ru::Case::Prepositional), year)
                          : QStringLiteral("%1 в %2").arg(born, ru::monthIn(d.month, ru::Case::Prepositional));
 }
 
@@ -418,7 +434,8 @@ QString subjectLine(const TCharacteristic &c)
         return born.isEmpty() ? QString() : capitalized(born);
     if (born.isEmpty())
         return QStringLiteral("на ") + name;
-    return !bracket.isEmpty() ? QStringLiteral("на %1 (%2)").arg(name, born) : QStringLiteral("на %1, %2").arg(name, born);
+    return !bracket.isEmpty() ? QStringLiteral("на %1 (%2)").arg(name, born)
+                              : QStringLiteral("на %1, %2").arg(name, born);
 }
 
 QString readableBirthDate(const QString &text)
@@ -501,7 +518,8 @@ QString moneyText(double amount)
         whole.insert(i, QChar(0x00A0));
     if (amount < 0 && figures != u"0.00")
         whole.prepend(u'-');
-    return rest != u"00" ? QStringLiteral("%1,%2 руб.").arg(whole, rest) : QStringLiteral("%1 руб.").arg(whole);
+    return rest != u"00" ? QStringLiteral("%1,%2 руб.").arg(whole, rest)
+                         : QStringLiteral("%1 руб.").arg(whole);
 }
 
 } // namespace doc

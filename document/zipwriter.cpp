@@ -11,8 +11,8 @@
 namespace doc {
 namespace {
 
-constexpr quint16 kVersion = 20;          // 2.0: deflate
-constexpr quint16 kUtf8Names = 1u << 11;  // general purpose flag: the names are UTF-8
+constexpr quint16 kVersion = 20;         // 2.0: deflate
+constexpr quint16 kUtf8Names = 1u << 11; // general purpose flag: the names are UTF-8
 constexpr quint16 kStored = 0, kDeflated = 8;
 // 1980-01-01 12:00, the earliest a ZIP entry can hold, in MS-DOS form
 constexpr quint16 kDosTime = 12 << 11, kDosDate = (0 << 9) | (1 << 5) | 1;

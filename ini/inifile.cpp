@@ -2,9 +2,9 @@
 // An INI document read and written as the Windows private-profile service does.
 #include "inifile.h"
 
+#include "initext.h"
 #include "oserror.h"
 #include "safewrite.h"
-#include "initext.h"
 
 #include <QCoreApplication>
 #include <QFile>

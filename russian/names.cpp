@@ -23,23 +23,36 @@ struct Rule
 constexpr std::u16string_view kConsonants = u"бвгджзйклмнпрстфхцчшщ";
 
 // Nouns in -а/-я, the same for men and women: Глинка, Никита, Анна, Ваня, Илья, Мария.
-#define RU_NOUNS_IN_A                                                                                              \
-    Rule{u"ия", 1, {u"и", u"и", u"ю", u"ей", u"и"}}, Rule{u"ья", 1, {u"и", u"е", u"ю", u"ей", u"е"}},               \
-        Rule{u"я", 1, {u"и", u"е", u"ю", u"ей", u"е"}}, Rule{u"ка", 1, {u"и", u"е", u"у", u"ой", u"е"}},           \
-        Rule{u"га", 1, {u"и", u"е", u"у", u"ой", u"е"}}, Rule{u"ха", 1, {u"и", u"е", u"у", u"ой", u"е"}},          \
-        Rule{u"жа", 1, {u"и", u"е", u"у", u"ей", u"е"}}, Rule{u"ша", 1, {u"и", u"е", u"у", u"ей", u"е"}},          \
-        Rule{u"ча", 1, {u"и", u"е", u"у", u"ей", u"е"}}, Rule{u"ща", 1, {u"и", u"е", u"у", u"ей", u"е"}},          \
-        Rule{u"ца", 1, {u"ы", u"е", u"у", u"ей", u"е"}}, Rule{u"а", 1, {u"ы", u"е", u"у", u"ой", u"е"}}
+#define RU_NOUNS_IN_A                                                                                        \
+    Rule{u"ия", 1, {u"и", u"и", u"ю", u"ей", u"и"}}, Rule{u"ья", 1, {u"и", u"е", u"ю", u"ей", u"е"}},        \
+        Rule{u"я", 1, {u"и", u"е", u"ю", u"ей", u"е"}}, Rule{u"ка", 1, {u"и", u"е", u"у", u"ой", u"е"}},     \
+        Rule{u"га", 1, {u"и", u"е", u"у", u"ой", u"е"}}, Rule{u"ха", 1, {u"и", u"е", u"у", u"ой", u"е"}},    \
+        Rule{u"жа", 1, {u"и", u"е", u"у", u"ей", u"е"}}, Rule{u"ша", 1, {u"и", u"е", u"у", u"ей", u"е"}},    \
+        Rule{u"ча", 1, {u"и", u"е", u"у", u"ей", u"е"}}, Rule{u"ща", 1, {u"и", u"е", u"у", u"ей", u"е"}},    \
+        Rule{u"ца", 1, {u"ы", u"е", u"у", u"ей", u"е"}}, Rule                                                \
+    {                                                                                                        \
+        u"а", 1,                                                                                             \
+        {                                                                                                    \
+            u"ы", u"е", u"у", u"ой", u"е"                                                                   \
+        }                                                                                                    \
+    }
 
 // Nouns in a consonant, as men's names and surnames decline: Шмидт, Игорь, Андрей, Ковальчук.
-#define RU_NOUNS_IN_A_CONSONANT                                                                                    \
-    Rule{u"ь", 1, {u"я", u"ю", u"я", u"ем", u"е"}}, Rule{u"й", 1, {u"я", u"ю", u"я", u"ем", u"е"}},                 \
-        Rule{u"ж", 0, {u"а", u"у", u"а", u"ем", u"е"}}, Rule{u"ш", 0, {u"а", u"у", u"а", u"ем", u"е"}},            \
-        Rule{u"ч", 0, {u"а", u"у", u"а", u"ем", u"е"}}, Rule{u"щ", 0, {u"а", u"у", u"а", u"ем", u"е"}},            \
-        Rule{u"ц", 0, {u"а", u"у", u"а", u"ем", u"е"}}, Rule{u"C", 0, {u"а", u"у", u"а", u"ом", u"е"}}
+#define RU_NOUNS_IN_A_CONSONANT                                                                              \
+    Rule{u"ь", 1, {u"я", u"ю", u"я", u"ем", u"е"}}, Rule{u"й", 1, {u"я", u"ю", u"я", u"ем", u"е"}},          \
+        Rule{u"ж", 0, {u"а", u"у", u"а", u"ем", u"е"}}, Rule{u"ш", 0, {u"а", u"у", u"а", u"ем", u"е"}},      \
+        Rule{u"ч", 0, {u"а", u"у", u"а", u"ем", u"е"}}, Rule{u"щ", 0, {u"а", u"у", u"а", u"ем", u"е"}},      \
+        Rule{u"ц", 0, {u"а", u"у", u"а", u"ем", u"е"}}, Rule                                                 \
+    {                                                                                                        \
+        u"C", 0,                                                                                             \
+        {                                                                                                    \
+            u"а", u"у", u"а", u"ом", u"е"                                                                   \
+        }                                                                                                    \
+    }
 
 const Rule kMaleSurnames[] = {
-    {u"ых"}, {u"их"}, // Черных, Долгих: the same in every case
+    {u"ых"},
+    {u"их"}, // Черных, Долгих: the same in every case
     // adjectives: Достоевский, Трубецкой, Толстой, Белый, Рыжий, Синий
     {u"кий", 2, {u"ого", u"ому", u"ого", u"им", u"ом"}},
     {u"гий", 2, {u"ого", u"ому", u"ого", u"им", u"ом"}},
@@ -68,7 +81,8 @@ const Rule kMaleSurnames[] = {
 };
 
 const Rule kFemaleSurnames[] = {
-    {u"ых"}, {u"их"},
+    {u"ых"},
+    {u"их"},
     {u"ова", 1, {u"ой", u"ой", u"у", u"ой", u"ой"}},
     {u"ева", 1, {u"ой", u"ой", u"у", u"ой", u"ой"}},
     {u"ёва", 1, {u"ой", u"ой", u"у", u"ой", u"ой"}},
@@ -91,8 +105,7 @@ const Rule kMaleNames[] = {
 };
 
 const Rule kFemaleNames[] = {
-    RU_NOUNS_IN_A,
-    {u"ь", 1, {u"и", u"и", u"ь", u"ью", u"и"}}, // Любовь, Нинель
+    RU_NOUNS_IN_A, {u"ь", 1, {u"и", u"и", u"ь", u"ью", u"и"}}, // Любовь, Нинель
 };
 
 const Rule kPatronymics[] = {
@@ -107,13 +120,14 @@ const Rule kPatronymics[] = {
 // decline for either sex: "на Дюма", "о Золя". A surname in -а or -я after a vowel (Моруа,
 // Делакруа, Гарсиа) does not either and needs no place here. Lower case; add to it as met.
 const std::u16string_view kStressedForeignSurnames[] = {
-    u"дюма", u"золя", u"дега", u"тома", u"петипа", u"ферма", u"труайя", u"дрюон", u"сарду", u"гамарра", u"шеба",
+    u"дюма",   u"золя",  u"дега",  u"тома",    u"петипа", u"ферма",
+    u"труайя", u"дрюон", u"сарду", u"гамарра", u"шеба",
 };
 
 // First parts of French double given names, which stay as they are when the name declines:
 // "Жан-Жака", "Жан-Полем", "Пьер-Огюсту". Lower case.
-const std::u16string_view kFrenchFirstNames[] = {u"жан", u"пьер", u"поль", u"луи", u"шарль", u"франсуа",
-                                                 u"клод", u"марк", u"жак", u"мари", u"анн"};
+const std::u16string_view kFrenchFirstNames[] = {u"жан",  u"пьер", u"поль", u"луи",  u"шарль", u"франсуа",
+                                                 u"клод", u"марк", u"жак",  u"мари", u"анн"};
 
 // Given names whose stem changes: a vowel that drops, or ё that loses its stress.
 struct StemChange
@@ -301,7 +315,8 @@ QString patronymicIn(const QString &patronymic, Sex, Case c)
     return declined(patronymic, c, kPatronymics);
 }
 
-QString fullNameIn(const QString &surname, const QString &givenName, const QString &patronymic, Sex sex, Case c)
+QString fullNameIn(const QString &surname, const QString &givenName, const QString &patronymic, Sex sex,
+                   Case c)
 {
     QStringList words;
     const QString s = surname.trimmed(), g = givenName.trimmed(), p = patronymic.trimmed();
@@ -317,7 +332,8 @@ QString fullNameIn(const QString &surname, const QString &givenName, const QStri
 QString properName(const QString &name)
 {
     // particles and the patronymics of Turkic peoples stay in lower case: де Голль, Гейдар оглы
-    static const QStringList lowerWords = QStringLiteral("де дю фон ван дер ди да ле ла оглы кызы улы ибн бен").split(u' ');
+    static const QStringList lowerWords =
+        QStringLiteral("де дю фон ван дер ди да ле ла оглы кызы улы ибн бен").split(u' ');
     QString out = name.simplified();
     // what stands in for "no patronymic" in a form
     if (QStringView(u"-–—_.?").contains(out) && out.size() == 1)

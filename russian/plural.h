@@ -9,9 +9,9 @@ namespace ru {
 
 enum class Plural
 {
-    One,  // 1, 21, 101 …, but not 11, 111
-    Few,  // 2–4, 22–24 …, but not 12–14
-    Many  // 0, 5–20, 25–30, 11–14 and the rest
+    One, // 1, 21, 101 …, but not 11, 111
+    Few, // 2–4, 22–24 …, but not 12–14
+    Many // 0, 5–20, 25–30, 11–14 and the rest
 };
 
 Plural pluralOf(qint64 n);

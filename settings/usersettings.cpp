@@ -93,8 +93,8 @@ QString UserSettings::takeNotice()
 
 bool UserSettings::setAside(const QString &reason, QString *error) const
 {
-    const QString aside =
-        m_path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = m_path + QStringLiteral(".unreadable-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) != 0) {
         if (error)
             *error = QCoreApplication::translate(

@@ -11,8 +11,8 @@
 namespace storage {
 
 // Reasons of our own beside errno values; systemErrorText() knows them.
-inline constexpr int kNotRegularFile = 0x10000; // a FIFO, a device, a socket where a file belongs
-inline constexpr int kUntrustedLink = 0x10001;  // another user's link in a folder others can write
+inline constexpr int kNotRegularFile = 0x10000;   // a FIFO, a device, a socket where a file belongs
+inline constexpr int kUntrustedLink = 0x10001;    // another user's link in a folder others can write
 inline constexpr int kChangedWhileRead = 0x10002; // rewritten by another program while being read
 
 // A call interrupted (EINTR) is made again, but so many times in a row means it never gets

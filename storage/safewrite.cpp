@@ -23,8 +23,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -193,7 +193,8 @@ void removeLeftovers(const QByteArray &folder, const QString &fileName, bool cop
             continue;
         const QByteArray path = folder + '/' + entry->d_name;
         struct stat st;
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && (!owners || st.st_uid == ::geteuid()))
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            (!owners || st.st_uid == ::geteuid()))
             ::unlink(path.constData());
     }
     ::closedir(dir);
@@ -329,7 +330,8 @@ bool renameIn(const QByteArray &from, const QByteArray &to, bool nameIsFree)
 Fd createTemporary(const Target &t, bool backup, mode_t mode, QByteArray *path, int *err)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        *path = t.folder + '/' + encoded(temporaryFileName(t.fileName, ::getpid(), hostName(), backup, randomTag()));
+        *path = t.folder + '/' +
+                encoded(temporaryFileName(t.fileName, ::getpid(), hostName(), backup, randomTag()));
         Fd fd(::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd.valid() || errno != EEXIST) {
             *err = errno;
@@ -503,7 +505,8 @@ QByteArray fileSystemType(const QByteArray &folder)
     struct stat st;
     if (::stat(folder.constData(), &st) != 0)
         return QByteArray();
-    const QByteArray device = QByteArray::number(major(st.st_dev)) + ':' + QByteArray::number(minor(st.st_dev));
+    const QByteArray device =
+        QByteArray::number(major(st.st_dev)) + ':' + QByteArray::number(minor(st.st_dev));
     // A file of /proc tells its size as 0: it is read until read() says there is no more, never
     // by its size (QFile::atEnd() is true before the first read).
     Fd fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
@@ -659,7 +662,8 @@ ReadResult readOnce(const QString &path, qint64 maxSize, QByteArray *bytes, int 
                 }
                 bytes->resize(std::min<qsizetype>(done * 2 + 4096, maxSize + 1));
             }
-            const ssize_t n = ::pread(fd.get(), bytes->data() + done, size_t(bytes->size() - done), off_t(done));
+            const ssize_t n =
+                ::pread(fd.get(), bytes->data() + done, size_t(bytes->size() - done), off_t(done));
             if (n < 0) {
                 if (errno == EINTR && ++interrupted < kMaxInterruptions)
                     continue;
@@ -748,7 +752,8 @@ QString interruptedSaveCopy(const QString &path)
 {
     Target t;
     bool exists = false;
-    return interruptedSaveTarget(path, &t, &exists) ? decodeFileName(copyOfInterruptedSave(t, exists)) : QString();
+    return interruptedSaveTarget(path, &t, &exists) ? decodeFileName(copyOfInterruptedSave(t, exists))
+                                                    : QString();
 }
 
 bool replaceFile(const QString &path, QByteArrayView bytes, QString *error, const WriteOptions &options)

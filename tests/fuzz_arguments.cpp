@@ -28,12 +28,14 @@ bool same(const cli::Arguments &a, const cli::Arguments &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QStringList flags = {QStringLiteral("--force"), QStringLiteral("--json"), QStringLiteral("--csv")};
+    static const QStringList flags = {QStringLiteral("--force"), QStringLiteral("--json"),
+                                      QStringLiteral("--csv")};
     static const QStringList valued = {QStringLiteral("--blank"), QStringLiteral("--format"),
                                        QStringLiteral("--kind")};
     // Arguments made mostly of the pieces that matter, so that the options are met often.
-    static const char *const pieces[] = {"--force", "--json", "--blank", "--format=pdf", "--", "-", "-h",
-                                         "--help", "-5", "--x", "=", "--kind", "-ж", "файл.har"};
+    static const char *const pieces[] = {"--force", "--json", "--blank", "--format=pdf", "--",
+                                         "-",       "-h",     "--help",  "-5",           "--x",
+                                         "=",       "--kind", "-ж",      "файл.har"};
     FuzzedDataProvider in(data, size);
     QStringList args;
     while (in.remaining_bytes() > 0 && args.size() < 16) {

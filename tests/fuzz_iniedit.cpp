@@ -129,8 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("the written file does not parse:", error);
 
     if (again.value(section, key) != asWritten(value))
-        fail("the key set reads back otherwise:", again.value(section, key).value_or(QStringLiteral("(none)")));
-    const auto sameName = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+        fail("the key set reads back otherwise:",
+             again.value(section, key).value_or(QStringLiteral("(none)")));
+    const auto sameName = [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    };
     for (size_t i = 0; i < keys.size(); ++i) {
         if (sameName(keys[i].section, section) && sameName(keys[i].key, key))
             continue;

@@ -21,7 +21,9 @@ namespace {
 // Rows beyond these make each input slow without reaching code the smaller lists do not.
 bool small(const TCharacteristic &c)
 {
-    return c.previousConviction.size() + c.previousAdministrative.size() + c.description.size() + c.comment.size() <= 256;
+    return c.previousConviction.size() + c.previousAdministrative.size() + c.description.size() +
+               c.comment.size() <=
+           256;
 }
 
 } // namespace
@@ -60,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (expected.salary.isEmpty())
         expected.salary = Typed<double>(0.0);
     if (!holdsWrittenAsSpace(expected) && !(back == expected))
-        fail("the file written reads back otherwise", QString::fromUtf8(har::toJson(expected)) + u'\n' +
-                                                          QString::fromUtf8(har::toJson(back)));
+        fail("the file written reads back otherwise",
+             QString::fromUtf8(har::toJson(expected)) + u'\n' + QString::fromUtf8(har::toJson(back)));
     return 0;
 }

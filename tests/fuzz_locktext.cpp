@@ -83,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (!back)
         fail("a holder's own text names nobody:", QString::fromUtf8(storage::lockText(h)));
-    if (back->fullName != asGivenBack(h.fullName) || back->user != asGivenBack(h.user) || back->host != host ||
-        back->token != asGivenBack(h.token) || back->pid != h.pid || back->since != h.since ||
-        !back->refreshed.isValid())
+    if (back->fullName != asGivenBack(h.fullName) || back->user != asGivenBack(h.user) ||
+        back->host != host || back->token != asGivenBack(h.token) || back->pid != h.pid ||
+        back->since != h.since || !back->refreshed.isValid())
         fail("a holder's own text names another:", QString::fromUtf8(storage::lockText(h)));
     // the program's name ends at the colon before the process number
     if (back->program != asGivenBack(h.program))

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     if (!ini.parse(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)), &error))
         return 0;
-    for (const char16_t *section : {u"previous_conviction", u"previous_administrative", u"description", u"comment"}) {
+    for (const char16_t *section :
+         {u"previous_conviction", u"previous_administrative", u"description", u"comment"}) {
         if (ini.integer(section, u"count", 0) > kMaxFuzzRows)
             return 0;
     }

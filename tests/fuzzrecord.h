@@ -11,8 +11,16 @@
 inline bool holdsWrittenAsSpace(const TCharacteristic &c)
 {
     // texts kept as the file held them are written as texts too
-    QStringList all = {c.surname, c.givenName, c.patronymic, c.registrationAddress, c.resideAddress, c.birthDate,
-                       c.inMarriageYears.unread, c.salary.unread, c.registrationDate.unread, c.resideDate.unread};
+    QStringList all = {c.surname,
+                       c.givenName,
+                       c.patronymic,
+                       c.registrationAddress,
+                       c.resideAddress,
+                       c.birthDate,
+                       c.inMarriageYears.unread,
+                       c.salary.unread,
+                       c.registrationDate.unread,
+                       c.resideDate.unread};
     for (const auto *list : {&c.previousConviction, &c.previousAdministrative}) {
         for (const TLiabilityEntry &r : *list)
             all << r.heaviness << r.date.unread;

@@ -16,7 +16,8 @@ TCharacteristic record(int which)
 {
     TCharacteristic c = TCharacteristic::blank(QDate(2026, 12, 16));
     c.surname = which == 0 ? QStringLiteral("Первый") : QStringLiteral("Второй");
-    c.inMarriageYears = Typed<int>::unreadText(QStringLiteral("2 года")); // kept, though the writer refuses it
+    c.inMarriageYears =
+        Typed<int>::unreadText(QStringLiteral("2 года")); // kept, though the writer refuses it
     for (int i = 0; i < (which == 0 ? 3 : 300); ++i)
         c.comment.append(QStringLiteral("Заметка %1 записи %2").arg(i).arg(which));
     return c;

@@ -83,7 +83,7 @@ public:
         asked << "inform";
         messages << text;
     }
-    QStringList reports;       // the account's text, then its details after a blank line
+    QStringList reports; // the account's text, then its details after a blank line
     void report(QWidget *, const QString &text, const QString &details, bool problems) override
     {
         asked << (problems ? "report with problems" : "report");

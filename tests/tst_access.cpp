@@ -2,9 +2,9 @@
 // Every person can use it: names for screen readers, mnemonics, one tab order through the pages,
 // the lists' keys, help while typing and the save error that shows where it stopped.
 #include "blankdialog.h"
-#include "helpwindow.h"
 #include "cardindexwindow.h"
 #include "fieldcheck.h"
+#include "helpwindow.h"
 #include "prompts.h"
 #include "runningprogram.h"
 #include "widgets.h"

@@ -105,7 +105,10 @@ public:
         struct statfs fs;
         return ::statfs(QFile::encodeName(m_mount).constData(), &fs) == 0 && fs.f_type == 0x65735546;
     }
-    long operations() const { return readAll(m_mount + "/.slowfs-operations").trimmed().toLong(); }
+    long operations() const
+    {
+        return readAll(m_mount + "/.slowfs-operations").trimmed().toLong();
+    }
 
 private:
     QTemporaryDir m_dir; // removed last, once unmounted
@@ -198,13 +201,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error"); // a part of the reason; empty: read
         QTest::addRow("a characteristic") << fixture() << QString();
-        QTest::addRow("its first line spaced") << QByteArray("  [ main ]  \r\n" + fixture().mid(8)) << QString();
-        QTest::addRow("a JSON array") << QByteArray("[\n  {\"log\": {\"entries\": []}},\n  {\"a\": 1}\n]\n")
-                                      << "это документ JSON";
+        QTest::addRow("its first line spaced")
+            << QByteArray("  [ main ]  \r\n" + fixture().mid(8)) << QString();
+        QTest::addRow("a JSON array")
+            << QByteArray("[\n  {\"log\": {\"entries\": []}},\n  {\"a\": 1}\n]\n") << "это документ JSON";
         QTest::addRow("a JSON array on one line")
             << QByteArray("[{\"main\": {\"name\": \"Кузнецов\"}}]\n") << "это документ JSON";
-        QTest::addRow("an unclosed first line") << QByteArray("[main\nкупить хлеб\nпозвонить\n")
-                                                << "это не текст INI";
+        QTest::addRow("an unclosed first line")
+            << QByteArray("[main\nкупить хлеб\nпозвонить\n") << "это не текст INI";
     }
     void filesBeginningWithABracket()
     {
@@ -375,10 +379,12 @@ private Q_SLOTS:
         c.criminalOnus = c.administrativeOnus = box;
         for (int i = 0; i < rows; ++i) {
             c.previousConviction.append(TLiabilityEntry{Typed<QDate>(QDate(2001, 1, 1)), "тяжкое"});
-            c.previousAdministrative.append(TLiabilityEntry{Typed<QDate>(QDate(2002, 1, 1)), "ст. 20.1 КоАП"});
+            c.previousAdministrative.append(
+                TLiabilityEntry{Typed<QDate>(QDate(2002, 1, 1)), "ст. 20.1 КоАП"});
         }
         QString error;
-        QVERIFY2(har::saveFile(c, dir.filePath("a.har"), FormatSettings::system(), &error), qPrintable(error));
+        QVERIFY2(har::saveFile(c, dir.filePath("a.har"), FormatSettings::system(), &error),
+                 qPrintable(error));
         const archive::Found found = archive::findFiles(dir.path());
         QCOMPARE(found.files.size(), 1);
         const ArchiveEntry e = archive::readEntry(found.files[0], false, FormatSettings::system());
@@ -462,7 +468,8 @@ private Q_SLOTS:
         QFETCH(bool, matches);
         QFETCH(bool, ruledOut);
         const archive::Query query(typed);
-        QCOMPARE(query.isEmpty() || query.matches(archive::searchText(person(), FormatSettings::russian())), matches);
+        QCOMPARE(query.isEmpty() || query.matches(archive::searchText(person(), FormatSettings::russian())),
+                 matches);
         // a file's bytes never rule out what its characteristic matches, in either encoding, and
         // rule out what a word missing from them cannot
         QTemporaryDir dir;
@@ -554,8 +561,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("found"); // of the files below, by the field with the date
         const QStringList every = {"birth", "registration", "residence", "criminal", "administrative"};
-        for (const char *typed : {"02.04.1981", "02/04/1981", "2.4.1981", "2/4/1981", "02-04-1981", "1981-04-02",
-                                  "02.04", "2/4", "04.1981", "4/1981", "02.04.19", "02/0"})
+        for (const char *typed : {"02.04.1981", "02/04/1981", "2.4.1981", "2/4/1981", "02-04-1981",
+                                  "1981-04-02", "02.04", "2/4", "04.1981", "4/1981", "02.04.19", "02/0"})
             QTest::addRow("%s", typed) << QString(typed) << every;
         QTest::addRow("an unknown day") << "??.05.1980" << QStringList{"partial"};
         QTest::addRow("an unknown day, with slashes") << "??/05/1980" << QStringList{"partial"};
@@ -582,10 +589,17 @@ private Q_SLOTS:
                 save(c, dir.filePath(name + ".har"), name == "residence");
             };
             make("birth", [](TCharacteristic &c) { c.birthDate = "02/04/1981"; });
-            make("registration", [&](TCharacteristic &c) { c.registrationDate = TDateTime::fromDate(date, pickerTimeOfDay()); });
-            make("residence", [&](TCharacteristic &c) { c.resideDate = TDateTime::fromDate(date, pickerTimeOfDay()); });
-            make("criminal", [&](TCharacteristic &c) { c.previousConviction.append({date, "тяжкое", true}); });
-            make("administrative", [&](TCharacteristic &c) { c.previousAdministrative = {{date, "штраф", false}}; });
+            make("registration", [&](TCharacteristic &c) {
+                c.registrationDate = TDateTime::fromDate(date, pickerTimeOfDay());
+            });
+            make("residence",
+                 [&](TCharacteristic &c) { c.resideDate = TDateTime::fromDate(date, pickerTimeOfDay()); });
+            make("criminal", [&](TCharacteristic &c) {
+                c.previousConviction.append({date, "тяжкое", true});
+            });
+            make("administrative", [&](TCharacteristic &c) {
+                c.previousAdministrative = {{date, "штраф", false}};
+            });
             make("partial", [](TCharacteristic &c) { c.birthDate = "??/05/1980"; });
             make("notes", [](TCharacteristic &c) { c.comment = {"Переехал 17/03/1999 в Тверь."}; });
         }
@@ -742,7 +756,8 @@ private Q_SLOTS:
         archive::FolderCache cache;
         const auto walk = [&](bool trust) {
             QStringList out;
-            for (const archive::FoundFile &f : archive::findFiles(dir.path(), {QString()}, true, &cache, trust).files)
+            for (const archive::FoundFile &f :
+                 archive::findFiles(dir.path(), {QString()}, true, &cache, trust).files)
                 out << QStringLiteral("%1=%2").arg(f.relativePath).arg(f.size);
             out.sort();
             return out;
@@ -760,7 +775,8 @@ private Q_SLOTS:
         QCOMPARE(walk(false), QStringList{"sub/a.har=" + QString::number(fixture().size() + 2)});
         writeAll(dir.filePath("sub/b.har"), fixture());
         setFolderTime(1700000100);
-        QCOMPARE(walk(true), QStringList({"sub/a.har=" + QString::number(fixture().size() + 2), "sub/b.har=" + size}));
+        QCOMPARE(walk(true),
+                 QStringList({"sub/a.har=" + QString::number(fixture().size() + 2), "sub/b.har=" + size}));
         setFolderTime(0);
         QCOMPARE(walk(false).size(), 2);
         QVERIFY(QFile::remove(dir.filePath("sub/b.har")));
@@ -783,7 +799,8 @@ private Q_SLOTS:
         QSignalSpy finished(&index, &CardIndex::scanFinished);
         QSignalSpy changed(&index, &CardIndex::changed);
         int queued = 0;
-        connect(&index, &CardIndex::progress, this, [&queued](int, int total) { queued = std::max(queued, total); });
+        connect(&index, &CardIndex::progress, this,
+                [&queued](int, int total) { queued = std::max(queued, total); });
         index.setFolder(dir.path());
         // past the tenth check, which asks every file for its size and time; or a file read twice
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() > CardIndex::kFullCheckEvery + 1 || queued > kFiles + 1 ||
@@ -906,7 +923,7 @@ private Q_SLOTS:
         constexpr int kFiles = 60;
         QVERIFY(writeInSixFolders(slow.source(), kFiles));
         CardIndex index;
-        index.setCheckInterval(3600000); // checked below, when asked
+        index.setCheckInterval(3600000);     // checked below, when asked
         index.setFileCheckInterval(3600000); // a share's: the files are asked for less often
         QSignalSpy finished(&index, &CardIndex::scanFinished);
         QSignalSpy changed(&index, &CardIndex::changed);
@@ -1102,7 +1119,8 @@ private Q_SLOTS:
             CardIndex index;
             QSignalSpy finished(&index, &CardIndex::scanFinished);
             *read = 0;
-            connect(&index, &CardIndex::progress, this, [read](int, int total) { *read = std::max(*read, total); });
+            connect(&index, &CardIndex::progress, this,
+                    [read](int, int total) { *read = std::max(*read, total); });
             index.setFolder(folder);
             [&] { QVERIFY(finished.wait(3600000)); }();
             QMap<QString, int> surnames;
@@ -1211,17 +1229,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("surname");
         QTest::addColumn<QString>("birthDate");
         QTest::addColumn<QByteArray>("row");
-        QTest::newRow("a sum") << "=1+1" << "" << QByteArray("'=1+1;;;;");
-        QTest::newRow("a link") << "=HYPERLINK(\"http://x\")" << "" << QByteArray("\"'=HYPERLINK(\"\"http://x\"\")\";;;;");
-        QTest::newRow("plus") << "+7 999" << "" << QByteArray("'+7 999;;;;");
-        QTest::newRow("minus") << "-2+3" << "" << QByteArray("'-2+3;;;;");
-        QTest::newRow("at") << "@SUM(A1)" << "" << QByteArray("'@SUM(A1);;;;");
-        QTest::newRow("tab") << "\t=1" << "" << QByteArray("'\t=1;;;;");
-        QTest::newRow("carriage return") << "\r=1" << "" << QByteArray("\"'\r=1\";;;;");
-        QTest::newRow("inside is kept") << "Мария=Анна" << "" << QByteArray("Мария=Анна;;;;");
-        QTest::newRow("a line break, quoted") << "Анна\nМария" << "" << QByteArray("\"Анна\nМария\";;;;");
-        QTest::newRow("a whole date") << "Иванов" << "15/06/1985" << QByteArray("Иванов;;;15.06.1985;");
-        QTest::newRow("a partial date") << "Иванов" << "??/06/1985" << QByteArray("Иванов;;;??/06/1985;");
+        QTest::newRow("a sum") << "=1+1"
+                               << "" << QByteArray("'=1+1;;;;");
+        QTest::newRow("a link") << "=HYPERLINK(\"http://x\")"
+                                << "" << QByteArray("\"'=HYPERLINK(\"\"http://x\"\")\";;;;");
+        QTest::newRow("plus") << "+7 999"
+                              << "" << QByteArray("'+7 999;;;;");
+        QTest::newRow("minus") << "-2+3"
+                               << "" << QByteArray("'-2+3;;;;");
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "" << QByteArray("'@SUM(A1);;;;");
+        QTest::newRow("tab") << "\t=1"
+                             << "" << QByteArray("'\t=1;;;;");
+        QTest::newRow("carriage return") << "\r=1"
+                                         << "" << QByteArray("\"'\r=1\";;;;");
+        QTest::newRow("inside is kept") << "Мария=Анна"
+                                        << "" << QByteArray("Мария=Анна;;;;");
+        QTest::newRow("a line break, quoted") << "Анна\nМария"
+                                              << "" << QByteArray("\"Анна\nМария\";;;;");
+        QTest::newRow("a whole date") << "Иванов"
+                                      << "15/06/1985" << QByteArray("Иванов;;;15.06.1985;");
+        QTest::newRow("a partial date") << "Иванов"
+                                        << "??/06/1985" << QByteArray("Иванов;;;??/06/1985;");
     }
     void csvCellsAreNoFormulas()
     {

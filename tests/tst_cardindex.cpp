@@ -19,16 +19,16 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QDirIterator>
-#include <QCollator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -106,8 +106,8 @@ class CardIndexTest : public QObject
         m_run.prompts->dialogs.push_back(choosing(format, kind));
         m_run.prompts->files.push_back(target);
         QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(size_t(m_run.prompts->reports.size()) > before || !m_run.prompts->unexpected.isEmpty(),
-                                 3600000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            size_t(m_run.prompts->reports.size()) > before || !m_run.prompts->unexpected.isEmpty(), 3600000);
         QVERIFY(!window->isExporting());
     }
 
@@ -303,7 +303,8 @@ private Q_SLOTS:
         const QString status = in<QLabel>(window, "StatusLabel")->text();
         const QString tip = in<QLabel>(window, "StatusLabel")->toolTip();
         QFile::remove(link);
-        QCOMPARE(status, "Показано 3 из 3; не удалось прочитать: 1; не просмотрены ссылки на папки вне картотеки: 1");
+        QCOMPARE(status,
+                 "Показано 3 из 3; не удалось прочитать: 1; не просмотрены ссылки на папки вне картотеки: 1");
         QCOMPARE(tip, "Не просмотрены: весь диск");
     }
 
@@ -541,14 +542,16 @@ private Q_SLOTS:
         QCOMPARE(readAll(target + "/Кузнецов.pdf"), QByteArray("прежний"));
         QVERIFY(readAll(target + "/2025/Смирнова.pdf").startsWith("%PDF-"));
         QCOMPARE(m_run.prompts->asked.last(), "report with problems");
-        QCOMPARE(m_run.prompts->reports.last(),
-                 "В папку «" + target + "» записан 1 документ.\n"
-                 "1 документ уже был в папке и оставлен как был.\n"
-                 "Пропущена 1 характеристика: её не удалось прочитать.\n\n"
-                 "Не прочитаны:\n"
-                 "испорчен.har — " + damaged + "\n\n"
-                 "Оставлены как были:\n"
-                 "Кузнецов.har");
+        QCOMPARE(m_run.prompts->reports.last(), "В папку «" + target +
+                                                    "» записан 1 документ.\n"
+                                                    "1 документ уже был в папке и оставлен как был.\n"
+                                                    "Пропущена 1 характеристика: её не удалось прочитать.\n\n"
+                                                    "Не прочитаны:\n"
+                                                    "испорчен.har — " +
+                                                    damaged +
+                                                    "\n\n"
+                                                    "Оставлены как были:\n"
+                                                    "Кузнецов.har");
 
         // The subfolder's place taken by a file: that document cannot be written, and is named.
         QVERIFY(QDir(target + "/2025").removeRecursively());
@@ -559,11 +562,13 @@ private Q_SLOTS:
         exportDocuments(window, doc::Format::Pdf, doc::Kind::Characteristic, target);
         QVERIFY(readAll(target + "/Кузнецов.pdf").startsWith("%PDF-"));
         const QString report = m_run.prompts->reports.last();
-        QVERIFY2(report.startsWith("В папку «" + target + "» записан 1 документ.\n"
+        QVERIFY2(report.startsWith("В папку «" + target +
+                                   "» записан 1 документ.\n"
                                    "Пропущена 1 характеристика: её не удалось прочитать.\n"
                                    "Не записан 1 документ.\n\n"),
                  qPrintable(report));
-        QVERIFY2(report.contains("\nНе записаны:\n2025/Смирнова.HAR — не удалось создать папку «" + target + "/2025»"),
+        QVERIFY2(report.contains("\nНе записаны:\n2025/Смирнова.HAR — не удалось создать папку «" + target +
+                                 "/2025»"),
                  qPrintable(report));
     }
 
@@ -575,8 +580,9 @@ private Q_SLOTS:
         QTest::addColumn<doc::Format>("format");
         QTest::addColumn<doc::Kind>("kind");
         QTest::addColumn<QString>("cliFormat");
-        for (const auto &[format, name] : {std::pair{doc::Format::Pdf, "pdf"}, std::pair{doc::Format::Odt, "odt"},
-                                           std::pair{doc::Format::Docx, "docx"}, std::pair{doc::Format::Html, "html"}}) {
+        for (const auto &[format, name] :
+             {std::pair{doc::Format::Pdf, "pdf"}, std::pair{doc::Format::Odt, "odt"},
+              std::pair{doc::Format::Docx, "docx"}, std::pair{doc::Format::Html, "html"}}) {
             QTest::addRow("%s", name) << format << doc::Kind::Characteristic << QString::fromLatin1(name);
             QTest::addRow("%s, data sheet", name) << format << doc::Kind::Sheet << QString::fromLatin1(name);
         }
@@ -590,7 +596,8 @@ private Q_SLOTS:
         QTemporaryDir out;
         const QString target = out.filePath("документы"), cli = out.filePath("командная строка");
         // the document of one characteristic cannot be written: a folder stands at its name
-        const QString refused = doc::batchJob(m_folder + "/Кузнецов.har", "Кузнецов.har", target, format).document;
+        const QString refused =
+            doc::batchJob(m_folder + "/Кузнецов.har", "Кузнецов.har", target, format).document;
         QVERIFY(QDir().mkpath(refused));
         QDir().mkpath(cli + "/" + QFileInfo(refused).fileName());
         m_run.prompts->replaceAnswers = {Prompts::ReplaceChoice::Replace};
@@ -598,12 +605,14 @@ private Q_SLOTS:
 
         // the same names as orvalis-har's export of the folder
         QProcess p;
-        p.start(ORVALIS_HAR, {"export", "--format", cliFormat, "--kind", doc::kindName(kind), "--replace", m_folder, cli});
+        p.start(ORVALIS_HAR,
+                {"export", "--format", cliFormat, "--kind", doc::kindName(kind), "--replace", m_folder, cli});
         QVERIFY(p.waitForFinished(-1));
         QCOMPARE(p.exitCode(), 1); // the damaged file and the refused document
         const auto files = [](const QString &folder) {
             QStringList names;
-            QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
             while (it.hasNext())
                 names << QDir(folder).relativeFilePath(it.next());
             names.sort();
@@ -628,7 +637,8 @@ private Q_SLOTS:
         case doc::Format::Docx: {
             QVERIFY(readAll(written).startsWith("PK\x03\x04"));
             QProcess unzip;
-            unzip.start("unzip", {"-p", written, format == doc::Format::Odt ? "content.xml" : "word/document.xml"});
+            unzip.start("unzip",
+                        {"-p", written, format == doc::Format::Odt ? "content.xml" : "word/document.xml"});
             QVERIFY(unzip.waitForFinished(-1));
             QCOMPARE(unzip.exitCode(), 0);
             text = unzip.readAllStandardOutput();
@@ -641,12 +651,14 @@ private Q_SLOTS:
             break;
         }
         const bool sheet = kind == doc::Kind::Sheet;
-        QVERIFY2(QString::fromUtf8(text).contains(sheet ? "СВЕДЕНИЯ" : "ХАРАКТЕРИСТИКА"), text.left(300).constData());
+        QVERIFY2(QString::fromUtf8(text).contains(sheet ? "СВЕДЕНИЯ" : "ХАРАКТЕРИСТИКА"),
+                 text.left(300).constData());
         QVERIFY(!QString::fromUtf8(text).contains(sheet ? "ХАРАКТЕРИСТИКА" : "СВЕДЕНИЯ"));
 
         const QString report = m_run.prompts->reports.last();
         QCOMPARE(m_run.prompts->asked.last(), "report with problems");
-        QVERIFY2(report.startsWith("В папку «" + target + "» записан 1 документ.\n"
+        QVERIFY2(report.startsWith("В папку «" + target +
+                                   "» записан 1 документ.\n"
                                    "Пропущена 1 характеристика: её не удалось прочитать.\n"
                                    "Не записан 1 документ.\n\n"),
                  qPrintable(report));
@@ -683,7 +695,8 @@ private Q_SLOTS:
             m_run.program.reset();
         });
         TCardIndex *window = m_run.program->openCardIndex(archive);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->index()->isScanning() && window->model()->shownCount() == 3, 600000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->index()->isScanning() && window->model()->shownCount() == 3,
+                                 600000);
         QTemporaryDir out;
         m_run.prompts->dialogs = {choosing(doc::Format::Pdf, doc::Kind::Characteristic)};
         m_run.prompts->files = {out.path()};
@@ -706,7 +719,8 @@ private Q_SLOTS:
         QVERIFY(!slow.rescued());
         const QString report = m_run.prompts->reports.last();
         QVERIFY2(report.startsWith("Экспорт остановлен.\n"), qPrintable(report));
-        QVERIFY2(report.contains(QRegularExpression("Не дошла очередь до [23] характеристик\\.")), qPrintable(report));
+        QVERIFY2(report.contains(QRegularExpression("Не дошла очередь до [23] характеристик\\.")),
+                 qPrintable(report));
         QVERIFY(!window->findChild<QProgressDialog *>("ExportProgress"));
         QVERIFY(in<QPushButton>(window, "ExportDocumentsButton")->isEnabled());
         QVERIFY(!QFile::exists(out.filePath("Соколова.pdf")));
@@ -721,13 +735,15 @@ private Q_SLOTS:
             QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
         const QString archive = slow.mount() + "/картотека", behind = slow.source() + "/картотека";
         for (const char *surname : {"Кузнецов", "Смирнова", "Соколова"})
-            save(person(QString::fromUtf8(surname), false), behind + "/" + QString::fromUtf8(surname) + ".har");
+            save(person(QString::fromUtf8(surname), false),
+                 behind + "/" + QString::fromUtf8(surname) + ".har");
         const auto windowFirst = qScopeGuard([&] {
             slow.resume();
             m_run.program.reset();
         });
         TCardIndex *window = m_run.program->openCardIndex(archive);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->index()->isScanning() && window->model()->shownCount() == 3, 600000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->index()->isScanning() && window->model()->shownCount() == 3,
+                                 600000);
         QTemporaryDir out;
         m_run.prompts->dialogs = {choosing(doc::Format::Pdf, doc::Kind::Characteristic)};
         m_run.prompts->files = {out.path()};
@@ -760,7 +776,8 @@ private Q_SLOTS:
             CardIndexModel model(&index);
             index.setKeptPerTurn(300); // turns of more than the model takes row by row
             read = 0;
-            connect(&index, &CardIndex::progress, this, [&read](int, int total) { read = std::max(read, total); });
+            connect(&index, &CardIndex::progress, this,
+                    [&read](int, int total) { read = std::max(read, total); });
             index.setFolder(dir.path());
             QStringList out;
             [&] { QTRY_VERIFY_WITH_TIMEOUT(!index.isScanning() && model.rowCount() >= kFiles, 3600000); }();
@@ -809,7 +826,8 @@ private Q_SLOTS:
         static QTemporaryDir dir;
         constexpr int kFiles = 600;
         if (!QFile::exists(dir.filePath("0/0.har"))) {
-            const QStringList surnames = {"Яковлев", "Абрамов", "Ёлкин", "Елизаров", "Жуков", "абрамова", "Жукова"};
+            const QStringList surnames = {"Яковлев", "Абрамов",  "Ёлкин", "Елизаров",
+                                          "Жуков",   "абрамова", "Жукова"};
             for (int i = 0; i < kFiles; ++i) {
                 TCharacteristic c = person(surnames[(i * 7919) % surnames.size()], false);
                 c.givenName = QString("Имя%1").arg((i * 31) % 11);
@@ -834,7 +852,8 @@ private Q_SLOTS:
             index.setKeptPerTurn(perTurn);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         int read = 0;
-        connect(&index, &CardIndex::progress, this, [&read](int, int total) { read = std::max(read, total); });
+        connect(&index, &CardIndex::progress, this,
+                [&read](int, int total) { read = std::max(read, total); });
         index.setFolder(dir.path());
         QTRY_VERIFY_WITH_TIMEOUT(!index.isScanning() && index.count() == kFiles, 3600000);
         QCOMPARE(read, perTurn == 0 ? kFiles : 0);

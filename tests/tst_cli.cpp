@@ -222,7 +222,8 @@ private Q_SLOTS:
             const Result count = run({"set", file, "comment", "count", bad});
             QCOMPARE(count.code, 1);
             QVERIFY2(QString::fromUtf8(count.err).contains(
-                         QStringLiteral("число строк раздела [comment] должно быть целым от 0 до 100000, а не «%1»")
+                         QStringLiteral(
+                             "число строк раздела [comment] должно быть целым от 0 до 100000, а не «%1»")
                              .arg(bad)),
                      count.err.constData());
             QCOMPARE(readAll(file), before);
@@ -248,12 +249,11 @@ private Q_SLOTS:
         const QString file = m_dir.filePath("full.har");
         QFile::remove(file);
         QVERIFY(QFile::copy(data("full_cp1251.har"), file));
-        for (const QStringList &args : {QStringList{"dump", file}, QStringList{"list", m_dir.path()},
-                                        QStringList{"list", m_dir.path(), "--json"},
-                                        QStringList{"find", m_dir.path(), "Кузнецов"},
-                                        QStringList{"find", "-0", m_dir.path(), "Кузнецов"},
-                                        QStringList{"get", file, "main", "name"}, QStringList{"--help"},
-                                        QStringList{"dump", "--version"}, QStringList{"find", "--help"}}) {
+        for (const QStringList &args :
+             {QStringList{"dump", file}, QStringList{"list", m_dir.path()},
+              QStringList{"list", m_dir.path(), "--json"}, QStringList{"find", m_dir.path(), "Кузнецов"},
+              QStringList{"find", "-0", m_dir.path(), "Кузнецов"}, QStringList{"get", file, "main", "name"},
+              QStringList{"--help"}, QStringList{"dump", "--version"}, QStringList{"find", "--help"}}) {
             QProcess p;
             p.setStandardOutputFile("/dev/full");
             p.start(QStringLiteral(ORVALIS_HAR), args);
@@ -272,8 +272,9 @@ private Q_SLOTS:
             QVERIFY(p.waitForFinished(-1));
             QCOMPARE(p.exitCode(), 1);
             const QString err = QString::fromUtf8(p.readAllStandardError());
-            QVERIFY2(err.contains("orvalis: не удалось записать стандартный вывод: на диске нет свободного места"),
-                     qPrintable(args.join(' ') + ": " + err));
+            QVERIFY2(
+                err.contains("orvalis: не удалось записать стандартный вывод: на диске нет свободного места"),
+                qPrintable(args.join(' ') + ": " + err));
         }
 #endif
     }
@@ -301,8 +302,9 @@ private Q_SLOTS:
         QTest::newRow("a later form")
             << QStringList{"write", "/nonexistent/a.har"} << QByteArray(R"({"format": 3, "main": {}})") << 1
             << "JSON в форме 3, а эта версия понимает только форму 2";
-        QTest::newRow("a form that is no number") << QStringList{"write", "/nonexistent/a.har"}
-                                                  << QByteArray(R"({"format": "1", "main": {}})") << 1 << "format";
+        QTest::newRow("a form that is no number")
+            << QStringList{"write", "/nonexistent/a.har"} << QByteArray(R"({"format": "1", "main": {}})") << 1
+            << "format";
         QTest::newRow("nothing of a characteristic")
             << QStringList{"write", "/nonexistent/a.har"} << QByteArray("{}") << 1 << "нет ни одного члена";
         QTest::newRow("missing folder")
@@ -353,34 +355,52 @@ private Q_SLOTS:
         QTest::addColumn<QString>("err");
         const QString file = m_dir.filePath("habits.har"), dashed = m_dir.filePath("-dashed.har");
         const QString dir = m_dir.filePath("habits");
-        QTest::newRow("help of a command") << QStringList{"dump", "--help"} << 0 << "orvalis-har dump FILE" << "";
-        QTest::newRow("help after an operand") << QStringList{"list", dir, "-h"} << 0 << "orvalis-har list DIR" << "";
-        QTest::newRow("help of export") << QStringList{"export", "--help"} << 0 << "--blank BLANK.ini" << "";
-        QTest::newRow("version after a command") << QStringList{"dump", "--version"} << 0
-                                                 << "orvalis-har " ORVALIS_VERSION "\n" << "";
-        QTest::newRow("version after the operands") << QStringList{"find", dir, "слово", "--version"} << 0
-                                                    << "orvalis-har " ORVALIS_VERSION "\n" << "";
-        QTest::newRow("help of find tells -0") << QStringList{"find", "-h"} << 0 << "-0, --null" << "";
-        QTest::newRow("option before the folder") << QStringList{"list", "--csv", dir} << 0 << "Фамилия;Имя" << "";
-        QTest::newRow("option after the folder") << QStringList{"list", dir, "--json"} << 0 << "\"file\"" << "";
-        QTest::newRow("force after the file") << QStringList{"set", file, "main", "name", "Петров", "--force"} << 0
-                                              << "" << "";
+        QTest::newRow("help of a command") << QStringList{"dump", "--help"} << 0 << "orvalis-har dump FILE"
+                                           << "";
+        QTest::newRow("help after an operand")
+            << QStringList{"list", dir, "-h"} << 0 << "orvalis-har list DIR"
+            << "";
+        QTest::newRow("help of export") << QStringList{"export", "--help"} << 0 << "--blank BLANK.ini"
+                                        << "";
+        QTest::newRow("version after a command")
+            << QStringList{"dump", "--version"} << 0 << "orvalis-har " ORVALIS_VERSION "\n"
+            << "";
+        QTest::newRow("version after the operands")
+            << QStringList{"find", dir, "слово", "--version"} << 0 << "orvalis-har " ORVALIS_VERSION "\n"
+            << "";
+        QTest::newRow("help of find tells -0") << QStringList{"find", "-h"} << 0 << "-0, --null"
+                                               << "";
+        QTest::newRow("option before the folder") << QStringList{"list", "--csv", dir} << 0 << "Фамилия;Имя"
+                                                  << "";
+        QTest::newRow("option after the folder") << QStringList{"list", dir, "--json"} << 0 << "\"file\""
+                                                 << "";
+        QTest::newRow("force after the file")
+            << QStringList{"set", file, "main", "name", "Петров", "--force"} << 0 << ""
+            << "";
         QTest::newRow("a value that begins with a dash")
-            << QStringList{"set", file, "comment", "line0", "- проживает один"} << 0 << "" << "";
-        QTest::newRow("...reads back") << QStringList{"get", file, "comment", "line0"} << 0 << "- проживает один" << "";
-        QTest::newRow("a negative number") << QStringList{"set", file, "comment", "line1", "-5"} << 0 << "" << "";
-        QTest::newRow("-- before a file with a dash") << QStringList{"get", "--", dashed, "main", "name"} << 0
-                                                      << "Кузнецов" << "";
-        QTest::newRow("unknown option") << QStringList{"dump", "--bogus", file} << 2 << ""
-                                        << "неизвестный параметр «--bogus»\nПодробнее: orvalis-har dump --help\n";
-        QTest::newRow("an option of another command") << QStringList{"get", "--force", file, "main", "name"} << 2 << ""
-                                                      << "неизвестный параметр «--force»";
+            << QStringList{"set", file, "comment", "line0", "- проживает один"} << 0 << ""
+            << "";
+        QTest::newRow("...reads back")
+            << QStringList{"get", file, "comment", "line0"} << 0 << "- проживает один"
+            << "";
+        QTest::newRow("a negative number") << QStringList{"set", file, "comment", "line1", "-5"} << 0 << ""
+                                           << "";
+        QTest::newRow("-- before a file with a dash")
+            << QStringList{"get", "--", dashed, "main", "name"} << 0 << "Кузнецов"
+            << "";
+        QTest::newRow("unknown option")
+            << QStringList{"dump", "--bogus", file} << 2 << ""
+            << "неизвестный параметр «--bogus»\nПодробнее: orvalis-har dump --help\n";
+        QTest::newRow("an option of another command")
+            << QStringList{"get", "--force", file, "main", "name"} << 2 << ""
+            << "неизвестный параметр «--force»";
         QTest::newRow("a flag given a value") << QStringList{"list", "--json=yes", dir} << 2 << ""
                                               << "у параметра «--json» не бывает значения";
         QTest::newRow("both forms of list") << QStringList{"list", "--json", "--csv", dir} << 2 << ""
                                             << "«--json» и «--csv» вместе не бывают";
-        QTest::newRow("too many operands") << QStringList{"dump", file, file} << 2 << ""
-                                           << "неверное число аргументов команды dump\nПодробнее: orvalis-har dump --help\n";
+        QTest::newRow("too many operands")
+            << QStringList{"dump", file, file} << 2 << ""
+            << "неверное число аргументов команды dump\nПодробнее: orvalis-har dump --help\n";
     }
     void commandLineHabits()
     {
@@ -436,7 +456,8 @@ private Q_SLOTS:
         // what went wrong, empty when the document was written without a word
         const auto exported = [&](const QStringList &args) {
             const Result r = run(QStringList{"export"} + args, QByteArray(), "ru_RU.UTF-8", config);
-            return r.code == 0 ? QString::fromUtf8(r.err) : QStringLiteral("exit %1: %2").arg(r.code).arg(QString::fromUtf8(r.err));
+            return r.code == 0 ? QString::fromUtf8(r.err)
+                               : QStringLiteral("exit %1: %2").arg(r.code).arg(QString::fromUtf8(r.err));
         };
         const QString out = m_dir.filePath("blank.html");
         const auto text = [&] {
@@ -446,9 +467,9 @@ private Q_SLOTS:
         };
         QCOMPARE(exported({"--date", "01.02.2026", year + "/kuznetsov.har", out}), QString());
         QString t = text();
-        for (const char *shown : {"УМВД России по г. Твери", "Отдел полиции № 1", "г. Тверь", "01.02.2026 № 45/12",
-                                  "ХАРАКТЕРИСТИКА", "на Кузнецова Петра Ильича", "Участковый уполномоченный полиции",
-                                  "майор полиции", "П. И. Сидоров"})
+        for (const char *shown : {"УМВД России по г. Твери", "Отдел полиции № 1", "г. Тверь",
+                                  "01.02.2026 № 45/12", "ХАРАКТЕРИСТИКА", "на Кузнецова Петра Ильича",
+                                  "Участковый уполномоченный полиции", "майор полиции", "П. И. Сидоров"})
             QVERIFY2(t.contains(QString::fromUtf8(shown)), shown);
         QVERIFY(!t.contains("Иванов")); // the department's signer comes first
         // another blank named, the options after the operands
@@ -464,7 +485,9 @@ private Q_SLOTS:
         // a woman's characteristic, to every format
         const QString her = year + "/kuznetsova.har";
         QVERIFY(QFile::copy(data("full_cp1251.har"), her));
-        for (const auto &[key, value] : {std::pair{"name", "Кузнецова"}, {"lastname", "Анна"}, {"patronymic", "Ильинична"},
+        for (const auto &[key, value] : {std::pair{"name", "Кузнецова"},
+                                         {"lastname", "Анна"},
+                                         {"patronymic", "Ильинична"},
                                          {"sex", "1"}})
             QCOMPARE(run({"set", her, "main", key, value}).code, 0);
         for (const char *suffix : {"pdf", "odt", "docx", "html"}) {
@@ -496,8 +519,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "неизвестный параметр «--bogus»";
-        QTest::newRow("unknown kind") << QStringList{"--kind", "протокол"} << 2 << "неизвестный вид документа «протокол»";
-        QTest::newRow("date not DD.MM.YYYY") << QStringList{"--date=2026-02-01"} << 2 << "дата «2026-02-01» не в виде ДД.ММ.ГГГГ";
+        QTest::newRow("unknown kind")
+            << QStringList{"--kind", "протокол"} << 2 << "неизвестный вид документа «протокол»";
+        QTest::newRow("date not DD.MM.YYYY")
+            << QStringList{"--date=2026-02-01"} << 2 << "дата «2026-02-01» не в виде ДД.ММ.ГГГГ";
         QTest::newRow("no such date") << QStringList{"--date", "30.02.2026"} << 2 << "дата «30.02.2026»";
         QTest::newRow("option without its value") << QStringList{"--blank"} << 2 << "нет значения";
         QTest::newRow("missing blank") << QStringList{"--blank", "/nonexistent/бланк.ini"} << 1
@@ -511,8 +536,9 @@ private Q_SLOTS:
         const QString out = m_dir.filePath("refused.html");
         const QStringList operands{data("full_cp1251.har"), out};
         // a lone option goes last, where it lacks its value
-        const Result r = run(QStringList{"export"} + (options.size() == 1 && options[0] == "--blank" ? operands + options
-                                                                                                   : options + operands));
+        const Result r =
+            run(QStringList{"export"} +
+                (options.size() == 1 && options[0] == "--blank" ? operands + options : options + operands));
         QCOMPARE(r.code, code);
         QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
         QVERIFY(!QFile::exists(out));
@@ -524,14 +550,16 @@ private Q_SLOTS:
     {
         const QString folder = m_dir.filePath("bytes");
         QVERIFY(QDir().mkpath(folder));
-        const QString script = QStringLiteral(
-            "cd \"$1\" && har=\"$2\" && cp \"$3\" $'\\xcf\\xe5\\xf2\\xf0.har' &&"
-            " \"$har\" set $'\\xcf\\xe5\\xf2\\xf0.har' main name $'\\xd0\\x98\\xd0\\xb2\\xd0\\xb0\\xd0\\xbd' &&"
-            " \"$har\" get $'\\xcf\\xe5\\xf2\\xf0.har' main name >got &&"
-            " \"$har\" dump $'\\xcf\\xe5\\xf2\\xf0.har' >dumped &&"
-            " \"$har\" export $'\\xcf\\xe5\\xf2\\xf0.har' $'\\xcf\\xe5\\xf2\\xf0.html' &&"
-            " \"$har\" find . $'\\xd0\\x98\\xd0\\xb2\\xd0\\xb0\\xd0\\xbd' >found &&"
-            " \"$har\" list . >listed && \"$har\" list --json . >listed.json && \"$har\" list --csv . >listed.csv && ls");
+        const QString script =
+            QStringLiteral("cd \"$1\" && har=\"$2\" && cp \"$3\" $'\\xcf\\xe5\\xf2\\xf0.har' &&"
+                           " \"$har\" set $'\\xcf\\xe5\\xf2\\xf0.har' main name "
+                           "$'\\xd0\\x98\\xd0\\xb2\\xd0\\xb0\\xd0\\xbd' &&"
+                           " \"$har\" get $'\\xcf\\xe5\\xf2\\xf0.har' main name >got &&"
+                           " \"$har\" dump $'\\xcf\\xe5\\xf2\\xf0.har' >dumped &&"
+                           " \"$har\" export $'\\xcf\\xe5\\xf2\\xf0.har' $'\\xcf\\xe5\\xf2\\xf0.html' &&"
+                           " \"$har\" find . $'\\xd0\\x98\\xd0\\xb2\\xd0\\xb0\\xd0\\xbd' >found &&"
+                           " \"$har\" list . >listed && \"$har\" list --json . >listed.json && \"$har\" list "
+                           "--csv . >listed.csv && ls");
         QProcess p;
         p.start("bash", {"-c", script, "bash", folder, ORVALIS_HAR, data("full_cp1251.har")});
         QVERIFY(p.waitForFinished(-1));
@@ -553,7 +581,8 @@ private Q_SLOTS:
             files << v.toObject()["file"].toString();
         QCOMPARE(files, QStringList({"\\xCF\\xE5\\xF2\\xF0.har"}));
         // and so does the spreadsheet's table
-        QVERIFY2(readAll(folder + "/listed.csv").contains(";\\xCF\\xE5\\xF2\\xF0.har;"), readAll(folder + "/listed.csv").constData());
+        QVERIFY2(readAll(folder + "/listed.csv").contains(";\\xCF\\xE5\\xF2\\xF0.har;"),
+                 readAll(folder + "/listed.csv").constData());
         QProcess::execute("rm", {"-rf", folder}); // names Qt cannot give back to the system
     }
 
@@ -734,8 +763,9 @@ private Q_SLOTS:
         f.close();
         const Result dumped = run({"dump", file});
         QCOMPARE(dumped.code, 1);
-        QVERIFY2(QString::fromUtf8(dumped.err).contains("в его разделе [main] нет ни одного ключа характеристики"),
-                 dumped.err.constData());
+        QVERIFY2(
+            QString::fromUtf8(dumped.err).contains("в его разделе [main] нет ни одного ключа характеристики"),
+            dumped.err.constData());
         QCOMPARE(dumped.out, QByteArray());
         QCOMPARE(run({"write", file}, dumped.out).code, 1);
         QCOMPARE(run({"write", file}, run({"dump", data("full_cp1251.har")}).out).code, 1);
@@ -898,38 +928,50 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("expected"); // on the standard error, or on the output for help
         const QStringList missing = {"dump", "/nonexistent/a.har"};
-        QTest::newRow("en_US") << ORVALIS_HAR << "en_US.UTF-8" << "" << missing
-                               << "orvalis-har: file “/nonexistent/a.har” not found\n";
-        QTest::newRow("en_GB with LANGUAGE") << ORVALIS_HAR << "en_GB.UTF-8" << "en_GB:en" << missing
-                                             << "orvalis-har: file “/nonexistent/a.har” not found\n";
-        QTest::newRow("ru_RU") << ORVALIS_HAR << "ru_RU.UTF-8" << "" << missing
-                               << "orvalis-har: файл «/nonexistent/a.har» не найден\n";
-        QTest::newRow("C") << ORVALIS_HAR << "C.UTF-8" << "" << missing
-                           << "orvalis-har: файл «/nonexistent/a.har» не найден\n";
+        QTest::newRow("en_US") << ORVALIS_HAR << "en_US.UTF-8"
+                               << "" << missing << "orvalis-har: file “/nonexistent/a.har” not found\n";
+        QTest::newRow("en_GB with LANGUAGE")
+            << ORVALIS_HAR << "en_GB.UTF-8"
+            << "en_GB:en" << missing << "orvalis-har: file “/nonexistent/a.har” not found\n";
+        QTest::newRow("ru_RU") << ORVALIS_HAR << "ru_RU.UTF-8"
+                               << "" << missing << "orvalis-har: файл «/nonexistent/a.har» не найден\n";
+        QTest::newRow("C") << ORVALIS_HAR << "C.UTF-8"
+                           << "" << missing << "orvalis-har: файл «/nonexistent/a.har» не найден\n";
         QTest::newRow("a reader's message in English")
-            << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"dump", data("")} << "is a folder";
-        QTest::newRow("a hint in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"dump", "--bogus", "x"}
-                                           << "orvalis-har: unknown option “--bogus”\nMore: orvalis-har dump --help\n";
-        QTest::newRow("export in English") << ORVALIS_HAR << "en_US.UTF-8" << ""
-                                           << QStringList{"export", "--date", "1.2", "a.har", "a.pdf"}
+            << ORVALIS_HAR << "en_US.UTF-8"
+            << "" << QStringList{"dump", data("")} << "is a folder";
+        QTest::newRow("a hint in English")
+            << ORVALIS_HAR << "en_US.UTF-8"
+            << "" << QStringList{"dump", "--bogus", "x"}
+            << "orvalis-har: unknown option “--bogus”\nMore: orvalis-har dump --help\n";
+        QTest::newRow("export in English") << ORVALIS_HAR << "en_US.UTF-8"
+                                           << "" << QStringList{"export", "--date", "1.2", "a.har", "a.pdf"}
                                            << "orvalis-har: the date “1.2” is not DD.MM.YYYY";
         QTest::newRow("a folder's export in English")
-            << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"export", "--replace", "--format", "html", data(""), m_dir.filePath("out-en")}
+            << ORVALIS_HAR << "en_US.UTF-8"
+            << ""
+            << QStringList{"export", "--replace", "--format", "html", data(""), m_dir.filePath("out-en")}
             << "documents written into “";
         QTest::newRow("a folder's export in Russian")
-            << ORVALIS_HAR << "ru_RU.UTF-8" << "" << QStringList{"export", "--replace", "--format", "html", data(""), m_dir.filePath("out-ru")}
+            << ORVALIS_HAR << "ru_RU.UTF-8"
+            << ""
+            << QStringList{"export", "--replace", "--format", "html", data(""), m_dir.filePath("out-ru")}
             << "документа.";
-        QTest::newRow("help in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"--help"}
-                                         << "print the characteristic as JSON";
-        QTest::newRow("a command's help in English") << ORVALIS_HAR << "en_US.UTF-8" << "" << QStringList{"find", "-h"}
-                                                     << "Usage:\n  orvalis-har find [-0] DIR WORD...";
+        QTest::newRow("help in English") << ORVALIS_HAR << "en_US.UTF-8"
+                                         << "" << QStringList{"--help"} << "print the characteristic as JSON";
+        QTest::newRow("a command's help in English")
+            << ORVALIS_HAR << "en_US.UTF-8"
+            << "" << QStringList{"find", "-h"} << "Usage:\n  orvalis-har find [-0] DIR WORD...";
 #ifdef ORVALIS_PROGRAM
         QTest::newRow("the window's program in English")
-            << ORVALIS_PROGRAM << "en_US.UTF-8" << "" << QStringList{"--help"} << "Usage: orvalis [FILE.har | FOLDER]";
-        QTest::newRow("its usage error in English") << ORVALIS_PROGRAM << "en_US.UTF-8" << "" << QStringList{"a", "b"}
-                                                    << "orvalis: only one file can be given";
+            << ORVALIS_PROGRAM << "en_US.UTF-8"
+            << "" << QStringList{"--help"} << "Usage: orvalis [FILE.har | FOLDER]";
+        QTest::newRow("its usage error in English")
+            << ORVALIS_PROGRAM << "en_US.UTF-8"
+            << "" << QStringList{"a", "b"} << "orvalis: only one file can be given";
         QTest::newRow("the window's program in Russian")
-            << ORVALIS_PROGRAM << "ru_RU.UTF-8" << "" << QStringList{"--help"} << "Использование: orvalis";
+            << ORVALIS_PROGRAM << "ru_RU.UTF-8"
+            << "" << QStringList{"--help"} << "Использование: orvalis";
 #endif
     }
     void messagesInTheInterfacesLanguage()
@@ -941,7 +983,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"LANGUAGE", "LANG", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char *name :
+             {"LANGUAGE", "LANG", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(name);
         env.insert("LC_ALL", locale);
         if (!language.isEmpty())
@@ -961,7 +1004,8 @@ private Q_SLOTS:
         for (const QString locale : {"ru_RU.UTF-8", "en_US.UTF-8"}) {
             QTest::addRow("%s --help", qPrintable(locale)) << locale << QStringList{"--help"};
             for (const char *command : {"dump", "write", "get", "set", "export", "list", "find"})
-                QTest::addRow("%s %s --help", qPrintable(locale), command) << locale << QStringList{command, "--help"};
+                QTest::addRow("%s %s --help", qPrintable(locale), command)
+                    << locale << QStringList{command, "--help"};
         }
     }
     void helpFitsEightyColumns()

@@ -4,9 +4,9 @@
 #include "documentactions.h"
 #include "filename.h"
 #include "files.h"
-#include "safewrite.h"
 #include "recentfiles.h"
 #include "runningprogram.h"
+#include "safewrite.h"
 #include "settings.h"
 
 #include <QAction>
@@ -15,9 +15,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -25,8 +25,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -134,7 +134,9 @@ private Q_SLOTS:
             "<bookmark:applications><bookmark:application name=\"gedit\" exec=\"&apos;gedit %u&apos;\" "
             "modified=\"2026-11-01T10:00:00.000001Z\" count=\"3\"/></bookmark:applications>"
             "</metadata></info>\n  </bookmark>\n"
-            "  <bookmark href=\"" + aUrl.toUtf8() + "\" added=\"2026-12-01T10:00:00.000001Z\" "
+            "  <bookmark href=\"" +
+            aUrl.toUtf8() +
+            "\" added=\"2026-12-01T10:00:00.000001Z\" "
             "modified=\"2026-12-01T10:00:00.000001Z\" visited=\"2026-12-01T10:00:00.000001Z\">\n"
             "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"text/plain\"/>"
             "<bookmark:applications><bookmark:application name=\"org.gnome.Nautilus\" "
@@ -152,7 +154,8 @@ private Q_SLOTS:
         urls.sort(); // the order of a QMap's keys
         QCOMPARE(entries.keys(), urls);
         QCOMPARE(entries["file:///home/u/notes.txt"].counts, (QMap<QString, int>{{"gedit", 3}}));
-        QCOMPARE(entries[aUrl].counts, (QMap<QString, int>{{"org.gnome.Nautilus", 1}, {"org.example.orvalis", 2}}));
+        QCOMPARE(entries[aUrl].counts,
+                 (QMap<QString, int>{{"org.gnome.Nautilus", 1}, {"org.example.orvalis", 2}}));
         QCOMPARE(entries[aUrl].added, "2026-12-01T10:00:00.000001Z");
         QCOMPARE(entries[aUrl].mimeType, "application/x-orvalis-characteristic");
         QCOMPARE(entries[bUrl].counts, (QMap<QString, int>{{"org.example.orvalis", 1}}));
@@ -160,12 +163,14 @@ private Q_SLOTS:
 
         // a new list is the user's alone; a name that is no UTF-8 keeps its bytes in its URL
         QVERIFY(QFile::remove(list));
-        const QString odd = storage::decodeFileName(QFile::encodeName(m_dir.path()) + "/\xcf\xe5\xf2\xf0.har");
+        const QString odd =
+            storage::decodeFileName(QFile::encodeName(m_dir.path()) + "/\xcf\xe5\xf2\xf0.har");
         QVERIFY(storage::replaceFile(odd, readAll(file("a.har")), nullptr));
         QVERIFY(form()->open_har(odd));
         entries = readRecentList(list, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        const QString oddUrl = "file://" + QString::fromLatin1(QFile::encodeName(m_dir.path()).toPercentEncoding("/")) +
+        const QString oddUrl = "file://" +
+                               QString::fromLatin1(QFile::encodeName(m_dir.path()).toPercentEncoding("/")) +
                                "/%CF%E5%F2%F0.har";
         QCOMPARE(entries.keys(), QStringList{oddUrl});
         struct stat st;
@@ -291,11 +296,11 @@ private Q_SLOTS:
         // the document's requisites taken as the dialog offers them
         const auto requisites = [](QDialog *d) { return int(d->objectName() == "RequisitesDialog"); };
         m_run.prompts->dialogs = {requisites, [&](QDialog *d) {
-            auto *dialog = qobject_cast<QPrintDialog *>(d);
-            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-            dialog->printer()->setOutputFileName(pdf);
-            return int(QDialog::Accepted);
-        }};
+                                      auto *dialog = qobject_cast<QPrintDialog *>(d);
+                                      dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                                      dialog->printer()->setOutputFileName(pdf);
+                                      return int(QDialog::Accepted);
+                                  }};
         form()->findChild<QAction *>("PrintAction")->trigger();
         QFile printed(pdf);
         QVERIFY(printed.open(QIODevice::ReadOnly));
@@ -310,8 +315,8 @@ private Q_SLOTS:
         form()->findChild<QAction *>("ExportAction")->trigger(); // cancelled
         QVERIFY(QFile::exists(m_dir.filePath("exported.pdf")));
         QCOMPARE(m_run.prompts->asked,
-                 QStringList({"RequisitesDialog", "PrintDialog", "PreviewDialog", "RequisitesDialog", "ExportDialog",
-                              "RequisitesDialog", "ExportDialog"}));
+                 QStringList({"RequisitesDialog", "PrintDialog", "PreviewDialog", "RequisitesDialog",
+                              "ExportDialog", "RequisitesDialog", "ExportDialog"}));
         QVERIFY(form()->isSaved());
         QCOMPARE(form()->currentFileName(), file("print.har"));
     }
@@ -401,7 +406,8 @@ private Q_SLOTS:
         m_run.start();
         m_run.program->startUp(QString());
         QCOMPARE(m_run.prompts->messages.size(), 1);
-        QVERIFY2(m_run.prompts->messages[0].contains("Не удалось прочитать файл «" + path + "»"), qPrintable(m_run.prompts->messages[0]));
+        QVERIFY2(m_run.prompts->messages[0].contains("Не удалось прочитать файл «" + path + "»"),
+                 qPrintable(m_run.prompts->messages[0]));
         const QStringList aside =
             QDir(QFileInfo(path).absolutePath()).entryList({"settings.ini.unreadable-*"}, QDir::Files);
         QCOMPARE(aside.size(), 1);
@@ -422,7 +428,8 @@ private Q_SLOTS:
     void blankAndKindOfTheDocument()
     {
         QVERIFY(QDir(m_dir.path()).mkpath("отдел/2026"));
-        QVERIFY(QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), m_dir.filePath("отдел/2026/a.har")));
+        QVERIFY(QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"),
+                            m_dir.filePath("отдел/2026/a.har")));
         QFile department(m_dir.filePath("отдел/бланк.ini"));
         QVERIFY(department.open(QIODevice::WriteOnly));
         department.write("[blank]\nsigner=П. И. Сидоров\n");
@@ -434,7 +441,8 @@ private Q_SLOTS:
             const auto *label = d->findChild<QLabel *>("DepartmentLabel");
             if (label->isHidden() || !label->text().contains("бланк.ini"))
                 return int(QDialog::Rejected);
-            d->findChild<QPlainTextEdit *>("OrganizationEdit")->setPlainText("МВД России\nОтдел полиции № 1\n");
+            d->findChild<QPlainTextEdit *>("OrganizationEdit")
+                ->setPlainText("МВД России\nОтдел полиции № 1\n");
             d->findChild<QLineEdit *>("RankEdit")->setText("майор полиции");
             d->findChild<QLineEdit *>("SignerEdit")->setText("И. И. Иванов");
             d->findChild<QCheckBox *>("DateCheck")->setChecked(true);
@@ -450,13 +458,14 @@ private Q_SLOTS:
             form()->findChild<QAction *>("ExportAction")->trigger();
             QFile f(m_dir.filePath(name));
             // the document's no-break spaces read as spaces
-            return f.open(QIODevice::ReadOnly)
-                       ? QString::fromUtf8(f.readAll()).remove(QRegularExpression("<[^>]*>")).replace(QChar(0x00A0), u' ')
-                       : QString();
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                                     .remove(QRegularExpression("<[^>]*>"))
+                                                     .replace(QChar(0x00A0), u' ')
+                                               : QString();
         };
         QString text = exported("a.html");
-        for (const char *shown : {"МВД России", "Отдел полиции № 1", "01.02.2026", "ХАРАКТЕРИСТИКА", "майор полиции",
-                                  "П. И. Сидоров"})
+        for (const char *shown : {"МВД России", "Отдел полиции № 1", "01.02.2026", "ХАРАКТЕРИСТИКА",
+                                  "майор полиции", "П. И. Сидоров"})
             QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
         QVERIFY(!text.contains("Иванов"));
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lists and their entry dialogs, the birth-date dialog, the help menu and the about box.
 #include "blankdialog.h"
-#include "requisitesdialog.h"
-#include "prompts.h"
 #include "helpwindow.h"
 #include "inifile.h"
+#include "prompts.h"
+#include "requisitesdialog.h"
 #include "runningprogram.h"
 #include "settings.h"
 #include "trackbar.h"
@@ -18,8 +18,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -29,9 +29,9 @@
 #include <QStyleOptionSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QTest>
 #include <QUrlQuery>
 
 #include <memory>
@@ -147,11 +147,12 @@ private Q_SLOTS:
         };
         QTimer::singleShot(0, answer);
         form1->findChild<QAction *>("N6")->trigger();
-        QCOMPARE(seen, QStringList({"SD",
-                                    QString("ReplaceFileBox|Файл «%1» уже есть: в нём характеристика «Кузнецов "
-                                            "Пётр Ильич».\nЗаменить его? То, что в нём записано, пропадёт.|&Нет")
-                                        .arg(other),
-                                    "SD"}));
+        QCOMPARE(seen,
+                 QStringList({"SD",
+                              QString("ReplaceFileBox|Файл «%1» уже есть: в нём характеристика «Кузнецов "
+                                      "Пётр Ильич».\nЗаменить его? То, что в нём записано, пропадёт.|&Нет")
+                                  .arg(other),
+                              "SD"}));
         QCOMPARE(selectedAgain, other);
         QVERIFY(form1->currentFileName().isEmpty());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -698,7 +699,8 @@ private Q_SLOTS:
         QCOMPARE(fresh.requisites(), doc::Requisites());
         QVERIFY(!child<QDateEdit>(&fresh, "RequestDateEdit")->isEnabled());
         QCOMPARE(child<QLineEdit>(&fresh, "NumberEdit")->placeholderText(), "из бланка: 14/2-318");
-        QCOMPARE(child<QPlainTextEdit>(&fresh, "AddresseeEdit")->placeholderText(), "из бланка: Начальнику, отдела");
+        QCOMPARE(child<QPlainTextEdit>(&fresh, "AddresseeEdit")->placeholderText(),
+                 "из бланка: Начальнику, отдела");
         for (const char *name : {"RequestNumberEdit", "PurposeEdit"})
             QVERIFY2(child<QLineEdit>(&fresh, name)->placeholderText().startsWith("например: "), name);
         fresh.setRequisites(doc::Requisites(), doc::Blank());

@@ -3,8 +3,8 @@
 // ODF and HTML files it is exported to.
 #include "batchexport.h"
 #include "characteristicdocument.h"
-#include "harfile.h"
 #include "files.h"
+#include "harfile.h"
 #include "prose.h"
 #include "usersettings.h"
 
@@ -51,7 +51,6 @@ QString plain(const QString &html)
     return text.replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
 }
 
-
 // The words of a PDF with their boxes, page by page, as pdftotext -bbox gives them.
 struct Word
 {
@@ -77,15 +76,17 @@ QByteArray run(const QString &program, const QStringList &args, const QString &h
 Pages wordsOf(const QString &pdf)
 {
     const QString xml = QString::fromUtf8(run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}));
-    static const QRegularExpression page("<page "), word(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    static const QRegularExpression page("<page "),
+        word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+             "yMax=\"([0-9.]+)\">([^<]*)</word>");
     Pages pages;
     for (const QString &chunk : xml.split(page).mid(1)) {
         QList<Word> words;
         for (auto it = word.globalMatch(chunk); it.hasNext();) {
             const auto m = it.next();
-            words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+            words.append(
+                {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
         }
         pages.append(words);
     }
@@ -141,20 +142,23 @@ QString documentText(const TCharacteristic &c, const doc::Options &options, doc:
     QString text;
     switch (format) {
     case doc::Format::Pdf:
-        text = QString::fromUtf8(run("pdftotext", {"-raw", "-enc", "UTF-8", file, "-"})); // in the order written
+        text =
+            QString::fromUtf8(run("pdftotext", {"-raw", "-enc", "UTF-8", file, "-"})); // in the order written
         break;
     case doc::Format::Odt:
     case doc::Format::Docx: {
         QString xml = QString::fromUtf8(
             run("unzip", {"-p", file, format == doc::Format::Odt ? "content.xml" : "word/document.xml"}));
-        xml.replace(QRegularExpression("</text:p>|</w:p>|<text:line-break/>|<w:br/>|<text:tab/>|<w:tab/>"), " ");
+        xml.replace(QRegularExpression("</text:p>|</w:p>|<text:line-break/>|<w:br/>|<text:tab/>|<w:tab/>"),
+                    " ");
         text = plain(xml).replace("&apos;", "'");
         break;
     }
     case doc::Format::Html:
     case doc::Format::Unknown:
         text = plain(doc::documentHtml(c, options, ruFormat)
-                         .remove(QRegularExpression("<style>.*</style>", QRegularExpression::DotMatchesEverythingOption))
+                         .remove(QRegularExpression("<style>.*</style>",
+                                                    QRegularExpression::DotMatchesEverythingOption))
                          .replace(QRegularExpression("<br */?>|</p>|</td>"), " "))
                    .replace("&#39;", "'")
                    .replace("&nbsp;", " ");
@@ -292,10 +296,12 @@ private Q_SLOTS:
         QVERIFY(html.contains("Ранее к уголовной ответственности не привлекалась."));
         // nothing tells it: words that agree with nobody
         c.surname = "Ким";
-        QVERIFY(doc::documentHtml(c, sheet, ruFormat).contains("Сведений о привлечении к уголовной ответственности не имеется."));
+        QVERIFY(doc::documentHtml(c, sheet, ruFormat)
+                    .contains("Сведений о привлечении к уголовной ответственности не имеется."));
         c.surname = "Сидорова";
         c.sex = 1;
-        QVERIFY(doc::documentHtml(c, sheet, ruFormat).contains("Ранее к уголовной ответственности не привлекалась."));
+        QVERIFY(doc::documentHtml(c, sheet, ruFormat)
+                    .contains("Ранее к уголовной ответственности не привлекалась."));
         // values are text, never markup
         c.surname = "<b>Смит</b> & Ко";
         QVERIFY(doc::documentHtml(c, sheet, ruFormat).contains("&lt;b&gt;Смит&lt;/b&gt; &amp; Ко"));
@@ -320,8 +326,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << 0 << "" << man;
         QTest::newRow("words") << 0 << "весной 1980 года" << man + " (дата рождения: весной 1980 года)";
         QTest::newRow("no such day") << 0 << "31/02/1980" << man + " (дата рождения: 31/02/1980)";
-        QTest::newRow("29 February of a leap year") << 0 << "29/02/1980" << man + ", 29.02.1980 года рождения";
-        QTest::newRow("the sex from the patronymic") << -1 << "??/05/1980" << woman + ", родившуюся в мае 1980 года";
+        QTest::newRow("29 February of a leap year")
+            << 0 << "29/02/1980" << man + ", 29.02.1980 года рождения";
+        QTest::newRow("the sex from the patronymic")
+            << -1 << "??/05/1980" << woman + ", родившуюся в мае 1980 года";
     }
     void subjectLine()
     {
@@ -341,21 +349,22 @@ private Q_SLOTS:
     void bodySentences()
     {
         const TCharacteristic man = fixture("full_cp1251.har");
-        QCOMPARE(doc::bodyParagraphs(man, ruFormat),
-                 QStringList({"Кузнецов Пётр Ильич с 15.03.2010 зарегистрирован по адресу: г. Тверь, ул. Советская, "
-                              "д. 12, кв. 4; с 01.09.2015 проживает по адресу: г. Тверь, пр-т Чайковского, д. 7.",
-                              "Состоит в браке 12 лет. Работает, размер заработной платы — 35\u00A0000,50 руб.",
-                              "Ранее привлекался к уголовной ответственности:",
-                              "01.02.2003 — осуждён за преступление средней тяжести к реальному лишению свободы;",
-                              "17.11.1997 — осуждён за преступление небольшой тяжести, совершённое в "
-                              "несовершеннолетнем возрасте, без реального лишения свободы, с отсрочкой исполнения "
-                              "приговора.",
-                              "Ранее привлекался к административной ответственности:",
-                              "05.06.2019 — по ст. 20.1 КоАП РФ.",
-                              "По месту жительства характеризуется удовлетворительно. По месту работы "
-                              "характеризуется положительно. От соседей жалоб не поступало.",
-                              "Проживает с супругой и двумя детьми.",
-                              "Спиртными напитками не злоупотребляет; на учёте не состоит."}));
+        QCOMPARE(
+            doc::bodyParagraphs(man, ruFormat),
+            QStringList(
+                {"Кузнецов Пётр Ильич с 15.03.2010 зарегистрирован по адресу: г. Тверь, ул. Советская, "
+                 "д. 12, кв. 4; с 01.09.2015 проживает по адресу: г. Тверь, пр-т Чайковского, д. 7.",
+                 "Состоит в браке 12 лет. Работает, размер заработной платы — 35\u00A0000,50 руб.",
+                 "Ранее привлекался к уголовной ответственности:",
+                 "01.02.2003 — осуждён за преступление средней тяжести к реальному лишению свободы;",
+                 "17.11.1997 — осуждён за преступление небольшой тяжести, совершённое в "
+                 "несовершеннолетнем возрасте, без реального лишения свободы, с отсрочкой исполнения "
+                 "приговора.",
+                 "Ранее привлекался к административной ответственности:", "05.06.2019 — по ст. 20.1 КоАП РФ.",
+                 "По месту жительства характеризуется удовлетворительно. По месту работы "
+                 "характеризуется положительно. От соседей жалоб не поступало.",
+                 "Проживает с супругой и двумя детьми.",
+                 "Спиртными напитками не злоупотребляет; на учёте не состоит."}));
 
         TCharacteristic woman = man;
         woman.surname = "Кузнецова";
@@ -363,8 +372,9 @@ private Q_SLOTS:
         woman.patronymic = "Ильинична";
         woman.sex = 1;
         const QString herText = doc::bodyParagraphs(woman, ruFormat).join('\n');
-        for (const char *word : {"Кузнецова Анна Ильинична с 15.03.2010 зарегистрирована", "Ранее привлекалась к уголовной",
-                                 "01.02.2003 — осуждена за", "Ранее привлекалась к административной"})
+        for (const char *word :
+             {"Кузнецова Анна Ильинична с 15.03.2010 зарегистрирована", "Ранее привлекалась к уголовной",
+              "01.02.2003 — осуждена за", "Ранее привлекалась к административной"})
             QVERIFY2(herText.contains(QString::fromUtf8(word)), word);
         for (const char *word : {"зарегистрирован ", "осуждён", "привлекался"})
             QVERIFY2(!herText.contains(QString::fromUtf8(word)), word);
@@ -376,7 +386,8 @@ private Q_SLOTS:
             QStringList paragraphs;
         };
         const Row rows[] = {
-            {"nothing held", [](TCharacteristic &) {},
+            {"nothing held",
+             [](TCharacteristic &) {},
              {"В браке не состоит. Не работает.", "Ранее к уголовной ответственности не привлекался.",
               "Ранее к административной ответственности не привлекался."}},
             {"liability without its entries",
@@ -389,7 +400,8 @@ private Q_SLOTS:
                  c.inMarriageYears = 1;
                  c.salary = 1250000.0;
              },
-             {"Состоит в браке 1 год. Сожительствует. Работает, размер заработной платы — 1\u00A0250\u00A0000 руб."}},
+             {"Состоит в браке 1 год. Сожительствует. Работает, размер заработной платы — "
+              "1\u00A0250\u00A0000 руб."}},
             // whole thousands of figures: no space before the first
             {"a salary of three figures",
              [](TCharacteristic &c) {
@@ -403,7 +415,8 @@ private Q_SLOTS:
                  c.salary = 350000.5;
              },
              {"В браке не состоит. Работает, размер заработной платы — 350\u00A0000,50 руб."}},
-            {"22 years, a salary of other text", [](TCharacteristic &c) {
+            {"22 years, a salary of other text",
+             [](TCharacteristic &c) {
                  c.inMarriage = c.working = true;
                  c.inMarriageYears = 22;
                  c.salary = Typed<double>::unreadText("по договору");
@@ -415,13 +428,12 @@ private Q_SLOTS:
                  c.inMarriageYears = Typed<int>::unreadText("много");
              },
              {"Состоит в браке (лет в браке: много). Не работает."}},
-            {"one address for both", [](TCharacteristic &c) {
-                 c.registrationAddress = c.resideAddress = "г. Тверь, ул. Мира, д. 1";
-             },
-             {"Кузнецов Пётр Ильич с 16.12.2026 зарегистрирован и проживает по адресу: г. Тверь, ул. Мира, д. 1."}},
-            {"an address ending in an abbreviation", [](TCharacteristic &c) {
-                 c.resideAddress = "г. Тверь, ул. Мира, д. 1, корп.";
-             },
+            {"one address for both",
+             [](TCharacteristic &c) { c.registrationAddress = c.resideAddress = "г. Тверь, ул. Мира, д. 1"; },
+             {"Кузнецов Пётр Ильич с 16.12.2026 зарегистрирован и проживает по адресу: г. Тверь, ул. Мира, "
+              "д. 1."}},
+            {"an address ending in an abbreviation",
+             [](TCharacteristic &c) { c.resideAddress = "г. Тверь, ул. Мира, д. 1, корп."; },
              {"Кузнецов Пётр Ильич с 16.12.2026 проживает по адресу: г. Тверь, ул. Мира, д. 1, корп."}},
             {"an administrative entry of a minor, its execution deferred",
              [](TCharacteristic &c) {
@@ -449,7 +461,8 @@ private Q_SLOTS:
             row.change(c);
             const QStringList got = doc::bodyParagraphs(c, ruFormat);
             for (const QString &p : row.paragraphs)
-                QVERIFY2(got.contains(p), qPrintable(QString::fromUtf8(row.name) + ": " + p + "\n in \n" + got.join('\n')));
+                QVERIFY2(got.contains(p),
+                         qPrintable(QString::fromUtf8(row.name) + ": " + p + "\n in \n" + got.join('\n')));
         }
     }
 
@@ -479,7 +492,8 @@ private Q_SLOTS:
         TCharacteristic c = man;
         c.registrationAddress = c.resideAddress = "г. Тверь, ул. Мира, д. 1";
         c.registrationDate = c.resideDate = TDateTime(0);
-        both("no address dates", c, {"30.12.1899", "с  "}, "Ильич зарегистрирован и проживает по адресу: г. Тверь",
+        both("no address dates", c, {"30.12.1899", "с  "},
+             "Ильич зарегистрирован и проживает по адресу: г. Тверь",
              "Адрес регистрации: г. Тверь, ул. Мира, д. 1 Адрес");
         c.registrationDate = TDateTime::fromDate(QDate(2010, 3, 15), pickerTimeOfDay());
         c.resideDate = TDateTime::fromDate(QDate(2015, 9, 1), pickerTimeOfDay());
@@ -490,7 +504,8 @@ private Q_SLOTS:
         c.criminalOnus = true;
         c.previousConviction = {{QDate(1899, 12, 30), {}}, {}, {}};
         both("rows beyond those stored", c, {"30.12.1899", "осуждён", "Дата осуждения"},
-             "Ранее привлекался к уголовной ответственности.", "Привлекался ранее к уголовной ответственности.");
+             "Ранее привлекался к уголовной ответственности.",
+             "Привлекался ранее к уголовной ответственности.");
         c = man;
         c.working = true;
         c.salary = 0.0;
@@ -506,18 +521,18 @@ private Q_SLOTS:
         c.registrationAddress = "г. Тверь";
         c.birthDate = "??/05/1980";
         c.previousConviction = {{QDate(2003, 2, 1), "тяжкое"}};
-        const QStringList agreeing = {"(а)", "(лась)", "(дена)", "привлекался", "осуждён", "зарегистрирован ",
-                                      "родившегося"};
+        const QStringList agreeing = {"(а)",     "(лась)",           "(дена)",     "привлекался",
+                                      "осуждён", "зарегистрирован ", "родившегося"};
         both("no sex chosen", c, agreeing, "01.02.2003 — осуждение за тяжкое преступление",
              "Сведений о привлечении к административной ответственности не имеется.");
-        both("no sex chosen, the registration", c, agreeing, "Ким Саша с 16.12.2026 имеет регистрацию по адресу: г. Тверь.",
-             "Дата рождения: май 1980 г.");
+        both("no sex chosen, the registration", c, agreeing,
+             "Ким Саша с 16.12.2026 имеет регистрацию по адресу: г. Тверь.", "Дата рождения: май 1980 г.");
         both("no sex chosen, the birth date", c, agreeing, "на Ким Саша (дата рождения: май 1980 г.)",
              "СВЕДЕНИЯ о Ким Саша");
         c = man;
         c.birthDate = "????";
-        both("a birth date not known", c, {"????", "дата рождения", "Дата рождения"}, "на Кузнецова Петра Ильича",
-             "о Кузнецове Петре Ильиче");
+        both("a birth date not known", c, {"????", "дата рождения", "Дата рождения"},
+             "на Кузнецова Петра Ильича", "о Кузнецове Петре Ильиче");
         c.birthDate = "12/05/198";
         both("a year cut short", c, {"0198", "198 г", "198 года"}, "(дата рождения: 12/05/198)",
              "Дата рождения: 12/05/198");
@@ -540,13 +555,15 @@ private Q_SLOTS:
         c.givenName = "инна";
         c.patronymic = "-";
         c.sex = 1;
-        both("a name in lower case, a dash for the patronymic", c, {"кузнецов", "инн", " -", "Инну -", "Инне -"},
-             "на Кузнецову Инну", "СВЕДЕНИЯ о Кузнецовой Инне");
+        both("a name in lower case, a dash for the patronymic", c,
+             {"кузнецов", "инн", " -", "Инну -", "Инне -"}, "на Кузнецову Инну",
+             "СВЕДЕНИЯ о Кузнецовой Инне");
         c = man;
         c.surname = "Дюма";
-        c.description = {{"Соседи", "жалоб не поступало"}, {"По месту жительства", "характеризуется посредственно"}};
-        both("a French surname, statements", c, {"Дюму", "Дюме", "Соседи:", "жительства:"}, "на Дюма Петра Ильича",
-             "СВЕДЕНИЯ о Дюма Петре Ильиче");
+        c.description = {{"Соседи", "жалоб не поступало"},
+                         {"По месту жительства", "характеризуется посредственно"}};
+        both("a French surname, statements", c, {"Дюму", "Дюме", "Соседи:", "жительства:"},
+             "на Дюма Петра Ильича", "СВЕДЕНИЯ о Дюма Петре Ильиче");
         c = man;
         c.surname = "Иванов";
         both("a vowel after the preposition", c, {"о Иванове", "СВЕДЕНИЯ о "}, "на Иванова Петра Ильича",
@@ -558,7 +575,8 @@ private Q_SLOTS:
         QFETCH(doc::Kind, kind);
         QFETCH(QStringList, absent);
         QFETCH(QString, present);
-        for (doc::Format format : {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
+        for (doc::Format format :
+             {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
             const QString text = documentText(record, {kind, officeBlank()}, format);
             const auto where = [&](const QString &what) {
                 return QStringLiteral("format %1: %2\n in: %3").arg(int(format)).arg(what, text);
@@ -579,10 +597,12 @@ private Q_SLOTS:
         QTest::newRow("all said") << man << QStringList();
         TCharacteristic c = man;
         c.sex = -1;
-        QTest::newRow("no sex chosen, the patronymic tells") << c << QStringList{"Пол не выбран: документ написан как о мужчине"};
+        QTest::newRow("no sex chosen, the patronymic tells")
+            << c << QStringList{"Пол не выбран: документ написан как о мужчине"};
         c.patronymic.clear();
         c.surname = "Ким";
-        QTest::newRow("no sex chosen, nothing tells") << c << QStringList{"Пол не выбран, и ни отчество, ни фамилия"};
+        QTest::newRow("no sex chosen, nothing tells")
+            << c << QStringList{"Пол не выбран, и ни отчество, ни фамилия"};
         c = man;
         c.criminalOnus = false;
         QTest::newRow("the box against its list") << c << QStringList{"Флажок «"};
@@ -641,8 +661,8 @@ private Q_SLOTS:
         QVERIFY2(!soffice.isEmpty(), "soffice (libreoffice-writer-nogui) is needed");
         QVERIFY2(!QStandardPaths::findExecutable("xmllint").isEmpty(), "xmllint (libxml2-utils) is needed");
         // a lone surrogate, U+FFFE and the C0 controls XML keeps out, around a line break
-        const QString hostile = QStringLiteral("а\x01б\x0Bв\x0Cг\x1F") + QChar(0xFFFE) + QChar(0xD800) + u'д' +
-                                QStringLiteral("\r\nе");
+        const QString hostile = QStringLiteral("а\x01б\x0Bв\x0Cг\x1F") + QChar(0xFFFE) + QChar(0xD800) +
+                                u'д' + QStringLiteral("\r\nе");
         TCharacteristic c = fixture("full_cp1251.har");
         for (QString *t : {&c.surname, &c.givenName, &c.patronymic, &c.registrationAddress, &c.resideAddress,
                            &c.birthDate})
@@ -678,22 +698,27 @@ private Q_SLOTS:
                     const QString xml = dir.filePath("part.xml");
                     QFile out(xml);
                     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                    out.write(run("unzip", {"-p", file, QString(part).replace("[", "\\[").replace("]", "\\]")}));
+                    out.write(
+                        run("unzip", {"-p", file, QString(part).replace("[", "\\[").replace("]", "\\]")}));
                     out.close();
                     QVERIFY2(out.size() > 0, qPrintable(part));
                     QProcess lint;
                     lint.start("xmllint", {"--noout", xml});
                     QVERIFY(lint.waitForFinished(-1));
-                    QVERIFY2(lint.exitCode() == 0,
-                             qPrintable(QStringLiteral("%1 %2: %3").arg(file, part, lint.readAllStandardError())));
+                    QVERIFY2(
+                        lint.exitCode() == 0,
+                        qPrintable(QStringLiteral("%1 %2: %3").arg(file, part, lint.readAllStandardError())));
                 }
                 // LibreOffice opens it: its text holds the words, the line break between them
                 const QString outDir = dir.filePath("lo");
-                run(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
-                              "--convert-to", "txt:Text (encoded):UTF8", "--outdir", outDir, file},
+                run(soffice,
+                    {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                     "--convert-to", "txt:Text (encoded):UTF8", "--outdir", outDir, file},
                     dir.path());
-                const QString text = QString::fromUtf8(readAll(outDir + "/" + QFileInfo(file).completeBaseName() + ".txt"));
-                QVERIFY2(text.contains("Последняяаб\nв\nгд\nе") || text.contains("Последняяаб\r\nв\r\nгд\r\nе"),
+                const QString text =
+                    QString::fromUtf8(readAll(outDir + "/" + QFileInfo(file).completeBaseName() + ".txt"));
+                QVERIFY2(text.contains("Последняяаб\nв\nгд\nе") ||
+                             text.contains("Последняяаб\r\nв\r\nгд\r\nе"),
                          qPrintable(file + ":\n" + text));
                 QVERIFY2(text.contains("Сидороваб"), qPrintable(text.left(400))); // the signer, its break
             }
@@ -720,11 +745,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
             const QString file = dir.filePath("order.docx");
-            QVERIFY(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::Format::Docx, {kind, officeBlank()},
-                                              ruFormat, nullptr));
+            QVERIFY(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::Format::Docx,
+                                              {kind, officeBlank()}, ruFormat, nullptr));
             for (const char *part : {"word/document.xml", "word/styles.xml"}) {
                 QXmlStreamReader xml(run("unzip", {"-p", file, part}));
-                QList<std::pair<QString, qsizetype>> open; // an element and where its last child stood in its order
+                QList<std::pair<QString, qsizetype>>
+                    open; // an element and where its last child stood in its order
                 int checked = 0;
                 while (!xml.atEnd()) {
                     const auto token = xml.readNext();
@@ -734,7 +760,9 @@ private Q_SLOTS:
                             const qsizetype at = orders[open.last().first].indexOf(name);
                             QVERIFY2(at >= 0 && at >= open.last().second,
                                      qPrintable(QStringLiteral("%1: %2 after the %3th in %4")
-                                                    .arg(part, name).arg(open.last().second).arg(open.last().first)));
+                                                    .arg(part, name)
+                                                    .arg(open.last().second)
+                                                    .arg(open.last().first)));
                             open.last().second = at;
                             ++checked;
                         }
@@ -754,24 +782,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("a circumstance, an assessment") << "По месту жительства" << "посредственно"
-                                                       << "По месту жительства характеризуется посредственно.";
-        QTest::newRow("the verb typed") << "По месту жительства:" << "Характеризуется посредственно"
+        QTest::newRow("a circumstance, an assessment")
+            << "По месту жительства"
+            << "посредственно"
+            << "По месту жительства характеризуется посредственно.";
+        QTest::newRow("the verb typed") << "По месту жительства:"
+                                        << "Характеризуется посредственно"
                                         << "По месту жительства характеризуется посредственно.";
-        QTest::newRow("a circumstance, a clause") << "В быту" << "жалоб не поступало"
+        QTest::newRow("a circumstance, a clause") << "В быту"
+                                                  << "жалоб не поступало"
                                                   << "В быту жалоб не поступало.";
-        QTest::newRow("who speaks, a clause") << "Соседи" << "Жалоб не поступало."
+        QTest::newRow("who speaks, a clause") << "Соседи"
+                                              << "Жалоб не поступало."
                                               << "От соседей жалоб не поступало.";
-        QTest::newRow("who speaks, an assessment") << "соседи" << "положительно"
+        QTest::newRow("who speaks, an assessment") << "соседи"
+                                                   << "положительно"
                                                    << "Соседями характеризуется положительно.";
-        QTest::newRow("an assessment under another title") << "Поведение" << "удовлетворительно"
+        QTest::newRow("an assessment under another title") << "Поведение"
+                                                           << "удовлетворительно"
                                                            << "Поведение характеризуется удовлетворительно.";
-        QTest::newRow("a clause under another title") << "Спиртное" << "не злоупотребляет"
+        QTest::newRow("a clause under another title") << "Спиртное"
+                                                      << "не злоупотребляет"
                                                       << "Спиртное — не злоупотребляет.";
-        QTest::newRow("an assessment alone") << "" << "Положительно" << "Характеризуется положительно.";
-        QTest::newRow("a value alone") << "" << "на учёте не состоит" << "На учёте не состоит.";
-        QTest::newRow("a title alone says nothing") << "Соседи" << "" << "";
-        QTest::newRow("an abbreviation keeps its capitals") << "По месту работы" << "ООО «Ромашка» довольно"
+        QTest::newRow("an assessment alone") << ""
+                                             << "Положительно"
+                                             << "Характеризуется положительно.";
+        QTest::newRow("a value alone") << ""
+                                       << "на учёте не состоит"
+                                       << "На учёте не состоит.";
+        QTest::newRow("a title alone says nothing") << "Соседи"
+                                                    << ""
+                                                    << "";
+        QTest::newRow("an abbreviation keeps its capitals") << "По месту работы"
+                                                            << "ООО «Ромашка» довольно"
                                                             << "По месту работы ООО «Ромашка» довольно.";
     }
     void statementsAsSentences()
@@ -792,8 +835,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("paragraphs");
         QTest::newRow("wrapped mid-sentence")
-            << QStringList{"По месту жительства характеризуется", "удовлетворительно, жалоб на", "него не поступало."}
-            << QStringList{"По месту жительства характеризуется удовлетворительно, жалоб на него не поступало."};
+            << QStringList{"По месту жительства характеризуется", "удовлетворительно, жалоб на",
+                           "него не поступало."}
+            << QStringList{
+                   "По месту жительства характеризуется удовлетворительно, жалоб на него не поступало."};
         QTest::newRow("sentences of their own") << QStringList{"Работает.", "Проживает с семьёй."}
                                                 << QStringList{"Работает.", "Проживает с семьёй."};
         QTest::newRow("a capital after an open line begins anew")
@@ -801,12 +846,12 @@ private Q_SLOTS:
             << QStringList{"Соседи отмечают", "Иванов И. И. подтвердил"};
         QTest::newRow("a hyphen at the wrap") << QStringList{"проживает в северо-", "западном районе."}
                                               << QStringList{"проживает в северо-западном районе."};
-        QTest::newRow("an empty line ends a paragraph") << QStringList{"первая часть", "", "вторая часть"}
-                                                        << QStringList{"первая часть", "вторая часть"};
-        QTest::newRow("a colon ends a lead-in") << QStringList{"Замечания:", "опаздывает"}
-                                                << QStringList{"Замечания:", "опаздывает"};
-        QTest::newRow("spaces the box kept") << QStringList{"  жалоб ", " не поступало  "}
-                                             << QStringList{"жалоб не поступало"};
+        QTest::newRow("an empty line ends a paragraph")
+            << QStringList{"первая часть", "", "вторая часть"} << QStringList{"первая часть", "вторая часть"};
+        QTest::newRow("a colon ends a lead-in")
+            << QStringList{"Замечания:", "опаздывает"} << QStringList{"Замечания:", "опаздывает"};
+        QTest::newRow("spaces the box kept")
+            << QStringList{"  жалоб ", " не поступало  "} << QStringList{"жалоб не поступало"};
     }
     void notesJoinedAsWritten()
     {
@@ -858,27 +903,32 @@ private Q_SLOTS:
         QCOMPARE(exportFolder({"--format", "odt", "--kind", "сведения"}, &output, &errors), 1);
         QVERIFY2(output.contains("записано 2 документа"), qPrintable(output));
         QVERIFY2(output.contains("Пропущена 1 характеристика"), qPrintable(output));
-        QVERIFY2(errors.contains("Не прочитаны:") && errors.contains("2026/битый.har — "), qPrintable(errors));
+        QVERIFY2(errors.contains("Не прочитаны:") && errors.contains("2026/битый.har — "),
+                 qPrintable(errors));
         for (const char *document : {"/Кузнецов.odt", "/2026/декабрь/Петров.odt"}) {
             const QByteArray bytes = readAll(out + QString::fromUtf8(document));
             QVERIFY2(bytes.contains("application/vnd.oasis.opendocument.text"), document);
         }
         QVERIFY(!QFileInfo::exists(out + "/2026/битый.odt"));
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"2026", "Кузнецов.odt"}));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({"2026", "Кузнецов.odt"}));
         // the names the card index's export gives
-        QCOMPARE(doc::batchJob(archive + "/2026/декабрь/Петров.HAR", "2026/декабрь/Петров.HAR", out, doc::Format::Docx)
+        QCOMPARE(doc::batchJob(archive + "/2026/декабрь/Петров.HAR", "2026/декабрь/Петров.HAR", out,
+                               doc::Format::Docx)
                      .document,
                  out + "/2026/декабрь/Петров.docx");
 
         // again: what is there is kept, unless asked to replace it
         QFile::remove(archive + "/2026/битый.har");
         QCOMPARE(exportFolder({"--format", "odt"}, &output, &errors), 0);
-        QVERIFY2(output.contains("Ни один документ не записан.") && output.contains("2 документа уже были в папке"),
+        QVERIFY2(output.contains("Ни один документ не записан.") &&
+                     output.contains("2 документа уже были в папке"),
                  qPrintable(output));
         for (const char *locale : {"ru_RU.UTF-8", "en_US.UTF-8", "C.UTF-8"}) {
             QCOMPARE(exportFolder({"--format", "odt", "--replace"}, &output, &errors, locale), 0);
             QVERIFY2(output.contains("записано 2 документа"), qPrintable(locale + (": " + output)));
-            QVERIFY(readAll(out + "/2026/декабрь/Петров.odt").contains("application/vnd.oasis.opendocument.text"));
+            QVERIFY(readAll(out + "/2026/декабрь/Петров.odt")
+                        .contains("application/vnd.oasis.opendocument.text"));
         }
         // PDF unless told otherwise; a format not known refused before anything is written
         QCOMPARE(exportFolder({}, &output, &errors), 0);
@@ -964,24 +1014,29 @@ private Q_SLOTS:
             c.comment.clear();
             c.description.clear();
             for (int i = 1; i <= rows; ++i)
-                c.description.append({QStringLiteral("По месту %1").arg(i), QStringLiteral("оценка%1").arg(i)});
-            const QString base = dir.filePath(QStringLiteral("rows%1").arg(rows)), last = QStringLiteral("оценка%1").arg(rows);
-            QVERIFY2(doc::exportCharacteristic(c, base + ".pdf", doc::Format::Pdf, {doc::Kind::Sheet, officeBlank()},
-                                               ruFormat, &error),
+                c.description.append(
+                    {QStringLiteral("По месту %1").arg(i), QStringLiteral("оценка%1").arg(i)});
+            const QString base = dir.filePath(QStringLiteral("rows%1").arg(rows)),
+                          last = QStringLiteral("оценка%1").arg(rows);
+            QVERIFY2(doc::exportCharacteristic(c, base + ".pdf", doc::Format::Pdf,
+                                               {doc::Kind::Sheet, officeBlank()}, ruFormat, &error),
                      qPrintable(error));
             cases.append({base + ".pdf", last});
             for (const char *format : {"odt", "docx"}) {
                 const QString file = base + "-" + format + "." + format;
-                QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), {doc::Kind::Sheet, officeBlank()},
-                                                   ruFormat, &error),
+                QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file),
+                                                   {doc::Kind::Sheet, officeBlank()}, ruFormat, &error),
                          qPrintable(error));
                 office << file;
                 cases.append({dir.filePath(QStringLiteral("lo/rows%1-%2.pdf").arg(rows).arg(format)), last});
             }
         }
         // one LibreOffice for all the files
-        run(soffice, QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
-                                 "--convert-to", "pdf", "--outdir", dir.filePath("lo")} + office, dir.path());
+        run(soffice,
+            QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                        "--convert-to", "pdf", "--outdir", dir.filePath("lo")} +
+                office,
+            dir.path());
         int moved = 0;
         for (const Case &c : std::as_const(cases)) {
             const Pages pages = wordsOf(c.pdf);
@@ -996,23 +1051,33 @@ private Q_SLOTS:
             const int last = pageOf(c.last), signer = pageOf("Сидоров"), position = pageOf("Участковый");
             QVERIFY2(last >= 0 && signer == last && position == signer,
                      qPrintable(QStringLiteral("%1: «%2» on page %3, the signature on %4 and %5")
-                                    .arg(c.pdf, c.last).arg(last + 1).arg(position + 1).arg(signer + 1)));
-            moved += pages.size() > 1 && pages[signer].size() < 60; // little more than the signature went over
+                                    .arg(c.pdf, c.last)
+                                    .arg(last + 1)
+                                    .arg(position + 1)
+                                    .arg(signer + 1)));
+            moved +=
+                pages.size() > 1 && pages[signer].size() < 60; // little more than the signature went over
             // nothing after the signature: no blank last page holding its number alone
             QVERIFY2(signer == pages.size() - 1,
-                     qPrintable(QStringLiteral("%1: %2 pages, the signature on %3").arg(c.pdf).arg(pages.size()).arg(signer + 1)));
+                     qPrintable(QStringLiteral("%1: %2 pages, the signature on %3")
+                                    .arg(c.pdf)
+                                    .arg(pages.size())
+                                    .arg(signer + 1)));
             for (qsizetype i = 0; i + 1 < pages.size(); ++i) {
                 QVERIFY(!pages[i].isEmpty());
                 const QString end = pages[i].last().text;
-                QVERIFY2(end != "Характеризуется" && end != "ответственность" && !end.endsWith(':'),
-                         qPrintable(QStringLiteral("%1: page %2 ends with «%3»").arg(c.pdf).arg(i + 1).arg(end)));
+                QVERIFY2(
+                    end != "Характеризуется" && end != "ответственность" && !end.endsWith(':'),
+                    qPrintable(QStringLiteral("%1: page %2 ends with «%3»").arg(c.pdf).arg(i + 1).arg(end)));
             }
         }
         QVERIFY(moved > 0); // some lengths did cross a page
         // LibreOffice reads the DOCX's signature as a table apart from the statements' grid: the
         // table of each holds nothing of the other
-        run(soffice, QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
-                                 "--convert-to", "odt", "--outdir", dir.filePath("read"), dir.filePath("rows40-docx.docx")},
+        run(soffice,
+            QStringList{"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                        "--convert-to", "odt", "--outdir", dir.filePath("read"),
+                        dir.filePath("rows40-docx.docx")},
             dir.path());
         QXmlStreamReader xml(run("unzip", {"-p", dir.filePath("read/rows40-docx.odt"), "content.xml"}));
         QStringList tables, closed; // each table's own text, not its nested tables
@@ -1051,13 +1116,21 @@ private Q_SLOTS:
         c.salary = 99999999.99;
         const doc::Options options{doc::Kind::Characteristic, officeBlank()};
         const QString nb(QChar(0x00A0));
-        const QStringList kept = {"г." + nb + "Тверь", "ул." + nb + "Советская", "д." + nb + "12", "кв." + nb + "4",
-                                  "99" + nb + "999" + nb + "999,99" + nb + "руб.", "платы" + nb + "—",
-                                  "ст." + nb + "20.1", "П." + nb + "И." + nb + "Сидоров", "№" + nb + "1"};
+        const QStringList kept = {"г." + nb + "Тверь",
+                                  "ул." + nb + "Советская",
+                                  "д." + nb + "12",
+                                  "кв." + nb + "4",
+                                  "99" + nb + "999" + nb + "999,99" + nb + "руб.",
+                                  "платы" + nb + "—",
+                                  "ст." + nb + "20.1",
+                                  "П." + nb + "И." + nb + "Сидоров",
+                                  "№" + nb + "1"};
         QTemporaryDir dir;
         const auto part = [&](const char *suffix, const char *name) {
             const QString file = dir.filePath(QStringLiteral("typeset.") + QLatin1String(suffix));
-            [&] { QVERIFY(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ruFormat, nullptr)); }();
+            [&] {
+                QVERIFY(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ruFormat, nullptr));
+            }();
             return QString::fromUtf8(name ? run("unzip", {"-p", file, name}) : readAll(file));
         };
         const QString odt = part("odt", "content.xml"), docx = part("docx", "word/document.xml"),
@@ -1065,27 +1138,31 @@ private Q_SLOTS:
         const std::unique_ptr<QTextDocument> printed = doc::characteristicDocument(c, options, ruFormat);
         const QString print = printed->toRawText(); // no-break spaces as they are
         for (const QString &words : kept) {
-            for (const auto &[format, text] : {std::pair{"odt", &odt}, {"docx", &docx}, {"html", &html}, {"print", &print}})
+            for (const auto &[format, text] :
+                 {std::pair{"odt", &odt}, {"docx", &docx}, {"html", &html}, {"print", &print}})
                 QVERIFY2(QString(*text).remove(QChar(0x00AD)).contains(words),
                          qPrintable(QStringLiteral("%1: «%2»").arg(format, QString(words).replace(nb, "~"))));
         }
         // hyphenation: where each format says it
         const QString styles = part("odt", "styles.xml");
-        QVERIFY(styles.contains(QRegularExpression("style:name=\"Text_20_body\"[^>]*>.*?<style:text-properties[^>]*"
-                                                   "fo:hyphenate=\"true\"",
-                                                   QRegularExpression::DotMatchesEverythingOption)));
+        QVERIFY(styles.contains(
+            QRegularExpression("style:name=\"Text_20_body\"[^>]*>.*?<style:text-properties[^>]*"
+                               "fo:hyphenate=\"true\"",
+                               QRegularExpression::DotMatchesEverythingOption)));
         QVERIFY(styles.contains("fo:language=\"ru\"") && styles.contains("fo:country=\"RU\""));
         QVERIFY(part("docx", "word/settings.xml").contains("<w:autoHyphenation/>"));
         QVERIFY(part("docx", "word/styles.xml").contains("<w:lang w:val=\"ru-RU\""));
         QVERIFY(html.contains("hyphens: auto") && html.contains("<html lang=\"ru\">"));
-        QVERIFY(!odt.contains(QChar(0x00AD)) && !docx.contains(QChar(0x00AD)) && !html.contains(QChar(0x00AD)));
+        QVERIFY(!odt.contains(QChar(0x00AD)) && !docx.contains(QChar(0x00AD)) &&
+                !html.contains(QChar(0x00AD)));
         QVERIFY(print.contains(QString("удовле") + QChar(0x00AD) + "тво"));
         // our PDF breaks a word at a line's end with a hyphen a reader sees, and only a word in
         // lower case: a proper name is never broken
         const QString pdf = dir.filePath("typeset.pdf");
         QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, options, ruFormat, nullptr));
         const QString lines = QString::fromUtf8(run("pdftotext", {"-raw", "-enc", "UTF-8", pdf, "-"}));
-        static const QRegularExpression broken("(\\p{L}+)-\n(\\p{Ll}+)", QRegularExpression::UseUnicodePropertiesOption);
+        static const QRegularExpression broken("(\\p{L}+)-\n(\\p{Ll}+)",
+                                               QRegularExpression::UseUnicodePropertiesOption);
         int breaks = 0;
         for (auto it = broken.globalMatch(lines); it.hasNext(); ++breaks) {
             const auto m = it.next();
@@ -1107,12 +1184,15 @@ private Q_SLOTS:
         const TCharacteristic c = fixture("full_cp1251.har");
         for (const char *format : {"odt", "docx"}) {
             for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
-                const QString name = QStringLiteral("%1-%2").arg(kind == doc::Kind::Sheet ? "sheet" : "prose", format);
+                const QString name =
+                    QStringLiteral("%1-%2").arg(kind == doc::Kind::Sheet ? "sheet" : "prose", format);
                 const QString file = dir.filePath(name + "." + format);
-                QVERIFY(doc::exportCharacteristic(c, file, doc::formatOf(file), {kind, officeBlank()}, ruFormat, nullptr));
+                QVERIFY(doc::exportCharacteristic(c, file, doc::formatOf(file), {kind, officeBlank()},
+                                                  ruFormat, nullptr));
                 const QString out = dir.filePath(name);
-                run(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless", "--convert-to",
-                              "odt", "--outdir", out, file},
+                run(soffice,
+                    {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
+                     "--convert-to", "odt", "--outdir", out, file},
                     dir.path());
                 const QString read = out + "/" + name + ".odt";
                 const QString content = QString::fromUtf8(run("unzip", {"-p", read, "content.xml"}));
@@ -1121,7 +1201,8 @@ private Q_SLOTS:
                 QVERIFY2(!content.isEmpty() && !styles.isEmpty(), where("not read").constData());
                 // the outline
                 QStringList outline;
-                static const QRegularExpression heading("<text:h text:style-name=\"([^\"]*)\" text:outline-level=\"1\">([^<]*)<");
+                static const QRegularExpression heading(
+                    "<text:h text:style-name=\"([^\"]*)\" text:outline-level=\"1\">([^<]*)<");
                 for (auto it = heading.globalMatch(content); it.hasNext();) {
                     const auto m = it.next();
                     QCOMPARE(m.captured(1), QString("Heading_20_1"));
@@ -1130,7 +1211,8 @@ private Q_SLOTS:
                 const QStringList headings = {"Уголовная ответственность", "Административная ответственность",
                                               "Характеризуется", "Заметки"};
                 QCOMPARE(outline, kind == doc::Kind::Sheet ? headings : QStringList());
-                QVERIFY2(content.contains(QRegularExpression("<text:p text:style-name=\"Title\">(<[^>]*>)*(ХАРАКТЕРИСТИКА|СВЕДЕНИЯ)<")),
+                QVERIFY2(content.contains(QRegularExpression(
+                             "<text:p text:style-name=\"Title\">(<[^>]*>)*(ХАРАКТЕРИСТИКА|СВЕДЕНИЯ)<")),
                          where("no title in Title").constData());
                 if (kind == doc::Kind::Sheet)
                     continue;
@@ -1138,10 +1220,12 @@ private Q_SLOTS:
                 // automatic style of its own; the style with the indent, the justification,
                 // hyphenation
                 const QString body = "Text_20_body";
-                static const QRegularExpression paragraph("<text:p text:style-name=\"([^\"]*)\">По месту жительства");
+                static const QRegularExpression paragraph(
+                    "<text:p text:style-name=\"([^\"]*)\">По месту жительства");
                 const QString used = paragraph.match(content).captured(1);
-                QVERIFY2(used == body || content.contains(QRegularExpression(
-                                             "style:name=\"" + used + "\"[^>]*style:parent-style-name=\"" + body + "\"")),
+                QVERIFY2(used == body ||
+                             content.contains(QRegularExpression(
+                                 "style:name=\"" + used + "\"[^>]*style:parent-style-name=\"" + body + "\"")),
                          where("the body in " + used).constData());
                 const QRegularExpressionMatch style =
                     QRegularExpression("<style:style style:name=\"" + body + "\".*?</style:style>",
@@ -1153,8 +1237,9 @@ private Q_SLOTS:
                 // 1.25 cm in the unit LibreOffice writes
                 const QRegularExpressionMatch indent =
                     QRegularExpression("fo:text-indent=\"([0-9.]+)(cm|in|mm)\"").match(style.captured());
-                const double cm = indent.captured(1).toDouble() *
-                                  (indent.captured(2) == "in" ? 2.54 : indent.captured(2) == "mm" ? 0.1 : 1);
+                const double cm = indent.captured(1).toDouble() * (indent.captured(2) == "in"   ? 2.54
+                                                                   : indent.captured(2) == "mm" ? 0.1
+                                                                                                : 1);
                 QVERIFY2(qAbs(cm - 1.25) < 0.01, where("indent " + indent.captured()).constData());
             }
         }
@@ -1168,13 +1253,15 @@ private Q_SLOTS:
         c.comment.clear(); // the data sheet ends with its table of statements, the signature after it
         const doc::Options options{doc::Kind::Sheet, officeBlank()};
         const QString html = doc::documentHtml(c, options, ruFormat);
-        for (const char *rule : {"@page { size: A4; margin: 20mm 10mm 20mm 20mm; }", "margin: 0;",
-                                 "@top-center { content: counter(page);", "@page :first { @top-center { content: none; } }",
-                                 "tr { page-break-inside: avoid; break-inside: avoid; }", "break-after: avoid"})
+        for (const char *rule :
+             {"@page { size: A4; margin: 20mm 10mm 20mm 20mm; }", "margin: 0;",
+              "@top-center { content: counter(page);", "@page :first { @top-center { content: none; } }",
+              "tr { page-break-inside: avoid; break-inside: avoid; }", "break-after: avoid"})
             QVERIFY2(html.contains(QLatin1String(rule)), rule);
         // the signature's table not split, the statements' last row kept with it
         QCOMPARE(html.count("<table"), html.count("</table>"));
-        QVERIFY(html.contains(QRegularExpression("<tr style=\"[^\"]*break-after: avoid[^\"]*\"><td[^>]*><p[^>]*><a name")));
+        QVERIFY(html.contains(
+            QRegularExpression("<tr style=\"[^\"]*break-after: avoid[^\"]*\"><td[^>]*><p[^>]*><a name")));
         QTemporaryDir dir;
         const QString file = dir.filePath("apart.docx");
         QVERIFY(doc::exportCharacteristic(c, file, doc::Format::Docx, options, ruFormat, nullptr));
@@ -1196,15 +1283,19 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QStringList pdfs;
         QString error;
-        QVERIFY2(doc::exportCharacteristic(c, dir.filePath("ours.pdf"), doc::Format::Pdf, options, ruFormat, &error),
+        QVERIFY2(doc::exportCharacteristic(c, dir.filePath("ours.pdf"), doc::Format::Pdf, options, ruFormat,
+                                           &error),
                  qPrintable(error));
         pdfs << dir.filePath("ours.pdf");
         for (const char *format : {"odt", "docx"}) {
             const QString file = dir.filePath(QStringLiteral("office.%1").arg(format));
-            QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ruFormat, &error), qPrintable(error));
+            QVERIFY2(doc::exportCharacteristic(c, file, doc::formatOf(file), options, ruFormat, &error),
+                     qPrintable(error));
             const QString out = dir.filePath(format);
-            run(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless", "--convert-to",
-                          "pdf", "--outdir", out, file}, dir.path());
+            run(soffice,
+                {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless", "--convert-to",
+                 "pdf", "--outdir", out, file},
+                dir.path());
             pdfs << out + "/office.pdf";
         }
         const double mm = 72 / 25.4, width = 210 * mm, height = 297 * mm, tolerance = 1;
@@ -1216,20 +1307,23 @@ private Q_SLOTS:
                 QStringList numbers;
                 for (const Word &w : pages[i]) {
                     const QString where = QStringLiteral("%1, page %2: «%3»").arg(pdf).arg(i + 1).arg(w.text);
-                    QVERIFY2(w.box.left() >= 20 * mm - tolerance && w.box.right() <= width - 10 * mm + tolerance,
+                    QVERIFY2(w.box.left() >= 20 * mm - tolerance &&
+                                 w.box.right() <= width - 10 * mm + tolerance,
                              qPrintable(where));
                     QVERIFY2(w.box.bottom() <= height - 20 * mm + tolerance, qPrintable(where));
                     if (w.box.top() < 20 * mm - tolerance) {
                         numbers << w.text;
                         QVERIFY2(w.box.top() >= 5 * mm, qPrintable(where));
                         // centred over the text
-                        QVERIFY2(qAbs(w.box.center().x() - (20 * mm + (width - 30 * mm) / 2)) < 3 * mm, qPrintable(where));
+                        QVERIFY2(qAbs(w.box.center().x() - (20 * mm + (width - 30 * mm) / 2)) < 3 * mm,
+                                 qPrintable(where));
                     }
                 }
                 QCOMPARE(numbers, i == 0 ? QStringList() : QStringList{QString::number(i + 1)});
             }
             const QString fonts = QString::fromUtf8(run("pdffonts", {pdf}));
-            QVERIFY2(QRegularExpression("LiberationSerif\\s.*\\syes\\s").match(fonts).hasMatch(), qPrintable(fonts));
+            QVERIFY2(QRegularExpression("LiberationSerif\\s.*\\syes\\s").match(fonts).hasMatch(),
+                     qPrintable(fonts));
             QCOMPARE(sortedWords(pages, false), ours);
         }
     }
@@ -1504,8 +1598,8 @@ private Q_SLOTS:
         int moved = 0;
         for (int notes = 8; notes <= 34; ++notes) {
             const TCharacteristic c = longCharacteristic(notes);
-            QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf, {doc::Kind::Characteristic, officeBlank()}, ruFormat,
-                                              nullptr));
+            QVERIFY(doc::exportCharacteristic(c, pdf, doc::Format::Pdf,
+                                              {doc::Kind::Characteristic, officeBlank()}, ruFormat, nullptr));
             const Pages pages = wordsOf(pdf);
             const auto pageOf = [&](const QString &word) {
                 for (qsizetype i = pages.size() - 1; i >= 0; --i) {
@@ -1517,9 +1611,13 @@ private Q_SLOTS:
                 return -1;
             };
             const int signer = pageOf("Сидоров"), last = pageOf(QString::number(notes));
-            QVERIFY2(signer >= 0 && signer == last, qPrintable(QStringLiteral("%1 notes: the last on page %2, the signature on %3")
-                                                                     .arg(notes).arg(last + 1).arg(signer + 1)));
-            moved += pages.size() > 1 && pages[signer].size() < 40; // little more than the signature over the page
+            QVERIFY2(signer >= 0 && signer == last,
+                     qPrintable(QStringLiteral("%1 notes: the last on page %2, the signature on %3")
+                                    .arg(notes)
+                                    .arg(last + 1)
+                                    .arg(signer + 1)));
+            moved +=
+                pages.size() > 1 && pages[signer].size() < 40; // little more than the signature over the page
         }
         QVERIFY(moved > 0); // some lengths did put the signature at a page's top
     }
@@ -1529,15 +1627,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("bare") << "14/2-318" << "№ 14/2-318";
-        QTest::newRow("the sign") << "№14/2-318" << "№ 14/2-318";
-        QTest::newRow("the sign twice") << " № № 14/2-318 " << "№ 14/2-318";
-        QTest::newRow("a Latin N") << "N 77" << "№ 77";
-        QTest::newRow("No.") << "No.77" << "№ 77";
-        QTest::newRow("a hash") << "#77" << "№ 77";
-        QTest::newRow("a word beginning with N") << "Nord-5" << "№ Nord-5";
-        QTest::newRow("the sign alone") << "№" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("bare") << "14/2-318"
+                              << "№ 14/2-318";
+        QTest::newRow("the sign") << "№14/2-318"
+                                  << "№ 14/2-318";
+        QTest::newRow("the sign twice") << " № № 14/2-318 "
+                                        << "№ 14/2-318";
+        QTest::newRow("a Latin N") << "N 77"
+                                   << "№ 77";
+        QTest::newRow("No.") << "No.77"
+                             << "№ 77";
+        QTest::newRow("a hash") << "#77"
+                                << "№ 77";
+        QTest::newRow("a word beginning with N") << "Nord-5"
+                                                 << "№ Nord-5";
+        QTest::newRow("the sign alone") << "№"
+                                        << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void numberText()
     {
@@ -1560,8 +1667,10 @@ private Q_SLOTS:
                                   << "Характеристика выдана для представления в суд.";
         QTest::newRow("the sentence typed whole") << prose << "характеристика выдана по месту требования"
                                                   << "Характеристика выдана по месту требования.";
-        QTest::newRow("the data sheet") << doc::Kind::Sheet << "суд" << "Сведения выданы для представления в суд.";
-        QTest::newRow("nothing") << prose << "  " << "";
+        QTest::newRow("the data sheet") << doc::Kind::Sheet << "суд"
+                                        << "Сведения выданы для представления в суд.";
+        QTest::newRow("nothing") << prose << "  "
+                                 << "";
     }
     void purposeSentence()
     {
@@ -1595,37 +1704,53 @@ private Q_SLOTS:
         for (doc::Kind kind : {doc::Kind::Characteristic, doc::Kind::Sheet}) {
             const QString issued = kind == doc::Kind::Sheet ? "Сведения выданы" : "Характеристика выдана";
             // in the order a reader meets them; the addressee stands beside the left column
-            const QStringList order = {"Отдел полиции № 1", "ул. Советская, д. 5, г. Тверь, 170100",
-                                       "тел. 8 (4822) 12-34-56", "18.12.2026 № 14/2-318", "На № 77/5 от 01.12.2026",
+            const QStringList order = {"Отдел полиции № 1",
+                                       "ул. Советская, д. 5, г. Тверь, 170100",
+                                       "тел. 8 (4822) 12-34-56",
+                                       "18.12.2026 № 14/2-318",
+                                       "На № 77/5 от 01.12.2026",
                                        kind == doc::Kind::Sheet ? "СВЕДЕНИЯ" : "ХАРАКТЕРИСТИКА",
                                        issued + " для представления в военный комиссариат г. Твери.",
-                                       "П. И. Сидоров", "М. П.", "Исп. Петров А. В., тел. 8 (4822) 12-34-57"};
-            for (doc::Format format : {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
+                                       "П. И. Сидоров",
+                                       "М. П.",
+                                       "Исп. Петров А. В., тел. 8 (4822) 12-34-57"};
+            for (doc::Format format :
+                 {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
                 const QString text = documentText(c, {kind, blank, own}, format);
                 const auto where = [&](const QString &what) {
-                    return QStringLiteral("format %1, %2: %3\n in: %4").arg(int(format)).arg(int(kind)).arg(what, text).toUtf8();
+                    return QStringLiteral("format %1, %2: %3\n in: %4")
+                        .arg(int(format))
+                        .arg(int(kind))
+                        .arg(what, text)
+                        .toUtf8();
                 };
                 qsizetype at = -1;
                 for (const QString &phrase : order) {
                     const qsizetype found = text.indexOf(phrase, at + 1);
-                    QVERIFY2(found > at, where("«" + phrase + "» not after what comes before it").constData());
+                    QVERIFY2(found > at,
+                             where("«" + phrase + "» not after what comes before it").constData());
                     at = found;
                 }
-                QVERIFY2(text.contains("Военному комиссару г. Твери") && !text.contains("Начальнику отдела кадров"),
+                QVERIFY2(text.contains("Военному комиссару г. Твери") &&
+                             !text.contains("Начальнику отдела кадров"),
                          where("the document's own addressee").constData());
-                QVERIFY2(!text.contains("45/12"), where("the blank's number").constData()); // the document's own instead
+                QVERIFY2(!text.contains("45/12"),
+                         where("the blank's number").constData()); // the document's own instead
                 QVERIFY2(!text.contains("17.12.2026"), where("the blank's date").constData());
                 QVERIFY2(!text.contains(QRegularExpression("№\\s*№")), where("«№ №»").constData());
                 // the purpose is the last paragraph of the text, the signature right after it
-                QVERIFY2(text.indexOf(issued) < text.indexOf("Участковый уполномоченный"), where("the purpose").constData());
+                QVERIFY2(text.indexOf(issued) < text.indexOf("Участковый уполномоченный"),
+                         where("the purpose").constData());
             }
         }
         // without them: none of their words, and the blank's number and addressee
         doc::Blank bare = officeBlank();
         bare.number = "№ 45/12";
-        for (doc::Format format : {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
+        for (doc::Format format :
+             {doc::Format::Html, doc::Format::Odt, doc::Format::Docx, doc::Format::Pdf}) {
             const QString text = documentText(c, {doc::Kind::Characteristic, bare}, format);
-            QVERIFY2(text.contains("17.12.2026 № 45/12") && text.contains("Начальнику отдела кадров"), qPrintable(text));
+            QVERIFY2(text.contains("17.12.2026 № 45/12") && text.contains("Начальнику отдела кадров"),
+                     qPrintable(text));
             for (const char *absent : {"На №", "выдана", "М. П.", "Исп.", "тел.", "№ №"})
                 QVERIFY2(!text.contains(QString::fromUtf8(absent)), absent);
         }
@@ -1648,8 +1773,9 @@ private Q_SLOTS:
             p.waitForFinished(-1);
             return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         };
-        QCOMPARE(exportWith({"--date", "18.12.2026", "--number", "№ 14/2-318", "--request-number", "77/5", "--request-date",
-                             "01.12.2026", "--addressee", "Военному комиссару\\nг. Твери", "--purpose", "военкомат"}),
+        QCOMPARE(exportWith({"--date", "18.12.2026", "--number", "№ 14/2-318", "--request-number", "77/5",
+                             "--request-date", "01.12.2026", "--addressee", "Военному комиссару\\nг. Твери",
+                             "--purpose", "военкомат"}),
                  0);
         const QString text = plain(QString::fromUtf8(readAll(out))).replace(QChar(0x00A0), u' ');
         for (const char *shown : {"18.12.2026 № 14/2-318", "На № 77/5 от 01.12.2026", "Военному комиссару",
@@ -1668,8 +1794,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("бланк.ini");
-        QVERIFY(writeAll(file, "[blank]\naddress=ул. Советская, д. 5\\nг. Тверь\nphone=12-34-56\nexecutor=Петров А. В.\n"
-                               "executor_phone=12-34-57\nstamp=1\n"));
+        QVERIFY(writeAll(
+            file, "[blank]\naddress=ул. Советская, д. 5\\nг. Тверь\nphone=12-34-56\nexecutor=Петров А. В.\n"
+                  "executor_phone=12-34-57\nstamp=1\n"));
         doc::Blank b;
         QString error;
         QVERIFY2(doc::readBlankFile(file, &b, &error), qPrintable(error));
@@ -1709,7 +1836,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, start);
         const QString file = m_dir.filePath(name);
         QString error;
-        QVERIFY2(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::formatOf(file), {}, ruFormat, &error),
+        QVERIFY2(doc::exportCharacteristic(fixture("full_cp1251.har"), file, doc::formatOf(file), {},
+                                           ruFormat, &error),
                  qPrintable(error));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -1724,7 +1852,8 @@ private Q_SLOTS:
     void pdfTextHoldsTheCyrillicName()
     {
         const QString file = m_dir.filePath("name.pdf");
-        QVERIFY(doc::exportCharacteristic(fixture("full_utf16.har"), file, doc::Format::Pdf, {}, ruFormat, nullptr));
+        QVERIFY(doc::exportCharacteristic(fixture("full_utf16.har"), file, doc::Format::Pdf, {}, ruFormat,
+                                          nullptr));
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
         QProcess p;
@@ -1743,8 +1872,8 @@ private Q_SLOTS:
                                            doc::Format::Unknown, {}, ruFormat, &error));
         QVERIFY(error.contains(".pdf"));
         const QString nowhere = m_dir.filePath("missing/x.html");
-        QVERIFY(
-            !doc::exportCharacteristic(fixture("full_cp1251.har"), nowhere, doc::Format::Html, {}, ruFormat, &error));
+        QVERIFY(!doc::exportCharacteristic(fixture("full_cp1251.har"), nowhere, doc::Format::Html, {},
+                                           ruFormat, &error));
         QVERIFY(error.contains(nowhere));
     }
 };

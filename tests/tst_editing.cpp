@@ -34,10 +34,7 @@ class EditingTest : public QObject
 
     QTemporaryDir m_dir;
 
-    QString copyOfFull(const QString &name) const
-    {
-        return copyOfFullSample(m_dir.filePath(name));
-    }
+    QString copyOfFull(const QString &name) const { return copyOfFullSample(m_dir.filePath(name)); }
 
 private Q_SLOTS:
     // Every value of the record is a row of the table, in the order of its ids: a record built
@@ -104,7 +101,8 @@ private Q_SLOTS:
                                   << QVariantList{money("35000,"), money("35000,7"), money("35000,50")};
         QTest::newRow("a number through text that is none")
             << int(F::InMarriageYears)
-            << QVariantList{QVariant::fromValue(typedWholeNumber("12 лет")), QVariant::fromValue(typedWholeNumber("12"))};
+            << QVariantList{QVariant::fromValue(typedWholeNumber("12 лет")),
+                            QVariant::fromValue(typedWholeNumber("12"))};
     }
     void typedBackIsNoStep()
     {
@@ -161,8 +159,9 @@ private Q_SLOTS:
         QSignalSpy attempts(&s, &Session::recoveryAttempted);
         // the salary stays empty: a save would write 0, the copy keeps it empty
         s.change(F::InMarriageYears, QVariant::fromValue(typedWholeNumber("2 года")), 1);
-        const QList<TLiabilityEntry> rows = {{typedDate("31.02.2005", FormatSettings::system()), "тяжкое", true},
-                                             {QDate(2005, 3, 1), "тяжкое"}};
+        const QList<TLiabilityEntry> rows = {
+            {typedDate("31.02.2005", FormatSettings::system()), "тяжкое", true},
+            {QDate(2005, 3, 1), "тяжкое"}};
         s.change(F::PreviousAdministrative, QVariant::fromValue(rows));
         s.change(F::Patronymic, "Ильич", 3);
         QTRY_VERIFY_WITH_TIMEOUT(!attempts.isEmpty(), 120000); // the bound is no measure: it only ends a hang

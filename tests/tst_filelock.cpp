@@ -73,10 +73,7 @@ class FileLockTest : public QObject
 
     QTemporaryDir m_dir;
 
-    QString fixture(const QString &name)
-    {
-        return copyOfFullSample(m_dir.filePath(name));
-    }
+    QString fixture(const QString &name) { return copyOfFullSample(m_dir.filePath(name)); }
 
 private Q_SLOTS:
     void initTestCase() { QCoreApplication::setApplicationName("orvalis-har"); }
@@ -91,11 +88,11 @@ private Q_SLOTS:
             storage::FileLock first(file);
             QCOMPARE(first.acquire(0), storage::FileLock::Result::Acquired);
             const QString text = QString::fromUtf8(readAll(lockFile));
-            QVERIFY2(
-                text.contains("," + storage::hostName() + ",") &&
-                    text.contains(QStringLiteral(",orvalis-har:%1,").arg(QCoreApplication::applicationPid())) &&
-                    text.endsWith(u';'),
-                qPrintable(text));
+            QVERIFY2(text.contains("," + storage::hostName() + ",") &&
+                         text.contains(
+                             QStringLiteral(",orvalis-har:%1,").arg(QCoreApplication::applicationPid())) &&
+                         text.endsWith(u';'),
+                     qPrintable(text));
             {
                 storage::FileLock second(file); // the same process: a save while the window holds it
                 QCOMPARE(second.acquire(0), storage::FileLock::Result::Acquired);
@@ -198,17 +195,19 @@ private Q_SLOTS:
         QVERIFY(left.open(QIODevice::WriteOnly));
         left.write("Иван Петров,ivan,dead-host,16.12.2026 09:30,orvalis:1,0123abcd;");
         left.close();
-        const QDateTime old = QDateTime::currentDateTime().addMSecs(-storage::lockTiming().staleAfterMs - 60000);
+        const QDateTime old =
+            QDateTime::currentDateTime().addMSecs(-storage::lockTiming().staleAfterMs - 60000);
         QVERIFY(left.open(QIODevice::ReadWrite));
         QVERIFY(left.setFileTime(old, QFileDevice::FileModificationTime));
         left.close();
         QVERIFY(!storage::FileLock::liveHolder(file));
         const Run taken = tool({"set", file, "main", "name", "Новое"});
         QCOMPARE(taken.code, 0);
-        QVERIFY2(taken.err.contains("предупреждение: Блокировка файла «left.har» (пользователь ivan, компьютер "
-                                    "dead-host") &&
-                     taken.err.contains("устарела и снята"),
-                 qPrintable(taken.err));
+        QVERIFY2(
+            taken.err.contains("предупреждение: Блокировка файла «left.har» (пользователь ivan, компьютер "
+                               "dead-host") &&
+                taken.err.contains("устарела и снята"),
+            qPrintable(taken.err));
         QCOMPARE(get(file, "name"), "Новое");
         QVERIFY(!QFile::exists(lockFile));
         QCOMPARE(QDir(m_dir.path()).entryList({".*left*"}, QDir::Hidden | QDir::Files), QStringList());
@@ -270,11 +269,13 @@ private Q_SLOTS:
             // A client that gives the file a new inode at every look: a copy renamed over it.
             const QByteArray mine = readAll(lockFile);
             writeAll(lockFile + ".copy", mine);
-            QCOMPARE(::rename(QFile::encodeName(lockFile + ".copy").constData(), QFile::encodeName(lockFile).constData()),
+            QCOMPARE(::rename(QFile::encodeName(lockFile + ".copy").constData(),
+                              QFile::encodeName(lockFile).constData()),
                      0); // atomic: the holder never finds its lock gone
             QFile f(lockFile);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
             f.close();
             QTRY_VERIFY(QFileInfo(lockFile).lastModified() > QDateTime::currentDateTime().addSecs(-60));
             storage::FileLock second(file);
@@ -350,7 +351,8 @@ private Q_SLOTS:
         QVERIFY(f.setFileTime(renewed, QFileDevice::FileModificationTime));
         f.close();
         storage::FileLock lock(file);
-        QCOMPARE(lock.acquire(0), stale ? storage::FileLock::Result::Acquired : storage::FileLock::Result::HeldElsewhere);
+        QCOMPARE(lock.acquire(0),
+                 stale ? storage::FileLock::Result::Acquired : storage::FileLock::Result::HeldElsewhere);
         QCOMPARE(lock.takenOver().has_value(), stale);
         lock.release();
         QCOMPARE(QFile::exists(lockFile), !stale);
@@ -395,9 +397,10 @@ private Q_SLOTS:
         const qint64 dead = gone.processId() > 0 ? gone.processId() : 999999;
         const QString host = storage::hostName();
         const QString deadOne = storage::temporaryFileName(lockName, dead, host, false, storage::randomTag());
-        const QString alive = storage::temporaryFileName(lockName, QCoreApplication::applicationPid(), host, false,
-                                                         storage::randomTag());
-        const QString otherHost = storage::temporaryFileName(lockName, dead, "other-host", false, storage::randomTag());
+        const QString alive = storage::temporaryFileName(lockName, QCoreApplication::applicationPid(), host,
+                                                         false, storage::randomTag());
+        const QString otherHost =
+            storage::temporaryFileName(lockName, dead, "other-host", false, storage::randomTag());
         QVERIFY(deadOne.startsWith("..~lock.leftover.har#.orvalis-"));
         for (const QString &name : {deadOne, alive, otherHost})
             writeAll(m_dir.filePath(name), "Иван,ivan,host,16.12.2026 09:30,orvalis-har:1,token,0;");
@@ -467,7 +470,8 @@ private Q_SLOTS:
             other = m_dir.filePath("other.har");
             QFile::remove(other);
             if (second == "hard")
-                QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()) == 0);
+                QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()) ==
+                        0);
             else
                 QVERIFY(QFile::link("both.har", other));
         }
@@ -484,7 +488,8 @@ private Q_SLOTS:
         }
         QCOMPARE(lost, 0);
         QVERIFY(!readAll(file).contains('\0'));
-        QCOMPARE(QDir(m_dir.path()).entryList({".*both*", ".*other*"}, QDir::Hidden | QDir::Files), QStringList());
+        QCOMPARE(QDir(m_dir.path()).entryList({".*both*", ".*other*"}, QDir::Hidden | QDir::Files),
+                 QStringList());
         QFile::remove(other);
     }
 
@@ -522,10 +527,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("named");
-        QTest::newRow("a link to a file of ours") << "link" << "символическая ссылка";
-        QTest::newRow("a dangling link") << "dangling" << "символическая ссылка";
-        QTest::newRow("a FIFO") << "fifo" << "канал (FIFO)";
-        QTest::newRow("a folder") << "folder" << "папка";
+        QTest::newRow("a link to a file of ours") << "link"
+                                                  << "символическая ссылка";
+        QTest::newRow("a dangling link") << "dangling"
+                                         << "символическая ссылка";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "канал (FIFO)";
+        QTest::newRow("a folder") << "folder"
+                                  << "папка";
     }
     void plantedInPlaceOfTheLock()
     {
@@ -548,7 +557,8 @@ private Q_SLOTS:
             // A wait would outlast the test's own time limit.
             storage::FileLock lock(file);
             QCOMPARE(lock.acquire(600000), storage::FileLock::Result::HeldElsewhere);
-            QVERIFY2(har::lockHeldMessage(lock).contains(named) && har::lockHeldMessage(lock).contains("не блокировка"),
+            QVERIFY2(har::lockHeldMessage(lock).contains(named) &&
+                         har::lockHeldMessage(lock).contains("не блокировка"),
                      qPrintable(har::lockHeldMessage(lock)));
             QVERIFY(har::mayBeForced(lock));
             const std::optional<storage::LockHolder> seen = storage::FileLock::liveHolder(file);

@@ -157,15 +157,15 @@ private Q_SLOTS:
             QStringView(u"\uFEFF\"\\/\t\x01\u2028 😀 ").toString() + QChar(0xD800) + "x" + QChar(0xDC00);
         c.comment = {"", "\r\n"};
         // the escapes as written, byte for byte: scripts compare the output
-        QVERIFY(har::toJson(c).contains(
-            QByteArrayLiteral("\"name\": \"\\ufeff\\\"\\\\/\\t\\u0001\\u2028 \xF0\x9F\x98\x80 \\ud800x\\udc00\"")));
+        QVERIFY(har::toJson(c).contains(QByteArrayLiteral(
+            "\"name\": \"\\ufeff\\\"\\\\/\\t\\u0001\\u2028 \xF0\x9F\x98\x80 \\ud800x\\udc00\"")));
         QVERIFY(har::toJson(c).contains(QByteArrayLiteral("\"comment\": [\n  \"\",\n  \"\\r\\n\"\n ]")));
         TCharacteristic back;
         QString error;
         QVERIFY2(har::fromJson(har::toJson(c), QDate(2026, 12, 16), ru, &back, &error), qPrintable(error));
         QCOMPARE(back, c);
-        QVERIFY(!har::fromJson(R"({"main": {"registration_date": "1600-12-31"}})", QDate(2026, 12, 16), ru, &back,
-                               &error));
+        QVERIFY(!har::fromJson(R"({"main": {"registration_date": "1600-12-31"}})", QDate(2026, 12, 16), ru,
+                               &back, &error));
         QVERIFY(error.contains("main.registration_date"));
     }
 
@@ -392,10 +392,11 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << "";
         QTest::newRow("INI without our sections") << QByteArray("[other]\r\nkey=value\r\n") << "";
         QTest::newRow("a lone section line") << QByteArray("[1]\r\n") << "";
-        const char *notIni = "не характеристика: в нём нет ни одного раздела характеристики, и это не текст INI";
+        const char *notIni =
+            "не характеристика: в нём нет ни одного раздела характеристики, и это не текст INI";
         QTest::newRow("broken JSON, no INI either") << QByteArray("{ \"log\": ") << notIni;
-        QTest::newRow("a password list") << QByteArray("root:x:0:0:root:/root:/bin/bash\nbob:x:1000:1000::/home/bob:\n")
-                                         << notIni;
+        QTest::newRow("a password list")
+            << QByteArray("root:x:0:0:root:/root:/bin/bash\nbob:x:1000:1000::/home/bob:\n") << notIni;
         QTest::newRow("a shell script") << QByteArray("#!/bin/sh\nPATH=/bin\nrm -rf \"$1\"\n") << notIni;
         QTest::newRow("authorized_keys, '=' outside any section")
             << QByteArray("ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIB+x= bob@host\n") << notIni;
@@ -409,8 +410,8 @@ private Q_SLOTS:
         QTest::newRow("dnf.conf") << QByteArray("[main]\ngpgcheck=1\ninstallonly_limit=3\nbest=False\n")
                                   << settings;
         QTest::newRow("an empty [main]") << QByteArray("[main]\r\n") << "";
-        QTest::newRow("the Windows program's file of one key") << QByteArray("[main]\r\nbdate=??/??/1970\r\n")
-                                                               << "";
+        QTest::newRow("the Windows program's file of one key")
+            << QByteArray("[main]\r\nbdate=??/??/1970\r\n") << "";
         QTest::newRow("a key of ours after others in [main]")
             << QByteArray("[main]\r\nplugins=x\r\nName=Иванов\r\n") << "";
         QTest::newRow("Windows file") << readAll(data("full_cp1251.har")) << "";
@@ -874,18 +875,19 @@ private Q_SLOTS:
         const QStringList none;
         QTest::newRow("theirs only") << none << QStringList{"surname=Их"} << "Их" << 0 << QStringList{""}
                                      << QStringList{"name"} << none;
-        QTest::newRow("mine only") << QStringList{"surname=Моя"} << none << "Моя" << 0 << QStringList{""} << none
-                                   << none;
-        QTest::newRow("each its own value") << QStringList{"sex=1"} << QStringList{"surname=Их", "row=кража"}
-                                            << "Их" << 1 << QStringList{"", "кража"}
-                                            << QStringList{"name", "previous_conviction"} << none;
-        QTest::newRow("the same change") << QStringList{"surname=Моя"} << QStringList{"surname=Моя"} << "Моя" << 0
-                                         << QStringList{""} << none << none;
-        QTest::newRow("one value, two changes") << QStringList{"surname=Моя"} << QStringList{"surname=Их"}
-                                                << "Моя" << 0 << QStringList{""} << none << QStringList{"name"};
-        QTest::newRow("a list on each side") << QStringList{"row=моя"} << QStringList{"norows"} << "База" << 0
-                                             << QStringList{"", "моя"} << none
-                                             << QStringList{"previous_conviction"};
+        QTest::newRow("mine only") << QStringList{"surname=Моя"} << none << "Моя" << 0 << QStringList{""}
+                                   << none << none;
+        QTest::newRow("each its own value")
+            << QStringList{"sex=1"} << QStringList{"surname=Их", "row=кража"} << "Их" << 1
+            << QStringList{"", "кража"} << QStringList{"name", "previous_conviction"} << none;
+        QTest::newRow("the same change") << QStringList{"surname=Моя"} << QStringList{"surname=Моя"} << "Моя"
+                                         << 0 << QStringList{""} << none << none;
+        QTest::newRow("one value, two changes")
+            << QStringList{"surname=Моя"} << QStringList{"surname=Их"} << "Моя" << 0 << QStringList{""}
+            << none << QStringList{"name"};
+        QTest::newRow("a list on each side")
+            << QStringList{"row=моя"} << QStringList{"norows"} << "База" << 0 << QStringList{"", "моя"}
+            << none << QStringList{"previous_conviction"};
     }
     void mergeByField()
     {

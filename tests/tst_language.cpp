@@ -63,46 +63,50 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("en") << "en"
-                            << QStringList{"Orvalis",
-                                           "&File",
-                                           "&Edit",
-                                           "&New",
-                                           "Document &Kind",
-                                           "New characteristic, no file chosen yet",
-                                           "Date of conviction",
-                                           "Edit the Date",
-                                           "Add / Change an Entry",
-                                           "&Statement",
-                                           "About Orvalis",
-                                           "Card Index — cards",
-                                           "Surname",
-                                           "Document Letterhead",
-                                           "Help — Orvalis",
-                                           "Save the current characteristic?",
-                                           "The file “a.har” is already open: user ivanov, computer pc-7, since 10:30 01.02.2026.",
-                                           "there is no free space on the disk",
-                                           "the file is gone"};
-        QTest::newRow("ru") << "ru"
-                            << QStringList{"Орвалис",
-                                           "&Файл",
-                                           "&Правка",
-                                           "&Новый",
-                                           "Вид доку&мента",
-                                           "Новая характеристика, файл ещё не выбран",
-                                           "Дата осуждения",
-                                           "Редактирование даты",
-                                           "Добавление / изменение записи",
-                                           "&Наименование характеристики",
-                                           "О программе",
-                                           "Картотека — cards",
-                                           "Фамилия",
-                                           "Бланк документа",
-                                           "Справка — Орвалис",
-                                           "Сохранить текущую характеристику ?",
-                                           "Файл «a.har» уже открыт: пользователь ivanov, компьютер pc-7, с 10:30 01.02.2026.",
-                                           "на диске нет свободного места",
-                                           "файла больше нет"};
+        QTest::newRow("en")
+            << "en"
+            << QStringList{
+                   "Orvalis",
+                   "&File",
+                   "&Edit",
+                   "&New",
+                   "Document &Kind",
+                   "New characteristic, no file chosen yet",
+                   "Date of conviction",
+                   "Edit the Date",
+                   "Add / Change an Entry",
+                   "&Statement",
+                   "About Orvalis",
+                   "Card Index — cards",
+                   "Surname",
+                   "Document Letterhead",
+                   "Help — Orvalis",
+                   "Save the current characteristic?",
+                   "The file “a.har” is already open: user ivanov, computer pc-7, since 10:30 01.02.2026.",
+                   "there is no free space on the disk",
+                   "the file is gone"};
+        QTest::newRow("ru")
+            << "ru"
+            << QStringList{
+                   "Орвалис",
+                   "&Файл",
+                   "&Правка",
+                   "&Новый",
+                   "Вид доку&мента",
+                   "Новая характеристика, файл ещё не выбран",
+                   "Дата осуждения",
+                   "Редактирование даты",
+                   "Добавление / изменение записи",
+                   "&Наименование характеристики",
+                   "О программе",
+                   "Картотека — cards",
+                   "Фамилия",
+                   "Бланк документа",
+                   "Справка — Орвалис",
+                   "Сохранить текущую характеристику ?",
+                   "Файл «a.har» уже открыт: пользователь ivanov, компьютер pc-7, с 10:30 01.02.2026.",
+                   "на диске нет свободного места",
+                   "файла больше нет"};
     }
     void everyWindowSpeaksTheLanguage()
     {

@@ -20,20 +20,20 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSet>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QHeaderView>
-#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -131,9 +131,9 @@ private Q_SLOTS:
         QStringList file;
         for (QAction *a : w<QMenu>("N1")->actions())
             file << (a->isSeparator() ? "-" : a->menu() ? a->menu()->objectName() : a->objectName());
-        QCOMPARE(file,
-                 QStringList({"N5", "NewFromCurrentAction", "-", "N2", "CardIndexAction", "RecentMenu", "-", "ReloadAction", "-",
-                              "N3", "N6", "-", "PrintAction", "PreviewAction", "ExportAction", "KindMenu", "BlankAction", "-", "N4"}));
+        QCOMPARE(file, QStringList({"N5", "NewFromCurrentAction", "-", "N2", "CardIndexAction", "RecentMenu",
+                                    "-", "ReloadAction", "-", "N3", "N6", "-", "PrintAction", "PreviewAction",
+                                    "ExportAction", "KindMenu", "BlankAction", "-", "N4"}));
         QVERIFY(w<QTableWidget>("ListView2")->showGrid());
         QVERIFY(!w<QTableWidget>("ListView1")->showGrid());
         QCOMPARE(w<QTableWidget>("ListView3")->horizontalHeaderItem(3)->text(), "Несовершеннолетие");
@@ -363,8 +363,10 @@ private Q_SLOTS:
         QTest::newRow("preview") << "PreviewAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
         QTest::newRow("export") << "ExportAction" << QKeySequence(Qt::CTRL | Qt::Key_E);
         QTest::newRow("card index") << "CardIndexAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
-        QTest::newRow("new from current") << "NewFromCurrentAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
-        QTest::newRow("same address") << "SameAddressAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A);
+        QTest::newRow("new from current")
+            << "NewFromCurrentAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+        QTest::newRow("same address")
+            << "SameAddressAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A);
     }
     void everyMenuCommandHasItsKey()
     {
@@ -389,7 +391,7 @@ private Q_SLOTS:
         for (const char *name : {"ListView1", "ListView2", "ListView3"}) {
             auto *list = w<QTableWidget>(name);
             QVERIFY2(list->minimumHeight() >= list->horizontalHeader()->sizeHint().height() +
-                                                   4 * list->verticalHeader()->defaultSectionSize(),
+                                                  4 * list->verticalHeader()->defaultSectionSize(),
                      name);
         }
     }
@@ -405,7 +407,8 @@ private Q_SLOTS:
         auto *status = w<StatusLabel>("StatusLabel");
         QVERIFY(status->text().contains(deep)); // whole for screen readers
         const QString shown = status->shownText();
-        QVERIFY2(shown.contains("…") && shown.endsWith("Кузнецов Иван Петрович.har — есть несохранённые изменения") &&
+        QVERIFY2(shown.contains("…") &&
+                     shown.endsWith("Кузнецов Иван Петрович.har — есть несохранённые изменения") &&
                      shown.startsWith("Файл: "),
                  qPrintable(shown));
         QVERIFY(status->fontMetrics().horizontalAdvance(shown) <= status->contentsRect().width());
@@ -699,7 +702,9 @@ private Q_SLOTS:
                 filter.mid(filter.indexOf('(') + 1).chopped(1).split(' ', Qt::SkipEmptyParts);
             for (const QString name : {"а.har", "А.HAR", "а.Har"}) {
                 const bool shown = std::any_of(patterns.begin(), patterns.end(), [&](const QString &p) {
-                    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(name).hasMatch();
+                    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(p))
+                        .match(name)
+                        .hasMatch();
                 });
                 QVERIFY2(shown, qPrintable(name + " is hidden by " + filter));
             }

@@ -21,12 +21,14 @@ private Q_SLOTS:
             qint64 n;
             const char *text;
         } rows[] = {
-            {0, "0 документов"},   {1, "1 документ"},      {2, "2 документа"},     {4, "4 документа"},
-            {5, "5 документов"},   {10, "10 документов"},  {11, "11 документов"},  {12, "12 документов"},
-            {14, "14 документов"}, {15, "15 документов"},  {20, "20 документов"},  {21, "21 документ"},
-            {22, "22 документа"},  {25, "25 документов"},  {100, "100 документов"}, {101, "101 документ"},
-            {111, "111 документов"}, {112, "112 документов"}, {122, "122 документа"},
-            {1001, "1001 документ"}, {1011, "1011 документов"}, {50004, "50004 документа"},
+            {0, "0 документов"},        {1, "1 документ"},       {2, "2 документа"},
+            {4, "4 документа"},         {5, "5 документов"},     {10, "10 документов"},
+            {11, "11 документов"},      {12, "12 документов"},   {14, "14 документов"},
+            {15, "15 документов"},      {20, "20 документов"},   {21, "21 документ"},
+            {22, "22 документа"},       {25, "25 документов"},   {100, "100 документов"},
+            {101, "101 документ"},      {111, "111 документов"}, {112, "112 документов"},
+            {122, "122 документа"},     {1001, "1001 документ"}, {1011, "1011 документов"},
+            {50004, "50004 документа"},
         };
         for (const auto &row : rows)
             QTest::addRow("%lld", static_cast<long long>(row.n)) << row.n << QString::fromUtf8(row.text);
@@ -58,7 +60,8 @@ private Q_SLOTS:
             {"surname", "Ковалёв", ru::Sex::Male, "Ковалёва Ковалёву Ковалёва Ковалёвым Ковалёве"},
             {"surname", "Пушкин", ru::Sex::Male, "Пушкина Пушкину Пушкина Пушкиным Пушкине"},
             {"surname", "Птицын", ru::Sex::Male, "Птицына Птицыну Птицына Птицыным Птицыне"},
-            {"surname", "Достоевский", ru::Sex::Male, "Достоевского Достоевскому Достоевского Достоевским Достоевском"},
+            {"surname", "Достоевский", ru::Sex::Male,
+             "Достоевского Достоевскому Достоевского Достоевским Достоевском"},
             {"surname", "Зелинский", ru::Sex::Male, "Зелинского Зелинскому Зелинского Зелинским Зелинском"},
             {"surname", "Белецкий", ru::Sex::Male, "Белецкого Белецкому Белецкого Белецким Белецком"},
             {"surname", "Толстой", ru::Sex::Male, "Толстого Толстому Толстого Толстым Толстом"},
@@ -93,12 +96,15 @@ private Q_SLOTS:
             {"surname", "ДЕГА", ru::Sex::Male, "ДЕГА ДЕГА ДЕГА ДЕГА ДЕГА"},
             {"surname", "Моруа", ru::Sex::Male, "Моруа Моруа Моруа Моруа Моруа"},
             {"surname", "Гарсиа", ru::Sex::Female, "Гарсиа Гарсиа Гарсиа Гарсиа Гарсиа"},
-            {"surname", "Дюма-Петров", ru::Sex::Male, "Дюма-Петрова Дюма-Петрову Дюма-Петрова Дюма-Петровым Дюма-Петрове"},
+            {"surname", "Дюма-Петров", ru::Sex::Male,
+             "Дюма-Петрова Дюма-Петрову Дюма-Петрова Дюма-Петровым Дюма-Петрове"},
             // surnames of a woman
-            {"surname", "Кузнецова", ru::Sex::Female, "Кузнецовой Кузнецовой Кузнецову Кузнецовой Кузнецовой"},
+            {"surname", "Кузнецова", ru::Sex::Female,
+             "Кузнецовой Кузнецовой Кузнецову Кузнецовой Кузнецовой"},
             {"surname", "Ковалёва", ru::Sex::Female, "Ковалёвой Ковалёвой Ковалёву Ковалёвой Ковалёвой"},
             {"surname", "Ильина", ru::Sex::Female, "Ильиной Ильиной Ильину Ильиной Ильиной"},
-            {"surname", "Достоевская", ru::Sex::Female, "Достоевской Достоевской Достоевскую Достоевской Достоевской"},
+            {"surname", "Достоевская", ru::Sex::Female,
+             "Достоевской Достоевской Достоевскую Достоевской Достоевской"},
             {"surname", "Толстая", ru::Sex::Female, "Толстой Толстой Толстую Толстой Толстой"},
             {"surname", "Глинка", ru::Sex::Female, "Глинки Глинке Глинку Глинкой Глинке"},
             {"surname", "Шмидт", ru::Sex::Female, "Шмидт Шмидт Шмидт Шмидт Шмидт"},
@@ -126,7 +132,8 @@ private Q_SLOTS:
             // of a French double name the last part declines
             {"given", "Жан-Жак", ru::Sex::Male, "Жан-Жака Жан-Жаку Жан-Жака Жан-Жаком Жан-Жаке"},
             {"given", "Жан-Поль", ru::Sex::Male, "Жан-Поля Жан-Полю Жан-Поля Жан-Полем Жан-Поле"},
-            {"given", "Пьер-Огюст", ru::Sex::Male, "Пьер-Огюста Пьер-Огюсту Пьер-Огюста Пьер-Огюстом Пьер-Огюсте"},
+            {"given", "Пьер-Огюст", ru::Sex::Male,
+             "Пьер-Огюста Пьер-Огюсту Пьер-Огюста Пьер-Огюстом Пьер-Огюсте"},
             // given names of a woman
             {"given", "Анна", ru::Sex::Female, "Анны Анне Анну Анной Анне"},
             {"given", "Ольга", ru::Sex::Female, "Ольги Ольге Ольгу Ольгой Ольге"},
@@ -134,19 +141,25 @@ private Q_SLOTS:
             {"given", "Мария", ru::Sex::Female, "Марии Марии Марию Марией Марии"},
             {"given", "Наталья", ru::Sex::Female, "Натальи Наталье Наталью Натальей Наталье"},
             {"given", "Любовь", ru::Sex::Female, "Любови Любови Любовь Любовью Любови"},
-            {"given", "Анна-Мария", ru::Sex::Female, "Анны-Марии Анне-Марии Анну-Марию Анной-Марией Анне-Марии"},
+            {"given", "Анна-Мария", ru::Sex::Female,
+             "Анны-Марии Анне-Марии Анну-Марию Анной-Марией Анне-Марии"},
             {"given", "Кэтрин", ru::Sex::Female, "Кэтрин Кэтрин Кэтрин Кэтрин Кэтрин"},
             {"given", "Мари", ru::Sex::Female, "Мари Мари Мари Мари Мари"},
             // patronymics: their form tells the sex, whatever the record says
             {"patronymic", "Петрович", ru::Sex::Male, "Петровича Петровичу Петровича Петровичем Петровиче"},
-            {"patronymic", "Сергеевич", ru::Sex::Unknown, "Сергеевича Сергеевичу Сергеевича Сергеевичем Сергеевиче"},
+            {"patronymic", "Сергеевич", ru::Sex::Unknown,
+             "Сергеевича Сергеевичу Сергеевича Сергеевичем Сергеевиче"},
             {"patronymic", "Ильич", ru::Sex::Male, "Ильича Ильичу Ильича Ильичом Ильиче"},
             {"patronymic", "Никитич", ru::Sex::Male, "Никитича Никитичу Никитича Никитичем Никитиче"},
             {"patronymic", "Петровна", ru::Sex::Female, "Петровны Петровне Петровну Петровной Петровне"},
-            {"patronymic", "Сергеевна", ru::Sex::Female, "Сергеевны Сергеевне Сергеевну Сергеевной Сергеевне"},
-            {"patronymic", "Никитична", ru::Sex::Female, "Никитичны Никитичне Никитичну Никитичной Никитичне"},
-            {"patronymic", "Ильинична", ru::Sex::Female, "Ильиничны Ильиничне Ильиничну Ильиничной Ильиничне"},
-            {"patronymic", "Гейдар оглы", ru::Sex::Male, "Гейдар_оглы Гейдар_оглы Гейдар_оглы Гейдар_оглы Гейдар_оглы"},
+            {"patronymic", "Сергеевна", ru::Sex::Female,
+             "Сергеевны Сергеевне Сергеевну Сергеевной Сергеевне"},
+            {"patronymic", "Никитична", ru::Sex::Female,
+             "Никитичны Никитичне Никитичну Никитичной Никитичне"},
+            {"patronymic", "Ильинична", ru::Sex::Female,
+             "Ильиничны Ильиничне Ильиничну Ильиничной Ильиничне"},
+            {"patronymic", "Гейдар оглы", ru::Sex::Male,
+             "Гейдар_оглы Гейдар_оглы Гейдар_оглы Гейдар_оглы Гейдар_оглы"},
         };
         for (const auto &row : rows) {
             const QString word = QString::fromUtf8(row.word);
@@ -166,7 +179,7 @@ private Q_SLOTS:
         const auto in = [&](ru::Case c) {
             const auto s = ru::Sex(sex);
             return kind == u"surname" ? ru::surnameIn(word, s, c)
-                 : kind == u"given"   ? ru::givenNameIn(word, s, c)
+                   : kind == u"given" ? ru::givenNameIn(word, s, c)
                                       : ru::patronymicIn(word, s, c);
         };
         QCOMPARE(in(ru::Case::Nominative), word);
@@ -184,7 +197,8 @@ private Q_SLOTS:
                  "Кузнецова Петра Ильича");
         QCOMPARE(ru::fullNameIn(" Кузнецова ", "Анна", "Ильинична", ru::Sex::Female, ru::Case::Accusative),
                  "Кузнецову Анну Ильиничну");
-        QCOMPARE(ru::fullNameIn("Смирнов", "", "Олегович", ru::Sex::Male, ru::Case::Genitive), "Смирнова Олеговича");
+        QCOMPARE(ru::fullNameIn("Смирнов", "", "Олегович", ru::Sex::Male, ru::Case::Genitive),
+                 "Смирнова Олеговича");
         // the sex not chosen: the patronymic tells it
         QCOMPARE(ru::sexOf(-1, u"Ильинична"), ru::Sex::Female);
         QCOMPARE(ru::sexOf(-1, u"Ильич"), ru::Sex::Male);
@@ -204,16 +218,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("name");
-        QTest::newRow("lower case") << "кузнецова" << "Кузнецова";
-        QTest::newRow("hyphenated") << "петров-водкин" << "Петров-Водкин";
-        QTest::newRow("an apostrophe") << "о'коннор" << "О'Коннор";
-        QTest::newRow("a particle") << "де голль" << "де Голль";
-        QTest::newRow("a Turkic patronymic") << "гейдар  оглы" << "Гейдар оглы";
-        QTest::newRow("capitals of its own") << "МакДональд" << "МакДональд";
-        QTest::newRow("upper case") << "КУЗНЕЦОВ" << "КУЗНЕЦОВ";
-        QTest::newRow("a dash for none") << " - " << "";
-        QTest::newRow("a long dash for none") << "—" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("lower case") << "кузнецова"
+                                    << "Кузнецова";
+        QTest::newRow("hyphenated") << "петров-водкин"
+                                    << "Петров-Водкин";
+        QTest::newRow("an apostrophe") << "о'коннор"
+                                       << "О'Коннор";
+        QTest::newRow("a particle") << "де голль"
+                                    << "де Голль";
+        QTest::newRow("a Turkic patronymic") << "гейдар  оглы"
+                                             << "Гейдар оглы";
+        QTest::newRow("capitals of its own") << "МакДональд"
+                                             << "МакДональд";
+        QTest::newRow("upper case") << "КУЗНЕЦОВ"
+                                    << "КУЗНЕЦОВ";
+        QTest::newRow("a dash for none") << " - "
+                                         << "";
+        QTest::newRow("a long dash for none") << "—"
+                                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void properNames()
     {
@@ -245,13 +269,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("male");
         QTest::addColumn<QString>("female");
         QTest::addColumn<QString>("word");
-        QTest::newRow("man") << int(ru::Sex::Male) << "привлекался" << "привлекалась" << "привлекался";
-        QTest::newRow("woman") << int(ru::Sex::Female) << "привлекался" << "привлекалась" << "привлекалась";
-        QTest::newRow("unknown, ending changes") << int(ru::Sex::Unknown) << "привлекался" << "привлекалась"
+        QTest::newRow("man") << int(ru::Sex::Male) << "привлекался"
+                             << "привлекалась"
+                             << "привлекался";
+        QTest::newRow("woman") << int(ru::Sex::Female) << "привлекался"
+                               << "привлекалась"
+                               << "привлекалась";
+        QTest::newRow("unknown, ending changes") << int(ru::Sex::Unknown) << "привлекался"
+                                                 << "привлекалась"
                                                  << "привлекался(лась)";
         QTest::newRow("unknown, ending added") << int(ru::Sex::Unknown) << "зарегистрирован"
-                                               << "зарегистрирована" << "зарегистрирован(а)";
-        QTest::newRow("unknown, the same word") << int(ru::Sex::Unknown) << "состоит" << "состоит" << "состоит";
+                                               << "зарегистрирована"
+                                               << "зарегистрирован(а)";
+        QTest::newRow("unknown, the same word") << int(ru::Sex::Unknown) << "состоит"
+                                                << "состоит"
+                                                << "состоит";
     }
     void wordsAgreeWithTheSex()
     {
@@ -273,12 +305,14 @@ private Q_SLOTS:
             const char *name, *text, *typeset;
         } rows[] = {
             {"initials before the surname", "П. И. Сидоров", "П.~И.~Сидоров"},
-            {"initials after the surname", "Исп. Сидоров П. И., тел. 12-34-56", "Исп. Сидоров~П.~И., тел.~12-34-56"},
+            {"initials after the surname", "Исп. Сидоров П. И., тел. 12-34-56",
+             "Исп. Сидоров~П.~И., тел.~12-34-56"},
             {"an address", "г. Тверь, ул. Мира, д. 5, кв. 12", "г.~Тверь, ул.~Мира, д.~5, кв.~12"},
             {"an article", "осуждён по ч. 1 ст. 158 УК РФ", "осуждён по ч.~1 ст.~158 УК РФ"},
             {"a year", "родился в мае 1980 г. в г. Твери", "родился в мае 1980~г. в г.~Твери"},
             {"a year ending a sentence", "С 1980 г. Работает.", "С 1980~г. Работает."},
-            {"money", "размер заработной платы — 99 999 999,99 руб.", "размер заработной платы~— 99~999~999,99~руб."},
+            {"money", "размер заработной платы — 99 999 999,99 руб.",
+             "размер заработной платы~— 99~999~999,99~руб."},
             {"a number sign", "Отдел полиции № 1", "Отдел полиции №~1"},
             {"the thousands only", "в 1980 1234 12 345", "в 1980 1234 12~345"},
             {"a word ending in an abbreviation", "Код. 5, суд. Иванов", "Код. 5, суд. Иванов"},
@@ -288,7 +322,8 @@ private Q_SLOTS:
             {"empty", "", ""},
         };
         for (const auto &row : rows)
-            QTest::newRow(row.name) << QString::fromUtf8(row.text).replace(QStringLiteral("\\u00a0"), QChar(0xA0))
+            QTest::newRow(row.name) << QString::fromUtf8(row.text).replace(QStringLiteral("\\u00a0"),
+                                                                           QChar(0xA0))
                                     << QString::fromUtf8(row.typeset).replace(u'~', QChar(0xA0));
     }
     void noBreakSpaces()

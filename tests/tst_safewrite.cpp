@@ -380,7 +380,8 @@ private Q_SLOTS:
         const QString file = dir.filePath("x.har");
         const QByteArray original = readAll(data("full_cp1251.har"));
         writeAll(file, original);
-        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("y.har")).constData()) == 0);
+        QVERIFY(::link(QFile::encodeName(file).constData(),
+                       QFile::encodeName(dir.filePath("y.har")).constData()) == 0);
         struct stat before;
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
 
@@ -689,7 +690,8 @@ private Q_SLOTS:
                 const QByteArray &next = i % 2 ? a : b;
                 const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC);
                 for (qsizetype done = 0; fd >= 0 && done < next.size(); done += 4096)
-                    (void)!::write(fd, next.constData() + done, size_t(std::min<qsizetype>(4096, next.size() - done)));
+                    (void)!::write(fd, next.constData() + done,
+                                   size_t(std::min<qsizetype>(4096, next.size() - done)));
                 ::close(fd);
                 // Now and then it rests until two reads have begun since: the second saw a
                 // whole version, however slow the machine.
@@ -830,9 +832,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("ASCII") << QByteArray("plain.har") << "plain.har";
         QTest::newRow("UTF-8 with ё and a letter past the BMP")
-            << QByteArray("\xD1\x91\xF0\x9D\x94\x84.har") << QString::fromUtf8("\xD1\x91\xF0\x9D\x94\x84.har");
+            << QByteArray("\xD1\x91\xF0\x9D\x94\x84.har")
+            << QString::fromUtf8("\xD1\x91\xF0\x9D\x94\x84.har");
         QTest::newRow("cp1251") << QByteArray("\xCF\xE5\xF2\xF0\xEE\xE2.har") << "Петров.har";
-        QTest::newRow("cp866, shown as cp1251 would") << QByteArray("\x8F\xA5\xE2.har") << "\u040F\u0490\u0432.har";
+        QTest::newRow("cp866, shown as cp1251 would")
+            << QByteArray("\x8F\xA5\xE2.har") << "\u040F\u0490\u0432.har";
         QTest::newRow("a lone byte") << QByteArray("bad\xFF.har") << "bad\u044F.har";
         QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF.har") << "a\u0410\u0407.har";
         QTest::newRow("a surrogate in UTF-8") << QByteArray("\xED\xA0\x80.har") << "\u043D\u00A0\u0402.har";
@@ -866,7 +870,8 @@ private Q_SLOTS:
     void dialogNamesFoundAgain()
     {
         const QByteArray base = QFile::encodeName(m_dir.path());
-        const QByteArray folder = base + "/\xc0\xf0\xf5\xe8\xe2", file = folder + "/\x8f\xa5\xe2\xe0\xae\xa2.har";
+        const QByteArray folder = base + "/\xc0\xf0\xf5\xe8\xe2",
+                         file = folder + "/\x8f\xa5\xe2\xe0\xae\xa2.har";
         QVERIFY(::mkdir(folder.constData(), 0700) == 0);
         QVERIFY(storage::replaceFile(storage::decodeFileName(file), "x", nullptr));
         const QString lossy = QFile::decodeName(file);
@@ -876,8 +881,10 @@ private Q_SLOTS:
         // a name of UTF-8 is left alone; one that two entries fit, and one that none fits, too
         QCOMPARE(storage::recoverDialogName(m_dir.filePath("обычное.har")), m_dir.filePath("обычное.har"));
         // Петр and Петс in Windows-1251: each byte that is no UTF-8 is the same U+FFFD
-        QVERIFY(storage::replaceFile(storage::decodeFileName(folder + "/\xcf\xe5\xf2\xf0.har"), "y", nullptr));
-        QVERIFY(storage::replaceFile(storage::decodeFileName(folder + "/\xcf\xe5\xf2\xf1.har"), "z", nullptr));
+        QVERIFY(
+            storage::replaceFile(storage::decodeFileName(folder + "/\xcf\xe5\xf2\xf0.har"), "y", nullptr));
+        QVERIFY(
+            storage::replaceFile(storage::decodeFileName(folder + "/\xcf\xe5\xf2\xf1.har"), "z", nullptr));
         const QString twoFit = QFile::decodeName(folder + "/\xcf\xe5\xf2\xf0.har");
         QCOMPARE(QFile::decodeName(folder + "/\xcf\xe5\xf2\xf1.har"), twoFit);
         QCOMPARE(storage::recoverDialogName(twoFit), twoFit);

@@ -121,7 +121,7 @@ private Q_SLOTS:
         SpellChecker later({kDictionaries}, list);
         QVERIFY(later.isCorrect("Кзнцв")); // kept
         QVERIFY(later.isCorrect("кзнцв"));
-        QVERIFY(!later.isCorrect("хрш"));  // skipped for one run only
+        QVERIFY(!later.isCorrect("хрш")); // skipped for one run only
         QCOMPARE(QFile(list).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }

@@ -8,9 +8,9 @@
 #include "completions.h"
 #include "conveniences.h"
 #include "dialogplaces.h"
-#include "harfile.h"
 #include "documentactions.h"
 #include "files.h"
+#include "harfile.h"
 #include "inifile.h"
 #include "runningprogram.h"
 #include "session.h"
@@ -20,9 +20,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -634,7 +634,8 @@ private Q_SLOTS:
         // the fixture's «Соседи» in two files and the program's phrases, then the deleted file's
         QCOMPARE(titles, QStringList({"Соседи", "Сослуживцы"}));
         QCOMPARE(values, QStringList({"жалоб не поступало", "жалоб нет и не было"}));
-        QCOMPARE(form()->recordFromForm().description.value(3), (TDescriptionEntry{"Староста", "жалоб не поступало"}));
+        QCOMPARE(form()->recordFromForm().description.value(3),
+                 (TDescriptionEntry{"Староста", "жалоб не поступало"}));
 
         m_run.prompts->dialogs = {[&](QDialog *d) {
             auto *severity = d->findChild<QComboBox *>("ComboBox1")->lineEdit();
@@ -801,10 +802,11 @@ private Q_SLOTS:
         p->files = {empty, QString()};
         p->replaceFileAnswers = {false};
         trigger("N6");
-        QVERIFY2(p->questions.last().startsWith(QString("Файл «%1» уже есть: прочитать его как характеристику "
-                                                        "не удалось")
-                                                    .arg(empty)),
-                 qPrintable(p->questions.last()));
+        QVERIFY2(
+            p->questions.last().startsWith(QString("Файл «%1» уже есть: прочитать его как характеристику "
+                                                   "не удалось")
+                                               .arg(empty)),
+            qPrintable(p->questions.last()));
         QCOMPARE(QFileInfo(empty).size(), 0);
 
         // «Заменить»: written over; then the open file's own name asks nothing
@@ -875,12 +877,12 @@ private Q_SLOTS:
         m_run.prompts->misspeltAnswers = {true, true};
         QString offered, shown;
         m_run.prompts->dialogs = {requisitesAsOffered, [&](QDialog *d) {
-            auto *dialog = qobject_cast<QPrintDialog *>(d);
-            offered = dialog->printer()->outputFileName();
-            if (auto *edit = dialog->findChild<QLineEdit *>("filename"))
-                shown = edit->text();
-            return int(QDialog::Rejected);
-        }};
+                                      auto *dialog = qobject_cast<QPrintDialog *>(d);
+                                      offered = dialog->printer()->outputFileName();
+                                      if (auto *edit = dialog->findChild<QLineEdit *>("filename"))
+                                          shown = edit->text();
+                                      return int(QDialog::Rejected);
+                                  }};
         form()->findChild<QAction *>("PrintAction")->trigger();
         QCOMPARE(offered, m_dir.filePath("docs/Кузнецов Пётр Ильич.pdf"));
         QCOMPARE(shown, offered);
@@ -953,8 +955,8 @@ private Q_SLOTS:
         p->dialogs = {requisitesAsOffered};
         trigger("ExportAction");
         QVERIFY(QFile::exists(pdf));
-        QCOMPARE(p->asked.mid(2),
-                 QStringList({"confirmMisspelt", "confirmDocumentWarnings", "RequisitesDialog", "ExportDialog"}));
+        QCOMPARE(p->asked.mid(2), QStringList({"confirmMisspelt", "confirmDocumentWarnings",
+                                               "RequisitesDialog", "ExportDialog"}));
 
         p->asked.clear();
         p->misspeltAnswers = {true, true};
@@ -991,9 +993,9 @@ private Q_SLOTS:
         trigger("ExportAction"); // cancelled
         trigger("ExportAction"); // the blank's dialog cancelled
         trigger("ExportAction"); // written without a blank
-        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "askNoBlank", "confirmMisspelt", "askNoBlank",
-                                        "BlankDialog", "confirmMisspelt", "askNoBlank", "RequisitesDialog",
-                                        "ExportDialog"}));
+        QCOMPARE(p->asked,
+                 QStringList({"confirmMisspelt", "askNoBlank", "confirmMisspelt", "askNoBlank", "BlankDialog",
+                              "confirmMisspelt", "askNoBlank", "RequisitesDialog", "ExportDialog"}));
         QVERIFY(QFile::exists(bare));
         QVERIFY(p->questions.last().contains("Бланк документа не заполнен"));
 
@@ -1006,8 +1008,8 @@ private Q_SLOTS:
                       },
                       requisitesAsOffered, [](QDialog *) { return int(QDialog::Rejected); }};
         trigger("PrintAction");
-        QCOMPARE(p->asked,
-                 QStringList({"confirmMisspelt", "askNoBlank", "BlankDialog", "RequisitesDialog", "PrintDialog"}));
+        QCOMPARE(p->asked, QStringList({"confirmMisspelt", "askNoBlank", "BlankDialog", "RequisitesDialog",
+                                        "PrintDialog"}));
         QCOMPARE(DocumentCommands::savedOptions().blank.signer, "П. И. Сидоров");
 
         // a blank now: not asked again, and the document is signed
@@ -1071,10 +1073,12 @@ private Q_SLOTS:
                 text = QString::fromUtf8(readAll(file))
                            .replace("&nbsp;", " ")
                            .replace(QRegularExpression("<br */?>|</p>|</td>"), " ")
-                           .remove(QRegularExpression("<style>.*</style>", QRegularExpression::DotMatchesEverythingOption));
+                           .remove(QRegularExpression("<style>.*</style>",
+                                                      QRegularExpression::DotMatchesEverythingOption));
             } else {
                 QProcess unzip;
-                unzip.start("unzip", {"-p", file, file.endsWith(".odt") ? "content.xml" : "word/document.xml"});
+                unzip.start("unzip",
+                            {"-p", file, file.endsWith(".odt") ? "content.xml" : "word/document.xml"});
                 [&] { QVERIFY(unzip.waitForFinished(-1) && unzip.exitCode() == 0); }();
                 text = QString::fromUtf8(unzip.readAllStandardOutput());
                 text.replace(QRegularExpression("<text:line-break/>|<w:br/>|</text:p>|</w:p>"), " ");
@@ -1101,7 +1105,8 @@ private Q_SLOTS:
             QVERIFY2(text.contains(" № 7/15") && !text.contains("№ №"), qPrintable(name + (": " + text)));
             QVERIFY2(text.contains("На № 3/1-120 от 02.12.2026"), name);
             QVERIFY2(text.contains("Военному комиссару г. Твери"), qPrintable(name + (": " + text)));
-            QVERIFY2(text.contains("Характеристика выдана для представления в военный комиссариат г. Твери."), name);
+            QVERIFY2(text.contains("Характеристика выдана для представления в военный комиссариат г. Твери."),
+                     name);
         }
         // printed the same: to a PDF file through the print dialog
         const QString printed = m_dir.filePath("requisites/printed.pdf");
@@ -1118,7 +1123,8 @@ private Q_SLOTS:
         QProcess pdf;
         pdf.start("pdftotext", {"-enc", "UTF-8", printed, "-"});
         QVERIFY(pdf.waitForFinished(-1));
-        const QString printedText = QString::fromUtf8(pdf.readAllStandardOutput()).replace(QChar(0x00A0), u' ').simplified();
+        const QString printedText =
+            QString::fromUtf8(pdf.readAllStandardOutput()).replace(QChar(0x00A0), u' ').simplified();
         QVERIFY2(printedText.contains("На № 3/1-120 от 02.12.2026"), qPrintable(printedText));
         QVERIFY(printedText.contains("для представления в военный комиссариат"));
 
@@ -1137,8 +1143,10 @@ private Q_SLOTS:
         for (const char *name : {"b.html", "b.odt", "b.docx"}) {
             const QString text = exported(QString::fromLatin1(name), doc::Requisites());
             QVERIFY2(!text.isEmpty(), name);
-            for (const char *gone : {"7/15", "На №", "3/1-120", "02.12.2026", "Военному комиссару", "выдана для представления"})
-                QVERIFY2(!text.contains(QString::fromUtf8(gone)), qPrintable(QString::fromLatin1(name) + ": " + gone));
+            for (const char *gone :
+                 {"7/15", "На №", "3/1-120", "02.12.2026", "Военному комиссару", "выдана для представления"})
+                QVERIFY2(!text.contains(QString::fromUtf8(gone)),
+                         qPrintable(QString::fromLatin1(name) + ": " + gone));
         }
 
         // «Отмена»: no file asked for, nothing written

@@ -38,7 +38,8 @@ bool parse(const QStringList &args, const QStringList &flags, const QStringList 
         }
         if (!valued.contains(name)) {
             *error = flags.contains(name)
-                         ? QCoreApplication::translate("orvalis-har", "у параметра «%1» не бывает значения").arg(name)
+                         ? QCoreApplication::translate("orvalis-har", "у параметра «%1» не бывает значения")
+                               .arg(name)
                          : QCoreApplication::translate("orvalis-har", "неизвестный параметр «%1»").arg(name);
             return false;
         }

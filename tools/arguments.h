@@ -14,8 +14,8 @@ namespace cli {
 struct Arguments
 {
     QStringList operands;
-    QStringList flags;              // the options without a value that were given
-    QMap<QString, QString> values;  // the options with a value, the last one given
+    QStringList flags;             // the options without a value that were given
+    QMap<QString, QString> values; // the options with a value, the last one given
     bool help = false;
     bool version = false;
 };

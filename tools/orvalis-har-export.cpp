@@ -63,7 +63,7 @@ struct Arguments
     QStringList operands;
     doc::Kind kind = doc::Kind::Characteristic;
     QString blankFile;
-    doc::Requisites requisites; // the document's own: its date, number, the request, ...
+    doc::Requisites requisites;            // the document's own: its date, number, the request, ...
     doc::Format format = doc::Format::Pdf; // of a folder's documents
     bool replace = false;                  // documents already there written over
 };
@@ -78,8 +78,9 @@ bool parse(const QStringList &args, Arguments *a, QString *error)
 {
     cli::Arguments parsed;
     if (!cli::parse(args, {QStringLiteral("--replace")},
-                    {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date"), QStringLiteral("--format"),
-                     QStringLiteral("--number"), QStringLiteral("--request-number"), QStringLiteral("--request-date"),
+                    {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date"),
+                     QStringLiteral("--format"), QStringLiteral("--number"),
+                     QStringLiteral("--request-number"), QStringLiteral("--request-date"),
                      QStringLiteral("--addressee"), QStringLiteral("--purpose")},
                     &parsed, error))
         return false;
@@ -89,7 +90,9 @@ bool parse(const QStringList &args, Arguments *a, QString *error)
         const QString value = parsed.values.value(QStringLiteral("--format"));
         a->format = doc::formatOf(QStringLiteral("x.") + value.trimmed());
         if (a->format == doc::Format::Unknown || value.contains(u'.')) {
-            *error = QCoreApplication::translate("orvalis-har", "неизвестный формат «%1»: pdf, odt, docx или html").arg(value);
+            *error =
+                QCoreApplication::translate("orvalis-har", "неизвестный формат «%1»: pdf, odt, docx или html")
+                    .arg(value);
             return false;
         }
     }
@@ -97,8 +100,8 @@ bool parse(const QStringList &args, Arguments *a, QString *error)
         const QString value = parsed.values.value(QStringLiteral("--kind"));
         const std::optional<doc::Kind> kind = doc::kindFromName(value);
         if (!kind) {
-            *error = QCoreApplication::translate("orvalis-har",
-                                                 "неизвестный вид документа «%1»: характеристика или сведения")
+            *error = QCoreApplication::translate(
+                         "orvalis-har", "неизвестный вид документа «%1»: характеристика или сведения")
                          .arg(value);
             return false;
         }
@@ -120,7 +123,9 @@ bool parse(const QStringList &args, Arguments *a, QString *error)
     r.number = parsed.values.value(QStringLiteral("--number")).trimmed();
     r.requestNumber = parsed.values.value(QStringLiteral("--request-number")).trimmed();
     // "\n" in the addressee starts a new line, as in a blank's file
-    r.addressee = parsed.values.value(QStringLiteral("--addressee")).replace(QStringLiteral("\\n"), QStringLiteral("\n")).trimmed();
+    r.addressee = parsed.values.value(QStringLiteral("--addressee"))
+                      .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+                      .trimmed();
     r.purpose = parsed.values.value(QStringLiteral("--purpose")).trimmed();
     return true;
 }
@@ -159,8 +164,8 @@ int exportFolder(const Arguments &a, const doc::Blank &blank, bool ownBlank)
         else
             jobs.append(doc::batchJob(f.path, f.relativePath, target, a.format));
     }
-    doc::exportBatch(jobs, a.replace, {a.kind, blank, a.requisites}, FormatSettings::system(), {}, &result, a.format,
-                     !ownBlank);
+    doc::exportBatch(jobs, a.replace, {a.kind, blank, a.requisites}, FormatSettings::system(), {}, &result,
+                     a.format, !ownBlank);
     print(stdout, result.summary());
     if (const QString details = result.details(); !details.isEmpty())
         print(result.hasProblems() ? stderr : stdout, details);
@@ -182,13 +187,13 @@ int main(int argc, char **argv)
     QStringList args; // the bytes the system gave: names that are no UTF-8 stay the names of their files
     for (int i = 1; i < argc; ++i)
         args.append(storage::decodeFileName(argv[i]));
-    const QString use = QCoreApplication::translate("orvalis-har",
-                                                    "использование: orvalis-har export [--kind характеристика|сведения] "
-                                                    "[--blank BLANK.ini] [--date ДД.ММ.ГГГГ] [--number НОМЕР]\n"
-                                                    "       [--request-number НОМЕР] [--request-date ДД.ММ.ГГГГ] "
-                                                    "[--addressee АДРЕСАТ] [--purpose КУДА] FILE OUT\n"
-                                                    "       orvalis-har export [те же параметры] [--format pdf|odt|docx|html] "
-                                                    "[--replace] DIR OUTDIR");
+    const QString use = QCoreApplication::translate(
+        "orvalis-har", "использование: orvalis-har export [--kind характеристика|сведения] "
+                       "[--blank BLANK.ini] [--date ДД.ММ.ГГГГ] [--number НОМЕР]\n"
+                       "       [--request-number НОМЕР] [--request-date ДД.ММ.ГГГГ] "
+                       "[--addressee АДРЕСАТ] [--purpose КУДА] FILE OUT\n"
+                       "       orvalis-har export [те же параметры] [--format pdf|odt|docx|html] "
+                       "[--replace] DIR OUTDIR");
     Arguments a;
     if (!parse(args, &a, &error))
         return fail(error + QStringLiteral("\n") + use, 2);
@@ -197,11 +202,13 @@ int main(int argc, char **argv)
     const bool folder = QFileInfo(a.operands[0]).isDir();
     const doc::Format format = folder ? a.format : doc::formatOf(a.operands[1]);
     if (format == doc::Format::Unknown)
-        return fail(QCoreApplication::translate("orvalis-har",
-                                                "формат документа определяется расширением: .pdf, .odt, .docx или .html"),
-                    2);
+        return fail(
+            QCoreApplication::translate(
+                "orvalis-har", "формат документа определяется расширением: .pdf, .odt, .docx или .html"),
+            2);
     if (folder && QFileInfo(a.operands[1]).exists() && !QFileInfo(a.operands[1]).isDir())
-        return fail(QCoreApplication::translate("orvalis-har", "«%1» не является папкой: документы папки пишутся в папку")
+        return fail(QCoreApplication::translate("orvalis-har",
+                                                "«%1» не является папкой: документы папки пишутся в папку")
                         .arg(storage::displayFileName(a.operands[1])),
                     2);
     doc::Blank blank;
@@ -232,7 +239,8 @@ int main(int argc, char **argv)
     // what the document had to guess at is said, and the document still written: a script
     // exporting an archive does not stop at every record an office would check
     for (const QString &warning : doc::documentWarnings(c, fs))
-        fail(QCoreApplication::translate("orvalis-har", "предупреждение: «%1»: %2").arg(storage::displayFileName(a.operands[0]), warning));
+        fail(QCoreApplication::translate("orvalis-har", "предупреждение: «%1»: %2")
+                 .arg(storage::displayFileName(a.operands[0]), warning));
     if (!doc::exportCharacteristic(c, a.operands[1], format, {a.kind, blank, a.requisites}, fs, &error))
         return fail(error);
     return 0;

@@ -39,45 +39,44 @@ namespace {
 // Within 80 columns. A command's own --help shows its lines: its line and those indented
 // under it.
 const char *const kUsage = QT_TRANSLATE_NOOP(
-    "orvalis-har",
-    "Использование:\n"
-    "  orvalis-har dump FILE             вывести характеристику в JSON\n"
-    "  orvalis-har write [--force] FILE  сохранить характеристику из JSON\n"
-    "                                    со стандартного ввода\n"
-    "  orvalis-har get FILE SECTION KEY [DEFAULT]\n"
-    "                                    вывести значение одного ключа\n"
-    "  orvalis-har set [--force] FILE SECTION KEY VALUE\n"
-    "                                    записать значение одного ключа\n"
-    "  orvalis-har export [ПАРАМЕТРЫ] FILE OUT\n"
-    "                                    сохранить характеристику как документ:\n"
-    "                                    OUT.pdf, OUT.odt, OUT.docx или OUT.html\n"
-    "      --kind характеристика|сведения\n"
-    "                                    вид документа (характеристика)\n"
-    "      --blank BLANK.ini             бланк (иначе бланк.ini в папке FILE\n"
-    "                                    или выше)\n"
-    "      --date ДД.ММ.ГГГГ             дата документа (сегодня)\n"
-    "      --number НОМЕР                исходящий номер документа\n"
-    "      --request-number НОМЕР        номер запроса, на который он ответ\n"
-    "      --request-date ДД.ММ.ГГГГ     дата этого запроса\n"
-    "      --addressee ТЕКСТ             адресат (иначе бланка; \\n - новая\n"
-    "                                    строка)\n"
-    "      --purpose ТЕКСТ               куда документ выдан для представления\n"
-    "  orvalis-har export [ПАРАМЕТРЫ] DIR OUTDIR\n"
-    "                                    все характеристики папки и её подпапок\n"
-    "                                    как документы в папку OUTDIR\n"
-    "      --format pdf|odt|docx|html    формат документов (pdf)\n"
-    "      --replace                     заменять документы, которые уже есть\n"
-    "  orvalis-har list DIR [--json | --csv]\n"
-    "                                    картотека: все характеристики папки\n"
-    "                                    и её подпапок\n"
-    "  orvalis-har find [-0] DIR WORD... файлы характеристик, в которых есть\n"
-    "                                    все слова (как поиск в картотеке)\n"
-    "      -0, --null                    имена через нулевой байт, а не через\n"
-    "                                    перевод строки\n"
-    "  orvalis-har --help | --version\n"
-    "\n"
-    "FILE «-» у dump, get и export — стандартный ввод. --help и --version\n"
-    "можно указать и после команды.\n");
+    "orvalis-har", "Использование:\n"
+                   "  orvalis-har dump FILE             вывести характеристику в JSON\n"
+                   "  orvalis-har write [--force] FILE  сохранить характеристику из JSON\n"
+                   "                                    со стандартного ввода\n"
+                   "  orvalis-har get FILE SECTION KEY [DEFAULT]\n"
+                   "                                    вывести значение одного ключа\n"
+                   "  orvalis-har set [--force] FILE SECTION KEY VALUE\n"
+                   "                                    записать значение одного ключа\n"
+                   "  orvalis-har export [ПАРАМЕТРЫ] FILE OUT\n"
+                   "                                    сохранить характеристику как документ:\n"
+                   "                                    OUT.pdf, OUT.odt, OUT.docx или OUT.html\n"
+                   "      --kind характеристика|сведения\n"
+                   "                                    вид документа (характеристика)\n"
+                   "      --blank BLANK.ini             бланк (иначе бланк.ini в папке FILE\n"
+                   "                                    или выше)\n"
+                   "      --date ДД.ММ.ГГГГ             дата документа (сегодня)\n"
+                   "      --number НОМЕР                исходящий номер документа\n"
+                   "      --request-number НОМЕР        номер запроса, на который он ответ\n"
+                   "      --request-date ДД.ММ.ГГГГ     дата этого запроса\n"
+                   "      --addressee ТЕКСТ             адресат (иначе бланка; \\n - новая\n"
+                   "                                    строка)\n"
+                   "      --purpose ТЕКСТ               куда документ выдан для представления\n"
+                   "  orvalis-har export [ПАРАМЕТРЫ] DIR OUTDIR\n"
+                   "                                    все характеристики папки и её подпапок\n"
+                   "                                    как документы в папку OUTDIR\n"
+                   "      --format pdf|odt|docx|html    формат документов (pdf)\n"
+                   "      --replace                     заменять документы, которые уже есть\n"
+                   "  orvalis-har list DIR [--json | --csv]\n"
+                   "                                    картотека: все характеристики папки\n"
+                   "                                    и её подпапок\n"
+                   "  orvalis-har find [-0] DIR WORD... файлы характеристик, в которых есть\n"
+                   "                                    все слова (как поиск в картотеке)\n"
+                   "      -0, --null                    имена через нулевой байт, а не через\n"
+                   "                                    перевод строки\n"
+                   "  orvalis-har --help | --version\n"
+                   "\n"
+                   "FILE «-» у dump, get и export — стандартный ввод. --help и --version\n"
+                   "можно указать и после команды.\n");
 const char *const kForce =
     QT_TRANSLATE_NOOP("orvalis-har", "--force: записать файл, даже если он открыт в программе Орвалис.\n");
 
@@ -119,7 +118,8 @@ bool readInput(const QString &path, IniFile *ini, QString *error)
         *error = QCoreApplication::translate("orvalis-har", "не удалось прочитать стандартный ввод");
         return false;
     }
-    return ini->parseFile(QCoreApplication::translate("orvalis-har", "стандартный ввод"), in.readAll(), error);
+    return ini->parseFile(QCoreApplication::translate("orvalis-har", "стандартный ввод"), in.readAll(),
+                          error);
 }
 
 // A characteristic to dump; here a missing file is an error.
@@ -155,7 +155,8 @@ bool takeLock(storage::FileLock *lock, bool force, QString *error)
         return true;
     *error = har::lockHeldMessage(*lock);
     if (har::mayBeForced(*lock))
-        *error += QCoreApplication::translate("orvalis-har", " Чтобы записать его всё равно, укажите --force.");
+        *error +=
+            QCoreApplication::translate("orvalis-har", " Чтобы записать его всё равно, укажите --force.");
     return false;
 }
 
@@ -165,7 +166,8 @@ QString withInterruptedSave(const QString &path, const QString &error)
     const QString note = storage::interruptedSaveNote(path);
     return note.isEmpty() || error.contains(note)
                ? error
-               : QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: %2").arg(path, note);
+               : QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: %2")
+                     .arg(path, note);
 }
 
 // Written whole, but read cut by the Windows program: a warning, the file is the user's.
@@ -173,7 +175,9 @@ void warnCutForWindows(const QStringList &values)
 {
     const QString warning = har::cutForWindowsWarning(values);
     if (!warning.isEmpty())
-        print(stderr, (QCoreApplication::translate("orvalis-har", "orvalis-har: предупреждение: ") + warning + u'\n').toUtf8());
+        print(stderr,
+              (QCoreApplication::translate("orvalis-har", "orvalis-har: предупреждение: ") + warning + u'\n')
+                  .toUtf8());
 }
 
 int dump(const QString &path)
@@ -251,10 +255,11 @@ int set(const QStringList &args, bool force)
     const QString &path = args[0];
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (!isText(args[i]))
-            return fail(
-                QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: аргумент «%2» — не текст UTF-8 (возможно, "
-                                                  "он набран в Windows-1251). Передайте его в UTF-8; файл не изменён.")
-                    .arg(path, storage::displayFileName(args[i])));
+            return fail(QCoreApplication::translate(
+                            "orvalis-har",
+                            "Не удалось записать файл «%1»: аргумент «%2» — не текст UTF-8 (возможно, "
+                            "он набран в Windows-1251). Передайте его в UTF-8; файл не изменён.")
+                            .arg(path, storage::displayFileName(args[i])));
     }
     storage::FileLock lock(path);
     QString error;
@@ -264,13 +269,16 @@ int set(const QStringList &args, bool force)
         QString why;
         const std::optional<QString> value = har::fileValue(args[1], args[2], args[3], &why);
         if (!value) {
-            *reason = QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: %2").arg(path, why);
+            *reason = QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: %2")
+                          .arg(path, why);
             return false;
         }
         if (!ini->setValue(args[1], args[2], *value, reason))
             return false;
         if (!har::wouldOpen(*ini, &why)) {
-            *reason = QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: после записи %2").arg(path, why);
+            *reason =
+                QCoreApplication::translate("orvalis-har", "Не удалось записать файл «%1»: после записи %2")
+                    .arg(path, why);
             return false;
         }
         return true;
@@ -285,7 +293,9 @@ int set(const QStringList &args, bool force)
 // The folder of "list" and "find", or an error.
 bool archiveFolder(const QString &dir, QString *error)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     const bool exists = ::stat(storage::encodeFileName(dir).constData(), &st) == 0 || errno != ENOENT;
     if (exists && S_ISDIR(st.st_mode))
         return true;
@@ -301,11 +311,11 @@ void warnLeftOut(const QString &dir, const archive::Found &found)
         names.sort();
         for (QString &n : names)
             n = storage::displayFileName(n);
-        print(stderr,
-              QCoreApplication::translate("orvalis-har", "orvalis-har: предупреждение: не просмотрены папки, путь к которым "
-                                                      "длиннее %1 байт, и всё, что в них: %2\n")
-                  .arg(QString::number(PATH_MAX), names.join(QStringLiteral(", ")))
-                  .toUtf8());
+        print(stderr, QCoreApplication::translate(
+                          "orvalis-har", "orvalis-har: предупреждение: не просмотрены папки, путь к которым "
+                                         "длиннее %1 байт, и всё, что в них: %2\n")
+                          .arg(QString::number(PATH_MAX), names.join(QStringLiteral(", ")))
+                          .toUtf8());
     }
     if (!found.loops.isEmpty()) {
         QStringList names = found.loops;
@@ -324,12 +334,13 @@ void warnLeftOut(const QString &dir, const archive::Found &found)
         return;
     QStringList names = found.leftOut;
     names.sort();
-    print(stderr, "orvalis-har: " +
-                      QCoreApplication::translate("orvalis-har", "предупреждение: не просмотрены ссылки на папки вне "
-                                                                 "«%1» или системные (/proc, /sys, /dev): %2")
-                          .arg(dir, names.join(QStringLiteral(", ")))
-                          .toUtf8() +
-                      '\n');
+    print(stderr,
+          "orvalis-har: " +
+              QCoreApplication::translate("orvalis-har", "предупреждение: не просмотрены ссылки на папки вне "
+                                                         "«%1» или системные (/proc, /sys, /dev): %2")
+                  .arg(dir, names.join(QStringLiteral(", ")))
+                  .toUtf8() +
+              '\n');
 }
 
 QString tsvCell(QString text)
@@ -486,8 +497,8 @@ int exportTo(const QStringList &args)
         ::execv(program.constData(), argv.data());
         return fail(QCoreApplication::translate("orvalis-har", "не удалось запустить «%1»").arg(place));
     }
-    return fail(QCoreApplication::translate("orvalis-har",
-                                            "не найдена программа orvalis-har-export, которая пишет документы"));
+    return fail(QCoreApplication::translate(
+        "orvalis-har", "не найдена программа orvalis-har-export, которая пишет документы"));
 }
 
 struct Command
@@ -505,11 +516,13 @@ const Command kCommands[] = {
     {"write", {QStringLiteral("--force")}, {}, 1, 1},
     {"get", {}, {}, 3, 4},
     {"set", {QStringLiteral("--force")}, {}, 4, 4},
-    {"export", {QStringLiteral("--replace")},
-     {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date"), QStringLiteral("--format"),
-      QStringLiteral("--number"), QStringLiteral("--request-number"), QStringLiteral("--request-date"),
-      QStringLiteral("--addressee"), QStringLiteral("--purpose")},
-     2, 2},
+    {"export",
+     {QStringLiteral("--replace")},
+     {QStringLiteral("--kind"), QStringLiteral("--blank"), QStringLiteral("--date"),
+      QStringLiteral("--format"), QStringLiteral("--number"), QStringLiteral("--request-number"),
+      QStringLiteral("--request-date"), QStringLiteral("--addressee"), QStringLiteral("--purpose")},
+     2,
+     2},
     {"list", {QStringLiteral("--json"), QStringLiteral("--csv")}, {}, 1, 1},
     {"find", {QStringLiteral("--null")}, {}, 2, -1, {{QStringLiteral("-0"), QStringLiteral("--null")}}},
 };
@@ -544,7 +557,9 @@ int version()
 int hint(const QString &command, const QString &message)
 {
     print(stderr, "orvalis-har: " + message.toUtf8() + '\n' +
-                      QCoreApplication::translate("orvalis-har", "Подробнее: orvalis-har %1 --help").arg(command).toUtf8() +
+                      QCoreApplication::translate("orvalis-har", "Подробнее: orvalis-har %1 --help")
+                          .arg(command)
+                          .toUtf8() +
                       '\n');
     return 2;
 }
@@ -559,11 +574,14 @@ int outputChecked(int code)
     const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
     const int err = errno;
     if (std::fclose(stdout) != 0 || failed) {
-        print(stderr, "orvalis-har: " +
-                          QCoreApplication::translate("orvalis-har", "не удалось записать стандартный вывод: %1")
-                              .arg(storage::systemErrorText(failed && err ? err : errno ? errno : EIO))
-                              .toUtf8() +
-                          '\n');
+        print(stderr,
+              "orvalis-har: " +
+                  QCoreApplication::translate("orvalis-har", "не удалось записать стандартный вывод: %1")
+                      .arg(storage::systemErrorText(failed && err ? err
+                                                    : errno       ? errno
+                                                                  : EIO))
+                      .toUtf8() +
+                  '\n');
         return 1;
     }
     return code;
@@ -584,10 +602,11 @@ int run(int argc, char **argv)
         return usage(QCoreApplication::translate("orvalis-har", "не указана команда"));
     const QString command = args.takeFirst();
     if (command == u"--help" || command == u"-h") {
-        print(stdout, QByteArray("orvalis-har ") + ORVALIS_VERSION + ' ' +
-                          QCoreApplication::translate("orvalis-har", "— чтение и запись файлов характеристик (.har).")
-                              .toUtf8() +
-                          '\n' + usageText().toUtf8());
+        print(stdout,
+              QByteArray("orvalis-har ") + ORVALIS_VERSION + ' ' +
+                  QCoreApplication::translate("orvalis-har", "— чтение и запись файлов характеристик (.har).")
+                      .toUtf8() +
+                  '\n' + usageText().toUtf8());
         return 0;
     }
     if (command == u"--version")
@@ -609,9 +628,11 @@ int run(int argc, char **argv)
     }
     if (a.version)
         return version();
-    if (a.operands.size() < known->minOperands || (known->maxOperands >= 0 && a.operands.size() > known->maxOperands))
-        return hint(command,
-                    QCoreApplication::translate("orvalis-har", "неверное число аргументов команды %1").arg(command));
+    if (a.operands.size() < known->minOperands ||
+        (known->maxOperands >= 0 && a.operands.size() > known->maxOperands))
+        return hint(
+            command,
+            QCoreApplication::translate("orvalis-har", "неверное число аргументов команды %1").arg(command));
     if (command == u"export")
         return exportTo(args); // its own program writes the document, with the same options
     const bool force = a.flags.contains(QStringLiteral("--force"));
@@ -625,7 +646,8 @@ int run(int argc, char **argv)
         return set(a.operands, force);
     if (command == u"list") {
         if (a.flags.size() > 1)
-            return hint(command, QCoreApplication::translate("orvalis-har", "«--json» и «--csv» вместе не бывают"));
+            return hint(command,
+                        QCoreApplication::translate("orvalis-har", "«--json» и «--csv» вместе не бывают"));
         return list(a.operands[0], a.flags.value(0));
     }
     return find(a.operands[0], a.operands.mid(1), a.flags.contains(QStringLiteral("--null")) ? '\0' : '\n');

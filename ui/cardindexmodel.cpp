@@ -294,7 +294,8 @@ void CardIndexModel::addedToIndex(const QList<int> &ids)
     std::sort(fresh.begin(), fresh.end(), byOrder);
     // The first place not before `id` from `from` on: looked for 1, 2, 4... places on, then
     // halved, so that a thousand new rows among 100,000 cost a few comparisons each.
-    const auto placeFrom = [&byOrder](QList<int>::const_iterator from, QList<int>::const_iterator end, int id) {
+    const auto placeFrom = [&byOrder](QList<int>::const_iterator from, QList<int>::const_iterator end,
+                                      int id) {
         qsizetype step = 1;
         while (end - from > step && byOrder(from[step - 1], id)) {
             from += step;

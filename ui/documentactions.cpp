@@ -82,10 +82,9 @@ void preparePrinter(QPrinter *printer, const QTextDocument &document)
 
 DocumentCommands::DocumentCommands(QWidget *window, Prompts *prompts, std::function<TCharacteristic()> record,
                                    std::function<QString()> file, DialogPlaces *places)
-    : QObject(window), m_window(window), m_prompts(prompts), m_record(std::move(record)), m_file(std::move(file)),
-      m_places(places), m_kind(savedKind(orvalis::userSettings()))
-{
-}
+    : QObject(window), m_window(window), m_prompts(prompts), m_record(std::move(record)),
+      m_file(std::move(file)), m_places(places), m_kind(savedKind(orvalis::userSettings()))
+{}
 
 void DocumentCommands::addTo(QMenu *menu, QAction *before)
 {
@@ -151,7 +150,8 @@ doc::Requisites DocumentCommands::currentRequisites() const
     const UserSettings &settings = orvalis::userSettings();
     doc::Requisites r;
     // kept with "\n" for a line break, as the blank's lines are
-    r.addressee = settings.value(kSection, kAddresseeKey).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    r.addressee =
+        settings.value(kSection, kAddresseeKey).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     r.purpose = settings.value(kSection, kPurposeKey);
     return r;
 }
@@ -173,8 +173,9 @@ bool DocumentCommands::askRequisites(doc::Options *o)
     // the number and the request are this document's; the addressee and the purpose often
     // recur, and are offered for the next file (a choice not kept is no loss worth a message)
     QString addressee = o->requisites.addressee;
-    orvalis::userSettings().setValues(kSection, {{kAddresseeKey, addressee.replace(u'\n', QStringLiteral("\\n"))},
-                                                 {kPurposeKey, o->requisites.purpose}});
+    orvalis::userSettings().setValues(kSection,
+                                      {{kAddresseeKey, addressee.replace(u'\n', QStringLiteral("\\n"))},
+                                       {kPurposeKey, o->requisites.purpose}});
     return true;
 }
 
@@ -199,7 +200,8 @@ void DocumentCommands::setKind(doc::Kind kind)
 {
     m_kind = kind;
     UserSettings &settings = orvalis::userSettings();
-    settings.setValue(kSection, kKindKey, doc::kindName(kind)); // a choice not kept is no loss worth a message
+    settings.setValue(kSection, kKindKey,
+                      doc::kindName(kind)); // a choice not kept is no loss worth a message
 }
 
 bool DocumentCommands::spellingAllows(bool exporting) const
@@ -296,7 +298,8 @@ void DocumentCommands::exportDocument()
         m_exportDialog = d;
     }
     const qsizetype chosenKind = exportFilters().indexOf(m_exportDialog->selectedNameFilter());
-    m_exportDialog->selectFile(m_places->proposedFile(m_record(), kSuffixes.value(chosenKind < 0 ? 0 : chosenKind)));
+    m_exportDialog->selectFile(
+        m_places->proposedFile(m_record(), kSuffixes.value(chosenKind < 0 ? 0 : chosenKind)));
     QString fileName = m_prompts->chooseFile(m_exportDialog);
     if (fileName.isEmpty())
         return;

@@ -102,7 +102,8 @@ void FieldBinding::changeValues(const QString &step, const QList<std::pair<har::
     history->beginMacro(step);
     for (const auto &[field, value] : changes) {
         {
-            const CountingGuard showing(&m_loading); // the value itself is the change, not the control's reading
+            const CountingGuard showing(
+                &m_loading); // the value itself is the change, not the control's reading
             m_bindings[int(field)].show(value);
         }
         m_session->change(field, value);

@@ -65,8 +65,8 @@ private:
         bool typed = false;        // typed into: one step per visit
         std::function<QVariant()> read;
         std::function<void(const QVariant &)> show;
-        QWidget *stop = nullptr;      // where the keyboard stops, when it is not the widget
-        QCheckBox *opener = nullptr;  // the box that enables the control
+        QWidget *stop = nullptr;     // where the keyboard stops, when it is not the widget
+        QCheckBox *opener = nullptr; // the box that enables the control
     };
 
     void setUpControls();
@@ -92,10 +92,10 @@ private:
     Session *m_session;
     TabChain *m_tabChain = nullptr;
     QList<Binding> m_bindings = QList<Binding>(har::kFieldCount); // by field
-    QList<QWidget *> m_before;      // the keyboard's stops above the pages
-    QList<QList<QWidget *>> m_pages; // and on each page
-    const Binding *m_visited = nullptr; // the typed field the focus is in
-    int m_visit = 0;                    // the number of its visit: its typing merges
+    QList<QWidget *> m_before;                                    // the keyboard's stops above the pages
+    QList<QList<QWidget *>> m_pages;                              // and on each page
+    const Binding *m_visited = nullptr;                           // the typed field the focus is in
+    int m_visit = 0; // the number of its visit: its typing merges
     int m_visits = 0;
     int m_loading = 0; // while the program itself fills the controls
     bool m_readOnly = false;

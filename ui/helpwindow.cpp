@@ -23,7 +23,8 @@ HelpWindow::HelpWindow(QWidget *parent)
     m_search->setClearButtonEnabled(true);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
     m_browser->setAccessibleName(tr("Справка"));
-    m_browser->setOpenExternalLinks(true); // the site and mail go to the desktop; the guide's own pages stay here
+    m_browser->setOpenExternalLinks(
+        true); // the site and mail go to the desktop; the guide's own pages stay here
     m_status->setObjectName(QStringLiteral("SearchStatus"));
 
     auto *label = new QLabel(tr("&Найти:"), this);
@@ -61,7 +62,8 @@ bool HelpWindow::find(bool backwards)
     const QString words = m_search->text().trimmed();
     if (words.isEmpty())
         return false;
-    const QTextDocument::FindFlags flags = backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    const QTextDocument::FindFlags flags =
+        backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
     if (!m_browser->find(words, flags)) {
         // from the other end again
         QTextCursor c = m_browser->textCursor();

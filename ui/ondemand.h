@@ -6,8 +6,7 @@
 #include <functional>
 #include <memory>
 
-template <class Window>
-class OnDemand
+template <class Window> class OnDemand
 {
 public:
     explicit OnDemand(std::function<std::unique_ptr<Window>()> make) : m_make(std::move(make)) {}

@@ -3,9 +3,9 @@
 #include "program.h"
 
 #include "cardindexwindow.h"
-#include "endsignals.h"
 #include "completion.h"
 #include "dialogplaces.h"
+#include "endsignals.h"
 #include "icon.h"
 #include "language.h"
 #include "prompts.h"
@@ -15,9 +15,9 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QStatusBar>
 

@@ -179,7 +179,8 @@ Prompts::OutsideChoice DesktopPrompts::askChangedOutside(QWidget *parent, const 
     box.setObjectName(QStringLiteral("ChangedOutsideBox"));
     QPushButton *merge = nullptr;
     if (fields.readable) {
-        merge = box.addButton(DesktopPrompts::tr("&Взять их изменения и сохранить свои"), QMessageBox::AcceptRole);
+        merge = box.addButton(DesktopPrompts::tr("&Взять их изменения и сохранить свои"),
+                              QMessageBox::AcceptRole);
         merge->setObjectName(QStringLiteral("MergeButton"));
     }
     QPushButton *overwrite = box.addButton(DesktopPrompts::tr("&Перезаписать"), QMessageBox::DestructiveRole);
@@ -259,11 +260,12 @@ QString replaceDocumentsText(int existing, int count)
 
 bool DesktopPrompts::confirmMisspelt(QWidget *parent, const QStringList &words, bool exporting)
 {
-    QMessageBox box(QMessageBox::Question, programName(), misspeltText(words, exporting), QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(QMessageBox::Question, programName(), misspeltText(words, exporting),
+                    QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("MisspeltBox"));
-    QPushButton *go = box.addButton(exporting ? DesktopPrompts::tr("&Экспортировать") : DesktopPrompts::tr("&Печатать"),
-                                    QMessageBox::AcceptRole);
+    QPushButton *go =
+        box.addButton(exporting ? DesktopPrompts::tr("&Экспортировать") : DesktopPrompts::tr("&Печатать"),
+                      QMessageBox::AcceptRole);
     QPushButton *back = box.addButton(DesktopPrompts::tr("&Исправить"), QMessageBox::RejectRole);
     box.setDefaultButton(back);
     box.setEscapeButton(back);
@@ -311,10 +313,12 @@ QString documentWarningsText(const QStringList &warnings, bool exporting)
 
 Prompts::NoBlankChoice DesktopPrompts::askNoBlank(QWidget *parent, bool exporting)
 {
-    QMessageBox box(QMessageBox::Warning, programName(), noBlankText(exporting), QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Warning, programName(), noBlankText(exporting), QMessageBox::NoButton,
+                    parent);
     box.setObjectName(QStringLiteral("NoBlankBox"));
     QPushButton *edit = box.addButton(DesktopPrompts::tr("&Заполнить бланк..."), QMessageBox::AcceptRole);
-    QPushButton *anyway = box.addButton(DesktopPrompts::tr("&Вывести без бланка"), QMessageBox::DestructiveRole);
+    QPushButton *anyway =
+        box.addButton(DesktopPrompts::tr("&Вывести без бланка"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(DesktopPrompts::tr("О&тмена"), QMessageBox::RejectRole);
     box.setDefaultButton(edit);
     box.setEscapeButton(cancel);
@@ -328,9 +332,10 @@ QString noBlankText(bool exporting)
 {
     const QString what = exporting ? DesktopPrompts::tr("Документ будет экспортирован")
                                    : DesktopPrompts::tr("Документ будет напечатан");
-    return DesktopPrompts::tr("Бланк документа не заполнен. %1 без организации, исходящего номера и подписи — "
-                              "только с датой. Заполните бланк: организацию, должность, звание и того, кто "
-                              "подписывает.")
+    return DesktopPrompts::tr(
+               "Бланк документа не заполнен. %1 без организации, исходящего номера и подписи — "
+               "только с датой. Заполните бланк: организацию, должность, звание и того, кто "
+               "подписывает.")
         .arg(what);
 }
 

@@ -69,7 +69,8 @@ public:
         QStringList both;
     };
     // "Файл «NAME» изменён другой программой после открытия.", and what it changed.
-    virtual OutsideChoice askChangedOutside(QWidget *parent, const QString &file, const OutsideFields &fields) = 0;
+    virtual OutsideChoice askChangedOutside(QWidget *parent, const QString &file,
+                                            const OutsideFields &fields) = 0;
 
     enum class RecoveryChoice
     {
@@ -137,7 +138,8 @@ public:
     void openUrl(const QUrl &url) override;
     LockedChoice askOpenLocked(QWidget *parent, const QString &file, const QString &user, const QString &host,
                                const QDateTime &since, const QString &note) override;
-    OutsideChoice askChangedOutside(QWidget *parent, const QString &file, const OutsideFields &fields) override;
+    OutsideChoice askChangedOutside(QWidget *parent, const QString &file,
+                                    const OutsideFields &fields) override;
     RecoveryChoice askRecovery(QWidget *parent, const QString &file, const QDateTime &changed,
                                bool fileChangedSince) override;
     bool askRestoreCopy(QWidget *parent, const QString &file, const QString &copy) override;

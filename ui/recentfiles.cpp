@@ -102,8 +102,8 @@ void RecentFiles::fillMenu()
     }
     int number = 1;
     for (const QString &path : list) {
-        QString text =
-            QStringLiteral("&%1 %2").arg(number++).arg(QDir::toNativeSeparators(storage::displayFileName(path)));
+        QString text = QStringLiteral("&%1 %2").arg(number++).arg(
+            QDir::toNativeSeparators(storage::displayFileName(path)));
         if (!exists(path))
             text += tr(" (файл не найден)");
         QAction *action = m_menu->addAction(text);
