@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cerrno>
@@ -24,6 +25,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
+#include <vector>
 #include <thread>
 
 #include <dirent.h>
@@ -59,6 +62,9 @@ struct Locks
     std::map<QByteArray, Held> held;
     std::map<std::pair<quint64, quint64>, InodeHeld> inodes;
     std::condition_variable wake;
+    // Locks whose files are being removed, outside the mutex: a share that hangs holds only them.
+    std::set<QByteArray> releasing;
+    std::condition_variable released;
     std::thread keeper;
     bool stopping = false;
     LockTiming timing;
@@ -599,17 +605,17 @@ TakeOver takeOver(const QByteArray &lockPath, const QByteArray &folder, const QS
 
 // Writes our lock again so that its time tells others we are still here; a lock that is no
 // longer ours is left alone.
-void renew(const QByteArray &lockPath, Held &held)
+void renew(const QByteArray &lockPath, const LockHolder &holder)
 {
     // Never over somebody else's lock; and one that cannot be read just now (a share that is
     // away for a moment) is renewed at the next interval.
     const Seen now = look(lockPath);
-    if (!now.holder || now.holder->token != held.holder.token)
+    if (!now.holder || now.holder->token != holder.token)
         return;
     // Written over where the client lets a file be opened so (the text keeps its length):
     // readers then never see it empty. gvfs opens an existing file for writing only with
     // truncation; readers wait out that moment.
-    const QByteArray renewed = content(held.holder);
+    const QByteArray renewed = content(holder);
     Fd fd(::open(lockPath.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid() || renewed.size() != now.bytes.size())
         fd = Fd(::open(lockPath.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -617,11 +623,17 @@ void renew(const QByteArray &lockPath, Held &held)
         ::close(fd.take());
 }
 
-// Called with the registry's mutex held.
-void renewAllHeld(Locks &l)
+// Called with the registry's mutex held, which is let go while the files are written: a share
+// that hangs must not hold every other lock of the process.
+void renewAllHeld(Locks &l, std::unique_lock<std::mutex> &guard)
 {
-    for (auto &[path, held] : l.held)
-        renew(path, held);
+    std::vector<std::pair<QByteArray, LockHolder>> held;
+    for (const auto &[path, h] : l.held)
+        held.emplace_back(path, h.holder);
+    guard.unlock();
+    for (const auto &[path, holder] : held)
+        renew(path, holder);
+    guard.lock();
 }
 
 void keep()
@@ -632,8 +644,15 @@ void keep()
         l.wake.wait_for(guard, std::chrono::milliseconds(l.timing.refreshMs));
         if (l.stopping)
             break;
-        renewAllHeld(l);
+        renewAllHeld(l, guard);
     }
+}
+
+// Waits, with the registry's mutex held, until the lock file of `lockPath` is no longer being
+// removed by this process.
+void waitForRelease(Locks &l, std::unique_lock<std::mutex> &guard, const QByteArray &lockPath)
+{
+    l.released.wait(guard, [&] { return l.releasing.count(lockPath) == 0; });
 }
 
 bool isOurs(const Seen &s, const Held &held)
@@ -692,8 +711,8 @@ LockTiming lockTiming()
 
 void renewLocksNow()
 {
-    const std::lock_guard<std::mutex> guard(locks().mutex);
-    renewAllHeld(locks());
+    std::unique_lock<std::mutex> guard(locks().mutex);
+    renewAllHeld(locks(), guard);
 }
 
 void setLockTiming(const LockTiming &timing)
@@ -858,7 +877,9 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
     {
         bool held = false;
         {
-            const std::lock_guard<std::mutex> guard(l.mutex);
+            // A lock of ours still being removed is gone first: it is no other holder's.
+            std::unique_lock<std::mutex> guard(l.mutex);
+            waitForRelease(l, guard, lockPath);
             held = l.held.count(lockPath) > 0;
         }
         if (held && share(look(lockPath)))
@@ -1004,11 +1025,25 @@ void FileLock::release()
     m_held = false;
     const QByteArray lockPath = encodeFileName(m_lockPath);
     Locks &l = locks();
-    const std::lock_guard<std::mutex> guard(l.mutex);
-    auto it = l.held.find(lockPath);
-    if (it == l.held.end() || --it->second.users > 0)
-        return;
-    Held &held = it->second;
+    Held held;
+    {
+        const std::lock_guard<std::mutex> guard(l.mutex);
+        auto it = l.held.find(lockPath);
+        if (it == l.held.end() || --it->second.users > 0)
+            return;
+        held = it->second;
+        l.held.erase(it);
+        l.releasing.insert(lockPath);
+    }
+    // The file is removed outside the registry's mutex: a share that hangs holds this lock's
+    // name alone, never the locks of other files.
+    const auto done = qScopeGuard([&] {
+        {
+            const std::lock_guard<std::mutex> guard(l.mutex);
+            l.releasing.erase(lockPath);
+        }
+        l.released.notify_all();
+    });
     // Only our own lock file is removed, never one that somebody made after ours went away.
     // On a local disk it goes while still flock()ed, so that nobody takes it for stale in the
     // moment between; a share removes no open file, so there it is closed first.
@@ -1024,7 +1059,6 @@ void FileLock::release()
         removeFile(lockPath);
     if (held.fd >= 0)
         ::close(held.fd);
-    l.held.erase(it);
 }
 
 namespace {
@@ -1048,7 +1082,8 @@ std::optional<LockHolder> FileLock::liveHolder(const QString &path)
     const QByteArray lockPath = encodeFileName(lockPathFor(path));
     bool held = false;
     {
-        const std::lock_guard<std::mutex> guard(locks().mutex);
+        std::unique_lock<std::mutex> guard(locks().mutex);
+        waitForRelease(locks(), guard, lockPath);
         held = locks().held.count(lockPath) > 0;
     }
     const Seen seen = lookSteady(lockPath);
