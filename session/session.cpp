@@ -187,18 +187,45 @@ std::unique_ptr<storage::FileLock> Session::lockBeforeReading(const QString &fil
     return lock;
 }
 
+Session::Where Session::whereIs(const QString &file)
+{
+    Where where;
+    if (file.isEmpty())
+        return where;
+    const QFileInfo info(file);
+    const QByteArray folder = storage::encodeFileName(info.absolutePath());
+    where.place = storage::placeOf(file);
+    // A disk of another system (a USB stick) is this machine's: inotify tells of its changes.
+    const QByteArray type = storage::fileSystemType(folder);
+    where.foreign = storage::isForeignFileSystem(folder);
+    where.share = type.startsWith("fuse") || type == "cifs" || type == "smb3" || type == "smbfs" ||
+                  type.startsWith("nfs") || type == "9p" || (type.isEmpty() && where.foreign);
+    where.folderExists = info.absoluteDir().exists();
+    where.fileExists = info.exists();
+    return where;
+}
+
 void Session::setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
-                      const FileFingerprint &known)
+                      const FileFingerprint &known, const Where &where)
 {
     m_fileName = file;
     ++m_generation;
     m_mode = mode;
-    m_lock = std::move(lock); // the lock of the file before goes with it
+    // The lock of the file before goes, off this thread: on a share its removal waits on the
+    // server. (The same file's lock is shared: a file read again keeps it.)
+    if (m_lock)
+        offthread::letGo(std::move(m_lock));
+    m_lock = std::move(lock);
     m_reportedMissing = false;
     m_reported = FileFingerprint();
     m_known = known;
-    m_place = file.isEmpty() ? storage::Place() : storage::placeOf(file);
-    watch();
+    m_place = where.place;
+    watch(where);
+}
+
+std::shared_ptr<storage::FileLock> Session::handOverLock()
+{
+    return std::move(m_lock);
 }
 
 void Session::freshHistory()
@@ -261,6 +288,7 @@ Session::Read Session::readLocked(const QString &file, Mode mode, std::unique_pt
     }
     read.lock = std::move(lock);
     read.known = FileFingerprint::ofRead(stat, bytes);
+    read.where = whereIs(file);
     return read;
 }
 
@@ -268,7 +296,7 @@ Session::Opened Session::takeRead(Read read)
 {
     if (read.opened.status == Opened::Status::Failed)
         return read.opened;
-    setFile(read.file, read.mode, std::move(read.lock), read.known);
+    setFile(read.file, read.mode, std::move(read.lock), read.known, read.where);
     freshHistory();
     m_base = read.record;
     replaceRecord(read.record);
@@ -315,7 +343,7 @@ Session::Opened Session::putBackAndOpen(const QString &file, Mode mode)
 
 void Session::startNew()
 {
-    setFile(QString(), Mode::Normal, nullptr, FileFingerprint());
+    setFile(QString(), Mode::Normal, nullptr, FileFingerprint(), Where());
     freshHistory();
     m_base.reset();
     replaceRecord(TCharacteristic::blank(QDate::currentDate()));
@@ -343,7 +371,8 @@ void Session::restored(const QString &file, const RecoveryStore::Base &base)
         if (!lock && otherHolder(file))
             mode = Mode::Forced; // the user asked for this work back: it can be saved where it belongs
     }
-    setFile(file, mode, std::move(lock), file.isEmpty() ? FileFingerprint() : FileFingerprint::of(file));
+    setFile(file, mode, std::move(lock), file.isEmpty() ? FileFingerprint() : FileFingerprint::of(file),
+            whereIs(file));
     if (base.known) {
         // What the work was based on, not what the file is now: a colleague's change since the
         // crash is asked about like any other.
@@ -424,6 +453,13 @@ Session::Written Session::write(const Write &job, const FormatSettings &format)
     }
     result.ok = true;
     result.stat = FileFingerprint::statOf(job.file);
+    result.where = whereIs(job.file);
+    if (!job.samePlace) {
+        // The file saved under a new name is the current one from now on, under its own lock.
+        auto lock = std::make_unique<storage::FileLock>(job.file);
+        if (lock->acquire(0) == storage::FileLock::Result::Acquired)
+            result.lock = std::move(lock);
+    }
     return result;
 }
 
@@ -436,7 +472,7 @@ bool Session::takeWritten(const Write &job, Written written, QString *error, har
             *failed = written.failed;
         return false;
     }
-    wroteTo(job.file, written.bytes, written.stat);
+    wroteTo(job.file, std::move(written));
     Q_EMIT saved(job.file);
     return true;
 }
@@ -446,9 +482,11 @@ void Session::waitGivenUp(const Write &)
     ++m_savesOnTheirWay;
 }
 
-void Session::lateWritten(const Write &job, const Written &written)
+void Session::lateWritten(const Write &job, Written written)
 {
     --m_savesOnTheirWay;
+    if (written.lock)
+        offthread::letGo(std::move(written.lock)); // a file that is not the current one holds no lock
     if (written.ok && job.generation == m_generation && job.file == m_fileName) {
         // What the file holds now is this program's own: no change of another's.
         m_known = FileFingerprint::ofRead(written.stat, written.bytes);
@@ -463,21 +501,22 @@ void Session::lateWritten(const Write &job, const Written &written)
     Q_EMIT lateSaveEnded(job.file, written.ok, written.error);
 }
 
-void Session::wroteTo(const QString &file, const QByteArray &written, const FileFingerprint &stat)
+void Session::wroteTo(const QString &file, Written written)
 {
     // What was written is what the file holds: no reading it back. A write by somebody else
     // in between shows as a change, as it should.
-    const FileFingerprint known = FileFingerprint::ofRead(stat, written);
+    const FileFingerprint known = FileFingerprint::ofRead(written.stat, written.bytes);
     if (file != m_fileName) {
-        auto lock = std::make_unique<storage::FileLock>(file);
-        setFile(file, Mode::Normal,
-                lock->acquire(0) == storage::FileLock::Result::Acquired ? std::move(lock) : nullptr, known);
+        setFile(file, Mode::Normal, nullptr, known, written.where);
+        m_lock = std::move(written.lock);
     } else {
+        if (written.lock)
+            offthread::letGo(std::move(written.lock));
         m_known = known;
-        m_place = storage::placeOf(file); // a share mounted again is the place from now on
+        m_place = written.where.place; // a share mounted again is the place from now on
         m_reported = FileFingerprint();
         m_reportedMissing = false;
-        watch();
+        watch(written.where);
     }
     m_restored = false;
     m_base = m_record;
@@ -487,19 +526,39 @@ void Session::wroteTo(const QString &file, const QByteArray &written, const File
 
 Session::OutsideChange Session::outsideChange() const
 {
-    OutsideChange change;
     if (m_fileName.isEmpty())
-        return change;
-    const FileFingerprint stat = FileFingerprint::statOf(m_fileName);
+        return OutsideChange();
+    return mergedWith(readOutside(m_fileName, FormatSettings::system()));
+}
+
+Session::OutsideChange Session::readOutside(const QString &file, const FormatSettings &format)
+{
+    OutsideChange change;
+    const FileFingerprint stat = FileFingerprint::statOf(file);
     QByteArray bytes;
-    if (har::readFile(m_fileName, FormatSettings::system(), &change.theirs, &change.error, true, &bytes) !=
-        har::ReadStatus::Ok) {
+    if (har::readFile(file, format, &change.theirs, &change.error, true, &bytes) != har::ReadStatus::Ok) {
         if (change.error.isEmpty())
             change.error = tr("файла больше нет");
         return change;
     }
     change.readable = true;
     change.fingerprint = FileFingerprint::ofRead(stat, bytes);
+    return change;
+}
+
+std::optional<Session::OutsideChange> Session::readIfChanged(const QString &file, const FileFingerprint &known,
+                                                             const FormatSettings &format)
+{
+    if (!differsOnDisk(file, known))
+        return std::nullopt;
+    return readOutside(file, format);
+}
+
+Session::OutsideChange Session::mergedWith(OutsideChange read) const
+{
+    OutsideChange change = std::move(read);
+    if (!change.readable)
+        return change;
     if (m_base) {
         change.merge = har::mergeByField(*m_base, m_record, change.theirs);
     } else {
@@ -604,23 +663,25 @@ void Session::discardRecovery()
     m_io.start([store] { store->removeOwn(); });
 }
 
-void Session::watch()
+void Session::watch(const Where &where)
 {
     if (!m_watcher.files().isEmpty())
         m_watcher.removePaths(m_watcher.files());
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_shareCheck.stop();
+    m_watchedShare = where.share;
     if (m_fileName.isEmpty())
         return;
-    // The folder too: editors save by writing a new file and renaming it over the old one.
-    const QFileInfo info(m_fileName);
-    if (info.absoluteDir().exists())
-        m_watcher.addPath(info.absolutePath());
-    if (info.exists())
-        m_watcher.addPath(m_fileName);
-    if (storage::isForeignFileSystem(QFile::encodeName(info.absolutePath())))
+    if (where.foreign)
         m_shareCheck.start();
+    if (where.share)
+        return; // nothing on this thread touches the share
+    // The folder too: editors save by writing a new file and renaming it over the old one.
+    if (where.folderExists)
+        m_watcher.addPath(QFileInfo(m_fileName).absolutePath());
+    if (where.fileExists)
+        m_watcher.addPath(m_fileName);
 }
 
 void Session::checkDisk(bool quick)
@@ -668,7 +729,7 @@ void Session::checked(quint64 generation, const FileFingerprint &known, const Di
         }
     } else {
         m_reportedMissing = false;
-        if (!m_watcher.files().contains(m_fileName))
+        if (!m_watchedShare && !m_watcher.files().contains(m_fileName))
             m_watcher.addPath(m_fileName); // a file made anew by a rename is watched anew
         if (look.full) {
             const FileFingerprint &full = *look.full;

@@ -1189,6 +1189,131 @@ private Q_SLOTS:
         QVERIFY(form()->isSaved());
     }
 
+    // What the window does with its file on a share while the server hangs waits off the window's
+    // thread, the window going on without a wait box: reading a colleague's version to name the
+    // fields they changed, reading the file again when nothing is unsaved, and letting the file's
+    // lock go when another file is opened; at the end the window waits for the lock to go with its
+    // events going on, and «Отмена» ends the wait.
+    void aHungShareHoldsNoWindowAtTheOpenFile()
+    {
+        SlowFolder slow(0, true);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        const QByteArray original = readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        QVERIFY(writeAll(slow.source() + "/a.har", original));
+        const QString file = slow.mount() + "/a.har";
+        const QString lock = slow.source() + "/.~lock.a.har#";
+        QVERIFY(form()->open_har(file));
+        QVERIFY(QFile::exists(lock));
+        filewait::setDelays(0, 0);
+        const auto delays =
+            qScopeGuard([] { filewait::setDelays(filewait::kShowAfter, filewait::kCancelAfter); });
+        auto resume = qScopeGuard([&] { slow.resume(); });
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        const auto waitBox = [&] {
+            auto *box = form()->findChild<QProgressDialog *>("WaitDialog");
+            return box && box->isVisible() ? box : nullptr;
+        };
+        // The server stops (should the window wait on it after all, it goes on after a minute and
+        // the test fails); the window's events go on, and no box holds its input back.
+        const auto stop = [&] { slow.pause(std::chrono::seconds(60)); };
+        const auto goesOn = [&] {
+            ticks = 0;
+            QTRY_VERIFY_WITH_TIMEOUT(ticks >= 50, 600000);
+            QVERIFY(!waitBox());
+            QVERIFY(!slow.rescued());
+        };
+        const auto withName = [&](const QByteArray &name) {
+            QByteArray bytes = original;
+            bytes.replace("name=\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2\r\n", "name=" + name + "\r\n");
+            return bytes;
+        };
+
+        // A colleague's change while the user's own is unsaved: its fields are named.
+        type("Edit3", "ич");
+        leave();
+        stop();
+        QVERIFY(writeAll(slow.source() + "/a.har", withName("\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2\xE0")));
+        Q_EMIT form()->session()->changedOutside();
+        goesOn();
+        if (QTest::currentTestFailed())
+            return;
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(form()->statusBar()->currentMessage().contains("Там изменено: Фамилия"), 600000);
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+
+        // With nothing unsaved, the file is read again.
+        trigger("UndoAction");
+        QVERIFY(form()->isSaved());
+        stop();
+        QVERIFY(writeAll(slow.source() + "/a.har", withName("\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2\xFB")));
+        Q_EMIT form()->session()->changedOutside();
+        goesOn();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+        slow.resume();
+        QTRY_COMPARE_WITH_TIMEOUT(w<QLineEdit>("Edit1")->text(), QString("Кузнецовы"), 600000);
+        QVERIFY(form()->isSaved());
+        QVERIFY(form()->statusBar()->currentMessage().contains("прочитан заново"));
+        QVERIFY(QFile::exists(lock)); // read again under the same lock
+
+        // Another file opened: the lock on the share goes once the server answers.
+        const QString local = copyOf("local.har");
+        stop();
+        QVERIFY(form()->open_har(local));
+        QVERIFY(!slow.rescued());
+        QCOMPARE(form()->currentFileName(), local);
+        QVERIFY(QFile::exists(lock));
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lock), 600000);
+
+        // The end: the window waits for the lock to go, with its events going on.
+        QVERIFY(form()->open_har(file));
+        QVERIFY(QFile::exists(lock));
+        stop();
+        ticks = 0;
+        QTimer server;
+        server.setInterval(10);
+        QObject::connect(&server, &QTimer::timeout, [&] {
+            if (waitBox() && ticks >= 50) {
+                server.stop();
+                slow.resume();
+            }
+        });
+        server.start();
+        QVERIFY(form()->close());
+        QVERIFY(!slow.rescued());
+        QVERIFY(ticks >= 50);
+        QVERIFY(!QFile::exists(lock));
+
+        // «Отмена» ends that wait; the lock goes when the server answers, if the program still runs.
+        form()->show();
+        QVERIFY(form()->open_har(file));
+        QVERIFY(QFile::exists(lock));
+        stop();
+        ticks = 0;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QProgressDialog *box = waitBox();
+            QPushButton *cancel = box ? box->findChild<QPushButton *>() : nullptr;
+            if (cancel && cancel->isVisible() && ticks >= 50)
+                cancel->click();
+        });
+        user.start();
+        QVERIFY(form()->close());
+        user.stop();
+        QVERIFY(!slow.rescued());
+        QVERIFY(QFile::exists(lock));
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lock), 600000);
+    }
+
     // ---- Undo and redo ----------------------------------------------------------------------
 
     void undoAndRedo_data()

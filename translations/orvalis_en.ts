@@ -499,6 +499,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>сервер не ответил, и ожидание прервано: неизвестно, записан ли файл «%1». Характеристика остаётся несохранённой; когда запись закончится, программа сообщит, записан ли он</source>
         <translation>the server did not answer and the wait was cancelled: it is not known whether the file “%1” was written. The characteristic stays unsaved; when the write ends, the program will tell whether it was written</translation>
     </message>
+    <message>
+        <source>Снимается блокировка файла «%1»…</source>
+        <translation>Releasing the lock of the file “%1”…</translation>
+    </message>
 </context>
 <context>
     <name>HelpLinks</name>

@@ -180,6 +180,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_files->letGoOfFile();
     windowplace::keep(this);
     event->accept();
 }
