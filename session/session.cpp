@@ -3,6 +3,7 @@
 #include "session.h"
 
 #include "filename.h"
+#include "inifile.h"
 #include "lockmessages.h"
 #include "offthread.h"
 #include "oserror.h"
@@ -29,6 +30,17 @@ void withInterruptedSave(const QString &file, QString *error)
     if (!note.isEmpty() && error && !error->contains(note))
         *error = QCoreApplication::translate("Session", "Не удалось открыть или сохранить файл «%1»: %2")
                      .arg(QDir::toNativeSeparators(file), note);
+}
+
+// Whether `folder` lies on a share, told by the mount's type, which a dead server does not hide.
+// A disk of another system (a USB stick) is this machine's: inotify tells of its changes.
+bool onShare(const QByteArray &folder)
+{
+    const QByteArray type = storage::fileSystemType(folder);
+    if (type.isEmpty())
+        return storage::isForeignFileSystem(folder);
+    return type.startsWith("fuse") || type == "cifs" || type == "smb3" || type == "smbfs" || type.startsWith("nfs") ||
+           type == "9p";
 }
 
 // The rename that put a file back lasts through a power cut.
@@ -195,11 +207,8 @@ Session::Where Session::whereIs(const QString &file)
     const QFileInfo info(file);
     const QByteArray folder = storage::encodeFileName(info.absolutePath());
     where.place = storage::placeOf(file);
-    // A disk of another system (a USB stick) is this machine's: inotify tells of its changes.
-    const QByteArray type = storage::fileSystemType(folder);
     where.foreign = storage::isForeignFileSystem(folder);
-    where.share = type.startsWith("fuse") || type == "cifs" || type == "smb3" || type == "smbfs" ||
-                  type.startsWith("nfs") || type == "9p" || (type.isEmpty() && where.foreign);
+    where.share = onShare(folder);
     where.folderExists = info.absoluteDir().exists();
     where.fileExists = info.exists();
     return where;
@@ -547,11 +556,22 @@ Session::OutsideChange Session::readOutside(const QString &file, const FormatSet
 }
 
 std::optional<Session::OutsideChange> Session::readIfChanged(const QString &file, const FileFingerprint &known,
-                                                             const FormatSettings &format)
+                                                             const FormatSettings &format, bool share)
 {
     if (!differsOnDisk(file, known))
         return std::nullopt;
-    return readOutside(file, format);
+    OutsideChange change = readOutside(file, format);
+    if (!change.readable) {
+        QByteArray bytes;
+        int err = 0;
+        if (storage::readWholeFile(file, IniFile::kMaxFileSize, &bytes, &err) == storage::ReadResult::Failed) {
+            change.unreachable = true;
+            change.error = tr("файл «%1» не прочитан, и сравнить его с открытым нельзя: %2")
+                               .arg(QDir::toNativeSeparators(file),
+                                    share ? storage::shareErrorText(err) : storage::systemErrorText(err));
+        }
+    }
+    return change;
 }
 
 Session::OutsideChange Session::mergedWith(OutsideChange read) const

@@ -168,6 +168,9 @@ public:
         TCharacteristic theirs;
         har::FieldMerge merge;
         FileFingerprint fingerprint;
+        // Not even its bytes could be read (the server gone away): nothing to compare a save
+        // with, whatever the file holds.
+        bool unreachable = false;
     };
     OutsideChange outsideChange() const;
     // The same in two parts, for a file on a share that may hang: readOutside() reads `file` on
@@ -175,9 +178,11 @@ public:
     static OutsideChange readOutside(const QString &file, const FormatSettings &format);
     OutsideChange mergedWith(OutsideChange read) const;
     // Whether `file` differs on disk from `known`, and if so, as another program left it; on any
-    // thread. Nothing when it does not differ.
+    // thread. Nothing when it does not differ. `share`: the file lies on a share (isOnShare()),
+    // which a server gone away no longer tells.
     static std::optional<OutsideChange> readIfChanged(const QString &file, const FileFingerprint &known,
-                                                      const FormatSettings &format);
+                                                      const FormatSettings &format, bool share);
+    bool isOnShare() const { return m_watchedShare; }
     // Counts the files made current: a result of work on one before is recognised as old.
     quint64 generation() const { return m_generation; }
 

@@ -607,6 +607,101 @@ private Q_SLOTS:
         QCOMPARE(leftovers(f.server), QStringList());
     }
 
+    // The server killed while the window holds the file's lock, then started again: the save in
+    // between says that the server cannot be reached, a save once it is back writes the file under
+    // the same lock, and closing the window removes the lock from the server. Over SFTP through
+    // an sshfs mount of its own that reconnects (the shared mounts of the run never do).
+    void theServerComesBackUnderTheWindowsLock_data() { eachShare(); }
+    void theServerComesBackUnderTheWindowsLock()
+    {
+        QFETCH(Share, share);
+        const QStringList smbd = qEnvironmentVariable("ORVALIS_SMBD").split(u'|');
+        const QStringList sshd = qEnvironmentVariable("ORVALIS_SSHD").split(u'|');
+        const QStringList ssh = qEnvironmentVariable("ORVALIS_SSHFS").split(u'|');
+        if (smbd.size() != 2 || sshd.size() != 2 || ssh.size() != 3)
+            QSKIP("ORVALIS_SMBD, ORVALIS_SSHD or ORVALIS_SSHFS is not set: shares.sh runs this test");
+        const bool sftp = share.client == u"sshfs";
+        Share f = folder(share);
+        QTemporaryDir mountPoint;
+        QProcess client;
+        const auto unmount = qScopeGuard([&] {
+            if (client.state() != QProcess::NotRunning) {
+                QProcess::execute("fusermount3", {"-u", "-z", mountPoint.path()});
+                client.waitForFinished(-1);
+            }
+        });
+        if (sftp) {
+            client.start("sshfs", {"-f", "-p", ssh[0], "-o",
+                                   "reconnect,IdentityFile=" + ssh[1] +
+                                       ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes",
+                                   ssh[2] + ':' + f.server, mountPoint.path()});
+            QVERIFY(client.waitForStarted(-1));
+            QTRY_COMPARE_WITH_TIMEOUT(storage::fileSystemType(QFile::encodeName(mountPoint.path())),
+                                      QByteArray("fuse.sshfs"), 60000);
+            f.mounted = mountPoint.path();
+        }
+        const QString file = fixtureIn(f, "a.har");
+        const QString serverLock = f.server + "/.~lock.a.har#";
+        const QStringList server = sftp ? sshd : smbd;
+        const auto pidOf = [](const QString &pidFile) { return readAll(pidFile).trimmed().toLongLong(); };
+        // The server's process and every one it started (a connection's own), by their ids.
+        const auto killServer = [&] {
+            const qint64 main = pidOf(server[1]);
+            QVERIFY(main > 0);
+            QList<qint64> all = {main};
+            for (qsizetype i = 0; i < all.size(); ++i) {
+                for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+                    const QByteArray stat = readAll("/proc/" + entry + "/stat");
+                    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+                    if (fields.size() > 1 && fields[1].toLongLong() == all[i])
+                        all.append(entry.toLongLong());
+                }
+            }
+            for (qint64 pid : all)
+                ::kill(pid_t(pid), SIGKILL);
+            QFile::remove(server[1]);
+        };
+        const auto startServer = [&] {
+            const Run started = sftp ? run("/usr/sbin/sshd", {"-f", server[0], "-E", server[0] + ".log"})
+                                     : run("smbd", {"-s", server[0], "-D"});
+            QVERIFY2(started.code == 0, qPrintable(started.err));
+            QTRY_VERIFY_WITH_TIMEOUT(pidOf(server[1]) > 0, 60000);
+        };
+
+        RunningProgram window;
+        window.start();
+        TForm1 *form = &window.program->form1;
+        QVERIFY(form->open_har(file));
+        const QByteArray ours = readAll(serverLock);
+        QVERIFY(!ours.isEmpty());
+        child<QLineEdit>(form, "Edit1")->setText("Пока сервера нет");
+
+        killServer();
+        if (QTest::currentTestFailed())
+            return;
+        auto restart = qScopeGuard([&] { startServer(); });
+        QVERIFY(!form->save_har(file));
+        QVERIFY2(window.prompts->saveFailures.size() == 1, qPrintable(window.prompts->asked.join(", ")));
+        QVERIFY2(window.prompts->saveFailures[0].contains("сервер"), qPrintable(window.prompts->saveFailures[0]));
+        QVERIFY(!form->isSaved());
+
+        restart.dismiss();
+        startServer();
+        if (QTest::currentTestFailed())
+            return;
+        // Once the client reaches the server again, the window's next save writes the file.
+        QTRY_VERIFY_WITH_TIMEOUT(tool({"get", file, "main", "patronymic"}).code == 0, 120000);
+        child<QLineEdit>(form, "Edit1")->setText("Сервер вернулся");
+        QVERIFY2(form->save_har(file), qPrintable(window.prompts->saveFailures.join(" | ")));
+        QVERIFY(form->isSaved());
+        QCOMPARE(get(f.server + "/a.har", "name"), "Сервер вернулся");
+        QCOMPARE(storage::holderOfLockText(readAll(serverLock))->token, storage::holderOfLockText(ours)->token);
+
+        QVERIFY(form->close());
+        QCOMPARE(leftovers(f.server), QStringList());
+        window.stop();
+    }
+
     // The window of a colleague on another computer: refused while it lives, however long (its
     // lock is renewed); once that computer dies, its lock goes stale and is taken over.
     void aWindowOnAnotherMachine_data() { eachShare(); }

@@ -586,6 +586,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>предыдущее сохранение ещё не закончилось: сервер не ответил. Подождите и сохраните снова</source>
         <translation>the previous save has not ended yet: the server did not answer. Wait and save again</translation>
     </message>
+    <message>
+        <source>файл «%1» не прочитан, и сравнить его с открытым нельзя: %2</source>
+        <translation>the file “%1” could not be read to compare it with the open one: %2</translation>
+    </message>
 </context>
 <context>
     <name>Spelling</name>

@@ -262,8 +262,9 @@ bool FileCommands::save(const QString &name)
     std::optional<std::optional<Session::OutsideChange>> changed{std::in_place, std::nullopt};
     if (fileName == m_session->fileName()) {
         changed = filewait::run(m_window, waitText,
-                                [fileName, known = m_session->known(), format = FormatSettings::system()] {
-                                    return Session::readIfChanged(fileName, known, format);
+                                [fileName, known = m_session->known(), format = FormatSettings::system(),
+                                 share = m_session->isOnShare()] {
+                                    return Session::readIfChanged(fileName, known, format, share);
                                 });
     }
     if (!changed) {
@@ -272,11 +273,17 @@ bool FileCommands::save(const QString &name)
                                             .arg(QDir::toNativeSeparators(fileName)));
         return false;
     }
+    if (*changed && (*changed)->unreachable) {
+        // A file that is there but cannot be read (the server gone away) is no colleague's
+        // change: nothing is written where nothing could be compared.
+        m_prompts->saveFailed(m_window, (*changed)->error);
+        return false;
+    }
     if (*changed) {
-        const Session::OutsideChange outside = m_session->mergedWith(std::move(**changed));
-        switch (m_prompts->askChangedOutside(m_window, fileName, outsideFields(outside))) {
+        const std::optional<Session::OutsideChange> outside = m_session->mergedWith(std::move(**changed));
+        switch (m_prompts->askChangedOutside(m_window, fileName, outsideFields(*outside))) {
         case Prompts::OutsideChoice::Merge:
-            m_session->takeOutside(outside);
+            m_session->takeOutside(*outside);
             break;
         case Prompts::OutsideChoice::Overwrite:
             break;
