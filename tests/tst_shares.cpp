@@ -621,6 +621,23 @@ private Q_SLOTS:
         if (smbd.size() != 2 || sshd.size() != 2 || ssh.size() != 3)
             QSKIP("ORVALIS_SMBD, ORVALIS_SSHD or ORVALIS_SSHFS is not set: shares.sh runs this test");
         const bool sftp = share.client == u"sshfs";
+        const QStringList server = sftp ? sshd : smbd;
+        const auto pidOf = [](const QString &pidFile) { return readAll(pidFile).trimmed().toLongLong(); };
+        // A process and every one it started, by their ids.
+        const auto family = [](qint64 main) {
+            QList<qint64> all = {main};
+            for (qsizetype i = 0; i < all.size(); ++i) {
+                for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+                    const QByteArray stat = readAll("/proc/" + entry + "/stat");
+                    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+                    if (fields.size() > 1 && fields[1].toLongLong() == all[i])
+                        all.append(entry.toLongLong());
+                }
+            }
+            return all;
+        };
+        // The run's own sshfs mounts keep their connections (they would not make them again).
+        const QList<qint64> others = sftp ? family(pidOf(server[1])).mid(1) : QList<qint64>();
         Share f = folder(share);
         QTemporaryDir mountPoint;
         QProcess client;
@@ -642,23 +659,14 @@ private Q_SLOTS:
         }
         const QString file = fixtureIn(f, "a.har");
         const QString serverLock = f.server + "/.~lock.a.har#";
-        const QStringList server = sftp ? sshd : smbd;
-        const auto pidOf = [](const QString &pidFile) { return readAll(pidFile).trimmed().toLongLong(); };
-        // The server's process and every one it started (a connection's own), by their ids.
+        // The server's process and every one it started for this test's client.
         const auto killServer = [&] {
             const qint64 main = pidOf(server[1]);
             QVERIFY(main > 0);
-            QList<qint64> all = {main};
-            for (qsizetype i = 0; i < all.size(); ++i) {
-                for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-                    const QByteArray stat = readAll("/proc/" + entry + "/stat");
-                    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-                    if (fields.size() > 1 && fields[1].toLongLong() == all[i])
-                        all.append(entry.toLongLong());
-                }
+            for (qint64 pid : family(main)) {
+                if (!others.contains(pid))
+                    ::kill(pid_t(pid), SIGKILL);
             }
-            for (qint64 pid : all)
-                ::kill(pid_t(pid), SIGKILL);
             QFile::remove(server[1]);
         };
         const auto startServer = [&] {
