@@ -262,6 +262,9 @@ struct Seen
     Fd fd; // open for reading: flock() on it tells whether a holder of this machine lives
 };
 
+// Opened, never stat()ed: sshfs keeps a lock another computer removed in its cache for 20 s (an
+// O_EXCL create fails with EEXIST meanwhile, after a listing of the folder or an unlink too), and
+// an open that the server refuses makes it forget the name: the next create is made at once.
 Seen look(const QByteArray &lockPath)
 {
     Seen s;
