@@ -46,12 +46,18 @@ static void *slow_init(struct fuse_conn_info *conn, struct fuse_config *cfg)
     cfg->attr_timeout = 1.0;
     cfg->entry_timeout = 1.0;
     cfg->negative_timeout = 1.0;
+    // A file removed while something has it open goes at once, as on a server's own disk (else
+    // the library would hide it under another name, by a rename this folder does not offer).
+    cfg->hard_remove = 1;
     return NULL;
 }
 
 static int slow_getattr(const char *path, struct stat *st, struct fuse_file_info *fi)
 {
-    (void)fi;
+    if (!path) { // a file removed while open
+        slow();
+        return fi && fstat((int)fi->fh, st) == 0 ? 0 : -ENOENT;
+    }
     if (strcmp(path, counterName) == 0) {
         memset(st, 0, sizeof *st);
         st->st_mode = S_IFREG | 0444;
@@ -128,7 +134,7 @@ static int slow_open(const char *path, struct fuse_file_info *fi)
 
 static int slow_read(const char *path, char *buffer, size_t size, off_t offset, struct fuse_file_info *fi)
 {
-    if (strcmp(path, counterName) == 0) {
+    if (path && strcmp(path, counterName) == 0) { // no path: a file removed while open
         char text[33];
         int n = snprintf(text, sizeof text, "%-31ld\n", atomic_load(&operations));
         if (offset >= n)
@@ -146,7 +152,7 @@ static int slow_read(const char *path, char *buffer, size_t size, off_t offset, 
 
 static int slow_release(const char *path, struct fuse_file_info *fi)
 {
-    if (strcmp(path, counterName) != 0)
+    if (!path || strcmp(path, counterName) != 0)
         close((int)fi->fh);
     return 0;
 }

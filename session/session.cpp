@@ -43,6 +43,13 @@ bool onShare(const QByteArray &folder)
            type == "9p";
 }
 
+// A lock no longer wanted: on this machine's disk removed at once, on a share off this thread.
+void letGoOfLock(std::shared_ptr<storage::FileLock> lock, bool share)
+{
+    if (lock && share)
+        offthread::letGo(std::move(lock));
+}
+
 // The rename that put a file back lasts through a power cut.
 void syncFolderOf(const QString &file)
 {
@@ -220,10 +227,9 @@ void Session::setFile(const QString &file, Mode mode, std::unique_ptr<storage::F
     m_fileName = file;
     ++m_generation;
     m_mode = mode;
-    // The lock of the file before goes, off this thread: on a share its removal waits on the
+    // The lock of the file before goes; on a share off this thread, as its removal waits on the
     // server. (The same file's lock is shared: a file read again keeps it.)
-    if (m_lock)
-        offthread::letGo(std::move(m_lock));
+    letGoOfLock(std::move(m_lock), m_watchedShare);
     m_lock = std::move(lock);
     m_reportedMissing = false;
     m_reported = FileFingerprint();
@@ -494,8 +500,7 @@ void Session::waitGivenUp(const Write &)
 void Session::lateWritten(const Write &job, Written written)
 {
     --m_savesOnTheirWay;
-    if (written.lock)
-        offthread::letGo(std::move(written.lock)); // a file that is not the current one holds no lock
+    letGoOfLock(std::move(written.lock), written.where.share); // a file not the current one holds none
     if (written.ok && job.generation == m_generation && job.file == m_fileName) {
         // What the file holds now is this program's own: no change of another's.
         m_known = FileFingerprint::ofRead(written.stat, written.bytes);
@@ -519,8 +524,7 @@ void Session::wroteTo(const QString &file, Written written)
         setFile(file, Mode::Normal, nullptr, known, written.where);
         m_lock = std::move(written.lock);
     } else {
-        if (written.lock)
-            offthread::letGo(std::move(written.lock));
+        letGoOfLock(std::move(written.lock), written.where.share);
         m_known = known;
         m_place = written.where.place; // a share mounted again is the place from now on
         m_reported = FileFingerprint();
