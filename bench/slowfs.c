@@ -2,6 +2,8 @@
 // A folder as a slow file server gives it: a read-only FUSE passthrough that waits a set time in
 // every operation, with the kernel keeping attributes for a second, as a CIFS mount does.
 //   slowfs SOURCE MOUNTPOINT LATENCY_US [FUSE OPTIONS...]
+// With SLOWFS_WRITABLE=1 in its environment it also makes, writes and removes files and folders
+// (enough for a lock beside a file).
 // Every operation counts; the count is in the file ".slowfs-operations" at the mount's root.
 #define FUSE_USE_VERSION 31
 
@@ -20,6 +22,7 @@
 
 static char source[PATH_MAX];
 static useconds_t latency;
+static int writable;
 static atomic_long operations;
 static const char counterName[] = "/.slowfs-operations";
 
@@ -43,12 +46,18 @@ static void *slow_init(struct fuse_conn_info *conn, struct fuse_config *cfg)
     cfg->attr_timeout = 1.0;
     cfg->entry_timeout = 1.0;
     cfg->negative_timeout = 1.0;
+    // A file removed while something has it open goes at once, as on a server's own disk (else
+    // the library would hide it under another name, by a rename this folder does not offer).
+    cfg->hard_remove = 1;
     return NULL;
 }
 
 static int slow_getattr(const char *path, struct stat *st, struct fuse_file_info *fi)
 {
-    (void)fi;
+    if (!path) { // a file removed while open
+        slow();
+        return fi && fstat((int)fi->fh, st) == 0 ? 0 : -ENOENT;
+    }
     if (strcmp(path, counterName) == 0) {
         memset(st, 0, sizeof *st);
         st->st_mode = S_IFREG | 0444;
@@ -110,7 +119,7 @@ static int slow_open(const char *path, struct fuse_file_info *fi)
     if (strcmp(path, counterName) == 0)
         return 0;
     slow();
-    if ((fi->flags & O_ACCMODE) != O_RDONLY)
+    if ((fi->flags & O_ACCMODE) != O_RDONLY && !writable)
         return -EROFS;
     char p[PATH_MAX];
     int r = real(path, p);
@@ -125,7 +134,7 @@ static int slow_open(const char *path, struct fuse_file_info *fi)
 
 static int slow_read(const char *path, char *buffer, size_t size, off_t offset, struct fuse_file_info *fi)
 {
-    if (strcmp(path, counterName) == 0) {
+    if (path && strcmp(path, counterName) == 0) { // no path: a file removed while open
         char text[33];
         int n = snprintf(text, sizeof text, "%-31ld\n", atomic_load(&operations));
         if (offset >= n)
@@ -143,9 +152,82 @@ static int slow_read(const char *path, char *buffer, size_t size, off_t offset, 
 
 static int slow_release(const char *path, struct fuse_file_info *fi)
 {
-    if (strcmp(path, counterName) != 0)
+    if (!path || strcmp(path, counterName) != 0)
         close((int)fi->fh);
     return 0;
+}
+
+static int slow_create(const char *path, mode_t mode, struct fuse_file_info *fi)
+{
+    slow();
+    if (!writable)
+        return -EROFS;
+    char p[PATH_MAX];
+    int r = real(path, p);
+    if (r != 0)
+        return r;
+    int fd = open(p, fi->flags | O_CREAT, mode);
+    if (fd < 0)
+        return -errno;
+    fi->fh = (uint64_t)fd;
+    return 0;
+}
+
+static int slow_write(const char *path, const char *buffer, size_t size, off_t offset,
+                      struct fuse_file_info *fi)
+{
+    (void)path;
+    slow();
+    ssize_t n = pwrite((int)fi->fh, buffer, size, offset);
+    return n < 0 ? -errno : (int)n;
+}
+
+static int slow_fsync(const char *path, int datasync, struct fuse_file_info *fi)
+{
+    (void)path;
+    (void)datasync;
+    slow();
+    return fsync((int)fi->fh) == 0 ? 0 : -errno;
+}
+
+// The calls that change a name: one source path and the call on it.
+static int changeName(const char *path, int (*call)(const char *, mode_t), mode_t mode)
+{
+    slow();
+    if (!writable)
+        return -EROFS;
+    char p[PATH_MAX];
+    int r = real(path, p);
+    if (r != 0)
+        return r;
+    return call(p, mode) == 0 ? 0 : -errno;
+}
+
+static int unlinkPath(const char *p, mode_t mode)
+{
+    (void)mode;
+    return unlink(p);
+}
+
+static int rmdirPath(const char *p, mode_t mode)
+{
+    (void)mode;
+    return rmdir(p);
+}
+
+static int slow_unlink(const char *path)
+{
+    return changeName(path, unlinkPath, 0);
+}
+
+static int slow_mkdir(const char *path, mode_t mode)
+{
+    return changeName(path, mkdir, mode);
+}
+
+static int slow_rmdir(const char *path)
+{
+    return changeName(path, rmdirPath, 0);
 }
 
 static int slow_statfs(const char *path, struct statvfs *st)
@@ -166,6 +248,12 @@ static const struct fuse_operations operationsTable = {
     .open = slow_open,
     .read = slow_read,
     .release = slow_release,
+    .create = slow_create,
+    .write = slow_write,
+    .fsync = slow_fsync,
+    .unlink = slow_unlink,
+    .mkdir = slow_mkdir,
+    .rmdir = slow_rmdir,
     .statfs = slow_statfs,
 };
 
@@ -180,6 +268,8 @@ int main(int argc, char **argv)
         return 1;
     }
     latency = (useconds_t)strtoul(argv[3], NULL, 10);
+    const char *w = getenv("SLOWFS_WRITABLE");
+    writable = w && strcmp(w, "1") == 0;
     // fuse_main gets: program, mount point, the rest.
     char *args[64];
     int n = 0;

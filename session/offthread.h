@@ -15,6 +15,15 @@
 
 namespace offthread {
 
+// Lets `value` go on a thread of its own: what it holds on a share (a lock to remove, a file to
+// close) may wait on the server, and nobody waits for it.
+template <typename T> void letGo(T value)
+{
+    std::thread([value = std::move(value)]() mutable {
+        [[maybe_unused]] T gone = std::move(value);
+    }).detach();
+}
+
 // Runs work() on a thread of its own and hands what it returns to done() on `receiver`'s thread,
 // unless `receiver` is gone by then: the job then ends unheard. work() must touch nothing of the
 // receiver's.
@@ -33,7 +42,7 @@ template <typename Work, typename Done> void run(QObject *receiver, Work work, D
                 if (target)
                     done(std::move(*result));
                 else // what nobody waits for any more may hold a file on the share: let go off this thread
-                    std::thread([result = std::move(result)]() mutable { result.reset(); }).detach();
+                    letGo(std::move(result));
                 delete relay;
             },
             Qt::QueuedConnection);

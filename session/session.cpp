@@ -3,6 +3,7 @@
 #include "session.h"
 
 #include "filename.h"
+#include "inifile.h"
 #include "lockmessages.h"
 #include "offthread.h"
 #include "oserror.h"
@@ -29,6 +30,24 @@ void withInterruptedSave(const QString &file, QString *error)
     if (!note.isEmpty() && error && !error->contains(note))
         *error = QCoreApplication::translate("Session", "Не удалось открыть или сохранить файл «%1»: %2")
                      .arg(QDir::toNativeSeparators(file), note);
+}
+
+// Whether `folder` lies on a share, told by the mount's type, which a dead server does not hide.
+// A disk of another system (a USB stick) is this machine's: inotify tells of its changes.
+bool onShare(const QByteArray &folder)
+{
+    const QByteArray type = storage::fileSystemType(folder);
+    if (type.isEmpty())
+        return storage::isForeignFileSystem(folder);
+    return type.startsWith("fuse") || type == "cifs" || type == "smb3" || type == "smbfs" ||
+           type.startsWith("nfs") || type == "9p";
+}
+
+// A lock no longer wanted: on this machine's disk removed at once, on a share off this thread.
+void letGoOfLock(std::shared_ptr<storage::FileLock> lock, bool share)
+{
+    if (lock && share)
+        offthread::letGo(std::move(lock));
 }
 
 // The rename that put a file back lasts through a power cut.
@@ -187,18 +206,41 @@ std::unique_ptr<storage::FileLock> Session::lockBeforeReading(const QString &fil
     return lock;
 }
 
+Session::Where Session::whereIs(const QString &file)
+{
+    Where where;
+    if (file.isEmpty())
+        return where;
+    const QFileInfo info(file);
+    const QByteArray folder = storage::encodeFileName(info.absolutePath());
+    where.place = storage::placeOf(file);
+    where.foreign = storage::isForeignFileSystem(folder);
+    where.share = onShare(folder);
+    where.folderExists = info.absoluteDir().exists();
+    where.fileExists = info.exists();
+    return where;
+}
+
 void Session::setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
-                      const FileFingerprint &known)
+                      const FileFingerprint &known, const Where &where)
 {
     m_fileName = file;
     ++m_generation;
     m_mode = mode;
-    m_lock = std::move(lock); // the lock of the file before goes with it
+    // The lock of the file before goes; on a share off this thread, as its removal waits on the
+    // server. (The same file's lock is shared: a file read again keeps it.)
+    letGoOfLock(std::move(m_lock), m_watchedShare);
+    m_lock = std::move(lock);
     m_reportedMissing = false;
     m_reported = FileFingerprint();
     m_known = known;
-    m_place = file.isEmpty() ? storage::Place() : storage::placeOf(file);
-    watch();
+    m_place = where.place;
+    watch(where);
+}
+
+std::shared_ptr<storage::FileLock> Session::handOverLock()
+{
+    return std::move(m_lock);
 }
 
 void Session::freshHistory()
@@ -261,6 +303,7 @@ Session::Read Session::readLocked(const QString &file, Mode mode, std::unique_pt
     }
     read.lock = std::move(lock);
     read.known = FileFingerprint::ofRead(stat, bytes);
+    read.where = whereIs(file);
     return read;
 }
 
@@ -268,7 +311,7 @@ Session::Opened Session::takeRead(Read read)
 {
     if (read.opened.status == Opened::Status::Failed)
         return read.opened;
-    setFile(read.file, read.mode, std::move(read.lock), read.known);
+    setFile(read.file, read.mode, std::move(read.lock), read.known, read.where);
     freshHistory();
     m_base = read.record;
     replaceRecord(read.record);
@@ -315,7 +358,7 @@ Session::Opened Session::putBackAndOpen(const QString &file, Mode mode)
 
 void Session::startNew()
 {
-    setFile(QString(), Mode::Normal, nullptr, FileFingerprint());
+    setFile(QString(), Mode::Normal, nullptr, FileFingerprint(), Where());
     freshHistory();
     m_base.reset();
     replaceRecord(TCharacteristic::blank(QDate::currentDate()));
@@ -343,7 +386,8 @@ void Session::restored(const QString &file, const RecoveryStore::Base &base)
         if (!lock && otherHolder(file))
             mode = Mode::Forced; // the user asked for this work back: it can be saved where it belongs
     }
-    setFile(file, mode, std::move(lock), file.isEmpty() ? FileFingerprint() : FileFingerprint::of(file));
+    setFile(file, mode, std::move(lock), file.isEmpty() ? FileFingerprint() : FileFingerprint::of(file),
+            whereIs(file));
     if (base.known) {
         // What the work was based on, not what the file is now: a colleague's change since the
         // crash is asked about like any other.
@@ -424,6 +468,13 @@ Session::Written Session::write(const Write &job, const FormatSettings &format)
     }
     result.ok = true;
     result.stat = FileFingerprint::statOf(job.file);
+    result.where = whereIs(job.file);
+    if (!job.samePlace) {
+        // The file saved under a new name is the current one from now on, under its own lock.
+        auto lock = std::make_unique<storage::FileLock>(job.file);
+        if (lock->acquire(0) == storage::FileLock::Result::Acquired)
+            result.lock = std::move(lock);
+    }
     return result;
 }
 
@@ -436,7 +487,7 @@ bool Session::takeWritten(const Write &job, Written written, QString *error, har
             *failed = written.failed;
         return false;
     }
-    wroteTo(job.file, written.bytes, written.stat);
+    wroteTo(job.file, std::move(written));
     Q_EMIT saved(job.file);
     return true;
 }
@@ -446,9 +497,10 @@ void Session::waitGivenUp(const Write &)
     ++m_savesOnTheirWay;
 }
 
-void Session::lateWritten(const Write &job, const Written &written)
+void Session::lateWritten(const Write &job, Written written)
 {
     --m_savesOnTheirWay;
+    letGoOfLock(std::move(written.lock), written.where.share); // a file not the current one holds none
     if (written.ok && job.generation == m_generation && job.file == m_fileName) {
         // What the file holds now is this program's own: no change of another's.
         m_known = FileFingerprint::ofRead(written.stat, written.bytes);
@@ -463,21 +515,21 @@ void Session::lateWritten(const Write &job, const Written &written)
     Q_EMIT lateSaveEnded(job.file, written.ok, written.error);
 }
 
-void Session::wroteTo(const QString &file, const QByteArray &written, const FileFingerprint &stat)
+void Session::wroteTo(const QString &file, Written written)
 {
     // What was written is what the file holds: no reading it back. A write by somebody else
     // in between shows as a change, as it should.
-    const FileFingerprint known = FileFingerprint::ofRead(stat, written);
+    const FileFingerprint known = FileFingerprint::ofRead(written.stat, written.bytes);
     if (file != m_fileName) {
-        auto lock = std::make_unique<storage::FileLock>(file);
-        setFile(file, Mode::Normal,
-                lock->acquire(0) == storage::FileLock::Result::Acquired ? std::move(lock) : nullptr, known);
+        setFile(file, Mode::Normal, nullptr, known, written.where);
+        m_lock = std::move(written.lock);
     } else {
+        letGoOfLock(std::move(written.lock), written.where.share);
         m_known = known;
-        m_place = storage::placeOf(file); // a share mounted again is the place from now on
+        m_place = written.where.place; // a share mounted again is the place from now on
         m_reported = FileFingerprint();
         m_reportedMissing = false;
-        watch();
+        watch(written.where);
     }
     m_restored = false;
     m_base = m_record;
@@ -487,19 +539,52 @@ void Session::wroteTo(const QString &file, const QByteArray &written, const File
 
 Session::OutsideChange Session::outsideChange() const
 {
-    OutsideChange change;
     if (m_fileName.isEmpty())
-        return change;
-    const FileFingerprint stat = FileFingerprint::statOf(m_fileName);
+        return OutsideChange();
+    return mergedWith(readOutside(m_fileName, FormatSettings::system()));
+}
+
+Session::OutsideChange Session::readOutside(const QString &file, const FormatSettings &format)
+{
+    OutsideChange change;
+    const FileFingerprint stat = FileFingerprint::statOf(file);
     QByteArray bytes;
-    if (har::readFile(m_fileName, FormatSettings::system(), &change.theirs, &change.error, true, &bytes) !=
-        har::ReadStatus::Ok) {
+    if (har::readFile(file, format, &change.theirs, &change.error, true, &bytes) != har::ReadStatus::Ok) {
         if (change.error.isEmpty())
             change.error = tr("файла больше нет");
         return change;
     }
     change.readable = true;
     change.fingerprint = FileFingerprint::ofRead(stat, bytes);
+    return change;
+}
+
+std::optional<Session::OutsideChange> Session::readIfChanged(const QString &file,
+                                                             const FileFingerprint &known,
+                                                             const FormatSettings &format, bool share)
+{
+    if (!differsOnDisk(file, known))
+        return std::nullopt;
+    OutsideChange change = readOutside(file, format);
+    if (!change.readable) {
+        QByteArray bytes;
+        int err = 0;
+        if (storage::readWholeFile(file, IniFile::kMaxFileSize, &bytes, &err) ==
+            storage::ReadResult::Failed) {
+            change.unreachable = true;
+            change.error = tr("файл «%1» не прочитан, и сравнить его с открытым нельзя: %2")
+                               .arg(QDir::toNativeSeparators(file),
+                                    share ? storage::shareErrorText(err) : storage::systemErrorText(err));
+        }
+    }
+    return change;
+}
+
+Session::OutsideChange Session::mergedWith(OutsideChange read) const
+{
+    OutsideChange change = std::move(read);
+    if (!change.readable)
+        return change;
     if (m_base) {
         change.merge = har::mergeByField(*m_base, m_record, change.theirs);
     } else {
@@ -604,23 +689,25 @@ void Session::discardRecovery()
     m_io.start([store] { store->removeOwn(); });
 }
 
-void Session::watch()
+void Session::watch(const Where &where)
 {
     if (!m_watcher.files().isEmpty())
         m_watcher.removePaths(m_watcher.files());
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_shareCheck.stop();
+    m_watchedShare = where.share;
     if (m_fileName.isEmpty())
         return;
-    // The folder too: editors save by writing a new file and renaming it over the old one.
-    const QFileInfo info(m_fileName);
-    if (info.absoluteDir().exists())
-        m_watcher.addPath(info.absolutePath());
-    if (info.exists())
-        m_watcher.addPath(m_fileName);
-    if (storage::isForeignFileSystem(QFile::encodeName(info.absolutePath())))
+    if (where.foreign)
         m_shareCheck.start();
+    if (where.share)
+        return; // nothing on this thread touches the share
+    // The folder too: editors save by writing a new file and renaming it over the old one.
+    if (where.folderExists)
+        m_watcher.addPath(QFileInfo(m_fileName).absolutePath());
+    if (where.fileExists)
+        m_watcher.addPath(m_fileName);
 }
 
 void Session::checkDisk(bool quick)
@@ -668,7 +755,7 @@ void Session::checked(quint64 generation, const FileFingerprint &known, const Di
         }
     } else {
         m_reportedMissing = false;
-        if (!m_watcher.files().contains(m_fileName))
+        if (!m_watchedShare && !m_watcher.files().contains(m_fileName))
             m_watcher.addPath(m_fileName); // a file made anew by a rename is watched anew
         if (look.full) {
             const FileFingerprint &full = *look.full;

@@ -62,6 +62,19 @@ public:
     // before it opens such a file, in a mode the answer gives.
     static std::optional<storage::LockHolder> otherHolder(const QString &file);
 
+    // Where the current file lies, as seen off the window's thread: the mount it is on, whether
+    // that is a share (looked at by the clock: inotify tells nothing of other computers, and a
+    // watch's path lookup waits on a server that hangs), and whether the file and its folder are there.
+    struct Where
+    {
+        storage::Place place;
+        bool share = false;
+        bool foreign = false; // a share, or a disk of another system: looked at by the clock too
+        bool folderExists = false;
+        bool fileExists = false;
+    };
+    static Where whereIs(const QString &file);
+
     // What opening a file gave.
     struct Opened
     {
@@ -93,6 +106,7 @@ public:
         std::unique_ptr<storage::FileLock> lock;
         FileFingerprint known;
         TCharacteristic record;
+        Where where;
     };
     static Read readForOpening(const QString &file, Mode mode, const FormatSettings &format);
     Opened takeRead(Read read);
@@ -125,12 +139,15 @@ public:
         har::FailedValue failed;
         QByteArray bytes;
         FileFingerprint stat;
+        Where where;
+        // The lock of a file saved under another name than the current one, taken after writing.
+        std::shared_ptr<storage::FileLock> lock;
     };
     bool prepareSave(const QString &file, Write *write, QString *error) const;
     static Written write(const Write &write, const FormatSettings &format);
     bool takeWritten(const Write &write, Written written, QString *error, har::FailedValue *failed);
     void waitGivenUp(const Write &write);
-    void lateWritten(const Write &write, const Written &written);
+    void lateWritten(const Write &write, Written written);
     // Whether `file` differs on disk from `known`, on any thread (see changedOnDisk()).
     static bool differsOnDisk(const QString &file, const FileFingerprint &known);
     const FileFingerprint &known() const { return m_known; }
@@ -151,8 +168,27 @@ public:
         TCharacteristic theirs;
         har::FieldMerge merge;
         FileFingerprint fingerprint;
+        // Not even its bytes could be read (the server gone away): nothing to compare a save
+        // with, whatever the file holds.
+        bool unreachable = false;
     };
     OutsideChange outsideChange() const;
+    // The same in two parts, for a file on a share that may hang: readOutside() reads `file` on
+    // any thread (the merge is left empty), mergedWith() merges what it read on the session's.
+    static OutsideChange readOutside(const QString &file, const FormatSettings &format);
+    OutsideChange mergedWith(OutsideChange read) const;
+    // Whether `file` differs on disk from `known`, and if so, as another program left it; on any
+    // thread. Nothing when it does not differ. `share`: the file lies on a share (isOnShare()),
+    // which a server gone away no longer tells.
+    static std::optional<OutsideChange> readIfChanged(const QString &file, const FileFingerprint &known,
+                                                      const FormatSettings &format, bool share);
+    bool isOnShare() const { return m_watchedShare; }
+    // Counts the files made current: a result of work on one before is recognised as old.
+    quint64 generation() const { return m_generation; }
+
+    // The lock of the current file, handed over to be let go off the window's thread (on a
+    // share its removal waits on the server). The session holds no lock from here on: for the end.
+    std::shared_ptr<storage::FileLock> handOverLock();
     // Makes the file as read by outsideChange() what the work is based on, with the user's own
     // changes on top of it as one undo step: unsaved, and a save no longer asks.
     void takeOutside(const OutsideChange &change);
@@ -201,12 +237,12 @@ private:
                            const FormatSettings &format);
     Opened openLocked(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock);
     void setFile(const QString &file, Mode mode, std::unique_ptr<storage::FileLock> lock,
-                 const FileFingerprint &known);
+                 const FileFingerprint &known, const Where &where);
     void freshHistory();
     void replaceRecord(const TCharacteristic &record);
     void restored(const QString &file, const RecoveryStore::Base &base);
-    void wroteTo(const QString &file, const QByteArray &written, const FileFingerprint &stat);
-    void watch();
+    void wroteTo(const QString &file, Written written);
+    void watch(const Where &where);
     void checkDisk(bool quick);
     struct DiskLook
     {
@@ -225,7 +261,7 @@ private:
     std::optional<TCharacteristic> m_base;
     QString m_fileName;
     Mode m_mode = Mode::Normal;
-    std::unique_ptr<storage::FileLock> m_lock;
+    std::shared_ptr<storage::FileLock> m_lock;
     FileFingerprint m_known; // what was read or last written
     storage::Place m_place;  // the mount the current file was read or written on
     bool m_reportedMissing = false;
@@ -242,8 +278,9 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_settle; // a burst of notifications is looked at once
     QTimer m_shareCheck;
+    bool m_watchedShare = false; // the current file lies on a share: looked at by m_shareCheck only
     bool m_quickCheck = true;
-    quint64 m_generation = 0; // of the current file: a look at one before it is not heard
+    quint64 m_generation = 0;  // of the current file: a look at one before it is not heard
     int m_savesOnTheirWay = 0; // writes whose wait was given up, not ended yet
     bool m_checking = false;
     bool m_checkAgain = false;     // asked for while a look was on its way

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cerrno>
@@ -24,7 +25,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -41,7 +44,7 @@ struct Held
 {
     int fd = -1; // on a local disk: kept open with flock(), which tells this machine we live
     int users = 0;
-    LockHolder holder; // what the lock file says (its token ours), written again at every renewal
+    LockHolder holder;    // what the lock file says (its token ours), written again at every renewal
     bool foreign = false; // on a share: closed before it is removed
 };
 
@@ -59,6 +62,9 @@ struct Locks
     std::map<QByteArray, Held> held;
     std::map<std::pair<quint64, quint64>, InodeHeld> inodes;
     std::condition_variable wake;
+    // Locks whose files are being removed, outside the mutex: a share that hangs holds only them.
+    std::set<QByteArray> releasing;
+    std::condition_variable released;
     std::thread keeper;
     bool stopping = false;
     LockTiming timing;
@@ -168,8 +174,8 @@ LockHolder me()
 QByteArray content(const LockHolder &h)
 {
     const QString text = escaped(h.fullName) + u',' + escaped(h.user) + u',' + escaped(h.host) + u',' +
-                         h.since.toString(QStringLiteral("dd.MM.yyyy HH:mm")) + u',' + escaped(h.program) + u':' +
-                         QString::number(h.pid) + u',' + escaped(h.token) + u',' +
+                         h.since.toString(QStringLiteral("dd.MM.yyyy HH:mm")) + u',' + escaped(h.program) +
+                         u':' + QString::number(h.pid) + u',' + escaped(h.token) + u',' +
                          QString::number(QDateTime::currentMSecsSinceEpoch()) + u';';
     return text.toUtf8();
 }
@@ -259,6 +265,9 @@ struct Seen
     Fd fd; // open for reading: flock() on it tells whether a holder of this machine lives
 };
 
+// Opened, never stat()ed: sshfs keeps a lock another computer removed in its cache for 20 s (an
+// O_EXCL create fails with EEXIST meanwhile, after a listing of the folder or an unlink too), and
+// an open that the server refuses makes it forget the name: the next create is made at once.
 Seen look(const QByteArray &lockPath)
 {
     Seen s;
@@ -469,7 +478,8 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
             return Create::Exists;
         // The client may not show it yet: a folder that takes another new file has it.
         const QByteArray probe =
-            folder + '/' + encodeFileName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
+            folder + '/' +
+            encodeFileName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
         Fd other(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!other.valid())
             return Create::NotPossible;
@@ -579,7 +589,8 @@ TakeOver takeOver(const QByteArray &lockPath, const QByteArray &folder, const QS
                   bool foreign, int *err)
 {
     const QByteArray aside =
-        folder + '/' + encodeFileName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
+        folder + '/' +
+        encodeFileName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
     if (foreign)
         stale.fd.reset(); // shares rename no open file
     jitter();
@@ -589,8 +600,9 @@ TakeOver takeOver(const QByteArray &lockPath, const QByteArray &folder, const QS
     }
     jitter();
     Seen moved = look(aside);
-    const bool judged = moved.regular && (foreign ? moved.bytes == stale.bytes
-                                                  : moved.device == stale.device && moved.inode == stale.inode);
+    const bool judged =
+        moved.regular &&
+        (foreign ? moved.bytes == stale.bytes : moved.device == stale.device && moved.inode == stale.inode);
     const QByteArray bytes = moved.bytes;
     moved.fd.reset();
     if (judged)
@@ -602,17 +614,17 @@ TakeOver takeOver(const QByteArray &lockPath, const QByteArray &folder, const QS
 
 // Writes our lock again so that its time tells others we are still here; a lock that is no
 // longer ours is left alone.
-void renew(const QByteArray &lockPath, Held &held)
+void renew(const QByteArray &lockPath, const LockHolder &holder)
 {
     // Never over somebody else's lock; and one that cannot be read just now (a share that is
     // away for a moment) is renewed at the next interval.
     const Seen now = look(lockPath);
-    if (!now.holder || now.holder->token != held.holder.token)
+    if (!now.holder || now.holder->token != holder.token)
         return;
     // Written over where the client lets a file be opened so (the text keeps its length):
     // readers then never see it empty. gvfs opens an existing file for writing only with
     // truncation; readers wait out that moment.
-    const QByteArray renewed = content(held.holder);
+    const QByteArray renewed = content(holder);
     Fd fd(::open(lockPath.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid() || renewed.size() != now.bytes.size())
         fd = Fd(::open(lockPath.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -620,11 +632,17 @@ void renew(const QByteArray &lockPath, Held &held)
         ::close(fd.take());
 }
 
-// Called with the registry's mutex held.
-void renewAllHeld(Locks &l)
+// Called with the registry's mutex held, which is let go while the files are written: a share
+// that hangs must not hold every other lock of the process.
+void renewAllHeld(Locks &l, std::unique_lock<std::mutex> &guard)
 {
-    for (auto &[path, held] : l.held)
-        renew(path, held);
+    std::vector<std::pair<QByteArray, LockHolder>> held;
+    for (const auto &[path, h] : l.held)
+        held.emplace_back(path, h.holder);
+    guard.unlock();
+    for (const auto &[path, holder] : held)
+        renew(path, holder);
+    guard.lock();
 }
 
 void keep()
@@ -635,8 +653,15 @@ void keep()
         l.wake.wait_for(guard, std::chrono::milliseconds(l.timing.refreshMs));
         if (l.stopping)
             break;
-        renewAllHeld(l);
+        renewAllHeld(l, guard);
     }
+}
+
+// Waits, with the registry's mutex held, until the lock file of `lockPath` is no longer being
+// removed by this process.
+void waitForRelease(Locks &l, std::unique_lock<std::mutex> &guard, const QByteArray &lockPath)
+{
+    l.released.wait(guard, [&] { return l.releasing.count(lockPath) == 0; });
 }
 
 bool isOurs(const Seen &s, const Held &held)
@@ -669,7 +694,8 @@ void removeLockLeftovers(const QByteArray &folder, const QString &lockName)
             continue;
         const QByteArray path = folder + '/' + entry->d_name;
         struct stat st;
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && (!owners || st.st_uid == ::geteuid()))
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            (!owners || st.st_uid == ::geteuid()))
             removeFile(path);
     }
     ::closedir(dir);
@@ -695,8 +721,8 @@ LockTiming lockTiming()
 
 void renewLocksNow()
 {
-    const std::lock_guard<std::mutex> guard(locks().mutex);
-    renewAllHeld(locks());
+    std::unique_lock<std::mutex> guard(locks().mutex);
+    renewAllHeld(locks(), guard);
 }
 
 void setLockTiming(const LockTiming &timing)
@@ -766,7 +792,8 @@ std::optional<std::pair<quint64, quint64>> linkedInode(const QByteArray &target,
 }
 
 // Who holds the file through another of its names in the same folder, as that name's lock says.
-std::optional<LockHolder> holderOfAnotherName(const QByteArray &target, const struct stat &file, QString *otherName)
+std::optional<LockHolder> holderOfAnotherName(const QByteArray &target, const struct stat &file,
+                                              QString *otherName)
 {
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
@@ -861,7 +888,9 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
     {
         bool held = false;
         {
-            const std::lock_guard<std::mutex> guard(l.mutex);
+            // A lock of ours still being removed is gone first: it is no other holder's.
+            std::unique_lock<std::mutex> guard(l.mutex);
+            waitForRelease(l, guard, lockPath);
             held = l.held.count(lockPath) > 0;
         }
         if (held && share(look(lockPath)))
@@ -1007,11 +1036,25 @@ void FileLock::release()
     m_held = false;
     const QByteArray lockPath = encodeFileName(m_lockPath);
     Locks &l = locks();
-    const std::lock_guard<std::mutex> guard(l.mutex);
-    auto it = l.held.find(lockPath);
-    if (it == l.held.end() || --it->second.users > 0)
-        return;
-    Held &held = it->second;
+    Held held;
+    {
+        const std::lock_guard<std::mutex> guard(l.mutex);
+        auto it = l.held.find(lockPath);
+        if (it == l.held.end() || --it->second.users > 0)
+            return;
+        held = it->second;
+        l.held.erase(it);
+        l.releasing.insert(lockPath);
+    }
+    // The file is removed outside the registry's mutex: a share that hangs holds this lock's
+    // name alone, never the locks of other files.
+    const auto done = qScopeGuard([&] {
+        {
+            const std::lock_guard<std::mutex> guard(l.mutex);
+            l.releasing.erase(lockPath);
+        }
+        l.released.notify_all();
+    });
     // Only our own lock file is removed, never one that somebody made after ours went away.
     // On a local disk it goes while still flock()ed, so that nobody takes it for stale in the
     // moment between; a share removes no open file, so there it is closed first.
@@ -1027,7 +1070,6 @@ void FileLock::release()
         removeFile(lockPath);
     if (held.fd >= 0)
         ::close(held.fd);
-    l.held.erase(it);
 }
 
 namespace {
@@ -1039,9 +1081,11 @@ bool mayRemove(const QByteArray &lockPath, const Seen &seen)
     const qsizetype slash = lockPath.lastIndexOf('/');
     const QByteArray folder = slash <= 0 ? QByteArray("/") : lockPath.left(slash);
     struct stat dir;
-    if (::stat(folder.constData(), &dir) != 0 || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (::stat(folder.constData(), &dir) != 0 ||
+        ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    return (dir.st_mode & S_ISVTX) == 0 || ::geteuid() == 0 || seen.owner == ::geteuid() || dir.st_uid == ::geteuid();
+    return (dir.st_mode & S_ISVTX) == 0 || ::geteuid() == 0 || seen.owner == ::geteuid() ||
+           dir.st_uid == ::geteuid();
 }
 
 } // namespace
@@ -1051,7 +1095,8 @@ std::optional<LockHolder> FileLock::liveHolder(const QString &path)
     const QByteArray lockPath = encodeFileName(lockPathFor(path));
     bool held = false;
     {
-        const std::lock_guard<std::mutex> guard(locks().mutex);
+        std::unique_lock<std::mutex> guard(locks().mutex);
+        waitForRelease(locks(), guard, lockPath);
         held = locks().held.count(lockPath) > 0;
     }
     const Seen seen = lookSteady(lockPath);

@@ -166,4 +166,6 @@ export XDG_DATA_DIRS="$TEST_XDG_DATA_DIRS" LC_ALL="$TEST_LC_ALL"
 export ORVALIS_SHARES="gvfs|$GVFS|$NETFS|$S/share;smbnetfs|$NETFS|$GVFS|$S/share;sshfs|$H/a|$H/b|$H/sftp"
 # how to mount the SFTP folder once more, for a mount that the test lets die
 export ORVALIS_SSHFS="$PORT|$H/clientkey|root@127.0.0.1"
+# how to stop each server and start it again: its configuration and its process id's file
+export ORVALIS_SMBD="$S/smb.conf|$S/run/smbd.pid" ORVALIS_SSHD="$H/sshd_config|$H/sshd.pid"
 "$TEST" "${@:2}"

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A folder of its own (source()) seen through slowfs at mount(): a FUSE folder that waits
-// `latencyUs` in every operation. pause() stops its server process, so that every call into the
-// mount waits until resume(), as under a file server that hangs. isMounted() is false where
-// slowfs is not built or FUSE cannot mount (no root, no fusermount3).
+// `latencyUs` in every operation, read-only unless `writable` (then files and folders can be
+// made and removed in it, as a lock beside a file is). pause() stops its server process, so
+// that every call into the mount waits until resume(), as under a file server that hangs.
+// isMounted() is false where slowfs is not built or FUSE cannot mount (no root, no fusermount3).
 #pragma once
 
 #include <QDir>
@@ -25,7 +26,8 @@
 class SlowFolder
 {
 public:
-    explicit SlowFolder(int latencyUs) : m_source(m_dir.filePath("src")), m_mount(m_dir.filePath("mnt"))
+    explicit SlowFolder(int latencyUs, bool writable = false)
+        : m_source(m_dir.filePath("src")), m_mount(m_dir.filePath("mnt"))
     {
         QDir().mkpath(m_source);
         QDir().mkpath(m_mount);
@@ -33,12 +35,18 @@ public:
         if (::access("/dev/fuse", R_OK | W_OK) != 0)
             return;
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (writable) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("SLOWFS_WRITABLE", "1");
+            m_process.setProcessEnvironment(env);
+        }
         m_process.start(SLOWFS, {m_source, m_mount, QString::number(latencyUs), "-f"});
         if (!m_process.waitForStarted(-1))
             return;
         QTRY_VERIFY_WITH_TIMEOUT(isMounted() || m_process.state() != QProcess::Running, 3600000);
 #else
         Q_UNUSED(latencyUs);
+        Q_UNUSED(writable);
 #endif
     }
     ~SlowFolder()

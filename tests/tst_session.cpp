@@ -103,10 +103,7 @@ class SessionTest : public QObject
     template <class T> T *w(const char *name) const { return child<T>(form(), name); }
     void trigger(const char *action) const { w<QAction>(action)->trigger(); }
     QString ownCopy() const { return form()->session()->recovery().ownCopy(); }
-    QString copyOf(const QString &name) const
-    {
-        return copyOfFullSample(m_dir.filePath(name));
-    }
+    QString copyOf(const QString &name) const { return copyOfFullSample(m_dir.filePath(name)); }
     void type(const char *field, const QString &text) const
     {
         QLineEdit *e = w<QLineEdit>(field);
@@ -388,7 +385,8 @@ private Q_SLOTS:
         const auto temporaryOf = [&](const QString &copy) {
             const QString name = QFileInfo(copy).fileName();
             const qint64 pid = name.section(u'-', -1).section(u'.', 0, 0).toLongLong();
-            return QDir(folder).filePath(storage::temporaryFileName(name, pid, host, false, storage::randomTag()));
+            return QDir(folder).filePath(
+                storage::temporaryFileName(name, pid, host, false, storage::randomTag()));
         };
         const QString wholeTemp = temporaryOf(whole.copy), cutTemp = temporaryOf(cut.copy);
         QVERIFY(QFile::rename(whole.copy, wholeTemp));
@@ -557,13 +555,15 @@ private Q_SLOTS:
             // nothing can be changed by hand: texts are read-only, choices and list verbs off
             const auto editable = [&] {
                 return !w<QLineEdit>("Edit1")->isReadOnly() && !w<QLineEdit>("Edit7")->isReadOnly() &&
-                       !w<QDateEdit>("DateTimePicker2")->isReadOnly() && !w<QPlainTextEdit>("Memo1")->isReadOnly() &&
-                       w<QCheckBox>("CheckBox2")->isEnabled() && w<QRadioButton>("RadioGroup1Item0")->isEnabled() &&
+                       !w<QDateEdit>("DateTimePicker2")->isReadOnly() &&
+                       !w<QPlainTextEdit>("Memo1")->isReadOnly() && w<QCheckBox>("CheckBox2")->isEnabled() &&
+                       w<QRadioButton>("RadioGroup1Item0")->isEnabled() &&
                        w<QPushButton>("Button1")->isEnabled() && w<QPushButton>("Button7")->isEnabled();
             };
             QVERIFY(w<QLineEdit>("Edit1")->isReadOnly() && w<QPlainTextEdit>("Memo1")->isReadOnly() &&
-                    w<QDateEdit>("DateTimePicker3")->isReadOnly() && !w<QCheckBox>("CheckBox1")->isEnabled() &&
-                    !w<QPushButton>("Button4")->isEnabled() && !w<QRadioButton>("RadioGroup1Item1")->isEnabled());
+                    w<QDateEdit>("DateTimePicker3")->isReadOnly() &&
+                    !w<QCheckBox>("CheckBox1")->isEnabled() && !w<QPushButton>("Button4")->isEnabled() &&
+                    !w<QRadioButton>("RadioGroup1Item1")->isEnabled());
             QTest::keyClick(w<QLineEdit>("Edit2"), Qt::Key_A);
             QCOMPARE(w<QLineEdit>("Edit2")->text(), "Пётр");
             w<QLineEdit>("Edit1")->setText("Другой");
@@ -613,10 +613,11 @@ private Q_SLOTS:
         m_run.prompts->lockedAnswers = {Locked::Anyway};
         QVERIFY(form()->open_har(file));
         QCOMPARE(m_run.prompts->questions.size(), 1);
-        QVERIFY2(m_run.prompts->questions[0].startsWith("Файл «planted.har» заблокирован: рядом с ним лежит "
-                                                         "«.~lock.planted.har#», но это не блокировка программы, а "
-                                                         "символическая ссылка"),
-                 qPrintable(m_run.prompts->questions[0]));
+        QVERIFY2(
+            m_run.prompts->questions[0].startsWith("Файл «planted.har» заблокирован: рядом с ним лежит "
+                                                   "«.~lock.planted.har#», но это не блокировка программы, а "
+                                                   "символическая ссылка"),
+            qPrintable(m_run.prompts->questions[0]));
         w<QLineEdit>("Edit1")->setText("Другой");
         trigger("N3");
         QVERIFY2(m_run.prompts->saveFailures.isEmpty(), qPrintable(m_run.prompts->saveFailures.join("; ")));
@@ -712,8 +713,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, main);
         QFETCH(QByteArray, date);
         const QString file = m_dir.filePath("desktop.har");
-        QVERIFY(writeAll(file, "[main]\r\nname=Desktop\r\n" + main + "working=1\r\n[previous_conviction]\r\ncount=1\r\ndate0=" +
-                                   date + "\r\nheaviness0=x\r\n"));
+        QVERIFY(writeAll(file, "[main]\r\nname=Desktop\r\n" + main +
+                                   "working=1\r\n[previous_conviction]\r\ncount=1\r\ndate0=" + date +
+                                   "\r\nheaviness0=x\r\n"));
         QVERIFY(form()->open_har(file));
         const TCharacteristic c = form()->recordFromForm();
         QCOMPARE(c.registrationDate.date(), QDate(2010, 3, 15));
@@ -723,7 +725,8 @@ private Q_SLOTS:
         trigger("N3");
         QVERIFY2(m_run.prompts->saveFailures.isEmpty(), qPrintable(m_run.prompts->saveFailures.join("; ")));
         const QByteArray saved = readAll(file);
-        for (const char *line : {"registration_date=15.03.2010 5:49:50\r\n", "salary=35000,5\r\n", "date0=13.02.2003\r\n"})
+        for (const char *line :
+             {"registration_date=15.03.2010 5:49:50\r\n", "salary=35000,5\r\n", "date0=13.02.2003\r\n"})
             QVERIFY2(saved.contains(line), line);
     }
 
@@ -949,7 +952,7 @@ private Q_SLOTS:
         theirs.replace("salary=35000,5", "salary=41000");
         theirs.replace("patronymic=\xC8\xEB\xFC\xE8\xF7", "patronymic=\xC8\xE2\xE0\xED\xEE\xE2\xE8\xF7");
         w<QCheckBox>("CheckBox1")->click(); // cohabiting, the user's one change
-        writeAll(file, theirs); // in place, as the Windows program writes
+        writeAll(file, theirs);             // in place, as the Windows program writes
         QTRY_VERIFY_WITH_TIMEOUT(form()->statusBar()->currentMessage().contains("Там изменено"), 3000);
         QVERIFY2(form()->statusBar()->currentMessage().contains("Отчество"),
                  qPrintable(form()->statusBar()->currentMessage()));
@@ -1220,6 +1223,132 @@ private Q_SLOTS:
         QVERIFY(form()->isSaved());
     }
 
+    // What the window does with its file on a share while the server hangs waits off the window's
+    // thread, the window going on without a wait box: reading a colleague's version to name the
+    // fields they changed, reading the file again when nothing is unsaved, and letting the file's
+    // lock go when another file is opened; at the end the window waits for the lock to go with its
+    // events going on, and «Отмена» ends the wait.
+    void aHungShareHoldsNoWindowAtTheOpenFile()
+    {
+        SlowFolder slow(0, true);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        const QByteArray original = readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        QVERIFY(writeAll(slow.source() + "/a.har", original));
+        const QString file = slow.mount() + "/a.har";
+        const QString lock = slow.source() + "/.~lock.a.har#";
+        QVERIFY(form()->open_har(file));
+        QVERIFY(QFile::exists(lock));
+        filewait::setDelays(0, 0);
+        const auto delays =
+            qScopeGuard([] { filewait::setDelays(filewait::kShowAfter, filewait::kCancelAfter); });
+        auto resume = qScopeGuard([&] { slow.resume(); });
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        const auto waitBox = [&] {
+            auto *box = form()->findChild<QProgressDialog *>("WaitDialog");
+            return box && box->isVisible() ? box : nullptr;
+        };
+        // The server stops (should the window wait on it after all, it goes on after a minute and
+        // the test fails); the window's events go on, and no box holds its input back.
+        const auto stop = [&] { slow.pause(std::chrono::seconds(60)); };
+        const auto goesOn = [&] {
+            ticks = 0;
+            QTRY_VERIFY_WITH_TIMEOUT(ticks >= 50, 600000);
+            QVERIFY(!waitBox());
+            QVERIFY(!slow.rescued());
+        };
+        const auto withName = [&](const QByteArray &name) {
+            QByteArray bytes = original;
+            bytes.replace("name=\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2\r\n", "name=" + name + "\r\n");
+            return bytes;
+        };
+
+        // A colleague's change while the user's own is unsaved: its fields are named.
+        type("Edit3", "ич");
+        leave();
+        stop();
+        QVERIFY(writeAll(slow.source() + "/a.har", withName("\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2\xE0")));
+        Q_EMIT form()->session()->changedOutside();
+        goesOn();
+        if (QTest::currentTestFailed())
+            return;
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(form()->statusBar()->currentMessage().contains("Там изменено: Фамилия"),
+                                 600000);
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+
+        // With nothing unsaved, the file is read again.
+        trigger("UndoAction");
+        QVERIFY(form()->isSaved());
+        stop();
+        QVERIFY(writeAll(slow.source() + "/a.har", withName("\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2\xFB")));
+        Q_EMIT form()->session()->changedOutside();
+        goesOn();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+        slow.resume();
+        QTRY_COMPARE_WITH_TIMEOUT(w<QLineEdit>("Edit1")->text(), QString("Кузнецовы"), 600000);
+        QVERIFY(form()->isSaved());
+        QVERIFY(form()->statusBar()->currentMessage().contains("прочитан заново"));
+        QVERIFY(QFile::exists(lock)); // read again under the same lock
+
+        // Another file opened: the lock on the share goes once the server answers.
+        const QString local = copyOf("local.har");
+        stop();
+        QVERIFY(form()->open_har(local));
+        QVERIFY(!slow.rescued());
+        QCOMPARE(form()->currentFileName(), local);
+        QVERIFY(QFile::exists(lock));
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lock), 600000);
+
+        // The end: the window waits for the lock to go, with its events going on.
+        QVERIFY(form()->open_har(file));
+        QVERIFY(QFile::exists(lock));
+        stop();
+        ticks = 0;
+        QTimer server;
+        server.setInterval(10);
+        QObject::connect(&server, &QTimer::timeout, [&] {
+            if (waitBox() && ticks >= 50) {
+                server.stop();
+                slow.resume();
+            }
+        });
+        server.start();
+        QVERIFY(form()->close());
+        QVERIFY(!slow.rescued());
+        QVERIFY(ticks >= 50);
+        QVERIFY(!QFile::exists(lock));
+
+        // «Отмена» ends that wait; the lock goes when the server answers, if the program still runs.
+        form()->show();
+        QVERIFY(form()->open_har(file));
+        QVERIFY(QFile::exists(lock));
+        stop();
+        ticks = 0;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QProgressDialog *box = waitBox();
+            QPushButton *cancel = box ? box->findChild<QPushButton *>() : nullptr;
+            if (cancel && cancel->isVisible() && ticks >= 50)
+                cancel->click();
+        });
+        user.start();
+        QVERIFY(form()->close());
+        user.stop();
+        QVERIFY(!slow.rescued());
+        QVERIFY(QFile::exists(lock));
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lock), 600000);
+    }
+
     // ---- Undo and redo ----------------------------------------------------------------------
 
     void undoAndRedo_data()
@@ -1318,7 +1447,8 @@ private Q_SLOTS:
         QCOMPARE(w<QLineEdit>("Edit2")->text(), "Пётрша");
         // a context menu opened meanwhile is the same visit: one step
         typeText(w<QLineEdit>("Edit2"), "к");
-        QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason), back(QEvent::FocusIn, Qt::PopupFocusReason);
+        QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason),
+            back(QEvent::FocusIn, Qt::PopupFocusReason);
         QApplication::sendEvent(w<QLineEdit>("Edit2"), &toMenu);
         QApplication::sendEvent(w<QLineEdit>("Edit2"), &back);
         typeText(w<QLineEdit>("Edit2"), "а");

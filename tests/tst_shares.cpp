@@ -71,7 +71,8 @@ void start(QProcess *p, const QString &program, const QStringList &args, bool ot
         env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
     p->setProcessEnvironment(env);
     if (otherHost)
-        p->start("unshare", QStringList{"-u", "sh", "-c", "hostname other-pc && exec \"$0\" \"$@\"", program} + args);
+        p->start("unshare",
+                 QStringList{"-u", "sh", "-c", "hostname other-pc && exec \"$0\" \"$@\"", program} + args);
     else
         p->start(program, args);
 }
@@ -128,7 +129,10 @@ class SharesTest : public QObject
     // A fresh folder for one case, made on the server's disk: MOUNTED, PEER and SERVER paths.
     Share folder(const Share &s)
     {
-        const QString name = QStringLiteral("case-%1-%2-%3").arg(s.client).arg(++m_case).arg(QCoreApplication::applicationPid());
+        const QString name = QStringLiteral("case-%1-%2-%3")
+                                 .arg(s.client)
+                                 .arg(++m_case)
+                                 .arg(QCoreApplication::applicationPid());
         QDir(s.server).mkdir(name);
         return {s.client, s.mounted + '/' + name, s.peer + '/' + name, s.server + '/' + name};
     }
@@ -203,7 +207,8 @@ private Q_SLOTS:
         QTest::addColumn<Share>("share");
         QTest::addColumn<QString>("injection");
         for (const Share &s : shares()) {
-            for (const char *injection : {"rename:error=EIO", "fsync:error=EIO:when=2+", "pwrite64:error=ENOSPC:when=2"})
+            for (const char *injection :
+                 {"rename:error=EIO", "fsync:error=EIO:when=2+", "pwrite64:error=ENOSPC:when=2"})
                 QTest::newRow(qPrintable(s.client + ' ' + injection)) << s << QString::fromLatin1(injection);
         }
     }
@@ -535,7 +540,8 @@ private Q_SLOTS:
         QCOMPARE(::utime(QFile::encodeName(lock).constData(), &old), 0);
         const Run set = tool({"set", file, "main", "name", "После"});
         QVERIFY2(set.code == 0, qPrintable(set.err));
-        QVERIFY2(set.err.contains("(пользователь petr, компьютер dead-pc") && set.err.contains("устарела и снята"),
+        QVERIFY2(set.err.contains("(пользователь petr, компьютер dead-pc") &&
+                     set.err.contains("устарела и снята"),
                  qPrintable(set.err));
         QCOMPARE(get(file, "name"), "После");
         QCOMPARE(leftovers(f.server), QStringList());
@@ -597,8 +603,8 @@ private Q_SLOTS:
             // server is away (its renewals, in a thread of their own, are not touched).
             QProcess tracer;
             tracer.setProcessChannelMode(QProcess::MergedChannels);
-            tracer.start("strace", {"-p", QString::number(holder.processId()), "-o", "/dev/null", "-P", lock, "-e",
-                                    "trace=openat", "-e", "inject=openat:error=EIO:when=1"});
+            tracer.start("strace", {"-p", QString::number(holder.processId()), "-o", "/dev/null", "-P", lock,
+                                    "-e", "trace=openat", "-e", "inject=openat:error=EIO:when=1"});
             QString said;
             while (!said.contains("attached") && tracer.waitForReadyRead(-1))
                 said += QString::fromUtf8(tracer.readAll());
@@ -614,6 +620,111 @@ private Q_SLOTS:
         QVERIFY(holder.waitForFinished(-1));
         QCOMPARE(holder.exitCode(), 0);
         QCOMPARE(leftovers(f.server), QStringList());
+    }
+
+    // The server killed while the window holds the file's lock, then started again: the save in
+    // between says that the server cannot be reached, a save once it is back writes the file under
+    // the same lock, and closing the window removes the lock from the server. Over SFTP through
+    // an sshfs mount of its own that reconnects (the shared mounts of the run never do).
+    void theServerComesBackUnderTheWindowsLock_data() { eachShare(); }
+    void theServerComesBackUnderTheWindowsLock()
+    {
+        QFETCH(Share, share);
+        const QStringList smbd = qEnvironmentVariable("ORVALIS_SMBD").split(u'|');
+        const QStringList sshd = qEnvironmentVariable("ORVALIS_SSHD").split(u'|');
+        const QStringList ssh = qEnvironmentVariable("ORVALIS_SSHFS").split(u'|');
+        if (smbd.size() != 2 || sshd.size() != 2 || ssh.size() != 3)
+            QSKIP("ORVALIS_SMBD, ORVALIS_SSHD or ORVALIS_SSHFS is not set: shares.sh runs this test");
+        const bool sftp = share.client == u"sshfs";
+        const QStringList server = sftp ? sshd : smbd;
+        const auto pidOf = [](const QString &pidFile) { return readAll(pidFile).trimmed().toLongLong(); };
+        // A process and every one it started, by their ids.
+        const auto family = [](qint64 main) {
+            QList<qint64> all = {main};
+            for (qsizetype i = 0; i < all.size(); ++i) {
+                for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+                    const QByteArray stat = readAll("/proc/" + entry + "/stat");
+                    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+                    if (fields.size() > 1 && fields[1].toLongLong() == all[i])
+                        all.append(entry.toLongLong());
+                }
+            }
+            return all;
+        };
+        // The run's own sshfs mounts keep their connections (they would not make them again).
+        const QList<qint64> others = sftp ? family(pidOf(server[1])).mid(1) : QList<qint64>();
+        Share f = folder(share);
+        QTemporaryDir mountPoint;
+        QProcess client;
+        const auto unmount = qScopeGuard([&] {
+            if (client.state() != QProcess::NotRunning) {
+                QProcess::execute("fusermount3", {"-u", "-z", mountPoint.path()});
+                client.waitForFinished(-1);
+            }
+        });
+        if (sftp) {
+            client.start("sshfs", {"-f", "-p", ssh[0], "-o",
+                                   "reconnect,IdentityFile=" + ssh[1] +
+                                       ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes",
+                                   ssh[2] + ':' + f.server, mountPoint.path()});
+            QVERIFY(client.waitForStarted(-1));
+            QTRY_COMPARE_WITH_TIMEOUT(storage::fileSystemType(QFile::encodeName(mountPoint.path())),
+                                      QByteArray("fuse.sshfs"), 60000);
+            f.mounted = mountPoint.path();
+        }
+        const QString file = fixtureIn(f, "a.har");
+        const QString serverLock = f.server + "/.~lock.a.har#";
+        // The server's process and every one it started for this test's client.
+        const auto killServer = [&] {
+            const qint64 main = pidOf(server[1]);
+            QVERIFY(main > 0);
+            for (qint64 pid : family(main)) {
+                if (!others.contains(pid))
+                    ::kill(pid_t(pid), SIGKILL);
+            }
+            QFile::remove(server[1]);
+        };
+        const auto startServer = [&] {
+            const Run started = sftp ? run("/usr/sbin/sshd", {"-f", server[0], "-E", server[0] + ".log"})
+                                     : run("smbd", {"-s", server[0], "-D"});
+            QVERIFY2(started.code == 0, qPrintable(started.err));
+            QTRY_VERIFY_WITH_TIMEOUT(pidOf(server[1]) > 0, 60000);
+        };
+
+        RunningProgram window;
+        window.start();
+        TForm1 *form = &window.program->form1;
+        QVERIFY(form->open_har(file));
+        const QByteArray ours = readAll(serverLock);
+        QVERIFY(!ours.isEmpty());
+        child<QLineEdit>(form, "Edit1")->setText("Пока сервера нет");
+
+        killServer();
+        if (QTest::currentTestFailed())
+            return;
+        auto restart = qScopeGuard([&] { startServer(); });
+        QVERIFY(!form->save_har(file));
+        QVERIFY2(window.prompts->saveFailures.size() == 1, qPrintable(window.prompts->asked.join(", ")));
+        QVERIFY2(window.prompts->saveFailures[0].contains("сервер"),
+                 qPrintable(window.prompts->saveFailures[0]));
+        QVERIFY(!form->isSaved());
+
+        restart.dismiss();
+        startServer();
+        if (QTest::currentTestFailed())
+            return;
+        // Once the client reaches the server again, the window's next save writes the file.
+        QTRY_VERIFY_WITH_TIMEOUT(tool({"get", file, "main", "patronymic"}).code == 0, 120000);
+        child<QLineEdit>(form, "Edit1")->setText("Сервер вернулся");
+        QVERIFY2(form->save_har(file), qPrintable(window.prompts->saveFailures.join(" | ")));
+        QVERIFY(form->isSaved());
+        QCOMPARE(get(f.server + "/a.har", "name"), "Сервер вернулся");
+        QCOMPARE(storage::holderOfLockText(readAll(serverLock))->token,
+                 storage::holderOfLockText(ours)->token);
+
+        QVERIFY(form->close());
+        QCOMPARE(leftovers(f.server), QStringList());
+        window.stop();
     }
 
     // The window of a colleague on another computer: refused while it lives, however long (its
@@ -634,7 +745,8 @@ private Q_SLOTS:
 
         const Run refused = tool({"set", file, "main", "name", "Чужая"});
         QCOMPARE(refused.code, 1);
-        QVERIFY2(refused.err.contains("открыт в программе Орвалис") && refused.err.contains("компьютер other-pc"),
+        QVERIFY2(refused.err.contains("открыт в программе Орвалис") &&
+                     refused.err.contains("компьютер other-pc"),
                  qPrintable(refused.err));
         // Renewed past twice the stale age: a live holder is still refused.
         QTRY_VERIFY_WITH_TIMEOUT(writtenAt(serverLock) > first + kRefreshMs * 12, 120000);
@@ -670,7 +782,8 @@ private Q_SLOTS:
         QVERIFY(form->open_har(file));
         QByteArray theirs = readAll(f.server + "/a.har");
         // in place, as the Windows program writes, which takes no lock
-        writeAll(f.server + "/a.har", theirs.replace("patronymic=\xC8\xEB\xFC\xE8\xF7", "patronymic=\xC8\xE2\xE0\xED\xEE\xE2\xE8\xF7"));
+        writeAll(f.server + "/a.har", theirs.replace("patronymic=\xC8\xEB\xFC\xE8\xF7",
+                                                     "patronymic=\xC8\xE2\xE0\xED\xEE\xE2\xE8\xF7"));
         QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(form, "Edit3")->text(), QString("Иванович"), 60000);
 
         child<QLineEdit>(form, "Edit1")->setText("Моя");
@@ -693,7 +806,8 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i) {
             QProcess here, there;
             start(&here, ORVALIS_HAR, {"set", file, "main", "name", QStringLiteral("A%1").arg(i)}, false);
-            start(&there, ORVALIS_HAR, {"set", peerFile, "main", "patronymic", QStringLiteral("B%1").arg(i)}, true);
+            start(&there, ORVALIS_HAR, {"set", peerFile, "main", "patronymic", QStringLiteral("B%1").arg(i)},
+                  true);
             QVERIFY(here.waitForFinished(-1) && there.waitForFinished(-1));
             QVERIFY2(here.exitCode() == 0, here.readAllStandardError().constData());
             QVERIFY2(there.exitCode() == 0, there.readAllStandardError().constData());

@@ -564,6 +564,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>в нём характеристика «%1»</source>
         <translation>it holds the characteristic of “%1”</translation>
     </message>
+    <message>
+        <source>Снимается блокировка файла «%1»…</source>
+        <translation>Releasing the lock of the file “%1”…</translation>
+    </message>
 </context>
 <context>
     <name>HelpLinks</name>
@@ -709,6 +713,10 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
     <message>
         <source>предыдущее сохранение ещё не закончилось: сервер не ответил. Подождите и сохраните снова</source>
         <translation>the previous save has not ended yet: the server did not answer. Wait and save again</translation>
+    </message>
+    <message>
+        <source>файл «%1» не прочитан, и сравнить его с открытым нельзя: %2</source>
+        <translation>the file “%1” could not be read to compare it with the open one: %2</translation>
     </message>
 </context>
 <context>

@@ -201,8 +201,8 @@ QString FileCommands::whatFileHolds(const QString &file)
             TCharacteristic c;
             QString error;
             const bool ok = har::readFile(file, format, &c, &error, true) == har::ReadStatus::Ok;
-            return std::pair{ok, ok ? QStringList({c.surname, c.givenName, c.patronymic}).join(u' ').simplified()
-                                    : error};
+            return std::pair{
+                ok, ok ? QStringList({c.surname, c.givenName, c.patronymic}).join(u' ').simplified() : error};
         });
     if (!read)
         return tr("его папка не ответила, и что в нём, неизвестно");
@@ -298,11 +298,14 @@ bool FileCommands::save(const QString &name)
     m_fields->flush(); // what is being typed is saved, and is a step of its own
     // The share's server may hang: the window waits for it with its events going on.
     const QString waitText = tr("Сохраняется файл «%1»…").arg(QDir::toNativeSeparators(fileName));
-    std::optional<bool> changed = false;
+    // The colleague's version, when there is one, is read in the same wait.
+    std::optional<std::optional<Session::OutsideChange>> changed{std::in_place, std::nullopt};
     if (fileName == m_session->fileName()) {
-        changed = filewait::run(m_window, waitText, [fileName, known = m_session->known()] {
-            return Session::differsOnDisk(fileName, known);
-        });
+        changed = filewait::run(m_window, waitText,
+                                [fileName, known = m_session->known(), format = FormatSettings::system(),
+                                 share = m_session->isOnShare()] {
+                                    return Session::readIfChanged(fileName, known, format, share);
+                                });
     }
     if (!changed) {
         m_prompts->saveFailed(m_window, tr("папка файла «%1» не ответила, и ожидание прервано; файл не "
@@ -310,11 +313,17 @@ bool FileCommands::save(const QString &name)
                                             .arg(QDir::toNativeSeparators(fileName)));
         return false;
     }
+    if (*changed && (*changed)->unreachable) {
+        // A file that is there but cannot be read (the server gone away) is no colleague's
+        // change: nothing is written where nothing could be compared.
+        m_prompts->saveFailed(m_window, (*changed)->error);
+        return false;
+    }
     if (*changed) {
-        const Session::OutsideChange outside = m_session->outsideChange();
-        switch (m_prompts->askChangedOutside(m_window, fileName, outsideFields(outside))) {
+        const std::optional<Session::OutsideChange> outside = m_session->mergedWith(std::move(**changed));
+        switch (m_prompts->askChangedOutside(m_window, fileName, outsideFields(*outside))) {
         case Prompts::OutsideChoice::Merge:
-            m_session->takeOutside(outside);
+            m_session->takeOutside(*outside);
             break;
         case Prompts::OutsideChoice::Overwrite:
             break;
@@ -352,7 +361,8 @@ bool FileCommands::save(const QString &name)
     m_recent->add(fileName);
     m_places->used(fileName);
     // Written whole: a value longer than the Windows program reads is told, for the colleagues.
-    if (QString cut = har::cutForWindowsWarning(har::valuesCutForWindows(m_session->record())); !cut.isEmpty()) {
+    if (QString cut = har::cutForWindowsWarning(har::valuesCutForWindows(m_session->record()));
+        !cut.isEmpty()) {
         cut[0] = cut[0].toUpper();
         showMessage(cut + u'.');
     }
@@ -369,22 +379,67 @@ void FileCommands::reload()
 }
 
 // Another program wrote the open file: with nothing unsaved it is read again, else the user
-// is told and decides.
+// is told and decides. The file is read off the window's thread and the window goes on meanwhile:
+// nothing waits for a colleague's save, and what is read is heard only while the same file is
+// open and the work as it was.
 void FileCommands::changedOutside()
 {
-    const QString name = QFileInfo(m_session->fileName()).fileName();
+    const QString file = m_session->fileName();
+    if (file.isEmpty())
+        return;
+    const QString name = QFileInfo(file).fileName();
+    const quint64 generation = m_session->generation();
+    const auto stillSo = [this, file, generation] {
+        return m_session->fileName() == file && m_session->generation() == generation;
+    };
     if (m_session->isSaved()) {
-        if (open(m_session->fileName()))
-            showMessage(tr("Файл «%1» изменён другой программой и прочитан заново.").arg(name));
+        offthread::run(
+            m_window,
+            [file, mode = m_session->mode(), format = FormatSettings::system()] {
+                return Session::readForOpening(file, mode, format);
+            },
+            [this, stillSo, name](Session::Read read) {
+                if (!stillSo() || !m_session->isSaved() ||
+                    read.opened.status != Session::Opened::Status::Read) {
+                    // Work begun meanwhile is told at its save; a file that cannot be read is
+                    // told by the look that comes next. The lock read with it goes off this thread.
+                    offthread::letGo(std::move(read));
+                    return;
+                }
+                m_session->takeRead(std::move(read));
+                showMessage(tr("Файл «%1» изменён другой программой и прочитан заново.").arg(name));
+            });
         return;
     }
-    const QString changed = outsideFieldsText(outsideFields(m_session->outsideChange()));
-    showMessage(tr("Файл «%1» изменён другой программой. %2 «Сохранить» предложит взять его "
-                   "изменения вместе с вашими, «Файл → Перечитать» прочитает его заново.")
-                    .arg(name, changed)
-                    .simplified());
+    offthread::run(
+        m_window, [file, format = FormatSettings::system()] { return Session::readOutside(file, format); },
+        [this, stillSo, name](Session::OutsideChange read) {
+            if (!stillSo())
+                return;
+            const QString changed = outsideFieldsText(outsideFields(m_session->mergedWith(std::move(read))));
+            showMessage(tr("Файл «%1» изменён другой программой. %2 «Сохранить» предложит взять его "
+                           "изменения вместе с вашими, «Файл → Перечитать» прочитает его заново.")
+                            .arg(name, changed)
+                            .simplified());
+        });
 }
 
+bool FileCommands::letGoOfFile()
+{
+    std::shared_ptr<storage::FileLock> lock = m_session->handOverLock();
+    if (!lock)
+        return true;
+    const QString waitText =
+        tr("Снимается блокировка файла «%1»…").arg(QDir::toNativeSeparators(m_session->fileName()));
+    // Given up, the lock stays on the server until it counts as left behind (its holder renews it
+    // no more): colleagues may then open the file.
+    return filewait::run(m_window, waitText,
+                         [lock = std::move(lock)]() mutable {
+                             lock.reset();
+                             return true;
+                         })
+        .has_value();
+}
 
 bool FileCommands::offerRecovery()
 {

@@ -43,6 +43,9 @@ public:
     void startNewIn(const QString &folder);
     // Offers each recovery copy; true when one was restored.
     bool offerRecovery();
+    // At the end: the open file's lock is removed off the window's thread, the window waiting
+    // for it with its events going on and «Отмена» after a few seconds; false when given up.
+    bool letGoOfFile();
 
 private:
     void followSession();

@@ -50,15 +50,16 @@ TForm1::TForm1(Prompts *prompts, QWidget *parent)
     connect(m_session, &Session::stateChanged, this, &TForm1::updateStatus);
     connect(m_session, &Session::stateChanged, this, &TForm1::followArchive);
     using archive::CompletionField;
-    for (const auto &[edit, field] : {std::pair{ui->Edit1, CompletionField::Surname},
-                                      std::pair{ui->Edit2, CompletionField::GivenName},
-                                      std::pair{ui->Edit3, CompletionField::Patronymic},
-                                      std::pair{ui->Edit6, CompletionField::Address},
-                                      std::pair{ui->Edit7, CompletionField::Address}})
+    for (const auto &[edit, field] :
+         {std::pair{ui->Edit1, CompletionField::Surname}, std::pair{ui->Edit2, CompletionField::GivenName},
+          std::pair{ui->Edit3, CompletionField::Patronymic}, std::pair{ui->Edit6, CompletionField::Address},
+          std::pair{ui->Edit7, CompletionField::Address}})
         m_completion->attach(edit, field);
-    connect(m_completion, &ArchiveCompletion::phrasesUnreadable, this, [this](const QString &file, const QString &why) {
-        statusBar()->showMessage(tr("Файл фраз «%1» не прочитан: %2").arg(QDir::toNativeSeparators(file), why));
-    });
+    connect(m_completion, &ArchiveCompletion::phrasesUnreadable, this,
+            [this](const QString &file, const QString &why) {
+                statusBar()->showMessage(
+                    tr("Файл фраз «%1» не прочитан: %2").arg(QDir::toNativeSeparators(file), why));
+            });
     connect(Spelling::instance(), &Spelling::personalWordNotKept, this,
             [this](const QString &word, const QString &why) {
                 statusBar()->showMessage(
@@ -184,6 +185,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_files->letGoOfFile();
     windowplace::keep(this);
     event->accept();
 }
