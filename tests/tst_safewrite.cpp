@@ -745,7 +745,7 @@ private Q_SLOTS:
         get.setProcessEnvironment(env);
         // Stopped at its second read of the file: the one at the end, after all bytes were read.
         get.start("strace", {"-f", "-o", "/dev/null", "-P", file, "-e", "inject=pread64:signal=STOP:when=2",
-                             ORVALIS_HAR, "get", file, "main", "name"});
+                             ORVALIS_HAR, "dump", file});
         QVERIFY(get.waitForStarted(-1));
         pid_t reader = 0;
         const QByteArray endOffset = "0x" + QByteArray::number(qint64(before.size()), 16);
@@ -772,7 +772,11 @@ private Q_SLOTS:
         while (!get.waitForFinished(200))
             ::kill(reader, SIGCONT);
         QCOMPARE(get.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(get.readAllStandardOutput()).trimmed(), QStringLiteral("Смирнова"));
+        // dump reads the whole file (get may stop at its key, and reads it but once)
+        const QString dumped = QString::fromUtf8(get.readAllStandardOutput());
+        QVERIFY2(dumped.contains(QStringLiteral("\"Смирнова\"")) &&
+                     !dumped.contains(QStringLiteral("Кузнецов\"")),
+                 qPrintable(dumped.left(300)));
     }
 
     // In a folder others write, names a save would use may be taken beforehand: the save goes
