@@ -146,20 +146,27 @@ private Q_SLOTS:
         const qint64 ms = timer.elapsed();
         QCOMPARE(succeeded.size() + refused.size(), writers * sets);
 
-        // A refusal names the writer that holds the file; nothing else is said by any set, no
-        // lock is ever taken over (no writer dies here, so none is left behind).
-        static const QRegularExpression held(
-            QStringLiteral("^orvalis-har: Файл «shared\\.har» сейчас записывает [^ ]+ на pc-\\d+-[a-z]+\\.\\n$"));
+        // What a set says is one of: the writer that holds the file (a refusal after the wait),
+        // the client's own failure told as such (smbnetfs gives EIO or a busy file for moments
+        // under this load), or a word that the lock of a writer that ended without removing it
+        // (its client failed the removal) was taken over. Anything else (a system error, a
+        // holder nobody knows, a lock that is no lock) is no clear word.
+        static const QRegularExpression clear(QStringLiteral(
+            "^orvalis-har: (Файл «shared\\.har» сейчас записывает [^ ]+ на pc-\\d+-[a-z]+\\."
+            "|Не удалось (записать|прочитать) файл «[^»]+»: .*(ошибка ввода-вывода|файл занят другой программой).*"
+            "|Блокировка файла «shared\\.har» \\(пользователь [^ ]+, компьютер pc-\\d+-[a-z]+, .*\\) устарела, но "
+            "снять её не удалось: файл занят другой программой\\..*"
+            "|предупреждение: Блокировка файла «shared\\.har» \\(пользователь [^ ]+, компьютер pc-\\d+-[a-z]+, "
+            "[^)]*\\) оставлена программой, которая уже не работает: она устарела и снята\\.)\\n$"));
         QStringList unclear;
-        for (const QString &key : refused) {
+        int takenOver = 0;
+        for (const QString &key : refused + succeeded) {
             const QString said = QString::fromUtf8(readAll(errors.filePath(key)));
-            if (!held.match(said).hasMatch())
+            if (said.isEmpty() && succeeded.contains(key))
+                continue;
+            if (!clear.match(said).hasMatch() || said.contains(u"системная ошибка"))
                 unclear.append(key + ": " + said);
-        }
-        for (const QString &key : succeeded) {
-            const QString said = QString::fromUtf8(readAll(errors.filePath(key)));
-            if (!said.isEmpty())
-                unclear.append(key + ": " + said);
+            takenOver += said.contains(u"устарела и снята") ? 1 : 0;
         }
 
         IniFile after;
@@ -170,12 +177,13 @@ private Q_SLOTS:
             if (after.value(u"stress", key) != std::optional<QString>(QStringLiteral("1")))
                 lost.append(key + " (" + one.mounts[key.mid(1).section(u'_', 0, 0).toInt() % one.mounts.size()].client + ')');
         }
-        qInfo("%d writers on %d mounts, %d sets each: %d updates, %d lost, %d refused, %d unclear words, %.1f s",
+        qInfo("%d writers on %d mounts, %d sets each: %d updates, %d lost, %d refused, %d locks of ended writers "
+              "taken over, %d unclear words, %.1f s",
               writers, int(one.mounts.size()), sets, int(succeeded.size()), int(lost.size()), int(refused.size()),
-              int(unclear.size()), double(ms) / 1000);
+              takenOver, int(unclear.size()), double(ms) / 1000);
         QVERIFY2(unclear.isEmpty(), qPrintable(unclear.join(u'\n').left(4000)));
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u' ')));
-        QVERIFY(!succeeded.isEmpty());
+        QVERIFY2(succeeded.size() >= writers * sets * 9 / 10, "most sets were refused");
         // The rest of the characteristic is as it was.
         QCOMPARE(after.value(u"main", u"name"), std::optional<QString>(QStringLiteral("Кузнецов")));
         QCOMPARE(leftovers(server), QStringList());
