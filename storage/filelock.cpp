@@ -532,21 +532,6 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
     return Create::Created;
 }
 
-// sshfs keeps a file's size for a while (20 s) and reads no further than the size it keeps: a
-// file that another computer replaced with a longer one meanwhile reads as the old text, cut
-// where it ended, and a read-modify-write under the lock would write that back, losing the other
-// computer's change. A change of the file's mode, to the mode it has, makes the client ask the
-// server again; the file itself is not changed.
-void refreshClientView(const QString &path)
-{
-    QByteArray target;
-    int err = 0;
-    struct stat st;
-    if (resolveLinks(encodeFileName(path), &target, &err) && ::stat(target.constData(), &st) == 0 &&
-        S_ISREG(st.st_mode))
-        ::chmod(target.constData(), st.st_mode & 07777);
-}
-
 // On a share, who may create or take over a lock is decided by a folder made beside it for that
 // moment, by every client alike: gvfs's FUSE daemon looks for a file and creates it in two
 // steps, so that its O_EXCL opens a file another computer has just made, while mkdir is the
@@ -920,8 +905,7 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
     }
     removeLockLeftovers(folder, lockInfo.fileName());
     const bool foreign = isForeignFileSystem(folder);
-    const bool sshfs = foreign && fileSystemType(folder) == "fuse.sshfs";
-    const bool guarded = foreign && !sshfs;
+    const bool guarded = foreign && fileSystemType(folder) != "fuse.sshfs";
     LockHolder self = me();
     const QByteArray mine = content(self);
     QDeadlineTimer deadline(waitMs);
@@ -1006,8 +990,6 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
             if (!l.keeper.joinable())
                 l.keeper = std::thread(keep);
             m_held = true;
-            if (sshfs)
-                refreshClientView(m_path);
             return Result::Acquired;
         }
         case Create::Exists:
