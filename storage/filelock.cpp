@@ -243,6 +243,12 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// A share client's failure of a moment, not an answer about the file.
+bool passing(int err)
+{
+    return err == EIO || err == EBUSY || err == EAGAIN || err == ETIMEDOUT || err == ECONNRESET;
+}
+
 bool unsupported(int err)
 {
     return err == ENOLCK || err == EINVAL || err == ENOTSUP || err == ENOSYS;
@@ -273,13 +279,13 @@ Seen look(const QByteArray &lockPath)
     Seen s;
     s.path = lockPath;
     s.fd = Fd(::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const int openError = errno;
     jitter();
     if (!s.fd.valid()) {
-        s.exists = errno != ENOENT;
+        s.exists = openError != ENOENT;
         // A link, or a device, is no lock; anything else (a client's passing EIO or EBUSY
         // while another computer writes it) is a lock not read yet.
-        const int err = errno;
-        s.unreadable = err == EIO || err == EBUSY || err == EAGAIN || err == ETIMEDOUT || err == ECONNRESET;
+        s.unreadable = passing(openError);
         struct stat st;
         if (s.exists && ::lstat(lockPath.constData(), &st) == 0) {
             s.type = st.st_mode & S_IFMT;
@@ -290,8 +296,17 @@ Seen look(const QByteArray &lockPath)
     }
     s.exists = true;
     struct stat st;
-    if (::fstat(s.fd.get(), &st) != 0)
+    if (::fstat(s.fd.get(), &st) != 0) {
+        // smbnetfs asks the server by name: a lock removed since it was opened is gone, and a
+        // failure of a moment is a lock not read yet.
+        const int err = errno;
+        if (err == ENOENT) {
+            s.fd.reset();
+            s.exists = false;
+        }
+        s.unreadable = passing(err);
         return s;
+    }
     s.type = st.st_mode & S_IFMT;
     s.owner = st.st_uid;
     s.device = st.st_dev;
@@ -416,10 +431,15 @@ bool isStale(const Seen &s, bool foreign)
         // Another machine cannot be asked: its lock lives for as long as it is renewed.
         stale = s.ageMs > timing.staleAfterMs;
     }
-    if (!stale || foreign)
-        return stale;
+    if (!stale)
+        return false;
     jitter();
-    return stillNamed(s);
+    if (!foreign)
+        return stillNamed(s);
+    // A share keeps no inode numbers: the text is read again. One read before its holder let it
+    // go (and that holder then ended) is no longer there, or a new holder's text is.
+    const Seen again = look(s.path);
+    return again.regular && again.bytes == s.bytes;
 }
 
 enum class Create
@@ -429,12 +449,26 @@ enum class Create
     NotPossible
 };
 
+// A lock that could not be made: a client's passing failure (smbnetfs gives EIO for seconds
+// while it reconnects, even for the folder's statfs(), so that a share may pass for a local
+// disk) says nothing of the folder, and the lock is tried again; the file is never written
+// without one for that.
+Create failedWith(int err, int *passingError)
+{
+    if (!passing(err))
+        return Create::NotPossible;
+    *passingError = err;
+    return Create::Exists;
+}
+
 // Creates the lock file whole. On a local disk it is written under another name, then linked
 // to its own, and kept flock()ed; on a share (where links are refused) it is made with
 // O_EXCL, which the server decides, and written at once.
+// *passingError gets the failure of a moment for which it says Exists.
 Create create(const QByteArray &lockPath, const QByteArray &folder, const QString &lockName,
-              const QByteArray &mine, bool foreign, int *ours)
+              const QByteArray &mine, bool foreign, int *ours, int *passingError)
 {
+    *passingError = 0;
     if (!foreign) {
         // Under a name nobody can have put in its way: a file planted under a name we would use
         // must neither stop the lock nor let the save go ahead without one.
@@ -445,14 +479,15 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
                    encodeFileName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
             fd = Fd(::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
             if (!fd.valid() && errno != EEXIST)
-                return Create::NotPossible;
+                return failedWith(errno, passingError);
         }
         if (!fd.valid())
             return Create::Exists; // somebody fills the folder with our names: wait, then refuse
         if ((::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && !unsupported(errno)) || !writeAll(fd.get(), mine)) {
+            const int err = errno;
             fd.reset();
             ::unlink(temp.constData());
-            return Create::NotPossible;
+            return failedWith(err, passingError);
         }
         jitter();
         if (::link(temp.constData(), lockPath.constData()) == 0) {
@@ -482,7 +517,7 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
             encodeFileName(temporaryFileName(lockName, ::getpid(), hostName(), false, randomTag()));
         Fd other(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!other.valid())
-            return Create::NotPossible;
+            return failedWith(errno, passingError);
         other.reset();
         removeFile(probe);
         return Create::Exists;
@@ -492,14 +527,16 @@ Create create(const QByteArray &lockPath, const QByteArray &folder, const QStrin
         return Create::Exists;
     }
     if (!writeAll(fd.get(), mine) || (::fsync(fd.get()) != 0 && !unsupported(errno))) {
+        const int err = errno;
         fd.reset();
         removeFile(lockPath);
-        return Create::NotPossible;
+        return failedWith(err, passingError);
     }
     if (foreign) {
         if (::close(fd.take()) != 0) {
+            const int err = errno;
             removeFile(lockPath);
-            return Create::NotPossible;
+            return failedWith(err, passingError);
         }
         *ours = -1;
     } else {
@@ -551,7 +588,8 @@ constexpr int kGuardStaleMs = 10000;
 
 enum class TakeOver
 {
-    Done,    // the stale lock is gone: try again
+    Done,    // the stale lock is removed: try again
+    Gone,    // it went meanwhile, or what was moved was another's and is back: try again
     Refused, // it cannot be moved out of the way
 };
 
@@ -596,7 +634,7 @@ TakeOver takeOver(const QByteArray &lockPath, const QByteArray &folder, const QS
     jitter();
     if (::rename(lockPath.constData(), aside.constData()) != 0) {
         *err = errno;
-        return errno == ENOENT ? TakeOver::Done : TakeOver::Refused;
+        return errno == ENOENT ? TakeOver::Gone : TakeOver::Refused;
     }
     jitter();
     Seen moved = look(aside);
@@ -605,11 +643,12 @@ TakeOver takeOver(const QByteArray &lockPath, const QByteArray &folder, const QS
         (foreign ? moved.bytes == stale.bytes : moved.device == stale.device && moved.inode == stale.inode);
     const QByteArray bytes = moved.bytes;
     moved.fd.reset();
-    if (judged)
+    if (judged) {
         removeFile(aside);
-    else
-        putBack(aside, lockPath, bytes);
-    return TakeOver::Done;
+        return TakeOver::Done;
+    }
+    putBack(aside, lockPath, bytes);
+    return TakeOver::Gone;
 }
 
 // Writes our lock again so that its time tells others we are still here; a lock that is no
@@ -967,7 +1006,8 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
             }
         }
         int fd = -1;
-        switch (create(lockPath, folder, lockInfo.fileName(), mine, foreign, &fd)) {
+        int passingError = 0;
+        switch (create(lockPath, folder, lockInfo.fileName(), mine, foreign, &fd, &passingError)) {
         case Create::NotPossible:
             return Result::NotPossible;
         case Create::Created: {
@@ -994,9 +1034,11 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
             LockHolder was = seen.holder.value_or(unknownHolder());
             was.blocker = notALock(seen, lockInfo.fileName());
             int err = 0;
-            if (takeOver(lockPath, folder, lockInfo.fileName(), seen, foreign, &err) == TakeOver::Done) {
-                if (!was.blocker.blocks())
-                    m_takenOver = was; // something that was no lock at all is not worth a word
+            const TakeOver taken = takeOver(lockPath, folder, lockInfo.fileName(), seen, foreign, &err);
+            if (taken != TakeOver::Refused) {
+                // something that was no lock at all is not worth a word, nor one that went by itself
+                if (taken == TakeOver::Done && !was.blocker.blocks())
+                    m_takenOver = was;
                 continue;
             }
             m_holder = was;
@@ -1010,6 +1052,9 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
             if (!waitsFor(m_holder) || (!seen.regular && !seen.unreadable) || deadline.hasExpired())
                 return Result::HeldElsewhere;
         } else if (deadline.hasExpired()) {
+            // A client that failed every try to the end: the save that goes on tells its error.
+            if (passingError != 0)
+                return Result::NotPossible;
             m_holder = unknownHolder();
             return Result::HeldElsewhere;
         }

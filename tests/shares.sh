@@ -162,6 +162,22 @@ for m in a b; do
     MOUNTS+=("$H/$m")
 done
 
+# More computers on the SMB share's own folder, for many writers at once: a second mount of each
+# SMB client, and the folder twice through sshfs.
+mkdir -p "$S/netfs2" "$H/c" "$H/d"
+HOME="$S/netfs-home" smbnetfs "$S/netfs2" -o config="$S/netfs-home/.smb/smbnetfs.conf"
+MOUNTS+=("$S/netfs2")
+wait_for "the second smbnetfs" ls "$S/netfs2/127.0.0.1/share"
+printf 'WG\nsecret\n' | HOME="$W" gio mount smb://root@127.0.0.1/share >>"$W/gio.log" 2>&1 || { cat "$W/gio.log" >&2; exit 1; }
+GVFS2="$XDG_RUNTIME_DIR/gvfs/smb-share:server=127.0.0.1,share=share,user=root"
+wait_for "the second gvfs mount" ls "$GVFS2"
+for m in c d; do
+    sshfs -p "$PORT" -o "IdentityFile=$H/clientkey,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes" \
+        "root@127.0.0.1:$S/share" "$H/$m"
+    MOUNTS+=("$H/$m")
+done
+export ORVALIS_ONE_FOLDER="$S/share|gvfs|$GVFS|gvfs|$GVFS2|smbnetfs|$NETFS|smbnetfs|$S/netfs2/127.0.0.1/share|sshfs|$H/c|sshfs|$H/d"
+
 export XDG_DATA_DIRS="$TEST_XDG_DATA_DIRS" LC_ALL="$TEST_LC_ALL"
 export ORVALIS_SHARES="gvfs|$GVFS|$NETFS|$S/share;smbnetfs|$NETFS|$GVFS|$S/share;sshfs|$H/a|$H/b|$H/sftp"
 # how to mount the SFTP folder once more, for a mount that the test lets die
