@@ -55,8 +55,9 @@ int knob(const char *name, int otherwise)
 QStringList leftovers(const QString &serverFolder)
 {
     QStringList out;
-    for (const QString &name : QDir(serverFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                            QDir::NoDotAndDotDot)) {
+    for (const QString &name :
+         QDir(serverFolder)
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (name.contains(".orvalis-") || name.startsWith(".~lock."))
             out.append(name);
     }
@@ -100,7 +101,8 @@ private Q_SLOTS:
             QSKIP("no mount of these clients");
         writers = knob("ORVALIS_STRESS_WRITERS", writers);
         const int sets = knob("ORVALIS_STRESS_SETS", 20);
-        const QString name = QStringLiteral("stress-%1-%2").arg(QCoreApplication::applicationPid()).arg(++m_case);
+        const QString name =
+            QStringLiteral("stress-%1-%2").arg(QCoreApplication::applicationPid()).arg(++m_case);
         QVERIFY(QDir(one.server).mkdir(name));
         const QString server = one.server + '/' + name;
         QVERIFY(QFile::copy(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"), server + "/shared.har"));
@@ -126,8 +128,9 @@ private Q_SLOTS:
             const Mount &mount = one.mounts[m];
             auto p = std::make_unique<QProcess>();
             p->setProcessEnvironment(env);
-            p->start("unshare", {"-u", "/bin/sh", "-c", loop, ORVALIS_HAR, mount.path + '/' + name + "/shared.har",
-                                 QString::number(w), errors.path(), QStringLiteral("pc-%1-%2").arg(m).arg(mount.client)});
+            p->start("unshare", {"-u", "/bin/sh", "-c", loop, ORVALIS_HAR,
+                                 mount.path + '/' + name + "/shared.har", QString::number(w), errors.path(),
+                                 QStringLiteral("pc-%1-%2").arg(m).arg(mount.client)});
             QVERIFY(p->waitForStarted(-1));
             running.push_back(std::move(p));
         }
@@ -136,7 +139,8 @@ private Q_SLOTS:
             QVERIFY(p->waitForFinished(-1));
             QCOMPARE(p->exitStatus(), QProcess::NormalExit);
             QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
-            for (const QString &line : QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+            for (const QString &line :
+                 QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
                 if (line.startsWith(u"ok "))
                     succeeded.append(line.mid(3));
                 else
@@ -153,10 +157,13 @@ private Q_SLOTS:
         // holder nobody knows, a lock that is no lock) is no clear word.
         static const QRegularExpression clear(QStringLiteral(
             "^orvalis-har: (Файл «shared\\.har» сейчас записывает [^ ]+ на pc-\\d+-[a-z]+\\."
-            "|Не удалось (записать|прочитать) файл «[^»]+»: .*(ошибка ввода-вывода|файл занят другой программой).*"
-            "|Блокировка файла «shared\\.har» \\(пользователь [^ ]+, компьютер pc-\\d+-[a-z]+, .*\\) устарела, но "
+            "|Не удалось (записать|прочитать) файл «[^»]+»: .*(ошибка ввода-вывода|файл занят другой "
+            "программой).*"
+            "|Блокировка файла «shared\\.har» \\(пользователь [^ ]+, компьютер pc-\\d+-[a-z]+, .*\\) "
+            "устарела, но "
             "снять её не удалось: файл занят другой программой\\..*"
-            "|предупреждение: Блокировка файла «shared\\.har» \\(пользователь [^ ]+, компьютер pc-\\d+-[a-z]+, "
+            "|предупреждение: Блокировка файла «shared\\.har» \\(пользователь [^ ]+, компьютер "
+            "pc-\\d+-[a-z]+, "
             "[^)]*\\) оставлена программой, которая уже не работает: она устарела и снята\\.)\\n$"));
         QStringList unclear;
         int takenOver = 0;
@@ -175,12 +182,15 @@ private Q_SLOTS:
         QStringList lost;
         for (const QString &key : succeeded) {
             if (after.value(u"stress", key) != std::optional<QString>(QStringLiteral("1")))
-                lost.append(key + " (" + one.mounts[key.mid(1).section(u'_', 0, 0).toInt() % one.mounts.size()].client + ')');
+                lost.append(key + " (" +
+                            one.mounts[key.mid(1).section(u'_', 0, 0).toInt() % one.mounts.size()].client +
+                            ')');
         }
-        qInfo("%d writers on %d mounts, %d sets each: %d updates, %d lost, %d refused, %d locks of ended writers "
+        qInfo("%d writers on %d mounts, %d sets each: %d updates, %d lost, %d refused, %d locks of ended "
+              "writers "
               "taken over, %d unclear words, %.1f s",
-              writers, int(one.mounts.size()), sets, int(succeeded.size()), int(lost.size()), int(refused.size()),
-              takenOver, int(unclear.size()), double(ms) / 1000);
+              writers, int(one.mounts.size()), sets, int(succeeded.size()), int(lost.size()),
+              int(refused.size()), takenOver, int(unclear.size()), double(ms) / 1000);
         QVERIFY2(unclear.isEmpty(), qPrintable(unclear.join(u'\n').left(4000)));
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u' ')));
         QVERIFY2(succeeded.size() >= writers * sets * 9 / 10, "most sets were refused");
