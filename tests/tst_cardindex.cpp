@@ -3,6 +3,7 @@
 // a new characteristic in the folder, the list and the documents exported, the command line.
 #include "batchexport.h"
 #include "batchexportdialog.h"
+#include "blank.h"
 #include "cardindex.h"
 #include "cardindexmodel.h"
 #include "cardindexwindow.h"
@@ -12,6 +13,8 @@
 #include "inifile.h"
 #include "recordcache.h"
 #include "runningprogram.h"
+#include "scriptedprompts.h"
+#include "settings.h"
 #include "slowfolder.h"
 #include "widgets.h"
 
@@ -121,7 +124,14 @@ private Q_SLOTS:
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write(QByteArray("[main]\r\n\0\0", 10));
     }
-    void init() { m_run.start(); }
+    void init()
+    {
+        m_run.start();
+        // the documents are signed: the export asks nothing about a blank
+        doc::Blank signer;
+        signer.signer = "П. И. Сидоров";
+        QVERIFY(doc::storeUserBlank(&orvalis::userSettings(), signer, nullptr));
+    }
     void cleanup() { m_run.stop(); }
 
     void searchAsYouType()
@@ -570,6 +580,64 @@ private Q_SLOTS:
         QVERIFY2(report.contains("\nНе записаны:\n2025/Смирнова.HAR — не удалось создать папку «" + target +
                                  "/2025»"),
                  qPrintable(report));
+    }
+
+    // With no blank at all, the export asks first as the main window does: «Отмена» writes
+    // nothing; the blank filled in there signs the documents; a department's blank above a
+    // folder is a blank, and nothing is asked.
+    void exportWithoutAnyBlankAsksFirst()
+    {
+        QVERIFY(doc::storeUserBlank(&orvalis::userSettings(), doc::Blank(), nullptr));
+        TCardIndex *window = open();
+        ScriptedPrompts *p = m_run.prompts.get();
+        const QString target = m_dir.filePath("без бланка");
+        QDir().mkpath(target);
+        const auto documentsOf = [&] {
+            return QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        };
+
+        p->noBlankAnswers = {Prompts::NoBlankChoice::Cancel};
+        p->dialogs = {choosing(doc::Format::Html, doc::Kind::Characteristic)};
+        p->files = {target};
+        const qsizetype reports = p->reports.size();
+        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        QCOMPARE(p->questions.last(), noBlankText(true));
+        QVERIFY(!window->isExporting());
+        QCOMPARE(p->reports.size(), reports);
+        QCOMPARE(documentsOf(), QStringList());
+
+        p->noBlankAnswers = {Prompts::NoBlankChoice::EditBlank};
+        p->dialogs = {choosing(doc::Format::Html, doc::Kind::Characteristic), [](QDialog *d) {
+                          auto *signer = d->findChild<QLineEdit *>("SignerEdit");
+                          if (!signer)
+                              return int(QDialog::Rejected);
+                          signer->setText("А. Б. Орлова");
+                          return int(QDialog::Accepted);
+                      }};
+        p->files = {target};
+        QTest::mouseClick(in<QPushButton>(window, "ExportDocumentsButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(p->reports.size() > reports || !p->unexpected.isEmpty(), 3600000);
+        QVERIFY(!window->isExporting());
+        QCOMPARE(documentsOf(), QStringList({"Кузнецов.html"}));
+        QVERIFY(QString::fromUtf8(readAll(target + "/Кузнецов.html"))
+                    .replace(QChar(0x00A0), u' ')
+                    .contains("А. Б. Орлова"));
+        QCOMPARE(doc::userBlank(orvalis::userSettings()).signer, "А. Б. Орлова");
+        QVERIFY(p->unexpected.isEmpty());
+
+        // the department's blank: not asked
+        QVERIFY(doc::storeUserBlank(&orvalis::userSettings(), doc::Blank(), nullptr));
+        QVERIFY(writeAll(m_folder + "/2025/бланк.ini", "[blank]\r\nsigner=В. Г. Белов\r\n"));
+        const auto removeBlank = qScopeGuard([&] { QFile::remove(m_folder + "/2025/бланк.ini"); });
+        const qsizetype questions = p->questions.size();
+        p->replaceAnswers = {Prompts::ReplaceChoice::Replace};
+        exportDocuments(window, doc::Format::Html, doc::Kind::Characteristic, target);
+        QCOMPARE(p->questions.size(), questions + 1);
+        QCOMPARE(p->questions.last(), "В папке уже есть 2 документа из 2. Заменить их?");
+        QVERIFY(QString::fromUtf8(readAll(target + "/2025/Смирнова.html"))
+                    .replace(QChar(0x00A0), u' ')
+                    .contains("В. Г. Белов"));
+        QVERIFY(p->unexpected.isEmpty());
     }
 
     // Every format the main window exports, in both kinds: each shown characteristic's

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -281,6 +282,39 @@ const QString kBatchKindKey = QStringLiteral("batch_kind");
 
 } // namespace
 
+bool TCardIndex::blankGiven(doc::Options *options, const QList<doc::BatchJob> &jobs)
+{
+    doc::Blank given = options->blank;
+    given.date = QDate(); // a date of issue alone is no blank
+    if (given != doc::Blank())
+        return true;
+    // a department's blank above any of the folders signs that folder's documents
+    QSet<QString> folders;
+    for (const doc::BatchJob &job : jobs) {
+        const QString folder = QFileInfo(job.source).path();
+        if (!folders.contains(folder) && !doc::findBlankFile(job.source).isEmpty())
+            return true;
+        folders.insert(folder);
+    }
+    switch (m_prompts->askNoBlank(this, true)) {
+    case Prompts::NoBlankChoice::EditBlank: {
+        QDate issued = options->blank.date;
+        if (!DocumentCommands::editUserBlank(this, m_prompts, QString(), &issued))
+            return false;
+        const doc::Kind kind = options->kind;
+        *options = DocumentCommands::savedOptions();
+        options->kind = kind;
+        options->blank.date = issued;
+        return true;
+    }
+    case Prompts::NoBlankChoice::Anyway:
+        return true;
+    case Prompts::NoBlankChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TCardIndex::exportDocuments()
 {
     if (m_export.isRunning())
@@ -327,6 +361,8 @@ void TCardIndex::exportDocuments()
         if (QFileInfo::exists(jobs.last().document))
             ++existing;
     }
+    if (!blankGiven(&options, jobs))
+        return;
     bool replace = false;
     if (existing > 0) {
         switch (m_prompts->askReplaceDocuments(this, existing, int(jobs.size()))) {

@@ -23,8 +23,10 @@ class QFileDialog;
 class QProgressDialog;
 
 namespace doc {
+struct BatchJob;
 struct BatchResult;
-}
+struct Options;
+} // namespace doc
 
 namespace Ui {
 class TCardIndex;
@@ -66,6 +68,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // With no blank at all, neither the user's nor a department's above any of the folders,
+    // the user is asked first as the main window asks; false when the export is not to go on.
+    // `options` takes the blank the user fills in.
+    bool blankGiven(doc::Options *options, const QList<doc::BatchJob> &jobs);
     void updateStatus();
     void updateFilter();
     void showProgress();

@@ -323,18 +323,22 @@ void DocumentCommands::editBlank()
 
 bool DocumentCommands::runBlankDialog()
 {
+    return editUserBlank(m_window, m_prompts, m_file(), &m_issued);
+}
+
+bool DocumentCommands::editUserBlank(QWidget *parent, Prompts *prompts, const QString &file, QDate *issued)
+{
     UserSettings &settings = orvalis::userSettings();
     doc::Blank own = doc::userBlank(settings);
-    own.date = m_issued;
-    const QString file = m_file();
-    BlankDialog dialog(m_window);
+    own.date = *issued;
+    BlankDialog dialog(parent);
     dialog.setBlank(own, file.isEmpty() ? QString() : doc::findBlankFile(file));
-    if (m_prompts->execDialog(&dialog) != QDialog::Accepted)
+    if (prompts->execDialog(&dialog) != QDialog::Accepted)
         return false;
     const doc::Blank chosen = dialog.blank();
-    m_issued = chosen.date;
+    *issued = chosen.date;
     QString error;
     if (!doc::storeUserBlank(&settings, chosen, &error))
-        m_prompts->reportError(m_window, tr("Бланк не сохранён: %1").arg(error));
+        prompts->reportError(parent, tr("Бланк не сохранён: %1").arg(error));
     return true;
 }

@@ -43,6 +43,10 @@ public:
     // The formats a document is written in, in the order the export offers them, each with the
     // file dialog's filter that names it.
     static QList<std::pair<doc::Format, QString>> formats();
+    // The user's own blank in its dialog, the department's blank beside `file` shown; kept in the
+    // settings when accepted. `issued` is the date of issue the dialog shows and gives back.
+    // False when it was cancelled.
+    static bool editUserBlank(QWidget *parent, Prompts *prompts, const QString &file, QDate *issued);
 
     // A new characteristic begins: the number and the request given for the one before, which
     // had no file to keep them with either, are not this one's.
