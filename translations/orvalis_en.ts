@@ -573,8 +573,8 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <translation>Checking the files of unsaved work…</translation>
     </message>
     <message>
-        <source>Восстанавливается работа над файлом «%1»…</source>
-        <translation>Restoring the work on the file “%1”…</translation>
+        <source>Восстанавливается несохранённая работа…</source>
+        <translation>Restoring the unsaved work…</translation>
     </message>
     <message>
         <source>Работа не восстановлена: папка файла «%1» не ответила. Копия несохранённой работы осталась и будет предложена при следующем запуске; проверьте подключение к серверу.</source>

@@ -476,7 +476,7 @@ bool FileCommands::offerRecovery()
         case Prompts::RecoveryChoice::Restore: {
             const QString bound = QDir::toNativeSeparators(copy.boundFile);
             std::optional<Session::Recovered> read =
-                filewait::run(m_window, tr("Восстанавливается работа над файлом «%1»…").arg(bound),
+                filewait::run(m_window, tr("Восстанавливается несохранённая работа…"),
                               [copy] { return Session::readRecovery(copy); });
             if (!read) {
                 m_prompts->reportError(m_window, tr("Работа не восстановлена: папка файла «%1» не ответила. "
