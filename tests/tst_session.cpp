@@ -1358,12 +1358,16 @@ private Q_SLOTS:
     void aHungShareHoldsNoWindowElsewhere_data()
     {
         QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("cancel"); // the user gives up waiting, and nothing is lost
         for (const char *what : {"recovery copy's file", "recovery copy restored", "put back", "recent file"})
-            QTest::newRow(what) << QString(what);
+            QTest::newRow(what) << QString(what) << false;
+        QTest::newRow("recovery copy restored, cancelled") << "recovery copy restored" << true;
+        QTest::newRow("recent file, cancelled") << "recent file" << true;
     }
     void aHungShareHoldsNoWindowElsewhere()
     {
         QFETCH(QString, what);
+        QFETCH(bool, cancel);
         SlowFolder slow(0, true);
         if (!slow.isMounted())
             QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
@@ -1394,11 +1398,18 @@ private Q_SLOTS:
         server.setInterval(10);
         QObject::connect(&server, &QTimer::timeout, [&] {
             auto *box = form()->findChild<QProgressDialog *>("WaitDialog");
-            if (stopped && box && box->isVisible() && ticks >= 50) {
-                stopped = false;
-                ++waits;
+            if (!stopped || !box || !box->isVisible() || ticks < 50)
+                return;
+            if (cancel) {
+                QPushButton *button = box->findChild<QPushButton *>();
+                if (!button || !button->isVisible())
+                    return;
+                button->click();
+            } else {
                 slow.resume();
             }
+            stopped = false;
+            ++waits;
         });
         server.start();
 
@@ -1414,6 +1425,19 @@ private Q_SLOTS:
                     if (asked == "askRecovery")
                         stop();
                 };
+            if (cancel) {
+                QVERIFY(!form()->offerRecovery());
+                QVERIFY(!slow.rescued());
+                QCOMPARE(waits, 1);
+                QCOMPARE(m_run.prompts->errors.size(), 1);
+                QVERIFY2(m_run.prompts->errors[0].contains("не восстановлена"),
+                         qPrintable(m_run.prompts->errors[0]));
+                QVERIFY(QFile::exists(other.copy)); // offered again at the next start
+                QCOMPARE(form()->currentFileName(), QString());
+                slow.resume();
+                QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lock), 600000); // the late lock let go
+                return;
+            }
             QVERIFY(form()->offerRecovery());
             QVERIFY(!QFile::exists(other.copy));
             QCOMPARE(w<QLineEdit>("Edit1")->text(), "Первый");
@@ -1441,6 +1465,16 @@ private Q_SLOTS:
             QVERIFY(!slow.rescued());
             QCOMPARE(menu->actions().value(0)->data().toString(), file);
             menu->actions()[0]->trigger();
+            if (cancel) {
+                QVERIFY(!slow.rescued());
+                QCOMPARE(waits, 1);
+                QVERIFY2(form()->statusBar()->currentMessage().contains("отменено"),
+                         qPrintable(form()->statusBar()->currentMessage()));
+                QCOMPARE(form()->currentFileName(), QString());
+                QCOMPARE(form()->recentFiles()->files().value(0), file); // not taken for a gone file
+                QCOMPARE(m_run.prompts->messages, QStringList());
+                return;
+            }
             QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
         }
         QVERIFY(!slow.rescued());
