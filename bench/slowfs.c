@@ -230,6 +230,23 @@ static int slow_rmdir(const char *path)
     return changeName(path, rmdirPath, 0);
 }
 
+// A copy put back under a file's name, as after an interrupted save.
+static int slow_rename(const char *from, const char *to, unsigned int flags)
+{
+    slow();
+    if (!writable)
+        return -EROFS;
+    if (flags != 0)
+        return -EINVAL;
+    char f[PATH_MAX], t[PATH_MAX];
+    int r = real(from, f);
+    if (r == 0)
+        r = real(to, t);
+    if (r != 0)
+        return r;
+    return rename(f, t) == 0 ? 0 : -errno;
+}
+
 static int slow_statfs(const char *path, struct statvfs *st)
 {
     slow();
@@ -254,6 +271,7 @@ static const struct fuse_operations operationsTable = {
     .unlink = slow_unlink,
     .mkdir = slow_mkdir,
     .rmdir = slow_rmdir,
+    .rename = slow_rename,
     .statfs = slow_statfs,
 };
 

@@ -223,6 +223,23 @@ void RecoveryStore::tidyAfterCrashes() const
 
 QList<RecoveryStore::Copy> RecoveryStore::orphans() const
 {
+    QList<Copy> copies = orphansUnjudged();
+    for (Copy &copy : copies)
+        judge(&copy);
+    return copies;
+}
+
+void RecoveryStore::judge(Copy *copy)
+{
+    if (!copy->base.known || copy->boundFile.isEmpty())
+        return;
+    const FileFingerprint now = FileFingerprint::of(copy->boundFile);
+    copy->fileChangedSince =
+        now.exists != !copy->base.hash.isEmpty() || (now.exists && now.hash != copy->base.hash);
+}
+
+QList<RecoveryStore::Copy> RecoveryStore::orphansUnjudged() const
+{
     tidyAfterCrashes();
     QList<Copy> out;
     const QString prefix = storage::hostName() + u'-';
@@ -247,10 +264,6 @@ QList<RecoveryStore::Copy> RecoveryStore::orphans() const
             copy.base.known = true;
             if (*base != u"-")
                 copy.base.hash = QByteArray::fromHex(base->toLatin1());
-            const FileFingerprint now =
-                copy.boundFile.isEmpty() ? FileFingerprint() : FileFingerprint::of(copy.boundFile);
-            copy.fileChangedSince = !copy.boundFile.isEmpty() && (now.exists != !copy.base.hash.isEmpty() ||
-                                                                  (now.exists && now.hash != copy.base.hash));
         }
         out.append(copy);
     }

@@ -63,6 +63,10 @@ public:
     // by a crash while it was written is left out, a whole one written just before the crash
     // takes its instance's place, and the locks of instances gone are removed.
     QList<Copy> orphans() const;
+    // The same without looking at the bound files (fileChangedSince left false), and the look
+    // at one on any thread: a bound file on a share whose server hangs holds no window.
+    QList<Copy> orphansUnjudged() const;
+    static void judge(Copy *copy);
     static bool read(const QString &copy, TCharacteristic *c, QString *boundFile, QString *error = nullptr);
     static void remove(const QString &copy);
 

@@ -11,11 +11,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QUndoCommand>
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -158,7 +161,36 @@ void Session::leaveKeepingWork()
         // A failure leaves the copy written last, if any: the most that can be kept now.
         m_recovery.write(m_record, m_fileName, base);
     }
-    m_lock.reset();
+    if (!m_lock || !m_watchedShare) {
+        m_lock.reset();
+        return;
+    }
+    // On a share the removal waits on the server: off this thread, and waited for only so long.
+    struct Gone
+    {
+        std::mutex mutex;
+        bool done = false;
+        QEventLoop *loop = nullptr; // while it waits
+    };
+    auto gone = std::make_shared<Gone>();
+    QEventLoop loop;
+    gone->loop = &loop;
+    std::thread([gone, lock = std::move(m_lock)]() mutable {
+        lock.reset();
+        const std::lock_guard<std::mutex> guard(gone->mutex);
+        gone->done = true;
+        if (gone->loop)
+            QMetaObject::invokeMethod(gone->loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }).detach();
+    QTimer::singleShot(m_leaveLockWait, &loop, &QEventLoop::quit);
+    {
+        const std::lock_guard<std::mutex> guard(gone->mutex);
+        if (gone->done)
+            return;
+    }
+    loop.exec();
+    const std::lock_guard<std::mutex> guard(gone->mutex);
+    gone->loop = nullptr;
 }
 
 bool Session::isSaved() const
@@ -320,7 +352,15 @@ Session::Opened Session::takeRead(Read read)
 
 Session::Opened Session::putBackAndOpen(const QString &file, Mode mode)
 {
-    Opened result;
+    return takeRead(putBack(file, mode, FormatSettings::system()));
+}
+
+Session::Read Session::putBack(const QString &file, Mode mode, const FormatSettings &format)
+{
+    Read failed;
+    failed.file = file;
+    failed.mode = mode;
+    Opened &result = failed.opened;
     const QString name = QDir::toNativeSeparators(file);
     auto lock = std::make_unique<storage::FileLock>(file);
     switch (lock->acquire(3000, har::waitsForHolder)) {
@@ -331,7 +371,7 @@ Session::Opened Session::putBackAndOpen(const QString &file, Mode mode)
         result.error =
             tr("Файл «%1» не восстановлен из копии: %2 Попробуйте ещё раз, когда файл освободится.")
                 .arg(name, har::lockHeldMessage(*lock));
-        return result;
+        return failed;
     case storage::FileLock::Result::NotPossible:
         lock.reset(); // a folder that takes no lock file: as when opening
         break;
@@ -346,14 +386,14 @@ Session::Opened Session::putBackAndOpen(const QString &file, Mode mode)
                               "на месте; переименуйте её в «%4» сами или спросите администратора.")
                                .arg(QDir::toNativeSeparators(copy), name, storage::systemErrorText(errno),
                                     QFileInfo(file).fileName());
-            return result;
+            return failed;
         }
         syncFolderOf(file);
     }
-    result = openLocked(file, lock ? Mode::Normal : mode, std::move(lock));
-    if (result.status != Opened::Status::Failed)
-        result.interruptedCopy = copy;
-    return result;
+    Read read = readLocked(file, lock ? Mode::Normal : mode, std::move(lock), format);
+    if (read.opened.status != Opened::Status::Failed)
+        read.opened.interruptedCopy = copy;
+    return read;
 }
 
 void Session::startNew()
@@ -366,39 +406,49 @@ void Session::startNew()
 
 bool Session::restore(const RecoveryStore::Copy &copy, QString *error)
 {
-    TCharacteristic record;
-    QString bound;
-    if (!RecoveryStore::read(copy.path, &record, &bound, error))
-        return false;
-    m_base.reset();
-    replaceRecord(record);
-    restored(bound, copy.base);
-    RecoveryStore::remove(copy.path);
-    return true;
+    return takeRecovery(readRecovery(copy), error);
 }
 
-void Session::restored(const QString &file, const RecoveryStore::Base &base)
+Session::Recovered Session::readRecovery(const RecoveryStore::Copy &copy)
 {
-    Mode mode = Mode::Normal;
-    std::unique_ptr<storage::FileLock> lock;
-    if (!file.isEmpty()) {
-        lock = lockBeforeReading(file, Mode::Normal);
-        if (!lock && otherHolder(file))
-            mode = Mode::Forced; // the user asked for this work back: it can be saved where it belongs
+    Recovered r;
+    r.copy = copy;
+    if (!RecoveryStore::read(copy.path, &r.record, &r.file, &r.error))
+        return r;
+    r.ok = true;
+    if (!r.file.isEmpty()) {
+        r.lock = lockBeforeReading(r.file, Mode::Normal);
+        if (!r.lock && otherHolder(r.file))
+            r.mode = Mode::Forced; // the user asked for this work back: it can be saved where it belongs
+        r.known = FileFingerprint::of(r.file);
     }
-    setFile(file, mode, std::move(lock), file.isEmpty() ? FileFingerprint() : FileFingerprint::of(file),
-            whereIs(file));
-    if (base.known) {
+    r.where = whereIs(r.file);
+    return r;
+}
+
+bool Session::takeRecovery(Recovered r, QString *error)
+{
+    if (!r.ok) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    m_base.reset();
+    replaceRecord(r.record);
+    setFile(r.file, r.mode, std::move(r.lock), r.known, r.where);
+    if (r.copy.base.known) {
         // What the work was based on, not what the file is now: a colleague's change since the
         // crash is asked about like any other.
-        m_known.exists = !base.hash.isEmpty();
-        m_known.hash = base.hash;
+        m_known.exists = !r.copy.base.hash.isEmpty();
+        m_known.hash = r.copy.base.hash;
     }
     m_undo.clear();
     m_undo.setClean();
     m_restored = true;
     update();
     touched();
+    RecoveryStore::remove(r.copy.path);
+    return true;
 }
 
 bool Session::changedOnDisk() const

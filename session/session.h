@@ -44,6 +44,11 @@ public:
     // unsaved work is written into the recovery copy, offered at the next start, and the lock
     // goes; the file is not written. From here on the session writes and removes nothing.
     void leaveKeepingWork();
+    // How long leaveKeepingWork() waits (ms) for the lock to go: on a share whose server hangs
+    // it goes off the window's thread, the event loop turning meanwhile, and is left to go with
+    // the process when that is past; the program's end is never held for long by a dead server.
+    static constexpr int kLeaveLockWait = 5000;
+    void setLeaveLockWait(int ms) { m_leaveLockWait = ms; }
 
     QString fileName() const { return m_fileName; }
     Mode mode() const { return m_mode; }
@@ -114,6 +119,8 @@ public:
     // the file's lock (nobody saves meanwhile), and the file is opened. Refused while another
     // program holds the lock. The copy stays where it was when anything fails.
     Opened putBackAndOpen(const QString &file, Mode mode);
+    // Its first part, on any thread (the lock, the rename, the read); takeRead() makes it current.
+    static Read putBack(const QString &file, Mode mode, const FormatSettings &format);
     // "Новый": a characteristic without a file.
     void startNew();
     // Writes the record into `file`, which becomes the current one, and tells saved(). On
@@ -154,6 +161,23 @@ public:
     // Reads a recovery copy and makes its work the current one: unsaved, bound to its file, as
     // the work was based on it. The copy goes: this instance's own takes over.
     bool restore(const RecoveryStore::Copy &copy, QString *error);
+    // The same in two parts, for a bound file on a share that may hang: readRecovery() reads the
+    // copy, takes the bound file's lock and looks at the file on any thread, touching nothing of
+    // a session's; takeRecovery() makes the work the current one (false: *error says why).
+    struct Recovered
+    {
+        bool ok = false;
+        QString error;
+        RecoveryStore::Copy copy;
+        TCharacteristic record;
+        QString file;
+        Mode mode = Mode::Normal;
+        std::unique_ptr<storage::FileLock> lock;
+        FileFingerprint known;
+        Where where;
+    };
+    static Recovered readRecovery(const RecoveryStore::Copy &copy);
+    bool takeRecovery(Recovered recovered, QString *error);
 
     // Whether the current file differs on disk from what was read or last written. A missing
     // file has not changed: "Сохранить" creates it again.
@@ -240,7 +264,6 @@ private:
                  const FileFingerprint &known, const Where &where);
     void freshHistory();
     void replaceRecord(const TCharacteristic &record);
-    void restored(const QString &file, const RecoveryStore::Base &base);
     void wroteTo(const QString &file, Written written);
     void watch(const Where &where);
     void checkDisk(bool quick);
@@ -270,6 +293,7 @@ private:
     bool m_restored = false;
     bool m_lastSaved = true;
     bool m_leaving = false; // leaveKeepingWork(): the copy stays, the file is left as it is
+    int m_leaveLockWait = kLeaveLockWait;
     RecoveryStore m_recovery;
     bool m_copyWritten = false; // a recovery copy was written since the last one was removed
     bool m_recoveryFailing = false;

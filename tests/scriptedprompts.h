@@ -34,6 +34,8 @@ public:
     QStringList questions; // the texts of the lock, outside-change and recovery questions
     std::deque<bool> misspeltAnswers;
     QStringList misspelt; // the words of each spelling question
+    // Called as a question is answered, with its name: what the test does at that moment.
+    std::function<void(const QString &)> answering;
 
     Answer askSave(QWidget *) override
     {
@@ -97,6 +99,8 @@ public:
     template <class T> T next(std::deque<T> &answers, const char *what, T fallback)
     {
         asked << what;
+        if (answering)
+            answering(QString::fromLatin1(what));
         if (answers.empty()) {
             unexpected << what;
             return fallback;

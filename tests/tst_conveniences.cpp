@@ -207,7 +207,8 @@ private Q_SLOTS:
         // a vanished file is shown as such, says so when picked and leaves the list
         QFile::remove(file("f9.har"));
         QFile::remove(m_dir.filePath("f9.har"));
-        QVERIFY(menuTexts()[1].endsWith("(файл не найден)"));
+        // the files are looked at off the window's thread: the mark comes once the look is back
+        QTRY_VERIFY(menuTexts()[1].endsWith("(файл не найден)"));
         QMenu *menu = form()->findChild<QMenu *>("RecentMenu");
         menu->actions()[1]->trigger();
         QCOMPARE(m_run.prompts->messages.size(), 1);

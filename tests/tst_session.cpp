@@ -8,6 +8,7 @@
 #include "harfile.h"
 #include "inifile.h"
 #include "radiogroup.h"
+#include "recentfiles.h"
 #include "recovery.h"
 #include "runningprogram.h"
 #include "safewrite.h"
@@ -23,6 +24,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -1343,6 +1345,194 @@ private Q_SLOTS:
         user.start();
         QVERIFY(form()->close());
         user.stop();
+        QVERIFY(!slow.rescued());
+        QVERIFY(QFile::exists(lock));
+        slow.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lock), 600000);
+    }
+
+    // The rest of what the window does with a file on a share waits off its thread while the
+    // server hangs, a box showing and the window's events going on: at the start, the file of a
+    // recovery copy looked at and the work restored (its lock taken, its file looked at); an
+    // interrupted save put back from its copy; a recent file looked at in the menu and when chosen.
+    void aHungShareHoldsNoWindowElsewhere_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("cancel"); // the user gives up waiting, and nothing is lost
+        for (const char *what : {"recovery copy's file", "recovery copy restored", "put back", "recent file"})
+            QTest::newRow(what) << QString(what) << false;
+        QTest::newRow("recovery copy restored, cancelled") << "recovery copy restored" << true;
+        QTest::newRow("recent file, cancelled") << "recent file" << true;
+    }
+    void aHungShareHoldsNoWindowElsewhere()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, cancel);
+        SlowFolder slow(0, true);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        const QByteArray original = readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"));
+        QVERIFY(writeAll(slow.source() + "/a.har", original));
+        const QString file = slow.mount() + "/a.har";
+        const QString lock = slow.source() + "/.~lock.a.har#";
+        filewait::setDelays(0, 0);
+        const auto delays =
+            qScopeGuard([] { filewait::setDelays(filewait::kShowAfter, filewait::kCancelAfter); });
+        auto resume = qScopeGuard([&] { slow.resume(); });
+        const auto endAnswering = qScopeGuard([&] { m_run.prompts->answering = nullptr; });
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        // The server stops (should the window wait on it after all, it goes on after a minute and
+        // the test fails); once a wait box has shown and the events went on a while, it answers.
+        bool stopped = false;
+        int waits = 0;
+        const auto stop = [&] {
+            ticks = 0;
+            stopped = true;
+            slow.pause(std::chrono::seconds(60));
+        };
+        QTimer server;
+        server.setInterval(10);
+        QObject::connect(&server, &QTimer::timeout, [&] {
+            auto *box = form()->findChild<QProgressDialog *>("WaitDialog");
+            if (!stopped || !box || !box->isVisible() || ticks < 50)
+                return;
+            if (cancel) {
+                QPushButton *button = box->findChild<QPushButton *>();
+                if (!button || !button->isVisible())
+                    return;
+                button->click();
+            } else {
+                slow.resume();
+            }
+            stopped = false;
+            ++waits;
+        });
+        server.start();
+
+        if (what.startsWith("recovery")) {
+            OtherInstance other;
+            QVERIFY(other.start(file));
+            other.kill();
+            m_run.prompts->recoveryAnswers = {Recovery::Restore};
+            if (what == "recovery copy's file")
+                stop();
+            else
+                m_run.prompts->answering = [&](const QString &asked) {
+                    if (asked == "askRecovery")
+                        stop();
+                };
+            if (cancel) {
+                QVERIFY(!form()->offerRecovery());
+                QVERIFY(!slow.rescued());
+                QCOMPARE(waits, 1);
+                QCOMPARE(m_run.prompts->errors.size(), 1);
+                QVERIFY2(m_run.prompts->errors[0].contains("не восстановлена"),
+                         qPrintable(m_run.prompts->errors[0]));
+                QVERIFY(QFile::exists(other.copy)); // offered again at the next start
+                QCOMPARE(form()->currentFileName(), QString());
+                slow.resume();
+                QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lock), 600000); // the late lock let go
+                return;
+            }
+            QVERIFY(form()->offerRecovery());
+            QVERIFY(!QFile::exists(other.copy));
+            QCOMPARE(w<QLineEdit>("Edit1")->text(), "Первый");
+            QVERIFY(!form()->isSaved());
+        } else if (what == "put back") {
+            const QString copy =
+                slow.source() + u'/' +
+                storage::temporaryFileName("a.har", 1, "other-pc", true, storage::randomTag());
+            QVERIFY(writeAll(copy, original));
+            QVERIFY(writeAll(slow.source() + "/a.har", original.left(original.size() / 2)));
+            m_run.prompts->restoreCopyAnswers = {true};
+            m_run.prompts->answering = [&](const QString &asked) {
+                if (asked == "askRestoreCopy")
+                    stop();
+            };
+            QVERIFY2(form()->open_har(file), qPrintable(m_run.prompts->errors.join(u'\n')));
+            QCOMPARE(readAll(slow.source() + "/a.har"), original);
+            QVERIFY(!QFile::exists(copy));
+            QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+        } else {
+            form()->recentFiles()->add(file);
+            stop();
+            auto *menu = form()->findChild<QMenu *>("RecentMenu");
+            Q_EMIT menu->aboutToShow(); // the files are looked at off the window's thread
+            QVERIFY(!slow.rescued());
+            QCOMPARE(menu->actions().value(0)->data().toString(), file);
+            menu->actions()[0]->trigger();
+            if (cancel) {
+                QVERIFY(!slow.rescued());
+                QCOMPARE(waits, 1);
+                QVERIFY2(form()->statusBar()->currentMessage().contains("отменено"),
+                         qPrintable(form()->statusBar()->currentMessage()));
+                QCOMPARE(form()->currentFileName(), QString());
+                QCOMPARE(form()->recentFiles()->files().value(0), file); // not taken for a gone file
+                QCOMPARE(m_run.prompts->messages, QStringList());
+                return;
+            }
+            QCOMPARE(w<QLineEdit>("Edit1")->text(), "Кузнецов");
+        }
+        QVERIFY(!slow.rescued());
+        QCOMPARE(waits, 1);
+        QVERIFY(ticks >= 50);
+        QCOMPARE(form()->currentFileName(), file);
+        QVERIFY(QFile::exists(lock));
+        QCOMPARE(m_run.prompts->errors, QStringList());
+    }
+
+    // Ended by a signal with the open file's lock on a share whose server hangs: the lock is let
+    // go off the window's thread, the event loop turning while the end waits for it, and the end
+    // waits only so long; the lock goes once the server answers, if the program still runs.
+    void theEndByASignalWaitsNotLongForAHungShare()
+    {
+        SlowFolder slow(0, true);
+        if (!slow.isMounted())
+            QSKIP("slowfs could not mount (not built: it needs libfuse3-dev; or FUSE needs root)");
+        QVERIFY(writeAll(slow.source() + "/a.har",
+                         readAll(QStringLiteral(ORVALIS_TEST_DATA "/full_cp1251.har"))));
+        const QString file = slow.mount() + "/a.har";
+        const QString lock = slow.source() + "/.~lock.a.har#";
+        auto resume = qScopeGuard([&] { slow.resume(); });
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+
+        auto session = std::make_unique<Session>(m_dir.filePath("recovery-end"));
+        QCOMPARE(session->open(file, Session::Mode::Normal).status, Session::Opened::Status::Read);
+        QVERIFY(QFile::exists(lock));
+        session->setLeaveLockWait(600000);
+        slow.pause(std::chrono::seconds(60));
+        ticks = 0;
+        QTimer server;
+        server.setInterval(10);
+        QObject::connect(&server, &QTimer::timeout, [&] {
+            if (ticks >= 50) {
+                server.stop();
+                slow.resume();
+            }
+        });
+        server.start();
+        session->leaveKeepingWork();
+        QVERIFY(!slow.rescued());
+        QVERIFY(ticks >= 50);
+        QVERIFY(!QFile::exists(lock));
+        session.reset();
+
+        // Past its bound the end goes on without the lock's removal.
+        session = std::make_unique<Session>(m_dir.filePath("recovery-end"));
+        QCOMPARE(session->open(file, Session::Mode::Normal).status, Session::Opened::Status::Read);
+        QVERIFY(QFile::exists(lock));
+        session->setLeaveLockWait(0);
+        slow.pause(std::chrono::seconds(60));
+        session->leaveKeepingWork();
+        session.reset();
         QVERIFY(!slow.rescued());
         QVERIFY(QFile::exists(lock));
         slow.resume();

@@ -568,6 +568,18 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>Снимается блокировка файла «%1»…</source>
         <translation>Releasing the lock of the file “%1”…</translation>
     </message>
+    <message>
+        <source>Проверяются файлы несохранённой работы…</source>
+        <translation>Checking the files of unsaved work…</translation>
+    </message>
+    <message>
+        <source>Восстанавливается несохранённая работа…</source>
+        <translation>Restoring the unsaved work…</translation>
+    </message>
+    <message>
+        <source>Работа не восстановлена: папка файла «%1» не ответила. Копия несохранённой работы осталась и будет предложена при следующем запуске; проверьте подключение к серверу.</source>
+        <translation>The work was not restored: the folder of the file “%1” did not answer. The copy of the unsaved work is kept and will be offered at the next start; check the connection to the server.</translation>
+    </message>
 </context>
 <context>
     <name>HelpLinks</name>

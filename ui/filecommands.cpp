@@ -140,7 +140,17 @@ void FileCommands::openOffered(const QString &fileName)
 
 void FileCommands::openRecent(const QString &fileName)
 {
-    if (!QFileInfo::exists(fileName)) {
+    // The file may lie on a share whose server hangs.
+    const std::optional<bool> exists =
+        filewait::run(m_window, tr("Открывается файл «%1»…").arg(QDir::toNativeSeparators(fileName)),
+                      [fileName] { return QFileInfo::exists(fileName); });
+    if (!exists) {
+        showMessage(tr("Открытие файла «%1» отменено: его папка не ответила. Проверьте подключение к "
+                       "серверу и попробуйте ещё раз.")
+                        .arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    if (!*exists) {
         m_prompts->inform(m_window, tr("Файл «%1» не найден; он убран из списка недавних файлов.")
                                         .arg(QDir::toNativeSeparators(fileName)));
         m_recent->remove(fileName);
@@ -268,7 +278,13 @@ bool FileCommands::open(const QString &name)
     // An interrupted save left the file spoilt beside a copy of its old content: offered back.
     if (!opened.interruptedCopy.isEmpty()) {
         if (m_prompts->askRestoreCopy(m_window, fileName, opened.interruptedCopy)) {
-            opened = m_session->putBackAndOpen(fileName, mode);
+            std::optional<Session::Read> back =
+                filewait::run(m_window, waitText, [fileName, mode, format = FormatSettings::system()] {
+                    return Session::putBack(fileName, mode, format);
+                });
+            if (!back)
+                return gaveUp();
+            opened = m_session->takeRead(std::move(*back));
             if (opened.status != Session::Opened::Status::Failed && !opened.interruptedCopy.isEmpty())
                 m_prompts->inform(m_window, tr("Файл «%1» восстановлен из копии «%2» и открыт.")
                                                 .arg(QDir::toNativeSeparators(fileName),
@@ -443,11 +459,35 @@ bool FileCommands::letGoOfFile()
 
 bool FileCommands::offerRecovery()
 {
-    for (const RecoveryStore::Copy &copy : m_session->recovery().orphans()) {
+    // The copies lie on this machine; the files they belong to may lie on a share that hangs.
+    QList<RecoveryStore::Copy> copies = m_session->recovery().orphansUnjudged();
+    if (copies.isEmpty())
+        return false;
+    const auto judged = filewait::run(m_window, tr("Проверяются файлы несохранённой работы…"), [copies] {
+        QList<RecoveryStore::Copy> out = copies;
+        for (RecoveryStore::Copy &copy : out)
+            RecoveryStore::judge(&copy);
+        return out;
+    });
+    if (judged) // else asked without the word whether the file changed since
+        copies = *judged;
+    for (const RecoveryStore::Copy &copy : std::as_const(copies)) {
         switch (m_prompts->askRecovery(m_window, copy.boundFile, copy.changed, copy.fileChangedSince)) {
         case Prompts::RecoveryChoice::Restore: {
+            const QString bound = QDir::toNativeSeparators(copy.boundFile);
+            std::optional<Session::Recovered> read =
+                filewait::run(m_window, tr("Восстанавливается несохранённая работа…"),
+                              [copy] { return Session::readRecovery(copy); });
+            if (!read) {
+                m_prompts->reportError(m_window, tr("Работа не восстановлена: папка файла «%1» не ответила. "
+                                                    "Копия несохранённой работы осталась и будет "
+                                                    "предложена при следующем запуске; проверьте "
+                                                    "подключение к серверу.")
+                                                     .arg(bound));
+                continue;
+            }
             QString error;
-            if (!m_session->restore(copy, &error)) {
+            if (!m_session->takeRecovery(std::move(*read), &error)) {
                 m_prompts->reportError(m_window, error);
                 continue;
             }

@@ -4,6 +4,7 @@
 
 #include "desktoprecent.h"
 #include "filename.h"
+#include "offthread.h"
 #include "settings.h"
 
 #include <QDir>
@@ -102,12 +103,49 @@ void RecentFiles::fillMenu()
     }
     int number = 1;
     for (const QString &path : list) {
-        QString text = QStringLiteral("&%1 %2").arg(number++).arg(
+        const QString text = QStringLiteral("&%1 %2").arg(number++).arg(
             QDir::toNativeSeparators(storage::displayFileName(path)));
-        if (!exists(path))
-            text += tr(" (файл не найден)");
         QAction *action = m_menu->addAction(text);
         action->setData(path);
         connect(action, &QAction::triggered, this, [this, path] { Q_EMIT chosen(path); });
+    }
+    markMissing();
+    lookAtFiles(list);
+}
+
+void RecentFiles::lookAtFiles(const QStringList &list)
+{
+    if (m_looking) {
+        m_lookAgain = true;
+        return;
+    }
+    m_looking = true;
+    offthread::run(
+        this,
+        [list] {
+            QStringList missing;
+            for (const QString &path : list)
+                if (!exists(path))
+                    missing.append(path);
+            return missing;
+        },
+        [this](const QStringList &missing) {
+            m_looking = false;
+            m_missing = missing;
+            markMissing();
+            if (m_lookAgain) {
+                m_lookAgain = false;
+                lookAtFiles(files());
+            }
+        });
+}
+
+void RecentFiles::markMissing()
+{
+    const QString mark = tr(" (файл не найден)");
+    for (QAction *action : m_menu->actions()) {
+        const QString path = action->data().toString();
+        if (!path.isEmpty() && m_missing.contains(path) && !action->text().endsWith(mark))
+            action->setText(action->text() + mark);
     }
 }

@@ -29,7 +29,14 @@ Q_SIGNALS:
 
 private:
     void fillMenu();
+    // Marks the files not found; they are looked at off the window's thread, one look at a time,
+    // as a file on a share whose server hangs would hold the menu.
+    void lookAtFiles(const QStringList &files);
+    void markMissing();
     void store(const QStringList &files);
 
     QMenu *m_menu;
+    QStringList m_missing; // as the last look found them, shown until the next one tells
+    bool m_looking = false;
+    bool m_lookAgain = false;
 };
