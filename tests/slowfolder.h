@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A folder of its own (source()) seen through slowfs at mount(): a FUSE folder that waits
-// `latencyUs` in every operation, read-only unless `writable` (then files and folders can be
-// made and removed in it, as a lock beside a file is). pause() stops its server process, so
+// `latencyUs` in every operation and counts them (operations()), read-only unless `writable` (then files and
+// folders can be made and removed in it, as a lock beside a file is). pause() stops its server process, so
 // that every call into the mount waits until resume(), as under a file server that hangs.
 // isMounted() is false where slowfs is not built or FUSE cannot mount (no root, no fusermount3).
 #pragma once
@@ -54,7 +54,13 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         resume();
-        QProcess::execute("fusermount3", {"-u", m_mount});
+        if (QProcess::execute("fusermount3", {"-u", m_mount}) != 0) {
+            // Still in use: something of the test holds a file in it (a lock a window keeps, a
+            // wait given up and going on). The mount is detached at once and its server ended,
+            // so that nothing waits for the last of those files to be closed.
+            QProcess::execute("fusermount3", {"-u", "-z", m_mount});
+            m_process.kill();
+        }
         m_process.waitForFinished(-1);
     }
     QString source() const
@@ -92,6 +98,12 @@ public:
     bool rescued() const
     {
         return m_rescued;
+    }
+    // The calls it has served so far.
+    long operations() const
+    {
+        QFile f(m_mount + "/.slowfs-operations");
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLong() : 0;
     }
 
 private:

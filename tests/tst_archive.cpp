@@ -11,6 +11,7 @@
 #include "inifile.h"
 #include "recordcache.h"
 #include "scan.h"
+#include "slowfolder.h"
 #include "textmatch.h"
 
 #include <QDir>
@@ -62,59 +63,6 @@ TCharacteristic person()
     c.comment = {"Увлекается рыбалкой."};
     return c;
 }
-
-// A folder of its own (source()) seen through slowfs at mount(): a FUSE folder that waits
-// `latencyUs` in every operation and counts them. isMounted() is false where slowfs is not built
-// or FUSE cannot mount (no root, no fusermount3).
-class SlowFolder
-{
-public:
-    explicit SlowFolder(int latencyUs) : m_source(m_dir.filePath("src")), m_mount(m_dir.filePath("mnt"))
-    {
-        QDir().mkpath(m_source);
-        QDir().mkpath(m_mount);
-#ifdef SLOWFS
-        if (::access("/dev/fuse", R_OK | W_OK) != 0)
-            return;
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(SLOWFS, {m_source, m_mount, QString::number(latencyUs), "-f"});
-        if (!m_process.waitForStarted(-1))
-            return;
-        QTRY_VERIFY_WITH_TIMEOUT(isMounted() || m_process.state() != QProcess::Running, 3600000);
-#else
-        Q_UNUSED(latencyUs);
-#endif
-    }
-    ~SlowFolder()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        QProcess::execute("fusermount3", {"-u", m_mount});
-        m_process.waitForFinished(-1);
-    }
-    QString source() const
-    {
-        return m_source;
-    }
-    QString mount() const
-    {
-        return m_mount;
-    }
-    bool isMounted() const
-    {
-        struct statfs fs;
-        return ::statfs(QFile::encodeName(m_mount).constData(), &fs) == 0 && fs.f_type == 0x65735546;
-    }
-    long operations() const
-    {
-        return readAll(m_mount + "/.slowfs-operations").trimmed().toLong();
-    }
-
-private:
-    QTemporaryDir m_dir; // removed last, once unmounted
-    QString m_source, m_mount;
-    QProcess m_process;
-};
 
 // `count` copies of the fixture, in six folders under `source`.
 bool writeInSixFolders(const QString &source, int count)
