@@ -2,7 +2,7 @@
 // The card index of a folder.
 #include "cardindex.h"
 #include "filename.h"
-#include "safewrite.h"
+#include "filesystem.h"
 
 #include <QDir>
 #include <QElapsedTimer>

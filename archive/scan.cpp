@@ -8,7 +8,6 @@
 
 #include "harfile.h"
 #include "inifile.h"
-#include "safewrite.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,11 +5,12 @@
 #include "fields.h"
 #include "filelock.h"
 #include "filename.h"
+#include "filesystem.h"
 #include "inifile.h"
 #include "lockmessages.h"
 #include "openfile.h"
 #include "oserror.h"
-#include "safewrite.h"
+#include "readfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

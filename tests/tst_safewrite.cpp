@@ -4,9 +4,12 @@
 // the saves after them.
 #include "filename.h"
 #include "files.h"
+#include "filesystem.h"
 #include "harfile.h"
+#include "host.h"
 #include "inifile.h"
 #include "openfile.h"
+#include "readfile.h"
 #include "safewrite.h"
 #include "session.h"
 #include "smalldisk.h"
