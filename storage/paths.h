@@ -6,8 +6,8 @@
 
 namespace storage {
 
-// The folder that holds `path`, as dirname(1) gives it: "/" for a file of the root, "." for a
-// bare name (a file of the current folder).
+// The folder that holds `path`: the part before its last slash, "/" for a file of the root, "."
+// for a bare name (a file of the current folder, as the system's calls take it).
 inline QByteArray folderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
