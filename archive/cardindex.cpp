@@ -2,7 +2,8 @@
 // The card index of a folder.
 #include "cardindex.h"
 #include "filename.h"
-#include "safewrite.h"
+#include "filesystem.h"
+#include "filetime.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -548,8 +549,7 @@ void CardIndex::refresh(const QString &path)
     struct stat st;
     if (::stat(storage::encodeFileName(absolute).constData(), &st) != 0)
         return;
-    const archive::FoundFile f{relative, absolute, qint64(st.st_size),
-                               qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, QString()};
+    const archive::FoundFile f{relative, absolute, qint64(st.st_size), storage::modifiedNs(st), QString()};
     const bool known = m_byPath.contains(absolute);
     setEntry(archive::readEntry(f, true, FormatSettings::system()));
     m_dirty = true;

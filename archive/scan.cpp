@@ -3,12 +3,13 @@
 #include "scan.h"
 
 #include "columns.h"
+#include "fd.h"
 #include "filename.h"
+#include "filetime.h"
 #include "openfile.h"
 
 #include "harfile.h"
 #include "inifile.h"
-#include "safewrite.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,11 +41,6 @@ bool endsWithHar(const char *name)
     const size_t n = std::strlen(name);
     return n > 4 && name[n - 4] == '.' && (name[n - 3] | 0x20) == 'h' && (name[n - 2] | 0x20) == 'a' &&
            (name[n - 1] | 0x20) == 'r';
-}
-
-qint64 nsOf(const struct stat &st)
-{
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 constexpr qint64 kToAsk = -2; // a file whose size and time are still to be asked for
@@ -113,7 +109,7 @@ void askSizesAndTimes(QList<FoundFile> *files, const std::atomic<bool> *cancel,
                 f.size = kGone; // not asked: the walk finds nothing anyway
             } else if (::stat(storage::encodeFileName(f.path).constData(), &st) == 0) {
                 f.size = st.st_size;
-                f.modifiedNs = nsOf(st);
+                f.modifiedNs = storage::modifiedNs(st);
             } else {
                 f.size = kGone;
             }
@@ -238,7 +234,7 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
             (fs.f_type == 0x9fa0 /* proc */ || fs.f_type == 0x62656572 /* sysfs */))
             return; // the system's own files, generated without end
         // A time of 0 is a client that tells none (smbnetfs): such a folder is always read.
-        const qint64 folderTime = nsOf(st);
+        const qint64 folderTime = storage::modifiedNs(st);
         std::optional<QList<FoundFile>> known; // the cache's listing, when the folder is as it was
         {
             const std::lock_guard<std::mutex> guard(mutex);
@@ -325,7 +321,8 @@ Found findFiles(const QString &folder, const QStringList &within, bool times, Fo
                     found.leftOut.append(relative);
                 }
             } else if (har && S_ISREG(st.st_mode))
-                files.append({relative, storage::decodeFileName(path), st.st_size, nsOf(st), QString()});
+                files.append({relative, storage::decodeFileName(path), st.st_size, storage::modifiedNs(st),
+                              QString()});
             else if (har)
                 files.append({relative, storage::decodeFileName(path), -1, 0,
                               QCoreApplication::translate("archive", "это не обычный файл")});
@@ -439,19 +436,17 @@ bool readInto(const FoundFile &f, QByteArray *buffer, struct stat *read = nullpt
 {
     int err = 0;
     const QByteArray name = storage::encodeFileName(f.path);
-    int fd = -1;
+    storage::Fd fd;
     if (f.listedAsFile)
-        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        fd = storage::openForReading(name, &err).take();
-    if (fd < 0)
+        fd.reset(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid())
+        fd = storage::openForReading(name, &err);
+    if (!fd.valid())
         return false;
     // The size and time when asked, before the bytes: a change while they are read then shows as
     // one at the next look (and a FUSE client asks the server again for them after a read).
-    if (read && ::fstat(fd, read) != 0) {
-        ::close(fd);
+    if (read && ::fstat(fd.get(), read) != 0)
         return false;
-    }
     if (buffer->size() < 65536)
         buffer->resize(65536);
     qsizetype done = 0;
@@ -462,34 +457,30 @@ bool readInto(const FoundFile &f, QByteArray *buffer, struct stat *read = nullpt
             // A file larger than the buffer is asked its size, once, before more of it is read:
             // a 2 GiB file is refused after the buffer's worth, not after 64 MiB.
             struct stat st;
-            const bool tooLarge = done > IniFile::kMaxFileSize ||
-                                  (!sized && ::fstat(fd, &st) == 0 && st.st_size > IniFile::kMaxFileSize);
+            const bool tooLarge = done > IniFile::kMaxFileSize || (!sized && ::fstat(fd.get(), &st) == 0 &&
+                                                                   st.st_size > IniFile::kMaxFileSize);
             sized = true;
-            if (tooLarge) {
-                ::close(fd);
+            if (tooLarge)
                 return false;
-            }
             buffer->resize(buffer->size() * 2);
         }
-        const ssize_t n = ::read(fd, buffer->data() + done, size_t(buffer->size() - done));
+        const ssize_t n = ::read(fd.get(), buffer->data() + done, size_t(buffer->size() - done));
         if (n < 0 && errno == EINTR && ++interrupted < storage::kMaxInterruptions)
             continue;
         if (n < 0 && errno == EAGAIN) {
             struct stat st;
-            const int flags = ::fcntl(fd, F_GETFL);
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
-                ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+            const int flags = ::fcntl(fd.get(), F_GETFL);
+            if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
+                ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == 0)
                 continue;
         }
-        if (n < 0) {
-            ::close(fd);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             break;
         done += n;
     }
-    ::close(fd);
+    fd.reset();
     buffer->truncate(done);
     return true;
 }
@@ -515,7 +506,7 @@ ArchiveEntry readEntry(const FoundFile &file, bool search, const FormatSettings 
     struct stat st;
     if (!bytes && file.size < 0 && readInto(file, &own, &st) && S_ISREG(st.st_mode)) {
         e.size = st.st_size;
-        e.modifiedNs = nsOf(st);
+        e.modifiedNs = storage::modifiedNs(st);
         bytes = &own;
     } else if (!bytes && file.size >= 0 && file.listedAsFile && readInto(file, &own)) {
         bytes = &own;

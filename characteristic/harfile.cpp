@@ -5,11 +5,13 @@
 #include "fields.h"
 #include "filelock.h"
 #include "filename.h"
+#include "filesystem.h"
+#include "filetime.h"
 #include "inifile.h"
 #include "lockmessages.h"
 #include "openfile.h"
 #include "oserror.h"
-#include "safewrite.h"
+#include "readfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -609,8 +611,7 @@ QByteArray asciiPattern(QStringView name, bool utf16)
 
 bool sameState(const struct stat &a, const struct stat &b)
 {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    return a.st_size == b.st_size && storage::modifiedNs(a) == storage::modifiedNs(b);
 }
 
 // The first lines of the file, read in pieces each as large as all before it, once they answer

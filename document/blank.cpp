@@ -4,7 +4,8 @@
 #include "filename.h"
 #include "inifile.h"
 #include "oserror.h"
-#include "safewrite.h"
+#include "paths.h"
+#include "readfile.h"
 #include "usersettings.h"
 
 #include <QFileInfo>
@@ -154,10 +155,9 @@ QString findBlankFile(const QString &characteristicPath)
             if (::stat(candidate.constData(), &st) == 0 && S_ISREG(st.st_mode))
                 return storage::decodeFileName(candidate);
         }
-        const qsizetype slash = folder.lastIndexOf('/');
-        if (folder == "/" || slash < 0)
+        if (folder == "/" || !folder.contains('/'))
             return QString();
-        folder = slash == 0 ? QByteArray("/") : folder.left(slash);
+        folder = storage::folderOf(folder);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "initext.h"
 #include "oserror.h"
+#include "readfile.h"
 #include "safewrite.h"
 
 #include <QCoreApplication>

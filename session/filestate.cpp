@@ -4,7 +4,7 @@
 
 #include "filename.h"
 #include "inifile.h"
-#include "safewrite.h"
+#include "readfile.h"
 
 #include <QCryptographicHash>
 #include <QFile>

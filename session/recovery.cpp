@@ -7,8 +7,8 @@
 #include "filename.h"
 #include "filestate.h"
 #include "harfile.h"
+#include "host.h"
 #include "inifile.h"
-#include "safewrite.h"
 
 #include <QCoreApplication>
 #include <QDir>

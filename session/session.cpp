@@ -3,10 +3,12 @@
 #include "session.h"
 
 #include "filename.h"
+#include "filesystem.h"
 #include "inifile.h"
 #include "lockmessages.h"
 #include "offthread.h"
 #include "oserror.h"
+#include "readfile.h"
 #include "safewrite.h"
 
 #include <QCoreApplication>

@@ -9,10 +9,10 @@
 #include "fields.h"
 #include "filelock.h"
 #include "filestate.h"
+#include "filesystem.h"
 #include "harfile.h"
 #include "merge.h"
 #include "recovery.h"
-#include "safewrite.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>

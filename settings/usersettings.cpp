@@ -3,6 +3,7 @@
 #include "usersettings.h"
 
 #include "filelock.h"
+#include "filetime.h"
 #include "oserror.h"
 
 #include <QCoreApplication>
@@ -75,8 +76,7 @@ UserSettings::Stamp UserSettings::stampNow() const
     struct stat st;
     if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
         return Stamp();
-    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), storage::modifiedNs(st)};
 }
 
 void UserSettings::refresh() const

@@ -4,6 +4,8 @@
 
 #include "fd.h"
 #include "filename.h"
+#include "filesystem.h"
+#include "host.h"
 #include "openfile.h"
 #include "oserror.h"
 #include "safewrite.h"

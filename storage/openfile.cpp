@@ -2,7 +2,8 @@
 // Opening files in folders that other people can write.
 #include "openfile.h"
 
-#include "safewrite.h"
+#include "filesystem.h"
+#include "paths.h"
 
 #include <cerrno>
 #include <vector>
@@ -13,12 +14,6 @@
 
 namespace storage {
 namespace {
-
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
 
 // Whether the link may be followed: see resolveLinks().
 bool trusted(const QByteArray &link, const struct stat &linkStat)

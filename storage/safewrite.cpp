@@ -4,43 +4,32 @@
 
 #include "fd.h"
 #include "filename.h"
+#include "filesystem.h"
+#include "filetime.h"
+#include "host.h"
 #include "openfile.h"
 #include "oserror.h"
+#include "paths.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace storage {
-namespace {
 
-constexpr int kMaxNameBytes = 255;
-
-QByteArray encoded(const QString &path)
-{
-    return encodeFileName(path);
-}
-
-// Positioned writes only: what a file gets is never mixed up with the stream the process writes
-// its messages to, which also lets a test make exactly these writes fail.
 bool writeAll(int fd, const char *data, qint64 size, off_t offset, int *err)
 {
     qint64 done = 0;
@@ -61,6 +50,15 @@ bool writeAll(int fd, const char *data, qint64 size, off_t offset, int *err)
         done += n;
     }
     return true;
+}
+
+namespace {
+
+constexpr int kMaxNameBytes = 255;
+
+QByteArray encoded(const QString &path)
+{
+    return encodeFileName(path);
 }
 
 bool readAll(const QByteArray &path, QByteArray *out, int *err)
@@ -124,18 +122,6 @@ bool copyExtendedAttributes(const QByteArray &from, int to)
             return false;
     }
     return true;
-}
-
-QString sanitizedHost(const QString &host)
-{
-    QString out;
-    for (QChar c : host) {
-        if (out.size() >= 32)
-            break;
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-')
-            out += c;
-    }
-    return out;
 }
 
 // A file name cut to at most `bytes` bytes of UTF-8 without splitting a character.
@@ -226,7 +212,7 @@ QByteArray newestCopyOfOldContent(const QByteArray &folder, const QString &fileN
         struct stat st;
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        const qint64 time = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        const qint64 time = modifiedNs(st);
         if (newest.isEmpty() || time > newestTime) {
             newest = path;
             newestTime = time;
@@ -306,7 +292,7 @@ bool targetOf(const QString &path, Target *t, int *err)
     if (!resolveLinks(encoded(path), &t->path, err))
         return false;
     const qsizetype slash = t->path.lastIndexOf('/');
-    t->folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : t->path.left(slash);
+    t->folder = folderOf(t->path);
     t->fileName = decodeFileName(slash < 0 ? t->path : t->path.mid(slash + 1));
     return true;
 }
@@ -499,214 +485,6 @@ bool rewriteInPlace(const Target &t, QByteArrayView bytes, QString *error)
 }
 
 } // namespace
-
-QByteArray fileSystemType(const QByteArray &folder)
-{
-    struct stat st;
-    if (::stat(folder.constData(), &st) != 0)
-        return QByteArray();
-    const QByteArray device =
-        QByteArray::number(major(st.st_dev)) + ':' + QByteArray::number(minor(st.st_dev));
-    // A file of /proc tells its size as 0: it is read until read() says there is no more, never
-    // by its size (QFile::atEnd() is true before the first read).
-    Fd fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return QByteArray();
-    QByteArray text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buffer, n);
-    }
-    // "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"; of
-    // mounts of one device (bind mounts) the last one is the one on top.
-    QByteArray type;
-    for (const QByteArray &line : text.split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        if (f.size() < 3 || f[2] != device)
-            continue;
-        const qsizetype dash = f.indexOf("-");
-        if (dash >= 0 && dash + 1 < f.size())
-            type = f[dash + 1];
-    }
-    return type;
-}
-
-Place placeOf(const QString &file)
-{
-    Place place;
-    const QByteArray folder = encoded(QFileInfo(file).absolutePath());
-    struct stat st;
-    if (::stat(folder.constData(), &st) != 0)
-        return place;
-    place.known = true;
-    place.device = quint64(st.st_dev);
-    place.type = fileSystemType(folder);
-    return place;
-}
-
-bool stillInPlace(const Place &opened, const QString &file, QString *error)
-{
-    if (!opened.known)
-        return true;
-    const Place now = placeOf(file);
-    if (!now.known)
-        return true;
-    struct stat st;
-    const bool fileThere = ::stat(encoded(file).constData(), &st) == 0;
-    if (now.type == opened.type && (now.device == opened.device || fileThere))
-        return true; // the same mount, or a share mounted again that shows the file
-    if (error)
-        *error = QCoreApplication::translate(
-            "storage", "общая папка или диск, где файл был открыт, больше не подключены: на их месте "
-                       "теперь папка этого компьютера, и файл был бы записан в неё. Подключите общую "
-                       "папку (диск) снова и повторите сохранение или сохраните файл в другое место");
-    return false;
-}
-
-bool removeFile(const QByteArray &path)
-{
-    for (int attempt = 0;; ++attempt) {
-        if (::unlink(path.constData()) == 0 || errno == ENOENT)
-            return true;
-        if (errno != EBUSY || attempt == 40)
-            return false;
-        ::usleep(25000);
-    }
-}
-
-bool isForeignFileSystem(const QByteArray &folder)
-{
-    struct statfs fs;
-    if (::statfs(folder.constData(), &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x65735546UL: // FUSE: gvfs, smbnetfs, sshfs
-    case 0xFF534D42UL: // CIFS
-    case 0xFE534D42UL: // SMB2
-    case 0x517BUL:     // SMB
-    case 0x6969UL:     // NFS
-    case 0x01021997UL: // 9P
-    case 0x4d44UL:     // FAT
-    case 0x2011BAB0UL: // exFAT
-    case 0x5346544EUL: // NTFS
-        return true;
-    default:
-        return false;
-    }
-}
-
-namespace {
-
-ReadResult readOnce(const QString &path, qint64 maxSize, QByteArray *bytes, int *err);
-
-// A share's client may fail a read for a moment while it reconnects (smbnetfs gives EIO for a
-// few seconds): there the read is tried again, a few times, before the failure is told.
-bool isPassing(int err)
-{
-    return err == EIO || err == EBUSY || err == ETIMEDOUT || err == ECONNRESET || err == EAGAIN;
-}
-
-} // namespace
-
-ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes, int *err)
-{
-    ReadResult result = readOnce(path, maxSize, bytes, err);
-    if (result != ReadResult::Failed || !isPassing(*err))
-        return result;
-    const QByteArray folder = encodeFileName(QFileInfo(path).absolutePath());
-    if (!isForeignFileSystem(folder))
-        return result;
-    for (int attempt = 0; attempt < 6 && result == ReadResult::Failed && isPassing(*err); ++attempt) {
-        ::usleep(useconds_t(250000) << std::min(attempt, 2)); // 0.25, 0.5, then 1 s apart
-        result = readOnce(path, maxSize, bytes, err);
-    }
-    return result;
-}
-
-namespace {
-
-qint64 changeOf(const struct stat &st)
-{
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
-ReadResult readOnce(const QString &path, qint64 maxSize, QByteArray *bytes, int *err)
-{
-    bytes->clear();
-    Fd fd = openForReading(encoded(path), err);
-    if (!fd.valid())
-        return *err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    // A file that another program rewrites in place while it is read gives a mix of old and new
-    // bytes, or nothing: such a read is made again, once; a file that keeps changing is an error.
-    for (int attempt = 0;; ++attempt) {
-        struct stat before, after;
-        if (::fstat(fd.get(), &before) != 0) {
-            *err = errno;
-            return ReadResult::Failed;
-        }
-        if (before.st_size > maxSize)
-            return ReadResult::TooLarge;
-        // One byte past the size, so that a file growing meanwhile is caught as well.
-        bytes->resize(qsizetype(before.st_size) + 1);
-        qsizetype done = 0;
-        for (int interrupted = 0;;) {
-            if (done == bytes->size()) {
-                if (done > maxSize) {
-                    bytes->clear();
-                    return ReadResult::TooLarge;
-                }
-                bytes->resize(std::min<qsizetype>(done * 2 + 4096, maxSize + 1));
-            }
-            const ssize_t n =
-                ::pread(fd.get(), bytes->data() + done, size_t(bytes->size() - done), off_t(done));
-            if (n < 0) {
-                if (errno == EINTR && ++interrupted < kMaxInterruptions)
-                    continue;
-                *err = errno;
-                bytes->clear();
-                return ReadResult::Failed;
-            }
-            if (n == 0)
-                break;
-            done += n;
-        }
-        bytes->resize(done);
-        if (::fstat(fd.get(), &after) != 0) {
-            *err = errno;
-            return ReadResult::Failed;
-        }
-        if (after.st_size == before.st_size && done == after.st_size && changeOf(after) == changeOf(before))
-            return ReadResult::Ok;
-        if (attempt == 1) {
-            bytes->clear();
-            *err = kChangedWhileRead;
-            return ReadResult::Failed;
-        }
-    }
-}
-
-} // namespace
-
-QString hostName()
-{
-    static const QString host = [] {
-        const QString h = sanitizedHost(QSysInfo::machineHostName());
-        return h.isEmpty() ? QStringLiteral("localhost") : h;
-    }();
-    return host;
-}
-
-bool processIsAlive(qint64 pid)
-{
-    if (pid <= 0 || pid > 0x7fffffff)
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
 
 QString randomTag()
 {

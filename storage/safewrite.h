@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace storage {
 
 struct WriteOptions
@@ -52,53 +54,9 @@ QString temporaryFileName(const QString &fileName, qint64 pid, const QString &ho
 // 16 hexadecimal digits from the system's random source.
 QString randomTag();
 
-enum class ReadResult
-{
-    Ok,
-    Missing,
-    TooLarge,
-    Failed // *err holds the errno value
-};
-
-// Reads a whole regular file of at most maxSize bytes, through trusted links only (see
-// openfile.h). A folder fails with EISDIR, a FIFO or a device with kNotRegularFile, without
-// waiting; a file that changed while it was read is read again, once, then fails with
-// kChangedWhileRead.
-ReadResult readWholeFile(const QString &path, qint64 maxSize, QByteArray *bytes, int *err);
-
-// Whether the folder lies on a share (SMB, SFTP, NFS, any FUSE client) or on another system's
-// file system (FAT, exFAT, NTFS): there the server decides modes and owners, and flock() and
-// inotify see nothing of other computers.
-bool isForeignFileSystem(const QByteArray &folder);
-
-// The type of the file system that holds `folder` as the kernel names it ("ext4",
-// "fuse.sshfs", "fuse.gvfsd-fuse"...), empty where it cannot be told.
-QByteArray fileSystemType(const QByteArray &folder);
-
-// Where a file's folder lies: the device and the type of the file system that holds it.
-struct Place
-{
-    bool known = false;
-    quint64 device = 0;
-    QByteArray type;
-};
-Place placeOf(const QString &file);
-
-// Whether a save into `file` still reaches the place it was opened on (`opened`, placeOf() at
-// opening). A share or disk unmounted meanwhile (sshfs whose server died, then unmounted) leaves
-// the bare folder of this computer under the same path: another file system, or another device
-// without the file. There nothing may be written: false, with *error saying so (in Russian,
-// without the file's name). True when it cannot be told (the save then reports its own error).
-bool stillInPlace(const Place &opened, const QString &file, QString *error);
-
-// Removes a file. Some clients (smbnetfs) close a file on the server a moment after close()
-// and refuse to remove it meanwhile (EBUSY): that is waited out, briefly.
-bool removeFile(const QByteArray &path);
-
-// This machine's name as the temporary and lock files give it.
-QString hostName();
-
-// Whether a process with this id runs on this machine.
-bool processIsAlive(qint64 pid);
+// Writes all of `data` at `offset`, by positioned writes only: what a file gets is never mixed up
+// with the stream the process writes its messages to, which also lets a test make exactly these
+// writes fail. An interrupted write is made again. False with *err set to the errno value.
+bool writeAll(int fd, const char *data, qint64 size, off_t offset, int *err);
 
 } // namespace storage

@@ -117,6 +117,13 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList({"B.HAR", "a.har", "broken.har", "browser.har", "c.Har", "damaged.har",
                                      "empty.har", "toomany.har"}));
 
+        // Whatever each file gives, reading it leaves no descriptor open: thousands are read.
+        const auto openDescriptors = [] {
+            return QDir("/proc/self/fd")
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                .size();
+        };
+        const qsizetype openBefore = openDescriptors();
         QMap<QString, QString> errors;
         for (const archive::FoundFile &f : found.files) {
             const ArchiveEntry e = archive::readEntry(f, true, FormatSettings::system());
@@ -124,6 +131,7 @@ private Q_SLOTS:
             if (e.isReadable() && f.relativePath.endsWith("a.har"))
                 QCOMPARE(e.surname, "Кузнецов");
         }
+        QCOMPARE(openDescriptors(), openBefore);
         QVERIFY(errors["a.har"].isEmpty());
         QVERIFY(errors["empty.har"].contains("файл пуст")); // no person to list
         QVERIFY(errors["damaged.har"].contains("нулевые байты"));

@@ -4,6 +4,7 @@
 #include "documentactions.h"
 #include "filename.h"
 #include "files.h"
+#include "filesystem.h"
 #include "recentfiles.h"
 #include "runningprogram.h"
 #include "safewrite.h"

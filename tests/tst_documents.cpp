@@ -2,6 +2,7 @@
 // The characteristic as a document: every value in it, nothing empty labelled, and the PDF,
 // ODF and HTML files it is exported to.
 #include "batchexport.h"
+#include "blank.h"
 #include "characteristicdocument.h"
 #include "files.h"
 #include "harfile.h"
@@ -935,6 +936,33 @@ private Q_SLOTS:
         QVERIFY(readAll(out + "/2026/декабрь/Петров.pdf").startsWith("%PDF-"));
         QCOMPARE(exportFolder({"--format", "doc"}, &output, &errors), 2);
         QVERIFY2(errors.contains("неизвестный формат «doc»"), qPrintable(errors));
+    }
+
+    // A characteristic's department blank is the one in its folder or in the nearest folder above
+    // it; in one folder the Russian name comes before the Latin one.
+    void nearestBlank_data()
+    {
+        QTest::addColumn<QStringList>("blanks");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("its own folder")
+            << QStringList{"архив/отдел/2026/бланк.ini"} << "архив/отдел/2026/бланк.ini";
+        QTest::newRow("one up") << QStringList{"архив/отдел/бланк.ini"} << "архив/отдел/бланк.ini";
+        QTest::newRow("two up") << QStringList{"архив/бланк.ini"} << "архив/бланк.ini";
+        QTest::newRow("the nearer one")
+            << QStringList{"архив/бланк.ini", "архив/отдел/бланк.ini"} << "архив/отдел/бланк.ini";
+        QTest::newRow("Latin name") << QStringList{"архив/отдел/blank.ini"} << "архив/отдел/blank.ini";
+        QTest::newRow("both names") << QStringList{"архив/отдел/blank.ini", "архив/отдел/бланк.ini"}
+                                    << "архив/отдел/бланк.ini";
+    }
+    void nearestBlank()
+    {
+        QFETCH(QStringList, blanks);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("архив/отдел/2026")));
+        for (const QString &blank : std::as_const(blanks))
+            QVERIFY(writeAll(dir.filePath(blank), "[blank]\norganization=Отдел\n"));
+        QCOMPARE(doc::findBlankFile(dir.filePath("архив/отдел/2026/Петров.har")), dir.filePath(expected));
     }
 
     // A folder's documents carry the blank of the department's file nearest to each of them, one

@@ -4,6 +4,7 @@
 #include "filelock.h"
 #include "files.h"
 #include "harfile.h"
+#include "host.h"
 #include "inifile.h"
 #include "lockmessages.h"
 #include "safewrite.h"

@@ -4,9 +4,14 @@
 // the saves after them.
 #include "filename.h"
 #include "files.h"
+#include "filesystem.h"
+#include "filetime.h"
 #include "harfile.h"
+#include "host.h"
 #include "inifile.h"
 #include "openfile.h"
+#include "paths.h"
+#include "readfile.h"
 #include "safewrite.h"
 #include "session.h"
 #include "smalldisk.h"
@@ -827,6 +832,61 @@ private Q_SLOTS:
         if (disk.isMounted())
             QCOMPARE(storage::fileSystemType(QFile::encodeName(disk.path())), QByteArray("tmpfs"));
         QCOMPARE(storage::fileSystemType(QFile::encodeName(m_dir.filePath("no-such-folder"))), QByteArray());
+    }
+
+    // The folder of a path is the part before its last slash: "/" for a file of the root, "." for
+    // a bare name, which the system's calls take as a file of the current folder.
+    void foldersOfPaths_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("folder");
+        QTest::newRow("deep") << QByteArray("/srv/archive/a.har") << QByteArray("/srv/archive");
+        QTest::newRow("of the root") << QByteArray("/a.har") << QByteArray("/");
+        QTest::newRow("the root itself") << QByteArray("/") << QByteArray("/");
+        QTest::newRow("bare name") << QByteArray("a.har") << QByteArray(".");
+        QTest::newRow("empty") << QByteArray() << QByteArray(".");
+        QTest::newRow("relative") << QByteArray("archive/a.har") << QByteArray("archive");
+        QTest::newRow("not UTF-8") << QByteArray("/\xc0\xf0\xf5\xe8\xe2/\xe0.har")
+                                   << QByteArray("/\xc0\xf0\xf5\xe8\xe2");
+    }
+    void foldersOfPaths()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, folder);
+        QCOMPARE(storage::folderOf(path), folder);
+    }
+
+    // A file's time as stat() gives it, to the nanosecond and to the millisecond, before 1970 too
+    // (a file from a broken clock); the time of its last status change is not taken for it.
+    void fileTimes_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<qint64>("nanoseconds");
+        QTest::addColumn<qint64>("ns");
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("the epoch") << qint64(0) << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("2023") << qint64(1700000000) << qint64(123456789) << qint64(1700000000123456789)
+                              << qint64(1700000000123);
+        QTest::newRow("last nanosecond of a second") << qint64(1700000000) << qint64(999999999)
+                                                     << qint64(1700000000999999999) << qint64(1700000000999);
+        QTest::newRow("past 2038") << qint64(4102444800) << qint64(1000000) << qint64(4102444800001000000)
+                                   << qint64(4102444800001);
+        // milliseconds counted down, as QDateTime counts them, not towards 0
+        QTest::newRow("before 1970") << qint64(-1) << qint64(400000001) << qint64(-599999999) << qint64(-600);
+    }
+    void fileTimes()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(qint64, nanoseconds);
+        QFETCH(qint64, ns);
+        QFETCH(qint64, ms);
+        struct stat st = {};
+        st.st_mtim.tv_sec = time_t(seconds);
+        st.st_mtim.tv_nsec = long(nanoseconds);
+        st.st_ctim.tv_sec = 12345;
+        st.st_ctim.tv_nsec = 678;
+        QCOMPARE(storage::modifiedNs(st), ns);
+        QCOMPARE(storage::modifiedMs(st), ms);
     }
 
     // File names are bytes: every name, UTF-8 or not, comes back as the bytes it was.

@@ -6,6 +6,7 @@
 #include "files.h"
 #include "filewait.h"
 #include "harfile.h"
+#include "host.h"
 #include "inifile.h"
 #include "radiogroup.h"
 #include "recentfiles.h"

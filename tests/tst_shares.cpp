@@ -6,11 +6,11 @@
 #include "cardindex.h"
 #include "filelock.h"
 #include "files.h"
+#include "filesystem.h"
 #include "harfile.h"
 #include "inifile.h"
 #include "main.h"
 #include "runningprogram.h"
-#include "safewrite.h"
 #include "session.h"
 #include "widgets.h"
 
