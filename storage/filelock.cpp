@@ -226,6 +226,7 @@ LockHolder unknownHolder()
 {
     LockHolder h;
     h.fullName = h.user = h.host = QStringLiteral("?");
+    h.unnamed = true;
     return h;
 }
 
@@ -1064,6 +1065,41 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
     }
 }
 
+namespace {
+
+// How long a release keeps trying to remove a lock that the server calls busy: SMB servers refuse
+// to remove a file while other clients have it open, and many writers reading the lock keep it
+// open nearly all the time. ORVALIS_LOCK_RELEASE_MS sets it for a whole process.
+int releaseRetryMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVALIS_LOCK_RELEASE_MS", &ok);
+    return ok && ms >= 0 ? ms : 10000;
+}
+
+// A lock of ours that the server would not remove yet: tried again, ever less often, for a
+// bounded time; one still there is emptied, so that others take it over after the settle time
+// instead of waiting for a live holder for good. Never another holder's: its token is checked.
+void removeBusyLock(const QByteArray &lockPath, const LockHolder &ours)
+{
+    QDeadlineTimer deadline(releaseRetryMs());
+    for (int pause = 25; !deadline.hasExpired(); pause = std::min(pause * 2, 250)) {
+        QThread::msleep(ulong(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime()))));
+        if (::unlink(lockPath.constData()) == 0 || errno == ENOENT)
+            return;
+        if (errno != EBUSY)
+            return;
+    }
+    const Seen now = look(lockPath);
+    if (!now.holder || now.holder->token != ours.token)
+        return;
+    const int fd = ::open(lockPath.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
 void FileLock::release()
 {
     if (m_inode) {
@@ -1111,8 +1147,8 @@ void FileLock::release()
         held.fd = -1;
     }
     jitter();
-    if (ours)
-        removeFile(lockPath);
+    if (ours && !removeFile(lockPath) && errno == EBUSY)
+        removeBusyLock(lockPath, held.holder);
     if (held.fd >= 0)
         ::close(held.fd);
 }
