@@ -587,6 +587,29 @@ private:
 // A guard seen for this long is the leftover of a writer that died in that moment.
 constexpr int kGuardStaleMs = 10000;
 
+// How long a lock made over SFTP is left before it is read back. The folder may be an SMB
+// share's as well, and gvfs makes a lock in two steps (it looks, then creates, opening what
+// another computer made in between): a lock we made over SFTP in that moment is written over by
+// that writer, and both would write the file. ORVALIS_LOCK_CONFIRM_MS sets it for a whole process.
+int sftpConfirmMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVALIS_LOCK_CONFIRM_MS", &ok);
+    return ok && ms >= 0 ? ms : 250;
+}
+
+// Whether the lock just made over SFTP still holds our token a moment later: one that reads as
+// another holder's, empty, or gone is not ours. One that cannot be read is taken for ours, as
+// before the check: its text is ours unless another writer's shows.
+bool stillOursOverSftp(const QByteArray &lockPath, const QString &token)
+{
+    QThread::msleep(ulong(sftpConfirmMs()));
+    const Seen now = lookSteady(lockPath);
+    if (now.unreadable)
+        return true;
+    return now.holder && now.holder->token == token;
+}
+
 enum class TakeOver
 {
     Done,    // the stale lock is removed: try again
@@ -938,7 +961,8 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
     }
     removeLockLeftovers(folder, lockInfo.fileName());
     const bool foreign = isForeignFileSystem(folder);
-    const bool guarded = foreign && fileSystemType(folder) != "fuse.sshfs";
+    const bool overSftp = foreign && fileSystemType(folder) == "fuse.sshfs";
+    const bool guarded = foreign && !overSftp;
     LockHolder self = me();
     const QByteArray mine = content(self);
     QDeadlineTimer deadline(waitMs);
@@ -1008,10 +1032,7 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
         }
         int fd = -1;
         int passingError = 0;
-        switch (create(lockPath, folder, lockInfo.fileName(), mine, foreign, &fd, &passingError)) {
-        case Create::NotPossible:
-            return Result::NotPossible;
-        case Create::Created: {
+        const auto adopt = [&] {
             const std::lock_guard<std::mutex> guard(l.mutex);
             Held &held = l.held[lockPath];
             if (held.fd >= 0)
@@ -1024,13 +1045,23 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
                 l.keeper = std::thread(keep);
             m_held = true;
             return Result::Acquired;
-        }
+        };
+        switch (create(lockPath, folder, lockInfo.fileName(), mine, foreign, &fd, &passingError)) {
+        case Create::NotPossible:
+            return Result::NotPossible;
+        case Create::Created:
+            if (overSftp && !stillOursOverSftp(lockPath, self.token))
+                break; // another client's writer had it made at the same moment: theirs, waited for
+            return adopt();
         case Create::Exists:
             break;
         }
         Seen seen = lookSteady(lockPath);
         if (share(seen))
             return Result::Acquired;
+        // The lock we made over SFTP, read back too early as another's: ours after all.
+        if (overSftp && seen.holder && seen.holder->token == self.token)
+            return adopt();
         if (seen.exists && staleNow(seen)) {
             LockHolder was = seen.holder.value_or(unknownHolder());
             was.blocker = notALock(seen, lockInfo.fileName());
