@@ -91,6 +91,11 @@ QString lockHeldMessage(const storage::FileLock &lock)
             text += QCoreApplication::translate("har", " Убрать её не удалось: %1.").arg(lock.staleError());
         return text;
     }
+    if (!lock.staleError().isEmpty() && lock.holder().unnamed)
+        return QCoreApplication::translate(
+                   "har", "Блокировка файла %1, имя владельца которой не удалось прочитать, устарела, но "
+                          "снять её не удалось: %2.")
+            .arg(name, lock.staleError());
     if (!lock.staleError().isEmpty())
         return QCoreApplication::translate(
                    "har", "Блокировка файла %1 (пользователь %2, компьютер %3, последнее обновление в %4) "
@@ -100,6 +105,11 @@ QString lockHeldMessage(const storage::FileLock &lock)
         return QCoreApplication::translate(
                    "har", "Файл %1 открыт в программе Орвалис: пользователь %2, компьютер %3, с %4.")
             .arg(name, lock.holder().user, lock.holder().host, timeText(lock.holder().since));
+    if (lock.holder().unnamed)
+        return QCoreApplication::translate("har", "Файл %1 занят: блокировку держит другая программа или "
+                                                  "компьютер, имя которого не удалось прочитать. Повторите "
+                                                  "позже.")
+            .arg(name);
     return QCoreApplication::translate("har", "Файл %1 сейчас записывает %2 на %3.")
         .arg(name, lock.holder().user, lock.holder().host);
 }

@@ -228,6 +228,7 @@ LockHolder unknownHolder()
 {
     LockHolder h;
     h.fullName = h.user = h.host = QStringLiteral("?");
+    h.unnamed = true;
     return h;
 }
 
@@ -588,6 +589,29 @@ private:
 // A guard seen for this long is the leftover of a writer that died in that moment.
 constexpr int kGuardStaleMs = 10000;
 
+// How long a lock made over SFTP is left before it is read back. The folder may be an SMB
+// share's as well, and gvfs makes a lock in two steps (it looks, then creates, opening what
+// another computer made in between): a lock we made over SFTP in that moment is written over by
+// that writer, and both would write the file. ORVALIS_LOCK_CONFIRM_MS sets it for a whole process.
+int sftpConfirmMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVALIS_LOCK_CONFIRM_MS", &ok);
+    return ok && ms >= 0 ? ms : 250;
+}
+
+// Whether the lock just made over SFTP still holds our token a moment later: one that reads as
+// another holder's, empty, or gone is not ours. One that cannot be read is taken for ours, as
+// before the check: its text is ours unless another writer's shows.
+bool stillOursOverSftp(const QByteArray &lockPath, const QString &token)
+{
+    QThread::msleep(ulong(sftpConfirmMs()));
+    const Seen now = lookSteady(lockPath);
+    if (now.unreadable)
+        return true;
+    return now.holder && now.holder->token == token;
+}
+
 enum class TakeOver
 {
     Done,    // the stale lock is removed: try again
@@ -939,7 +963,8 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
     }
     removeLockLeftovers(folder, lockInfo.fileName());
     const bool foreign = isForeignFileSystem(folder);
-    const bool guarded = foreign && fileSystemType(folder) != "fuse.sshfs";
+    const bool overSftp = foreign && fileSystemType(folder) == "fuse.sshfs";
+    const bool guarded = foreign && !overSftp;
     LockHolder self = me();
     const QByteArray mine = content(self);
     QDeadlineTimer deadline(waitMs);
@@ -1009,10 +1034,7 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
         }
         int fd = -1;
         int passingError = 0;
-        switch (create(lockPath, folder, lockInfo.fileName(), mine, foreign, &fd, &passingError)) {
-        case Create::NotPossible:
-            return Result::NotPossible;
-        case Create::Created: {
+        const auto adopt = [&] {
             const std::lock_guard<std::mutex> guard(l.mutex);
             Held &held = l.held[lockPath];
             if (held.fd >= 0)
@@ -1025,13 +1047,23 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
                 l.keeper = std::thread(keep);
             m_held = true;
             return Result::Acquired;
-        }
+        };
+        switch (create(lockPath, folder, lockInfo.fileName(), mine, foreign, &fd, &passingError)) {
+        case Create::NotPossible:
+            return Result::NotPossible;
+        case Create::Created:
+            if (overSftp && !stillOursOverSftp(lockPath, self.token))
+                break; // another client's writer had it made at the same moment: theirs, waited for
+            return adopt();
         case Create::Exists:
             break;
         }
         Seen seen = lookSteady(lockPath);
         if (share(seen))
             return Result::Acquired;
+        // The lock we made over SFTP, read back too early as another's: ours after all.
+        if (overSftp && seen.holder && seen.holder->token == self.token)
+            return adopt();
         if (seen.exists && staleNow(seen)) {
             LockHolder was = seen.holder.value_or(unknownHolder());
             was.blocker = notALock(seen, lockInfo.fileName());
@@ -1065,6 +1097,41 @@ FileLock::Result FileLock::acquireName(int waitMs, const WaitsFor &waitsFor)
         wait();
     }
 }
+
+namespace {
+
+// How long a release keeps trying to remove a lock that the server calls busy: SMB servers refuse
+// to remove a file while other clients have it open, and many writers reading the lock keep it
+// open nearly all the time. ORVALIS_LOCK_RELEASE_MS sets it for a whole process.
+int releaseRetryMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVALIS_LOCK_RELEASE_MS", &ok);
+    return ok && ms >= 0 ? ms : 10000;
+}
+
+// A lock of ours that the server would not remove yet: tried again, ever less often, for a
+// bounded time; one still there is emptied, so that others take it over after the settle time
+// instead of waiting for a live holder for good. Never another holder's: its token is checked.
+void removeBusyLock(const QByteArray &lockPath, const LockHolder &ours)
+{
+    QDeadlineTimer deadline(releaseRetryMs());
+    for (int pause = 25; !deadline.hasExpired(); pause = std::min(pause * 2, 250)) {
+        QThread::msleep(ulong(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime()))));
+        if (::unlink(lockPath.constData()) == 0 || errno == ENOENT)
+            return;
+        if (errno != EBUSY)
+            return;
+    }
+    const Seen now = look(lockPath);
+    if (!now.holder || now.holder->token != ours.token)
+        return;
+    const int fd = ::open(lockPath.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
 
 void FileLock::release()
 {
@@ -1113,8 +1180,8 @@ void FileLock::release()
         held.fd = -1;
     }
     jitter();
-    if (ours)
-        removeFile(lockPath);
+    if (ours && !removeFile(lockPath) && errno == EBUSY)
+        removeBusyLock(lockPath, held.holder);
     if (held.fd >= 0)
         ::close(held.fd);
 }

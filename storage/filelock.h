@@ -46,6 +46,9 @@ struct LockHolder
     qint64 pid = 0;
     QString token;       // the holder's own mark: a lock is ours when it holds our token
     QDateTime refreshed; // the lock file's time: its holder renews it while it holds it
+    // No lock text told who holds it (a guard of another writer, a lock not readable yet): the
+    // names above are placeholders and say nothing.
+    bool unnamed = false;
     // When what blocks the file is no lock of a holder (a link, a FIFO, a folder, a file
     // without a holder's text put in its place): what it is and whose.
     LockBlocker blocker;

@@ -452,6 +452,74 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(lockFile));
     }
 
+    // A server that will not remove a lock that other clients keep open (SMB does so under many
+    // readers): the release tries again for a while, and a lock still busy after that is emptied,
+    // so that the next writer takes it over at once instead of waiting for a holder that is gone.
+    void aBusyLockOnRelease_data()
+    {
+        QTest::addColumn<QString>("busy");
+        QTest::addColumn<QString>("retryMs");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("busy for longer than a moment") << "1..60"
+                                                       << "" << false;
+        QTest::newRow("busy to the end") << "1+"
+                                         << "300" << true;
+    }
+    void aBusyLockOnRelease()
+    {
+        QFETCH(QString, busy);
+        QFETCH(QString, retryMs);
+        QFETCH(bool, emptied);
+        const QString file = fixture("busy.har");
+        const QString lockFile = storage::FileLock::lockPathFor(file);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+        if (!retryMs.isEmpty())
+            env.insert("ORVALIS_LOCK_RELEASE_MS", retryMs);
+        p.setProcessEnvironment(env);
+        p.start("strace", {"-f", "-qq", "-o", "/dev/null", "-P", lockFile, "-e", "trace=unlink,unlinkat",
+                           "-e", "inject=unlink,unlinkat:error=EBUSY:when=" + busy, ORVALIS_HAR, "set", file,
+                           "main", "name", "Занятый"});
+        QVERIFY(p.waitForFinished(-1));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QCOMPARE(get(file, "name"), "Занятый");
+        QCOMPARE(QFile::exists(lockFile), emptied);
+        if (emptied) {
+            QCOMPARE(QFileInfo(lockFile).size(), 0);
+            const Run next = tool({"set", file, "main", "name", "Следующий"});
+            QVERIFY2(next.code == 0, qPrintable(next.err));
+            QCOMPARE(get(file, "name"), "Следующий");
+            QVERIFY(!QFile::exists(lockFile));
+        }
+    }
+
+    // A lock that is there but cannot be read names nobody: the refusal says that much, in words,
+    // rather than "? on ?".
+    void aHolderNobodyCanName()
+    {
+        const QString file = fixture("nameless.har");
+        const QString lockFile = storage::FileLock::lockPathFor(file);
+        QFile lock(lockFile);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("Иван Петров,ivan,other-host,16.12.2026 09:30,orvalis-har:1,0123abcd;");
+        lock.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+        p.setProcessEnvironment(env);
+        // Every open of the lock fails as a client's does while another computer writes it.
+        p.start("strace", {"-f", "-qq", "-o", "/dev/null", "-P", lockFile, "-e", "trace=openat", "-e",
+                           "inject=openat:error=EIO", ORVALIS_HAR, "set", file, "main", "name", "Никто"});
+        QVERIFY(p.waitForFinished(-1));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 "orvalis-har: Файл «nameless.har» занят: блокировку держит другая программа или компьютер, "
+                 "имя которого не удалось прочитать. Повторите позже.\n");
+        QCOMPARE(get(file, "name"), "Кузнецов");
+        QVERIFY(QFile::remove(lockFile));
+    }
+
     // Writers of different keys at the same moment: each change survives.
     // Two writers at once, through the same name, through two hard links of one file, and
     // through a symbolic link and its target: the lock belongs to the file, not to the name.

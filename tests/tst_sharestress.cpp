@@ -80,8 +80,9 @@ private Q_SLOTS:
     }
 
     // Rows: the clients whose mounts the writers are spread over. SMB and SFTP clients on one
-    // folder together still lose an update now and then (one of 320 in some runs), a case not
-    // yet mended: that row runs when ORVALIS_STRESS_EVERY_CLIENT is set.
+    // folder together lost an update now and then (one of 640 in two of three runs) while a lock
+    // made over sshfs could be written over by a gvfs writer's making it in the same moment; that
+    // row takes twice as long as the others and runs when ORVALIS_STRESS_EVERY_CLIENT is set.
     void noUpdateLostThroughTheClients_data()
     {
         QTest::addColumn<QStringList>("clients");

@@ -1790,6 +1790,14 @@ While this lasts, unsaved changes will be lost if the program fails: save the ch
         <source>%1 не читается как число</source>
         <translation>%1 does not read as a number</translation>
     </message>
+    <message>
+        <source>Блокировка файла %1, имя владельца которой не удалось прочитать, устарела, но снять её не удалось: %2.</source>
+        <translation>The lock of file %1, whose owner&apos;s name could not be read, is stale, but it could not be removed: %2.</translation>
+    </message>
+    <message>
+        <source>Файл %1 занят: блокировку держит другая программа или компьютер, имя которого не удалось прочитать. Повторите позже.</source>
+        <translation>File %1 is busy: the lock is held by another program or by a computer whose name could not be read. Try again later.</translation>
+    </message>
 </context>
 <context>
     <name>ini</name>
