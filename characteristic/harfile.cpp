@@ -1092,12 +1092,22 @@ std::optional<QString> fileValue(QStringView section, QStringView key, const QSt
     return value;
 }
 
+int writerWaitMs()
+{
+    static const int ms = [] {
+        bool ok = false;
+        const int given = qEnvironmentVariableIntValue("ORVALIS_WRITER_WAIT_MS", &ok);
+        return ok && given >= 0 ? given : kWriterWaitMs;
+    }();
+    return ms;
+}
+
 bool saveFile(const TCharacteristic &c, const QString &path, const FormatSettings &fs, QString *error,
               const SaveOptions &options, FailedValue *failed, QByteArray *written)
 {
     // One writer at a time, from reading what the file holds to replacing it.
     storage::FileLock lock(path);
-    if (lock.acquire(kWriterWaitMs, waitsForHolder) == storage::FileLock::Result::HeldElsewhere &&
+    if (lock.acquire(writerWaitMs(), waitsForHolder) == storage::FileLock::Result::HeldElsewhere &&
         !options.ignoreOthersLock) {
         if (error)
             *error = lockHeldMessage(lock);

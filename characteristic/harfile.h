@@ -158,8 +158,10 @@ bool wouldOpen(const IniFile &ini, QString *error);
 // "Файл «PATH» — не характеристика: это …", for a file with foreign content.
 QString foreignFileMessage(const QString &path, const QString &content);
 
-// How long a save waits for another writer: longer than one save on a slow share.
+// How long a save waits for another writer: longer than one save on a slow share. Tests that
+// need a writer to give up set ORVALIS_WRITER_WAIT_MS instead of waiting the whole time.
 inline constexpr int kWriterWaitMs = 30000;
+int writerWaitMs();
 
 struct SaveOptions
 {

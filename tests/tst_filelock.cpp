@@ -507,6 +507,7 @@ private Q_SLOTS:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ASAN_OPTIONS", "detect_leaks=0"); // LeakSanitizer cannot work under strace
+        env.insert("ORVALIS_WRITER_WAIT_MS", "1000"); // gives up after a while, whatever the while
         p.setProcessEnvironment(env);
         // Every open of the lock fails as a client's does while another computer writes it.
         p.start("strace", {"-f", "-qq", "-o", "/dev/null", "-P", lockFile, "-e", "trace=openat", "-e",

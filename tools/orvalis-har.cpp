@@ -144,7 +144,7 @@ std::optional<TCharacteristic> readExisting(const QString &path, const FormatSet
 // The lock for a read-modify-write. A file open in the window is written only when forced.
 bool takeLock(storage::FileLock *lock, bool force, QString *error)
 {
-    const storage::FileLock::Result result = lock->acquire(har::kWriterWaitMs, har::waitsForHolder);
+    const storage::FileLock::Result result = lock->acquire(har::writerWaitMs(), har::waitsForHolder);
     if (lock->takenOver())
         print(stderr, "orvalis-har: " +
                           QCoreApplication::translate("orvalis-har", "предупреждение: %1")
